@@ -1,0 +1,142 @@
+#include "data/firebird.h"
+
+#include "common/erro.h"
+
+#include <QAtomicInt>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <ibase.h>
+
+namespace firebird {
+
+Local interpretaCaminho(const QString& caminho) {
+    Local l;
+    const QString c = caminho.trimmed();
+    const qsizetype doisPontos = c.indexOf(QLatin1Char(':'));
+    // "C:\x" or "C:/x": a drive letter, not a host.
+    if (doisPontos <= 1) {
+        l.arquivo = c;
+        return l;
+    }
+    QString host = c.left(doisPontos);
+    l.arquivo = c.mid(doisPontos + 1);
+    const qsizetype barra = host.indexOf(QLatin1Char('/'));
+    if (barra >= 0) {
+        bool ok = false;
+        const int porta = host.mid(barra + 1).toInt(&ok);
+        if (ok) l.porta = porta;
+        host = host.left(barra);
+    }
+    l.host = host;
+    return l;
+}
+
+QString novoNomeConexao(const QString& prefixo) {
+    static QAtomicInt contador;
+    return QStringLiteral("%1-%2").arg(prefixo).arg(contador.fetchAndAddRelaxed(1) + 1);
+}
+
+QSqlDatabase configura(const QString& nomeConexao, const Parametros& p) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nomeConexao);
+    const Local l = interpretaCaminho(p.caminho);
+    db.setHostName(l.host);
+    if (l.porta > 0) db.setPort(l.porta);
+    db.setDatabaseName(l.arquivo);
+    db.setUserName(p.usuario);
+    db.setPassword(p.senha);
+    // The driver talks UTF-8; the WIN1252 columns are transliterated by the
+    // server, so accented text arrives intact.
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    return db;
+}
+
+namespace {
+
+QString mensagemStatus(const ISC_STATUS* status) {
+    QString r;
+    char buf[1024];
+    const ISC_STATUS* s = status;
+    while (fb_interpret(buf, sizeof buf, &s)) {
+        if (!r.isEmpty()) r += QLatin1Char(' ');
+        r += QString::fromLocal8Bit(buf);
+    }
+    return r;
+}
+
+}  // namespace
+
+void criaBanco(const Parametros& p) {
+    const Local l = interpretaCaminho(p.caminho);
+    QString alvo = l.arquivo;
+    if (!l.host.isEmpty())
+        alvo = l.host + (l.porta > 0 ? QStringLiteral("/%1").arg(l.porta) : QString()) + QLatin1Char(':') + l.arquivo;
+    auto aspas = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+    const QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252")
+                            .arg(aspas(alvo), aspas(p.usuario), aspas(p.senha));
+    const QByteArray bytes = sql.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, bytes.constData(), 3, nullptr))
+        throw Erro(QStringLiteral("Não foi possível criar o banco de dados %1.\rMotivo: %2").arg(p.caminho, mensagemStatus(status)));
+    isc_detach_database(status, &db);
+}
+
+namespace {
+
+// Splits a script on ';' outside quotes and comments.
+QStringList divideComandos(const QString& script) {
+    QStringList comandos;
+    QString atual;
+    const qsizetype n = script.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = script[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const QChar fecha = c;
+            atual += c;
+            for (++i; i < n; ++i) {
+                atual += script[i];
+                if (script[i] == fecha) {
+                    if (i + 1 < n && script[i + 1] == fecha) { atual += script[++i]; continue; }
+                    break;
+                }
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
+            while (i < n && script[i] != QLatin1Char('\n')) ++i;
+            atual += QLatin1Char('\n');
+        } else if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
+            const qsizetype fim = script.indexOf(QStringLiteral("*/"), i + 2);
+            i = fim < 0 ? n : fim + 1;
+            atual += QLatin1Char(' ');
+        } else if (c == QLatin1Char(';')) {
+            if (!atual.trimmed().isEmpty()) comandos << atual.trimmed();
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    if (!atual.trimmed().isEmpty()) comandos << atual.trimmed();
+    return comandos;
+}
+
+}  // namespace
+
+void executaScript(QSqlDatabase& db, const QString& script) {
+    for (const QString& comando : divideComandos(script)) {
+        if (!db.transaction())
+            throw Erro(QStringLiteral("Não foi possível iniciar a transação.\rMotivo: %1").arg(db.lastError().text()));
+        QSqlQuery q(db);
+        if (!q.exec(comando)) {
+            const QString msg = q.lastError().text();
+            q.finish();
+            db.rollback();
+            throw Erro(QStringLiteral("Erro ao executar o comando:\r%1\rMotivo: %2").arg(comando.left(300), msg));
+        }
+        q.finish();
+        if (!db.commit())
+            throw Erro(QStringLiteral("Não foi possível confirmar a transação.\rMotivo: %1").arg(db.lastError().text()));
+    }
+}
+
+}  // namespace firebird

@@ -1,0 +1,42 @@
+#pragma once
+// Low-level access to Firebird through Qt SQL: opening a connection from a
+// path ("file", "host:file" or "host/port:file"), creating a database file and
+// running a script of statements. A path without a host opens the file in
+// this process (embedded engine); a host name goes through a server.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace firebird {
+
+struct Parametros {
+    QString caminho;   // path as the settings give it
+    QString usuario;
+    QString senha;
+};
+
+struct Local {
+    QString host;      // empty: embedded
+    int porta = -1;
+    QString arquivo;
+};
+
+// Splits "host:file" / "host/port:file". A single drive letter before the
+// colon ("C:\...") is a Windows path, not a host.
+Local interpretaCaminho(const QString& caminho);
+
+// Unique connection name for a new connection of this process.
+QString novoNomeConexao(const QString& prefixo);
+
+// Adds a QIBASE connection with the given name and settings (not opened).
+QSqlDatabase configura(const QString& nomeConexao, const Parametros& p);
+
+// Creates an empty database file (dialect 3, default character set WIN1252).
+// Throws Erro with the server's message on failure.
+void criaBanco(const Parametros& p);
+
+// Runs a script of statements separated by ';' (quoted text and comments are
+// respected), each in its own transaction. Throws Erro naming the statement.
+void executaScript(QSqlDatabase& db, const QString& script);
+
+}  // namespace firebird

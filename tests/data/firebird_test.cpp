@@ -1,0 +1,45 @@
+#include "data/firebird.h"
+#include "support/bancoteste.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+TEST(Firebird, TextoAcentuadoVoltaIntactoDoBanco) {
+    BancoTeste banco;
+    banco.executa(QStringLiteral("CREATE TABLE T (ID INTEGER, NOME VARCHAR(40))"));
+    QSqlDatabase db = banco.db();
+    const QStringList textos = {QStringLiteral("Ação"), QStringLiteral("São Paulo"), QStringLiteral("€"),
+                                QStringLiteral("Ñandú «ß» ‰ Œ š")};
+    for (int i = 0; i < textos.size(); ++i) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (?, ?)")));
+        q.addBindValue(i);
+        q.addBindValue(textos[i]);
+        ASSERT_TRUE(q.exec());
+    }
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT NOME, OCTET_LENGTH(NOME) FROM T ORDER BY ID")));
+    for (const QString& esperado : textos) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), esperado);
+        // Stored as single Windows-1252 bytes.
+        EXPECT_EQ(q.value(1).toInt(), esperado.size());
+    }
+}
+
+TEST(Firebird, InterpretaCaminho) {
+    struct Caso { const char* caminho; const char* host; int porta; const char* arquivo; };
+    const Caso casos[] = {
+        {"/dados/veltrax.fdb", "", -1, "/dados/veltrax.fdb"},
+        {"servidor:/dados/veltrax.fdb", "servidor", -1, "/dados/veltrax.fdb"},
+        {"servidor/3051:/dados/v.fdb", "servidor", 3051, "/dados/v.fdb"},
+        {"C:\\Veltrax\\dados.fdb", "", -1, "C:\\Veltrax\\dados.fdb"},
+        {"192.168.0.10:C:\\Veltrax\\dados.fdb", "192.168.0.10", -1, "C:\\Veltrax\\dados.fdb"},
+    };
+    for (const Caso& c : casos) {
+        const auto l = firebird::interpretaCaminho(QString::fromUtf8(c.caminho));
+        EXPECT_EQ(l.host, QString::fromUtf8(c.host)) << c.caminho;
+        EXPECT_EQ(l.porta, c.porta) << c.caminho;
+        EXPECT_EQ(l.arquivo, QString::fromUtf8(c.arquivo)) << c.caminho;
+    }
+}
