@@ -26,6 +26,6 @@ int valorInteiro(const char* nome, int padrao) {
     return ok ? v : padrao;
 }
 
-QString senhaPadraoBanco() { return valor(SenhaPadraoBanco, QStringLiteral("masterkey")); }
+QString senhaPadraoBanco() { return valor(SenhaPadraoBanco, QStringLiteral("plumtrove")); }
 
 }  // namespace configuracao

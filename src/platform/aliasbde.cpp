@@ -1,0 +1,35 @@
+#include "platform/aliasbde.h"
+
+#include "common/erro.h"
+#include "platform/pastaprograma.h"
+#include "platform/win1252.h"
+
+#include <QFile>
+
+namespace platform {
+
+QStringList parametrosAlias(const QString& alias) {
+    const QString caminho = arquivoNaPastaPrograma(QString::fromLatin1(ArquivoAliases));
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erro(QStringLiteral("Não há configuração de aliases (%1) na pasta do programa.").arg(QString::fromLatin1(ArquivoAliases)));
+    const QStringList linhas = deWin1252(f.readAll()).split(QLatin1Char('\n'));
+    bool naSecao = false, achou = false;
+    QStringList parametros;
+    for (QString linha : linhas) {
+        if (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
+        const QString t = linha.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) continue;
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+            naSecao = t.mid(1, t.size() - 2).trimmed().compare(alias, Qt::CaseInsensitive) == 0;
+            achou = achou || naSecao;
+            continue;
+        }
+        if (naSecao) parametros << linha;
+    }
+    if (!achou) throw Erro(QStringLiteral("Alias %1 não encontrado.").arg(alias));
+    if (parametros.isEmpty()) throw Erro(QStringLiteral("O alias %1 não possui parâmetros.").arg(alias));
+    return parametros;
+}
+
+}  // namespace platform
