@@ -78,6 +78,11 @@ TLogArquivo::~TLogArquivo() {
     }
 }
 
+QString TLogArquivo::getPasta() const {
+    QMutexLocker trava(&FTrava);
+    return FPasta;
+}
+
 QString TLogArquivo::pastaLog() { return platform::pastaPrograma() + QStringLiteral("log/"); }
 
 QString TLogArquivo::nomeClasse(const QObject* objeto) {
@@ -91,7 +96,17 @@ QString TLogArquivo::nomeArquivo(const QDateTime& dia, bool diario) const {
 
 QString TLogArquivo::getArquivo() {
     const QDateTime agora = FRelogio();
+    // Without the application object the program folder is unknown (the
+    // end line at program end): keep the folder in use.
+    const QString pasta = QCoreApplication::instance() ? pastaLog() : QString();
     QMutexLocker trava(&FTrava);
+    if (!pasta.isEmpty() && pasta != FPasta) {
+        // The program folder was moved (tests point it at temporary folders):
+        // follow it, as a log opened there would.
+        FPasta = pasta;
+        FArquivo = FPasta + QFileInfo(FArquivo).fileName();
+        QDir().mkpath(FPasta);
+    }
     if (agora.date() != FData.date()) {
         FData = agora;
         FArquivo = nomeArquivo(agora, true);
@@ -126,7 +141,8 @@ NIVEL_LOG(Debug, "DEBUG")
 
 void TLogArquivo::ValidaLogs() {
     try {
-        iniciaTarefa(new TValidaLogThread(FPasta, FRelogio));
+        getArquivo();
+        iniciaTarefa(new TValidaLogThread(getPasta(), FRelogio));
     } catch (...) {
     }
 }

@@ -66,8 +66,10 @@ public:
     // Starts an archiving pass over the log folder on a worker; returns at once.
     void ValidaLogs();
 
-    // The log folder of this instance, ending in '/'.
-    QString getPasta() const { return FPasta; }
+    // The log folder, ending in '/': <program folder>/log/. When the program
+    // folder is moved (definePastaPrograma), the log follows it on its next
+    // line and creates the folder there.
+    QString getPasta() const;
 
     // Waits until every line and archiving pass issued so far is done (tests,
     // program shutdown).
@@ -81,7 +83,7 @@ public:
 private:
     QString nomeArquivo(const QDateTime& dia, bool diario) const;
 
-    QMutex FTrava;        // guards FArquivo/FData between issuing threads
+    mutable QMutex FTrava;  // guards FArquivo/FData between issuing threads
     QString FPasta;
     QString FArquivo;
     QDateTime FData;

@@ -136,6 +136,16 @@ TEST_F(LogArquivoTest, NomeVazioUsaOExecutavel) {
     EXPECT_EQ(log.getArquivo(), pasta + QStringLiteral("Logpelvantori_tests20261215.txt"));
 }
 
+TEST_F(LogArquivoTest, SegueAPastaDoProgramaQuandoElaMuda) {
+    auto log = abre(false);
+    QTemporaryDir outra;
+    platform::definePastaPrograma(outra.path());
+    log->Info("A", QStringLiteral("na outra"));
+    TLogArquivo::aguardaGravacao();
+    EXPECT_EQ(linhas(outra.path() + QStringLiteral("/log/LogX.txt")).size(), 1);
+    EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("LogX.txt")));
+}
+
 TEST_F(LogArquivoTest, NovoDiaVaiParaONovoArquivoSemLinhaDeInicio) {
     struct Caso { bool diario; const char* primeiro; int linhasPrimeiro; };
     for (const Caso c : {Caso{true, "LogX20261215.txt", 2}, Caso{false, "LogX.txt", 1}}) {
