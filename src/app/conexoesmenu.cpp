@@ -1,0 +1,45 @@
+#include "app/conexoesmenu.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+QString g_cnVeltrax;
+QString g_cnVeltraxLocal;
+QPointer<QMdiArea> g_areaMdi;
+
+QSqlDatabase conexaoDe(const QString& nome) {
+    if (nome.isEmpty() || !QSqlDatabase::contains(nome)) return QSqlDatabase();
+    return QSqlDatabase::database(nome, false);
+}
+}  // namespace
+
+QSqlDatabase TMenuPrinConexoes::CnVeltrax() { return conexaoDe(g_cnVeltrax); }
+
+QSqlDatabase TMenuPrinConexoes::CnVeltraxLocal() {
+    return g_cnVeltraxLocal.isEmpty() ? CnVeltrax() : conexaoDe(g_cnVeltraxLocal);
+}
+
+void TMenuPrinConexoes::setCnVeltrax(const QSqlDatabase& conexao) {
+    g_cnVeltrax = conexao.isValid() ? conexao.connectionName() : QString();
+}
+
+void TMenuPrinConexoes::setCnVeltraxLocal(const QSqlDatabase& conexao) {
+    g_cnVeltraxLocal = conexao.isValid() ? conexao.connectionName() : QString();
+}
+
+QMdiArea* TMenuPrinConexoes::areaMdi() { return g_areaMdi.data(); }
+
+void TMenuPrinConexoes::setAreaMdi(QMdiArea* area) { g_areaMdi = area; }
+
+QWidget* TMenuPrinConexoes::filhaAtiva() {
+    if (!g_areaMdi) return nullptr;
+    QMdiSubWindow* sub = g_areaMdi->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+void TMenuPrinConexoes::limpa() {
+    g_cnVeltrax.clear();
+    g_cnVeltraxLocal.clear();
+    g_areaMdi = nullptr;
+}

@@ -1,0 +1,20 @@
+#include "app/globais.h"
+
+ValorGlobal<QString> CodigoSistemaAtual;
+ValorGlobal<QString> CodEmpresaLogada;
+ValorGlobal<QString> UsuarioLogadoLogin;
+ValorGlobal<QString> NomeEmpresaGeral;
+ValorGlobal<QString> NomeEmpresaRelatorio;
+ValorGlobal<QString> TituloJanelaPrincipal;
+ValorGlobal<int> AnoBaseGlobal;
+ValorGlobal<QString> UrlDataAnalytics;
+ValorGlobal<QString> TokenDataAnalytics;
+ValorGlobal<QString> TextoVersao;
+
+void LimpaGlobais() {
+    for (ValorGlobal<QString>* v : {&CodigoSistemaAtual, &CodEmpresaLogada, &UsuarioLogadoLogin, &NomeEmpresaGeral,
+                                    &NomeEmpresaRelatorio, &TituloJanelaPrincipal, &UrlDataAnalytics,
+                                    &TokenDataAnalytics, &TextoVersao})
+        v->limpa();
+    AnoBaseGlobal.limpa();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Records the dialogs of TMessageUtil instead of showing them, and answers the
+// questions from a script. Installed for the life of the object; outside a
+// console program either way (the tests run with a QApplication).
+//
+//   GravadorMensagens msgs;
+//   msgs.respostas = {false};          // the first question is answered No
+//   ... code under test ...
+//   ASSERT_EQ(msgs.registros.size(), 1u);
+//   EXPECT_EQ(msgs.registros[0].texto, "...");
+
+#include "common/messageutil.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <deque>
+#include <vector>
+
+class GravadorMensagens : public TManipuladorMensagens {
+public:
+    struct Registro {
+        TipoMensagem tipo;
+        QString texto;
+        QPointer<QWidget> controle;  // the focus target given, if any
+    };
+
+    GravadorMensagens() {
+        m_anterior = TMessageUtil::setManipulador(this);
+        TMessageUtil::setModoConsole(false);
+    }
+    ~GravadorMensagens() override {
+        TMessageUtil::setManipulador(m_anterior);
+        TMessageUtil::restauraModoConsole();
+    }
+
+    bool mostra(TipoMensagem tipo, const QString& mensagem, QWidget* controle) override {
+        registros.push_back({tipo, mensagem, controle});
+        if (tipo != TipoMensagem::Confirmacao) return true;
+        if (respostas.empty()) return respostaPadrao;
+        const bool r = respostas.front();
+        respostas.pop_front();
+        return r;
+    }
+
+    // Texts of the recorded dialogs, in order.
+    QStringList textos() const {
+        QStringList r;
+        for (const Registro& x : registros) r << x.texto;
+        return r;
+    }
+
+    std::vector<Registro> registros;
+    std::deque<bool> respostas;   // answers to the next questions, in order
+    bool respostaPadrao = true;   // answer when the script is exhausted
+
+private:
+    TManipuladorMensagens* m_anterior = nullptr;
+};
