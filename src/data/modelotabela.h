@@ -1,0 +1,57 @@
+#pragma once
+// Models of table rows read column by column: typed access by column name and
+// the one reader that fills a model from a result row.
+//
+// The reader follows the rules every model of the suite's tables shares:
+// each property is read from the column of the same name (any case); a null
+// column gives the empty value of the property's type (empty text, 0, false,
+// no date); a Boolean property is true exactly when the column holds 1; an
+// integer property whose column holds text that is not a number reads 0.
+// A property whose column is missing from the row is an error, unless the
+// model's rules mark it optional: then the property keeps its default.
+
+#include "data/modelo.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+#include <QString>
+#include <vector>
+
+// Column declarations for the data-declared models.
+inline TColuna colTexto(const char* nome, const QString& padrao = QString()) { return {nome, QMetaType::QString, padrao}; }
+inline TColuna colInteiro(const char* nome, int padrao = 0) { return {nome, QMetaType::Int, padrao}; }
+inline TColuna colNumero(const char* nome, double padrao = 0.0) { return {nome, QMetaType::Double, padrao}; }
+inline TColuna colData(const char* nome) { return {nome, QMetaType::QDateTime, QDateTime()}; }
+inline TColuna colLogico(const char* nome, bool padrao = false) { return {nome, QMetaType::Bool, padrao}; }
+
+// How one property departs from the common reading rule.
+struct TRegraColuna {
+    const char* propriedade;
+    const char* coluna = nullptr;  // column of the row, when its name differs
+    bool opcional = true;          // read only when the row has the column
+    bool lida = true;              // false: never read, keeps its default
+};
+
+// A model with typed access to its columns by name (any case). Asking for a
+// name the model lacks gives the empty value of the type.
+class TModeloTabela : public TModelo {
+    Q_OBJECT
+public:
+    explicit TModeloTabela(QObject* parent = nullptr) : TModelo(parent) {}
+
+    QString texto(const QString& coluna) const;
+    int inteiro(const QString& coluna) const;
+    double numero(const QString& coluna) const;
+    QDateTime data(const QString& coluna) const;  // invalid: no date (day 0)
+    bool logico(const QString& coluna) const;
+    // Sets a column; false when the model has no such column or the value does
+    // not convert to its type (the column keeps its value).
+    bool define(const QString& coluna, const QVariant& valor) { return definePropriedade(coluna, valor); }
+};
+
+// Fills the model's properties from the row, by the rules above. Throws Erro
+// naming the column when a column that is not optional is missing.
+void LeLinha(TModelo& modelo, const QSqlRecord& linha, const std::vector<TRegraColuna>& regras = {});
+
+// The value of a column as the reader stores it in a property of that type.
+QVariant ValorDaColuna(const QVariant& valor, QMetaType::Type tipo);
