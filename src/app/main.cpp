@@ -1,11 +1,16 @@
+#include "app/globais.h"
+#include "app/menuprin.h"
+#include "signon/loginprovisorio.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow janela;
-    janela.setWindowTitle(QStringLiteral("Pelvantori"));
-    janela.resize(1024, 700);
-    janela.show();
+    TextoVersao.set(QString::fromLatin1(VersaoPrograma));
+    app.setApplicationName(QStringLiteral("Pelvantori"));
+
+    TMenuPrin janela(std::make_unique<TLoginProvisorio>(), app.arguments());
+    if (!janela.criadaComSucesso()) return 1;  // the window has said why
+    janela.showMaximized();
     return app.exec();
 }

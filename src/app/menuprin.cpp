@@ -1,0 +1,430 @@
+#include "app/menuprin.h"
+
+#include "app/conexoesmenu.h"
+#include "app/globais.h"
+#include "common/configuracao.h"
+#include "common/erro.h"
+#include "common/funcoesbd.h"
+#include "common/messageutil.h"
+#include "common/sessao.h"
+#include "common/tfuncoes.h"
+#include "data/conexao.h"
+#include "data/firebird.h"
+#include "platform/pastaprograma.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+const char* const VersaoPrograma = "v.29.06da0(QZ)";
+QPointer<TMenuPrin> MenuPrin;
+
+namespace {
+
+struct ItemMenu {
+    const char* nome;
+    const char* texto;
+    const char* dica;
+    void (TMenuPrin::*acao)();
+};
+
+const ItemMenu kItens[] = {
+    {"Sintegra", "Gerar &Sintegra", "FGeraSintegra", &TMenuPrin::SintegraClick},
+    {"DadosZ", "&Dados da Redução Z", "FDadRedZ", &TMenuPrin::DadosZClick},
+    {"cadusu", "Cadastro de Usuários", "CadUsuarios", &TMenuPrin::cadusuClick},
+    {"N1", "-", "", nullptr},
+    {"ChatWeb", "Chat", "Clique aqui para acionar o suporte via chat", &TMenuPrin::btnChatOnlineClick},
+    {"INFVER", "O que tem de novo no Veltrax", "Clique aqui para acessar o informativo de versão", &TMenuPrin::INFVERClick},
+    {"N2", "-", "", nullptr},
+    {"Sair1", "Sai&r", "Exit", &TMenuPrin::Sair1Click},
+};
+
+const int kLarguraPaineis[5] = {350, 80, 70, 204, 50};
+
+QString nomeFabricanteExibido() { return configuracao::valor("NomeFabricanteExibido", QStringLiteral("Veltrax Sistemas")); }
+
+}  // namespace
+
+TMenuPrin::TMenuPrin(std::unique_ptr<ILoginPrograma> login, const QStringList& argumentos, QWidget* parent)
+    : QMainWindow(parent), m_login(std::move(login)), m_argumentos(argumentos) {
+    setObjectName(QStringLiteral("MenuPrin"));
+    MenuPrin = this;
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("AreaMdi"));
+    setCentralWidget(m_mdi);
+    montaMenu();
+    montaBarras();
+
+    m_timerMenu = new QTimer(this);
+    m_timerMenu->setObjectName(QStringLiteral("TimerMenu"));
+    m_timerMenu->setInterval(1000);
+    connect(m_timerMenu, &QTimer::timeout, this, &TMenuPrin::TimerMenuTimer);
+    m_tmrAgendamento = new QTimer(this);
+    m_tmrAgendamento->setObjectName(QStringLiteral("tmrAgendamento"));
+    m_tmrAgendamento->setInterval(60000);
+    connect(m_tmrAgendamento, &QTimer::timeout, this, &TMenuPrin::tmrAgendamentoTimer);
+    m_temInternet = [] { return TFuncoes::VerificaConexaoInternet(false); };
+
+    FormCreate();
+    if (m_criada) {
+        m_timerMenu->start();
+        m_tmrAgendamento->start();
+    }
+}
+
+TMenuPrin::~TMenuPrin() {
+    TMenuPrinConexoes::limpa();
+    for (const QString& nome : {m_nomeCnVeltraxLocal, m_nomeCnVeltrax}) {
+        if (nome.isEmpty() || !QSqlDatabase::contains(nome)) continue;
+        QSqlDatabase::database(nome, false).close();
+        QSqlDatabase::removeDatabase(nome);
+    }
+}
+
+void TMenuPrin::montaMenu() {
+    QMenu* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    arquivo->setObjectName(QStringLiteral("Arquivo1"));
+    for (const ItemMenu& item : kItens) {
+        QAction* a = QString::fromUtf8(item.texto) == QLatin1String("-") ? arquivo->addSeparator()
+                                                                          : arquivo->addAction(QString::fromUtf8(item.texto));
+        a->setObjectName(QString::fromLatin1(item.nome));
+        const QString dica = QString::fromUtf8(item.dica);
+        a->setStatusTip(dica);
+        a->setToolTip(dica);
+        a->setProperty("Hint", dica);
+        if (item.acao) connect(a, &QAction::triggered, this, item.acao);
+        m_itens[a->objectName()] = a;
+    }
+    // The menu also lists the open module windows.
+    QAction* janelas = arquivo->addSeparator();
+    janelas->setObjectName(QStringLiteral("ListaJanelas"));
+    connect(arquivo, &QMenu::aboutToShow, this, [this, arquivo, janelas] {
+        const auto acoes = arquivo->actions();
+        bool depois = false;
+        for (QAction* a : acoes) {
+            if (depois) arquivo->removeAction(a), a->deleteLater();
+            if (a == janelas) depois = true;
+        }
+        const auto filhas = m_mdi->subWindowList();
+        janelas->setVisible(!filhas.isEmpty());
+        int n = 0;
+        for (QMdiSubWindow* sw : filhas) {
+            QAction* a = arquivo->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sw->windowTitle()));
+            a->setCheckable(true);
+            a->setChecked(sw == m_mdi->activeSubWindow());
+            connect(a, &QAction::triggered, m_mdi, [this, sw] { m_mdi->setActiveSubWindow(sw); });
+        }
+    });
+}
+
+void TMenuPrin::montaBarras() {
+    m_toolBar = addToolBar(QStringLiteral("Ferramentas"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setMovable(false);
+    struct Botao { const char* nome; const char* texto; const char* dica; QStyle::StandardPixmap icone; void (TMenuPrin::*acao)(); };
+    const Botao botoes[] = {
+        {"SBSintegra", "Sintegra", "", QStyle::SP_FileDialogDetailedView, &TMenuPrin::SintegraClick},
+        {"SBSair", "Sair", "", QStyle::SP_DialogCloseButton, &TMenuPrin::Sair1Click},
+        {"btnChatOnline", "Chat", "Clique aqui para acionar o suporte via chat", QStyle::SP_MessageBoxQuestion,
+         &TMenuPrin::btnChatOnlineClick},
+    };
+    for (const Botao& b : botoes) {
+        QAction* a = m_toolBar->addAction(style()->standardIcon(b.icone), QString::fromUtf8(b.texto));
+        a->setObjectName(QString::fromLatin1(b.nome));
+        if (*b.dica) a->setToolTip(QString::fromUtf8(b.dica));
+        connect(a, &QAction::triggered, this, b.acao);
+    }
+    // The tool buttons follow their menu items' enabled state.
+    for (auto [botao, item] : {std::pair{"SBSintegra", "Sintegra"}, std::pair{"btnChatOnline", "ChatWeb"}}) {
+        QAction* b = m_toolBar->findChild<QAction*>(QString::fromLatin1(botao));
+        QAction* i = m_itens[QString::fromLatin1(item)];
+        connect(i, &QAction::changed, b, [b, i] { b->setEnabled(i->isEnabled()); });
+    }
+
+    QToolBar* painel = new QToolBar(QStringLiteral("Painel"), this);
+    painel->setObjectName(QStringLiteral("Panel1"));
+    painel->setMovable(false);
+    addToolBar(Qt::BottomToolBarArea, painel);
+    struct Inferior { const char* nome; const char* texto; void (TMenuPrin::*acao)(); };
+    const Inferior inferiores[] = {
+        {"btAgenda", "Agenda", nullptr},
+        {"BitBtn2", "Calendário", nullptr},
+        {"BitBtn1", "Calculadora", &TMenuPrin::BitBtn1Click},
+        {"btSenhaIni", "Troca usuário/empresa", &TMenuPrin::btSenhaIniClick},
+        {"BitBtn5", "Help", nullptr},
+        {"btMenu", "Menu Veltrax", &TMenuPrin::btMenuClick},
+    };
+    for (const Inferior& b : inferiores) {
+        auto* botao = new QToolButton(painel);
+        botao->setObjectName(QString::fromLatin1(b.nome));
+        botao->setText(QString::fromUtf8(b.texto));
+        botao->setToolTip(QString::fromUtf8(b.texto));
+        botao->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        if (b.acao) connect(botao, &QToolButton::clicked, this, b.acao);
+        painel->addWidget(botao);
+        if (botao->objectName() == QLatin1String("btMenu")) m_btMenu = botao;
+    }
+
+    m_status = statusBar();
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 5; ++i) {
+        m_paineis[i] = new QLabel(m_status);
+        m_paineis[i]->setObjectName(QStringLiteral("Painel%1").arg(i));
+        m_paineis[i]->setMinimumWidth(kLarguraPaineis[i]);
+        m_paineis[i]->setFrameShape(QFrame::StyledPanel);
+        m_status->addWidget(m_paineis[i]);
+    }
+    m_paineis[4]->setAlignment(Qt::AlignCenter);
+    m_paineis[4]->setText(nomeFabricanteExibido());
+}
+
+void TMenuPrin::FormCreate() {
+    setWindowTitle(QStringLiteral("Veltrax / Sintegra - ") + QString::fromLatin1(VersaoPrograma));
+    if (!PConectaBanco()) return;
+    TMenuPrinConexoes::setAreaMdi(m_mdi);
+    try {
+        CarregaAcessos(CnVeltrax());
+        QSqlQuery empresa(CnVeltrax());
+        if (!empresa.exec(QStringLiteral("SELECT EMPRESA, EMPRESAREL FROM EMPRESA ORDER BY CODIGO")))
+            throw Erro(TraduzErroBanco(empresa.lastError().text()));
+        QString nome, nomeRelatorio;
+        if (empresa.next()) {
+            nome = empresa.value(0).toString();
+            nomeRelatorio = empresa.value(1).toString();
+        }
+        QSqlQuery paracad(CnVeltrax());
+        if (!paracad.exec(QStringLiteral("SELECT ANOBASE FROM PARACAD")))
+            throw Erro(TraduzErroBanco(paracad.lastError().text()));
+        const int anoBase = paracad.next() ? paracad.value(0).toInt() : 0;
+
+        NomeEmpresaGeral.set(nome);
+        NomeEmpresaRelatorio.set(nomeRelatorio);
+        TituloJanelaPrincipal.set(windowTitle());
+        AnoBaseGlobal.set(anoBase);
+        CodigoSistemaAtual.set(QStringLiteral("STG"));
+        m_jaAtivado = false;
+        m_usuarioTrocado = false;
+        m_criada = true;
+    } catch (const std::exception& e) {
+        TMessageUtil::Alerta(QStringLiteral("Não foi possível abrir as tabelas do sistema.\rMotivo: ") + mensagemDe(e));
+    }
+}
+
+bool TMenuPrin::PConectaBanco() {
+    ConexoesMenu conexoes;
+    try {
+        conexoes = ResolveConexoesMenu(platform::pastaPrograma());
+    } catch (const ErroCaminhoDir&) {
+        TMessageUtil::Alerta(QStringLiteral("Você passou o caminho errado para o BDE , e será restaurdado a configuração anterior"));
+        return false;
+    } catch (const std::exception& e) {
+        TMessageUtil::Informacao(QStringLiteral("Impossível conectar ao banco de dados pelo seguinte motivo: \r") + mensagemDe(e));
+        return false;
+    }
+    auto abre = [](const QString& nome, const firebird::Parametros& p) {
+        QSqlDatabase db = firebird::configura(nome, p);
+        if (!db.open()) {
+            const QString motivo = TraduzErroBanco(db.lastError().text());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nome);
+            throw Erro(motivo);
+        }
+        return db;
+    };
+    try {
+        m_nomeCnVeltrax = firebird::novoNomeConexao(QStringLiteral("IBConnection"));
+        QSqlDatabase principal = abre(m_nomeCnVeltrax, conexoes.principal);
+        TMenuPrinConexoes::setCnVeltrax(principal);
+        if (conexoes.localSeparada) {
+            m_nomeCnVeltraxLocal = firebird::novoNomeConexao(QStringLiteral("IBConnectionLocal"));
+            TMenuPrinConexoes::setCnVeltraxLocal(abre(m_nomeCnVeltraxLocal, conexoes.local));
+        } else {
+            TMenuPrinConexoes::setCnVeltraxLocal(principal);
+        }
+    } catch (const std::exception& e) {
+        TMessageUtil::Informacao(QStringLiteral("Impossível conectar ao banco de dados pelo seguinte motivo: \r") + mensagemDe(e));
+        return false;
+    }
+    return true;
+}
+
+QSqlDatabase TMenuPrin::CnVeltrax() const { return TMenuPrinConexoes::CnVeltrax(); }
+QSqlDatabase TMenuPrin::CnVeltraxLocal() const { return TMenuPrinConexoes::CnVeltraxLocal(); }
+
+void TMenuPrin::defineFabrica(const QString& item, FabricaJanela fabrica) { m_fabricas[item] = std::move(fabrica); }
+
+void TMenuPrin::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // Activation may not reach a window on every platform (offscreen):
+    // the first showing counts as the first activation.
+    if (!m_jaAtivado) QTimer::singleShot(0, this, &TMenuPrin::FormActivate);
+}
+
+void TMenuPrin::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) QTimer::singleShot(0, this, &TMenuPrin::FormActivate);
+}
+
+void TMenuPrin::FormActivate() {
+    if (m_ativando || !m_criada) return;
+    m_ativando = true;
+    if (!m_jaAtivado) {
+        m_jaAtivado = true;
+        bool logado = false;
+        if (TParametrosMenu::temParametroMenu(m_argumentos)) {
+            m_parametrosMenu = TParametrosMenu::getParametros(m_argumentos[1]);
+            logado = m_login && m_login->loginAutomatico(m_parametrosMenu);
+        } else {
+            logado = m_login && m_login->loginJanela(this);
+        }
+        if (!logado) {
+            m_ativando = false;
+            encerraPrograma();
+            return;
+        }
+    }
+    atualizaPaineis(true);
+    m_ativando = false;
+}
+
+void TMenuPrin::atualizaPaineis(bool comPainel3) {
+    TSessao& sessao = TSessao::getInstancia();
+    m_paineis[0]->setText(sessao.getDescricaoEmpresa());
+    if (comPainel3) m_paineis[3]->setText(nomeFabricanteExibido());
+    m_paineis[1]->setText(UsuarioLogadoLogin.get());
+    const QDateTime data = sessao.getDataMovimento();
+    m_paineis[2]->setText(data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+}
+
+void TMenuPrin::encerraPrograma() {
+    m_timerMenu->stop();
+    m_tmrAgendamento->stop();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void TMenuPrin::abreFilha(const QString& item) {
+    QPointer<QWidget>& janela = m_janelas[item];
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (!janela) {
+            auto fabrica = m_fabricas.find(item);
+            if (fabrica == m_fabricas.end() || !fabrica->second) {
+                QApplication::restoreOverrideCursor();
+                return;
+            }
+            QWidget* w = fabrica->second();
+            if (w) {
+                w->setAttribute(Qt::WA_DeleteOnClose);
+                QMdiSubWindow* sw = m_mdi->addSubWindow(w);
+                sw->setAttribute(Qt::WA_DeleteOnClose);
+                janela = w;
+            }
+        }
+        if (janela) {
+            if (auto* sw = qobject_cast<QMdiSubWindow*>(janela->parentWidget())) {
+                sw->show();
+                m_mdi->setActiveSubWindow(sw);
+            }
+            janela->show();
+        }
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        TMessageUtil::Alerta(mensagemDe(e));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TMenuPrin::SintegraClick() { abreFilha(QStringLiteral("Sintegra")); }
+void TMenuPrin::DadosZClick() { abreFilha(QStringLiteral("DadosZ")); }
+void TMenuPrin::cadusuClick() { abreFilha(QStringLiteral("cadusu")); }
+void TMenuPrin::Sair1Click() { close(); }
+
+void TMenuPrin::btSenhaIniClick() {
+    auto* botao = findChild<QToolButton*>(QStringLiteral("btSenhaIni"));
+    botao->setEnabled(false);
+    if (m_login) m_login->loginJanela(this);
+    botao->setEnabled(true);
+    m_jaAtivado = true;
+    atualizaPaineis(false);
+    m_usuarioTrocado = true;
+}
+
+void TMenuPrin::BitBtn1Click() {
+    for (const char* programa : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+        const QString caminho = QStandardPaths::findExecutable(QString::fromLatin1(programa));
+        if (!caminho.isEmpty() && QProcess::startDetached(caminho, {})) return;
+    }
+    TMessageUtil::Alerta(QStringLiteral("Verifique se a Calculadora foi Instalada pelo Windows!"));
+}
+
+void TMenuPrin::btMenuClick() {
+    try {
+        TParametrosMenu::ativaMenu(m_usuarioTrocado, m_argumentos);
+    } catch (const std::exception& e) {
+        TMessageUtil::Alerta(mensagemDe(e));
+    }
+}
+
+void TMenuPrin::btnChatOnlineClick() {
+    TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o atendimento online: \r") +
+                         QStringLiteral("O atendimento online não está configurado."));
+}
+
+void TMenuPrin::INFVERClick() {
+    TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o informativo de versão: \r") +
+                         QStringLiteral("O informativo de versão não está configurado."));
+}
+
+void TMenuPrin::TimerMenuTimer() {
+    const bool doMenu = !m_usuarioTrocado && TParametrosMenu::abertoPeloMenu(m_argumentos);
+    m_btMenu->setIcon(style()->standardIcon(doMenu ? QStyle::SP_ArrowBack : QStyle::SP_TitleBarMenuButton));
+    m_btMenu->setProperty("imagem", doMenu ? 1 : 0);
+}
+
+void TMenuPrin::tmrAgendamentoTimer() {
+    m_tmrAgendamento->stop();
+    try {
+        if (m_verificaAgendamento) m_verificaAgendamento();
+    } catch (...) {
+    }
+    m_tmrAgendamento->start();
+}
+
+void TMenuPrin::closeEvent(QCloseEvent* e) {
+    const auto filhas = m_mdi->subWindowList();
+    for (QMdiSubWindow* sw : filhas) {
+        QPointer<QMdiSubWindow> ref(sw);
+        sw->close();
+        QCoreApplication::processEvents();
+        if (ref && ref->isVisible()) {  // it refused: the program stays open
+            e->ignore();
+            return;
+        }
+    }
+    if (m_atualizaNaSaida && m_temInternet && m_temInternet()) {
+        try {
+            m_atualizaNaSaida(this);
+        } catch (const std::exception& erro) {
+            TMessageUtil::Alerta(mensagemDe(erro));
+        }
+    }
+    m_timerMenu->stop();
+    m_tmrAgendamento->stop();
+    e->accept();
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The module's MDI main window: its two database connections, the menu that
+// opens the module's windows, the tool and bottom buttons, the status bar,
+// the timers, the login at the first activation and the closing sequence.
+
+#include "app/configconexoesmenu.h"
+#include "common/parametrosmenu.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+// The module's version text, set first thing at start-up.
+extern const char* const VersaoPrograma;
+
+// How the main window logs a user in. The login window and its core are
+// plugged in here; the main window only decides which road to take.
+class ILoginPrograma {
+public:
+    virtual ~ILoginPrograma() = default;
+    // Silent login with the values handed over by the suite's menu program.
+    virtual bool loginAutomatico(const TColParametros& parametros) = 0;
+    // Shows the login window modally; false when the user gave up.
+    virtual bool loginJanela(QWidget* pai) = 0;
+};
+
+class TMenuPrin : public QMainWindow {
+    Q_OBJECT
+public:
+    // argumentos: the command line as QCoreApplication::arguments() gives it.
+    explicit TMenuPrin(std::unique_ptr<ILoginPrograma> login, const QStringList& argumentos,
+                       QWidget* parent = nullptr);
+    ~TMenuPrin() override;
+
+    // False when creation could not connect to the database; the window has
+    // already told the user why and must not be used.
+    bool criadaComSucesso() const { return m_criada; }
+
+    QSqlDatabase CnVeltrax() const;
+    QSqlDatabase CnVeltraxLocal() const;
+    QMdiArea* areaMdi() const { return m_mdi; }
+
+    // Opens a module window as an MDI child, created once into its reference.
+    using FabricaJanela = std::function<QWidget*()>;
+    void defineFabrica(const QString& item, FabricaJanela fabrica);
+
+    // Runs every minute (scheduled update check) and at closing (update at
+    // exit when there is an internet connection).
+    void defineVerificaAgendamento(std::function<void()> f) { m_verificaAgendamento = std::move(f); }
+    void defineAtualizaNaSaida(std::function<void(QWidget*)> f) { m_atualizaNaSaida = std::move(f); }
+    void defineTemInternet(std::function<bool()> f) { m_temInternet = std::move(f); }
+
+    bool JaAtivado() const { return m_jaAtivado; }
+    bool UsuarioTrocado() const { return m_usuarioTrocado; }
+    const TColParametros& ParametrosMenu() const { return m_parametrosMenu; }
+
+public slots:
+    void FormActivate();
+    void SintegraClick();
+    void DadosZClick();
+    void cadusuClick();
+    void Sair1Click();
+    void btSenhaIniClick();
+    void BitBtn1Click();
+    void btMenuClick();
+    void btnChatOnlineClick();
+    void INFVERClick();
+    void TimerMenuTimer();
+    void tmrAgendamentoTimer();
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FormCreate();
+    bool PConectaBanco();
+    void montaMenu();
+    void montaBarras();
+    void atualizaPaineis(bool comPainel3);
+    void abreFilha(const QString& item);
+    void encerraPrograma();
+
+    std::unique_ptr<ILoginPrograma> m_login;
+    QStringList m_argumentos;
+    bool m_criada = false;
+    bool m_jaAtivado = false;
+    bool m_usuarioTrocado = false;
+    bool m_ativando = false;
+    TColParametros m_parametrosMenu;
+
+    QString m_nomeCnVeltrax;
+    QString m_nomeCnVeltraxLocal;
+
+    QMdiArea* m_mdi = nullptr;
+    std::map<QString, QAction*> m_itens;
+    std::map<QString, FabricaJanela> m_fabricas;
+    std::map<QString, QPointer<QWidget>> m_janelas;
+    QToolBar* m_toolBar = nullptr;
+    QToolButton* m_btMenu = nullptr;
+    QStatusBar* m_status = nullptr;
+    QLabel* m_paineis[5] = {};
+    QTimer* m_timerMenu = nullptr;
+    QTimer* m_tmrAgendamento = nullptr;
+
+    std::function<void()> m_verificaAgendamento;
+    std::function<void(QWidget*)> m_atualizaNaSaida;
+    std::function<bool()> m_temInternet;
+};
+
+// The program-wide reference to the main window (none before it exists).
+extern QPointer<TMenuPrin> MenuPrin;

@@ -1,0 +1,17 @@
+#pragma once
+// A plain login until the login window comes: checks the user, the password,
+// the branch and the movement date against the database and fills the
+// session and the program-wide values as a login does.
+
+#include "app/menuprin.h"
+
+#include <QDate>
+
+class TLoginProvisorio : public ILoginPrograma {
+public:
+    bool loginAutomatico(const TColParametros& parametros) override;
+    bool loginJanela(QWidget* pai) override;
+
+    // Checks and logs in; throws Erro with the reason when refused.
+    static void efetuaLogin(const QString& usuario, const QString& senha, const QString& filial, const QDate& data);
+};
