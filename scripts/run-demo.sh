@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Installs, builds, creates the demo database and starts the program on it.
+# Installs, builds, creates the demo database and starts the program on it,
+# logged in as the demo user through the suite menu's hand-over.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+# The program folder of the demo: the executable, its database and the
+# "Caminho.Dir" that points at it.
 mkdir -p demo
 ./build/criabanco --substituir "$PWD/demo/veltrax.fdb" db/schema.sql db/demo.sql
-# The program finds its database through these variables (path, user, password).
-export CAMINHOBANCOVELTRAX="$PWD/demo/veltrax.fdb"
-export USUARIOBANCOVELTRAX=SYSDBA
-export SENHABANCOVELTRAX=masterkey
+cp build/Pelvantori demo/Pelvantori
+printf '%s\r\n' "$PWD/demo/veltrax.fdb" > demo/Caminho.Dir
+parametro=$(./build/parametromenu DEMO 123 001 "$(date +%d/%m/%Y)")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Sem tela gráfica: o programa roda num display virtual (xvfb-run)." >&2
-  exec xvfb-run -a ./build/Pelvantori "$@"
+  exec xvfb-run -a ./demo/Pelvantori "$parametro" "$@"
 fi
-exec ./build/Pelvantori "$@"
+exec ./demo/Pelvantori "$parametro" "$@"

@@ -2,6 +2,7 @@
 
 #include "app/conexoesmenu.h"
 #include "app/globais.h"
+#include "common/chatkestro.h"
 #include "common/configuracao.h"
 #include "common/erro.h"
 #include "common/funcoesbd.h"
@@ -9,6 +10,8 @@
 #include "common/sessao.h"
 #include "common/tfuncoes.h"
 #include "data/conexao.h"
+#include "data/paradiv.h"
+#include "data/parametrosbo.h"
 #include "data/firebird.h"
 #include "platform/pastaprograma.h"
 
@@ -382,13 +385,20 @@ void TMenuPrin::btMenuClick() {
 }
 
 void TMenuPrin::btnChatOnlineClick() {
-    TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o atendimento online: \r") +
-                         QStringLiteral("O atendimento online não está configurado."));
+    try {
+        AbreEnderecoWeb(TChatKestroBO::getInstancia().getLink());
+    } catch (const std::exception& e) {
+        TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o atendimento online: \r") + mensagemDe(e));
+    }
 }
 
 void TMenuPrin::INFVERClick() {
-    TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o informativo de versão: \r") +
-                         QStringLiteral("O informativo de versão não está configurado."));
+    try {
+        const auto parametro = TParametrosBO::getInstancia()->getParaDiv(QStringLiteral("LINKINFORMATIVOVERSAO"));
+        AbreEnderecoWeb(parametro ? parametro->CampoString : QString());
+    } catch (const std::exception& e) {
+        TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o informativo de versão: \r") + mensagemDe(e));
+    }
 }
 
 void TMenuPrin::TimerMenuTimer() {

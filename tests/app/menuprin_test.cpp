@@ -1,0 +1,210 @@
+#include "app/configconexoesmenu.h"
+#include "app/conexoesmenu.h"
+#include "app/globais.h"
+#include "app/menuprin.h"
+#include "common/criptografia.h"
+#include "platform/pastaprograma.h"
+#include "platform/win1252.h"
+#include "support/bancoteste.h"
+#include "support/gravadormensagens.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void escreve(const QString& pasta, const QString& nome, const QString& conteudo) {
+    QFile f(QDir(pasta).filePath(nome));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(platform::paraWin1252(conteudo));
+}
+
+// Records which road the first activation took.
+struct LoginRegistrado : ILoginPrograma {
+    int automaticos = 0, janelas = 0;
+    TColParametros recebidos;
+    bool resposta = true;
+    bool loginAutomatico(const TColParametros& p) override { ++automaticos; recebidos = p; return resposta; }
+    bool loginJanela(QWidget*) override { ++janelas; return resposta; }
+};
+
+// A module window that may refuse to close.
+class Filha : public QWidget {
+public:
+    bool recusa = false;
+protected:
+    void closeEvent(QCloseEvent* e) override { recusa ? e->ignore() : e->accept(); }
+};
+
+class MenuPrinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        banco.executa(QStringLiteral("INSERT INTO EMPRESA (CODIGO, EMPRESA, EMPRESAREL) VALUES (1, 'Ferragens São João', 'FSJ Relatórios');"
+                                     "INSERT INTO PARACAD (ANOBASE) VALUES (50)"));
+        platform::definePastaPrograma(pasta.path());
+        escreve(pasta.path(), QStringLiteral("Caminho.Dir"), banco.caminho() + QStringLiteral("\r\n"));
+    }
+    void TearDown() override {
+        platform::definePastaPrograma(QString());
+        LimpaGlobais();
+    }
+    std::unique_ptr<TMenuPrin> cria(LoginRegistrado** login, const QStringList& argumentos = {QStringLiteral("Pelvantori")}) {
+        auto l = std::make_unique<LoginRegistrado>();
+        *login = l.get();
+        return std::make_unique<TMenuPrin>(std::move(l), argumentos);
+    }
+    BancoTeste banco;
+    QTemporaryDir pasta;
+    GravadorMensagens mensagens;
+};
+
+}  // namespace
+
+TEST_F(MenuPrinTest, CriacaoConectaELeOsValoresDoPrograma) {
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    ASSERT_TRUE(janela->criadaComSucesso()) << mensagens.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(janela->windowTitle().endsWith(QStringLiteral("v.29.06da0(QZ)")));
+    EXPECT_EQ(NomeEmpresaGeral.get(), QStringLiteral("Ferragens São João"));
+    EXPECT_EQ(NomeEmpresaRelatorio.get(), QStringLiteral("FSJ Relatórios"));
+    EXPECT_EQ(AnoBaseGlobal.get(), 50);
+    EXPECT_EQ(CodigoSistemaAtual.get(), QStringLiteral("STG"));
+    EXPECT_EQ(TituloJanelaPrincipal.get(), janela->windowTitle());
+    // One database: both names reach the same connection.
+    EXPECT_EQ(janela->CnVeltraxLocal().connectionName(), janela->CnVeltrax().connectionName());
+    EXPECT_TRUE(mensagens.registros.empty());
+}
+
+TEST_F(MenuPrinTest, SemConexaoAvisaENaoSegue) {
+    escreve(pasta.path(), QStringLiteral("Caminho.Dir"), pasta.filePath(QStringLiteral("naoexiste.fdb")));
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    EXPECT_FALSE(janela->criadaComSucesso());
+    ASSERT_EQ(mensagens.registros.size(), 1u);
+    EXPECT_TRUE(mensagens.registros[0].texto.startsWith(QStringLiteral("Impossível conectar ao banco de dados pelo seguinte motivo: \r")));
+}
+
+TEST_F(MenuPrinTest, PrimeiraAtivacaoPeloMenuEntraSemJanela) {
+    const QString parametro = TParametrosMenu::montaParametro({QStringLiteral("ANA"), QStringLiteral("s3nha"), QStringLiteral("001"),
+                                                               QStringLiteral("16/12/2026")});
+    LoginRegistrado* login;
+    auto janela = cria(&login, {QStringLiteral("Pelvantori"), parametro});
+    ASSERT_TRUE(janela->criadaComSucesso());
+    janela->FormActivate();
+    janela->FormActivate();  // later activations do not log in again
+    EXPECT_EQ(login->automaticos, 1);
+    EXPECT_EQ(login->janelas, 0);
+    EXPECT_EQ(login->recebidos.Usuario, QStringLiteral("ANA"));
+    EXPECT_EQ(login->recebidos.Senha, QStringLiteral("s3nha"));
+    EXPECT_EQ(login->recebidos.Filial, QStringLiteral("001"));
+    EXPECT_EQ(login->recebidos.Data, QStringLiteral("16/12/2026"));
+    EXPECT_TRUE(janela->JaAtivado());
+}
+
+TEST_F(MenuPrinTest, PrimeiraAtivacaoSemParametroMostraOLogin) {
+    // Letter case matters: this is not a hand-over.
+    LoginRegistrado* login;
+    auto janela = cria(&login, {QStringLiteral("Pelvantori"), QStringLiteral("controleveltrax x")});
+    ASSERT_TRUE(janela->criadaComSucesso());
+    janela->FormActivate();
+    EXPECT_EQ(login->automaticos, 0);
+    EXPECT_EQ(login->janelas, 1);
+}
+
+TEST_F(MenuPrinTest, FecharFechaAsFilhasEmOrdemOuDesisteSeUmaRecusa) {
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    ASSERT_TRUE(janela->criadaComSucesso());
+    QPointer<Filha> a, b;
+    janela->defineFabrica(QStringLiteral("Sintegra"), [&] { return a = new Filha; });
+    janela->defineFabrica(QStringLiteral("DadosZ"), [&] { return b = new Filha; });
+    janela->show();
+    janela->SintegraClick();
+    janela->DadosZClick();
+    janela->SintegraClick();  // created once, kept
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(janela->areaMdi()->subWindowList().size(), 2);
+
+    b->recusa = true;
+    EXPECT_FALSE(janela->close());
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(b);
+
+    b->recusa = false;
+    EXPECT_TRUE(janela->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+}
+
+TEST(ConexoesMenu, ResolveAsConfiguracoesDosArquivos) {
+    QTemporaryDir pasta;
+    const QString p = pasta.path();
+
+    // Same path in both sections: one connection; the flag is upper case only.
+    escreve(p, QStringLiteral("CAMINHO.INI"),
+            QStringLiteral("[DATABASEESTOQUE]\r\nCAMINHO=srv:/e.fdb\r\nUSUARIO=ana\r\nSENHA=x\r\nCRIPTOGRAFADO=sim\r\n"
+                           "[DATABASEPAGAR]\r\nCAMINHO=srv:/e.fdb\r\n"));
+    ConexoesMenu c = ResolveConexoesMenu(p);
+    EXPECT_EQ(c.principal.caminho, QStringLiteral("srv:/e.fdb"));
+    EXPECT_EQ(c.principal.usuario, QStringLiteral("ana"));
+    EXPECT_FALSE(c.localSeparada);
+
+    // Enciphered credentials; a separate payables database; the flag of the
+    // second section has no say.
+    escreve(p, QStringLiteral("CAMINHO.INI"),
+            QStringLiteral("[DATABASEESTOQUE]\r\nCAMINHO=/e.fdb\r\nUSUARIO=%1\r\nSENHA=%2\r\nCRIPTOGRAFADO=SIM\r\n"
+                           "[DATABASEPAGAR]\r\nCAMINHO=/p.fdb\r\nUSUARIO=%1\r\nSENHA=%2\r\n")
+                .arg(Cifra(QStringLiteral("GERENTE"), 10), Cifra(QStringLiteral("segredo"), 10)));
+    c = ResolveConexoesMenu(p);
+    EXPECT_EQ(c.principal.usuario, QStringLiteral("GERENTE"));
+    EXPECT_EQ(c.principal.senha, QStringLiteral("segredo"));
+    ASSERT_TRUE(c.localSeparada);
+    EXPECT_EQ(c.local.caminho, QStringLiteral("/p.fdb"));
+    EXPECT_EQ(c.local.usuario, QStringLiteral("GERENTE"));
+
+    escreve(p, QStringLiteral("CAMINHO.INI"),
+            QStringLiteral("[DATABASEESTOQUE]\r\nCAMINHO=/e.fdb\r\nUSUARIO=u\r\n[DATABASEPAGAR]\r\nCAMINHO=/p.fdb\r\nCRIPTOGRAFADO=SIM\r\nUSUARIO=v\r\n"));
+    c = ResolveConexoesMenu(p);
+    EXPECT_EQ(c.local.usuario, QStringLiteral("v"));
+
+    // Without caminho.ini: Caminho.Dir (an empty first line is taken as is)
+    // and the login of Veltrax.ini.
+    QFile::remove(QDir(p).filePath(QStringLiteral("CAMINHO.INI")));
+    escreve(p, QStringLiteral("Caminho.Dir"), QStringLiteral("\r\n/outro.fdb\r\n"));
+    escreve(p, QStringLiteral("veltrax.ini"), QStringLiteral("[Conexao]\r\nUsuario=%1\r\n").arg(Cifra(QStringLiteral("CAIXA"), 10)));
+    c = ResolveConexoesMenu(p);
+    EXPECT_TRUE(c.principal.caminho.isEmpty());
+    EXPECT_EQ(c.principal.usuario, QStringLiteral("CAIXA"));
+    EXPECT_EQ(c.principal.senha, QStringLiteral("plumtrove"));
+    EXPECT_FALSE(c.localSeparada);
+
+    // Nothing at all: the alias is missing, with its reason.
+    QFile::remove(QDir(p).filePath(QStringLiteral("Caminho.Dir")));
+    EXPECT_THROW(ResolveConexoesMenu(p), Erro);
+}
+
+TEST(ParametrosMenu, LeAPassagemDoMenu) {
+    struct Caso { QString texto; QStringList esperado; };
+    const QString u = Cifra(QStringLiteral("ANA"), 0), s = Cifra(QStringLiteral("pw"), 0), f = Cifra(QStringLiteral("001"), 0),
+                  d = Cifra(QStringLiteral("01/02/2026"), 0), x = Cifra(QStringLiteral("extra"), 0);
+    const QString base = QStringLiteral("ControleVeltrax#");
+    const Caso casos[] = {
+        {base + u + ';' + s + ';' + f + ';' + d + ';', {"ANA", "pw", "001", "01/02/2026"}},
+        {base + u + ';' + s + ';' + f + ';' + d + ';' + x + ';', {"ANA", "pw", "001", "01/02/2026"}},  // fifth ignored
+        {base + u + ';' + s + ';' + f + ';' + d, {"ANA", "pw", "001", ""}},                           // no final ';'
+        {base + u + ";;" + s + ';', {"ANA", "pw", "", ""}},                                           // empty piece takes no place
+        {QStringLiteral("ControleVeltrax"), {"", "", "", ""}},
+        {QStringLiteral("controleVeltrax#") + u + ';', {"", "", "", ""}},
+    };
+    for (const Caso& c : casos) {
+        const TColParametros p = TParametrosMenu::getParametros(c.texto);
+        EXPECT_EQ(QStringList({p.Usuario, p.Senha, p.Filial, p.Data}), c.esperado) << c.texto.toStdString();
+    }
+}
