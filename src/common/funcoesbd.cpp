@@ -27,17 +27,11 @@
 
 namespace {
 
-// The mark that TConexao keeps on a connection's driver while the shared
-// transaction runs there; both places must use the same one.
-const char* const kEmTransacao = "pelvantoriEmTransacao";
-
 int g_idTransacao = 0;
 
 bool emTransacao(QSqlDatabase& conexao) { return TConexao::getInstancia().emTransacao(&conexao); }
 
-void marcaTransacao(QSqlDatabase& conexao, bool em) {
-    if (conexao.isValid() && conexao.driver()) conexao.driver()->setProperty(kEmTransacao, em);
-}
+void marcaTransacao(QSqlDatabase& conexao, bool em) { TConexao::marcaTransacao(conexao, em); }
 
 }  // namespace
 

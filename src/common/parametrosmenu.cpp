@@ -45,10 +45,11 @@ void TParametrosMenu::ativaMenu(bool usuarioTrocado, const QStringList& argument
     if (usuarioTrocado && abertoPeloMenu(argumentos))
         throw Erro(QStringLiteral("O Menu Veltrax não pode ser aberto pois o usuário foi trocado."));
     if (!temParametroMenu(argumentos)) throw Erro(QStringLiteral("Este módulo não foi aberto pelo Menu Veltrax."));
-    // The menu program's window cannot be found from here: without it running
-    // there is nothing to bring forward.
     if (!ProcessoEmExecucao(QString::fromLatin1(ExecutavelMenu)))
         throw Erro(QStringLiteral("O Menu Veltrax não está sendo executado."));
+    // Raising another program's window has no portable form here.
+    throw Erro(QStringLiteral("Ocorreu o seguinte erro ao abrir o Menu Veltrax: ") +
+               QStringLiteral("não é possível trazer a janela do Menu Veltrax para a frente neste sistema."));
 }
 
 bool ProcessoEmExecucao(const QString& nomeExecutavel) {

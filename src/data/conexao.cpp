@@ -31,10 +31,6 @@ bool marcadaEmTransacao(const QSqlDatabase& db) {
     return db.isValid() && db.driver() && db.driver()->property(kEmTransacao).toBool();
 }
 
-void marcaTransacao(const QSqlDatabase& db, bool em) {
-    if (db.isValid() && db.driver()) db.driver()->setProperty(kEmTransacao, em);
-}
-
 }  // namespace
 
 TConexao& TConexao::getInstancia() {
@@ -201,6 +197,10 @@ void TConexao::fechaConexao() {
     QSqlDatabase db = QSqlDatabase::database(m_nomeConexao, false);
     marcaTransacao(db, false);
     db.close();
+}
+
+void TConexao::marcaTransacao(const QSqlDatabase& db, bool em) {
+    if (db.isValid() && db.driver()) db.driver()->setProperty(kEmTransacao, em);
 }
 
 QString TConexao::caminho() const { QMutexLocker l(&m_mutex); return FCaminho; }

@@ -32,6 +32,9 @@ public:
     void confirmaTransacao(int id, QSqlDatabase* conexao = nullptr);
     void cancelaTransacao(int id, QSqlDatabase* conexao = nullptr);
     bool emTransacao(QSqlDatabase* conexao = nullptr);
+    // Marks a connection as running (or no longer running) a transaction
+    // that another routine started on it.
+    static void marcaTransacao(const QSqlDatabase& conexao, bool em);
 
     void fechaConexao();
 
