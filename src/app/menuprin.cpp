@@ -90,6 +90,7 @@ TMenuPrin::TMenuPrin(std::unique_ptr<ILoginPrograma> login, const QStringList& a
 }
 
 TMenuPrin::~TMenuPrin() {
+    LiberaAcessos();  // its queries hold the connection
     TMenuPrinConexoes::limpa();
     for (const QString& nome : {m_nomeCnVeltraxLocal, m_nomeCnVeltrax}) {
         if (nome.isEmpty() || !QSqlDatabase::contains(nome)) continue;
