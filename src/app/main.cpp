@@ -1,6 +1,7 @@
 #include "app/globais.h"
 #include "app/menuprin.h"
 #include "signon/loginprovisorio.h"
+#include "sintegra/fgerasintegra.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
 
     TMenuPrin janela(std::make_unique<TLoginProvisorio>(), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
+    janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
     janela.showMaximized();
     return app.exec();
 }

@@ -57,7 +57,12 @@ QString TEscritorSintegra::Registro10(const TDMSintegra& dm, const TDadosArquivo
                                       int codigoConvenio, QStringList* divergencias) {
     const QDate ini = data(dados.DataIni, QStringLiteral("Data inicial"));
     const QDate fim = data(dados.DataFim, QStringLiteral("Data final"));
-    return QStringLiteral("10") + ZeroEsquerda(dm.CNPJEmpresa, 14) + BrancoDireita(dm.InscEstEmpresa, 14) +
+    // The header holds the CNPJ already cut to 14: the branch row tells
+    // whether anything was lost.
+    const QString cgc = dm.Filiais.contains(QStringLiteral("CGC")) ? dm.Filiais.value(QStringLiteral("CGC")).toString() : QString();
+    return QStringLiteral("10") +
+           (cgc.isEmpty() ? ZeroEsquerda(dm.CNPJEmpresa, 14)
+                          : numerico(cgc, 14, QStringLiteral("10"), QStringLiteral("CNPJ"), divergencias)) + BrancoDireita(dm.InscEstEmpresa, 14) +
            BrancoDireita(dm.RazaoSocialEmpresa, 35) + BrancoDireita(dm.CidadeEmpresa, 30) +
            BrancoDireita(dm.UFEmpresa, 2) +
            numerico(semCaracteres(dados.Fax, QStringLiteral("()-")), 10, QStringLiteral("10"),
