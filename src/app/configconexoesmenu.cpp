@@ -2,6 +2,7 @@
 
 #include "common/configuracao.h"
 #include "common/criptografia.h"
+#include "common/funcoesbd.h"
 #include "platform/aliasbde.h"
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
@@ -18,16 +19,6 @@ QString primeiraLinha(const QString& arquivo) {
     QString linha = platform::deWin1252(f.readLine());
     while (linha.endsWith(QLatin1Char('\n')) || linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
     return linha;
-}
-
-// The "SERVER NAME" of the alias's parameters.
-QString servidorDoAlias() {
-    for (const QString& linha : platform::parametrosAlias(QStringLiteral("Veltrax"))) {
-        const qsizetype igual = linha.indexOf(QLatin1Char('='));
-        if (igual > 0 && linha.left(igual).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0)
-            return linha.mid(igual + 1);
-    }
-    return QString();
 }
 
 }  // namespace
@@ -62,13 +53,8 @@ ConexoesMenu ResolveConexoesMenu(const QString& pasta) {
     if (platform::existeArquivo(pasta, QStringLiteral("Caminho.Dir")))
         r.principal.caminho = primeiraLinha(platform::localizaArquivo(pasta, QStringLiteral("Caminho.Dir")));
     else
-        r.principal.caminho = servidorDoAlias();
-    if (platform::existeArquivo(pasta, QStringLiteral("Veltrax.ini"))) {
-        const platform::IniFile ini(platform::localizaArquivo(pasta, QStringLiteral("Veltrax.ini")));
-        const QString u = ini.readString(QStringLiteral("Conexao"), QStringLiteral("Usuario"));
-        const QString s = ini.readString(QStringLiteral("Conexao"), QStringLiteral("Senha"));
-        if (!u.trimmed().isEmpty()) r.principal.usuario = Decifra(u);
-        if (!s.trimmed().isEmpty()) r.principal.senha = Decifra(s);
-    }
+        r.principal.caminho = platform::parametroAlias(platform::parametrosAlias(QStringLiteral("Veltrax")),
+                                                       QStringLiteral("SERVER NAME"));
+    LeLoginVeltraxIni(pasta, r.principal.usuario, r.principal.senha);
     return r;
 }

@@ -11,6 +11,7 @@
 #include "common/tfuncoes.h"
 #include "data/conexao.h"
 #include "data/paradiv.h"
+#include "data/parametros.h"
 #include "data/parametrosbo.h"
 #include "data/firebird.h"
 #include "platform/pastaprograma.h"
@@ -211,10 +212,8 @@ void TMenuPrin::FormCreate() {
             nome = empresa.value(0).toString();
             nomeRelatorio = empresa.value(1).toString();
         }
-        QSqlQuery paracad(CnVeltrax());
-        if (!paracad.exec(QStringLiteral("SELECT ANOBASE FROM PARACAD")))
-            throw Erro(TraduzErroBanco(paracad.lastError().text()));
-        const int anoBase = paracad.next() ? paracad.value(0).toInt() : 0;
+        const auto paracad = TParacadDao(CnVeltrax()).buscaParacad();
+        const int anoBase = paracad ? paracad->Anobase() : 0;
 
         NomeEmpresaGeral.set(nome);
         NomeEmpresaRelatorio.set(nomeRelatorio);

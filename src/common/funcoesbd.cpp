@@ -349,9 +349,7 @@ void ConfiguraConexaoDbExpress(QSqlDatabase& destino, const QSqlDatabase& origem
         } catch (const Erro&) {
             // no alias: the default file below
         }
-        for (const QString& l : linhas)
-            if (l.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0)
-                servidor = l.section(QLatin1Char('='), 1);
+        servidor = platform::parametroAlias(linhas, QStringLiteral("SERVER NAME"));
         if (servidor.trimmed().isEmpty()) {
             const QString primeira = linhas.isEmpty() ? QString() : linhas.first();
             const qsizetype fim = primeira.indexOf(alias);
@@ -364,15 +362,21 @@ void ConfiguraConexaoDbExpress(QSqlDatabase& destino, const QSqlDatabase& origem
     destino.setPassword(origem.password());
 }
 
+void LeLoginVeltraxIni(const QString& pasta, QString& usuario, QString& senha) {
+    if (!platform::existeArquivo(pasta, QStringLiteral("Veltrax.ini"))) return;
+    const platform::IniFile ini(platform::localizaArquivo(pasta, QStringLiteral("Veltrax.ini")));
+    const QString u = ini.readString(QStringLiteral("Conexao"), QStringLiteral("Usuario"));
+    const QString s = ini.readString(QStringLiteral("Conexao"), QStringLiteral("Senha"));
+    if (!u.trimmed().isEmpty()) usuario = Decifra(u);
+    if (!s.trimmed().isEmpty()) senha = Decifra(s);
+}
+
 void ConfiguraLoginBDE(QSqlDatabase& conexao) {
     conexao.close();
-    const QString arquivo = platform::arquivoNaPastaPrograma(QStringLiteral("Veltrax.ini"));
-    if (!QFileInfo(arquivo).isFile()) return;
-    const platform::IniFile ini(arquivo);
-    const QString usuario = ini.readString(QStringLiteral("Conexao"), QStringLiteral("Usuario"));
-    const QString senha = ini.readString(QStringLiteral("Conexao"), QStringLiteral("Senha"));
-    if (!usuario.trimmed().isEmpty()) conexao.setUserName(Decifra(usuario));
-    if (!senha.trimmed().isEmpty()) conexao.setPassword(Decifra(senha));
+    QString usuario = conexao.userName(), senha = conexao.password();
+    LeLoginVeltraxIni(platform::pastaPrograma(), usuario, senha);
+    conexao.setUserName(usuario);
+    conexao.setPassword(senha);
 }
 
 // ---- Mail text ---------------------------------------------------------------------------------------------

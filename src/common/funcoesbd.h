@@ -123,6 +123,8 @@ void ConfiguraConexaoDbExpress(QSqlDatabase& destino, const QSqlDatabase& origem
 // section "Conexao", keys "Usuario" and "Senha" (enciphered), each only when
 // not blank.
 void ConfiguraLoginBDE(QSqlDatabase& conexao);
+// The same rule on plain texts, reading "Veltrax.ini" of the given folder.
+void LeLoginVeltraxIni(const QString& pasta, QString& usuario, QString& senha);
 
 // ---- Mail text ------------------------------------------------------------------------------
 QString CorpoEmailEnvioNotas(const QSqlDatabase& conexao, const QString& codEmpresa, const QString& periodo);

@@ -203,6 +203,12 @@ void TConexao::marcaTransacao(const QSqlDatabase& db, bool em) {
     if (db.isValid() && db.driver()) db.driver()->setProperty(kEmTransacao, em);
 }
 
+void TConexao::descartaConexao() {
+    fechaConexao();
+    if (!m_nomeConexao.isEmpty()) QSqlDatabase::removeDatabase(m_nomeConexao);
+    m_nomeConexao.clear();
+}
+
 QString TConexao::caminho() const { QMutexLocker l(&m_mutex); return FCaminho; }
 QString TConexao::usuario() const { QMutexLocker l(&m_mutex); return FUsuario; }
 QString TConexao::senha() const { QMutexLocker l(&m_mutex); return FSenha; }

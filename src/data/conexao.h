@@ -37,6 +37,9 @@ public:
     static void marcaTransacao(const QSqlDatabase& conexao, bool em);
 
     void fechaConexao();
+    // Closes and forgets the kept connection: the next getConexao builds a
+    // new one from the settings of the moment.
+    void descartaConexao();
 
     // Settings as loaded last (the password only in memory).
     QString caminho() const;

@@ -51,6 +51,36 @@ QSqlDatabase configura(const QString& nomeConexao, const Parametros& p) {
     return db;
 }
 
+QVariant valorCampo(const QSqlField& campo, const QVariant& valor) {
+    constexpr int kSqlText = 452;  // Firebird's CHAR
+    if ((campo.typeID() & ~1) != kSqlText || valor.metaType().id() != QMetaType::QString || campo.length() <= 0)
+        return valor;
+    const qsizetype largura = campo.length() / 4;  // bytes of the UTF-8 connection -> characters
+    QString s = valor.toString();
+    qsizetype fim = s.size();
+    while (fim > largura && s[fim - 1] == QLatin1Char(' ')) --fim;
+    if (fim == s.size()) return valor;
+    s.truncate(fim);
+    return s;
+}
+
+QVariant valor(const QSqlQuery& consulta, int indice) {
+    return valorCampo(consulta.record().field(indice), consulta.value(indice));
+}
+
+QVariant valor(const QSqlQuery& consulta, const QString& campo) {
+    const QSqlRecord r = consulta.record();
+    const int i = r.indexOf(campo);
+    return i < 0 ? consulta.value(campo) : valorCampo(r.field(i), consulta.value(i));
+}
+
+QSqlRecord registro(const QSqlQuery& consulta) {
+    QSqlRecord r = consulta.record();
+    for (int i = 0; i < r.count(); ++i)
+        if (!r.isNull(i)) r.setValue(i, valorCampo(r.field(i), r.value(i)));
+    return r;
+}
+
 namespace {
 
 QString mensagemStatus(const ISC_STATUS* status) {

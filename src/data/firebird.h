@@ -5,6 +5,9 @@
 // this process (embedded engine); a host name goes through a server.
 
 #include <QSqlDatabase>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 
 namespace firebird {
@@ -30,6 +33,15 @@ QString novoNomeConexao(const QString& prefixo);
 
 // Adds a QIBASE connection with the given name and settings (not opened).
 QSqlDatabase configura(const QString& nomeConexao, const Parametros& p);
+
+// Values as the program reads them. Over the UTF-8 connection the server
+// pads a CHAR(n) value with blanks to 4n characters; these cut such a value
+// back to its declared width, so that "S" reads as "S", not "S   ".
+QVariant valorCampo(const QSqlField& campo, const QVariant& valor);
+QVariant valor(const QSqlQuery& consulta, int indice);
+QVariant valor(const QSqlQuery& consulta, const QString& campo);
+// The current row (record() of the query with every value read as above).
+QSqlRecord registro(const QSqlQuery& consulta);
 
 // Creates an empty database file (dialect 3, default character set WIN1252).
 // Throws Erro with the server's message on failure.

@@ -1,5 +1,7 @@
 #include "data/querybdedbexpress.h"
 
+#include "data/firebird.h"
+
 #include "common/erro.h"
 
 #include <QSqlError>
@@ -137,16 +139,7 @@ bool TQueryBdeDbExpress::temCampo(const QString& nome) const {
 }
 
 QVariant TQueryBdeDbExpress::valorCampo(const QSqlField& campo, const QVariant& valor) {
-    constexpr int kSqlText = 452;  // Firebird's CHAR
-    if ((campo.typeID() & ~1) != kSqlText || valor.metaType().id() != QMetaType::QString || campo.length() <= 0)
-        return valor;
-    const qsizetype largura = campo.length() / 4;  // bytes of the UTF-8 connection -> characters
-    QString s = valor.toString();
-    qsizetype fim = s.size();
-    while (fim > largura && s[fim - 1] == QLatin1Char(' ')) --fim;
-    if (fim == s.size()) return valor;
-    s.truncate(fim);
-    return s;
+    return firebird::valorCampo(campo, valor);
 }
 
 QSqlRecord TQueryBdeDbExpress::registro() const {

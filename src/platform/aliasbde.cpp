@@ -32,4 +32,12 @@ QStringList parametrosAlias(const QString& alias) {
     return parametros;
 }
 
+QString parametroAlias(const QStringList& linhas, const QString& nome) {
+    QString valor;
+    for (const QString& l : linhas)
+        if (l.section(QLatin1Char('='), 0, 0).trimmed().compare(nome, Qt::CaseInsensitive) == 0)
+            valor = l.section(QLatin1Char('='), 1);
+    return valor;
+}
+
 }  // namespace platform

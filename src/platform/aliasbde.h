@@ -20,4 +20,8 @@ inline constexpr const char* ArquivoAliases = "Veltrax.alias";
 // does not exist, or the alias has no parameters.
 QStringList parametrosAlias(const QString& alias);
 
+// The value of the parameter line "NOME=valor" of that name (any case);
+// empty when no line has it.
+QString parametroAlias(const QStringList& linhas, const QString& nome);
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "sintegra/dmsintegra.h"
 
+#include "data/firebird.h"
+
 #include "app/conexoesmenu.h"
 #include "app/globais.h"
 #include "common/datas.h"
@@ -33,7 +35,7 @@ void executa(QSqlQuery& q) {
     if (!q.exec()) throw Erro(TraduzErroBanco(q.lastError().text()));
 }
 
-QString texto(const QSqlQuery& q, const QString& campo) { return q.value(campo).toString(); }
+QString texto(const QSqlQuery& q, const QString& campo) { return firebird::valor(q, campo).toString(); }
 double numero(const QSqlQuery& q, const QString& campo) { return q.value(campo).toDouble(); }
 QString texto(const QSqlRecord& r, const QString& campo) { return r.value(campo).toString(); }
 
@@ -128,7 +130,7 @@ TDMSintegra::~TDMSintegra() = default;
 QSqlRecord TDMSintegra::leRegistroUnico(const QSqlDatabase& conexao, const QString& sql) {
     QSqlQuery q = prepara(conexao, sql);
     executa(q);
-    if (q.next()) return q.record();
+    if (q.next()) return firebird::registro(q);
     QSqlRecord vazio = q.record();
     vazio.clearValues();
     return vazio;
@@ -237,7 +239,7 @@ void TDMSintegra::AbreFiliais() {
     q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
     executa(q);
     if (q.next()) {
-        Filiais = q.record();
+        Filiais = firebird::registro(q);
     } else {
         Filiais = q.record();
         Filiais.clearValues();
@@ -249,7 +251,7 @@ QString TDMSintegra::NomeCidade(const QString& codCidade) {
     QSqlQuery q = prepara(m_cnVeltraxLocal, QStringLiteral("Select Cidade From Cidades Where CodCidade = :PCodCidade"));
     q.bindValue(QStringLiteral(":PCodCidade"), codCidade);
     executa(q);
-    return q.next() ? q.value(0).toString() : QString();
+    return q.next() ? firebird::valor(q, 0).toString() : QString();
 }
 
 // ---- The run ------------------------------------------------------------------------------

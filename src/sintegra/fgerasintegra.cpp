@@ -1,5 +1,7 @@
 #include "sintegra/fgerasintegra.h"
 
+#include "data/firebird.h"
+
 #include "app/conexoesmenu.h"
 #include "app/globais.h"
 #include "common/datas.h"
@@ -557,7 +559,7 @@ QSqlRecord TFGeraSintegra::leFilial() const {
     q.prepare(QStringLiteral("Select * From Filiais Where CodEmpresa = :PCodEmpresa"));
     q.bindValue(QStringLiteral(":PCodEmpresa"), m_codEmpresa.isNull() ? CodEmpresaLogada.get() : m_codEmpresa);
     if (!q.exec()) throw Erro(QStringLiteral("Não foi possível ler a filial.\rMotivo: ") + q.lastError().text());
-    if (q.next()) return q.record();
+    if (q.next()) return firebird::registro(q);
     QSqlRecord r = q.record();
     r.clearValues();
     return r;

@@ -43,3 +43,17 @@ TEST(Firebird, InterpretaCaminho) {
         EXPECT_EQ(l.arquivo, QString::fromUtf8(c.arquivo)) << c.caminho;
     }
 }
+
+TEST(Firebird, CharVoltaComSuaLargura) {
+    BancoTeste banco;
+    banco.executa(QStringLiteral("CREATE TABLE C (A CHAR(1), B CHAR(3), V VARCHAR(5));"
+                                 "INSERT INTO C VALUES ('S', 'ão', 'x  ')"));
+    QSqlQuery q(banco.db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT A, B, V FROM C")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(firebird::valor(q, 0).toString(), QStringLiteral("S"));
+    EXPECT_EQ(firebird::valor(q, QStringLiteral("B")).toString(), QStringLiteral("ão "));  // padded to its own width only
+    const QSqlRecord r = firebird::registro(q);
+    EXPECT_EQ(r.value(QStringLiteral("A")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(r.value(QStringLiteral("V")).toString(), QStringLiteral("x  "));  // VARCHAR untouched
+}

@@ -39,13 +39,8 @@ public:
     ConexaoPrograma(const ConexaoPrograma&) = delete;
     ConexaoPrograma& operator=(const ConexaoPrograma&) = delete;
 
-    // Closes and forgets the kept connection (and any other connection the
-    // program's connection object made in this process).
-    static void descarta() {
-        TConexao::getInstancia().fechaConexao();
-        for (const QString& nome : QSqlDatabase::connectionNames())
-            if (nome.startsWith(QLatin1String("FBConnection-"))) QSqlDatabase::removeDatabase(nome);
-    }
+    // Closes and forgets the kept connection.
+    static void descarta() { TConexao::getInstancia().descartaConexao(); }
 
 private:
     struct Variavel {
