@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -31,22 +30,16 @@ int main(int argc, char** argv) {
     firebird::Parametros p{arquivo, qEnvironmentVariable("USUARIOBANCOVELTRAX", QStringLiteral("SYSDBA")),
                            qEnvironmentVariable("SENHABANCOVELTRAX")};
     try {
-        firebird::criaBanco(p);
-        {
-            QSqlDatabase db = firebird::configura(QStringLiteral("criabanco"), p);
-            if (!db.open()) throw Erro(QStringLiteral("Não foi possível abrir o banco criado."));
-            for (const QString& script : args) {
-                QFile f(script);
-                if (!f.open(QIODevice::ReadOnly))
-                    throw Erro(QStringLiteral("Não foi possível ler o arquivo %1.").arg(script));
-                firebird::executaScript(db, QString::fromUtf8(f.readAll()));
-            }
-            db.close();
+        QStringList scripts;
+        for (const QString& script : args) {
+            QFile f(script);
+            if (!f.open(QIODevice::ReadOnly))
+                throw Erro(QStringLiteral("Não foi possível ler o arquivo %1.").arg(script));
+            scripts << QString::fromUtf8(f.readAll());
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("criabanco"));
+        firebird::criaBancoComScripts(p, scripts);
     } catch (const std::exception& e) {
-        QFile::remove(arquivo);  // never leave a half-built database behind
-        std::fprintf(stderr, "%s\n", qPrintable(mensagemDe(e)));
+        std::fprintf(stderr, "%s\n", qPrintable(mensagemDe(e).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
         return 1;
     }
     std::printf("Banco criado: %s\n", qPrintable(arquivo));

@@ -3,6 +3,7 @@
 #include "common/erro.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -166,6 +167,25 @@ void executaScript(QSqlDatabase& db, const QString& script) {
         q.finish();
         if (!db.commit())
             throw Erro(QStringLiteral("Não foi possível confirmar a transação.\rMotivo: %1").arg(db.lastError().text()));
+    }
+}
+
+void criaBancoComScripts(const Parametros& p, const QStringList& scripts) {
+    criaBanco(p);
+    const QString nome = novoNomeConexao(QStringLiteral("criacao"));
+    try {
+        {
+            QSqlDatabase db = configura(nome, p);
+            if (!db.open())
+                throw Erro(QStringLiteral("Não foi possível abrir o banco criado.\rMotivo: %1").arg(db.lastError().text()));
+            for (const QString& script : scripts) executaScript(db, script);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(nome);
+        QFile::remove(interpretaCaminho(p.caminho).arquivo);
+        throw;
     }
 }
 

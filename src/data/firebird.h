@@ -47,6 +47,10 @@ QSqlRecord registro(const QSqlQuery& consulta);
 // Throws Erro with the server's message on failure.
 void criaBanco(const Parametros& p);
 
+// Creates the database file and runs the scripts (texts, in order) on it.
+// On failure the half-built file is removed and Erro raised.
+void criaBancoComScripts(const Parametros& p, const QStringList& scripts);
+
 // Runs a script of statements separated by ';' (quoted text and comments are
 // respected), each in its own transaction. Throws Erro naming the statement.
 void executaScript(QSqlDatabase& db, const QString& script);

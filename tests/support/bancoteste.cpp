@@ -32,15 +32,7 @@ QString criaModelo() {
 
     const QString temporario = pasta.filePath(QStringLiteral("%1-%2.tmp").arg(hash).arg(QCoreApplication::applicationPid()));
     QFile::remove(temporario);
-    firebird::Parametros p{temporario, QStringLiteral("SYSDBA"), QString()};
-    firebird::criaBanco(p);
-    {
-        QSqlDatabase db = firebird::configura(QStringLiteral("modelo"), p);
-        if (!db.open()) throw Erro(db.lastError().text());
-        firebird::executaScript(db, schema);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("modelo"));
+    firebird::criaBancoComScripts({temporario, QStringLiteral("SYSDBA"), QString()}, {schema});
     // Another process may have won the race: either copy is good.
     if (!QFile::rename(temporario, caminho)) QFile::remove(temporario);
     return caminho;
