@@ -25,6 +25,9 @@ QString capitaliza(const QString& nome) { return nome.left(1).toUpper() + nome.m
 
 bool caixaDesabilitada(const QLineEdit* edit) { return edit && !edit->isEnabled(); }
 
+// The warning box of the date checks, with the caption "Alerta".
+void alerta(const QString& mensagem) { TMessageUtil::Alerta(mensagem, nullptr, QStringLiteral("Alerta")); }
+
 }  // namespace
 
 QDateTime DataZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
@@ -33,6 +36,13 @@ bool EhDataZero(const QDateTime& data) { return !data.isValid() || data == DataZ
 
 QString FormataDataHoraSQL(const QDateTime& data) {
     return (data.isValid() ? data : DataZero()).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+QDateTime SegundosInteiros(const QDateTime& data) {
+    if (!data.isValid()) return data;
+    QDateTime r = data;
+    r.setTime(QTime(data.time().hour(), data.time().minute(), data.time().second()));
+    return r;
 }
 
 QString CompletaDataEm(const QString& texto, int anoBase, const QDate& hoje, bool levantaErro) {
@@ -74,7 +84,7 @@ QString CompletaDataEm(const QString& texto, int anoBase, const QDate& hoje, boo
         if (fim.size() == 1) {
             const QString mensagem = QStringLiteral("Período inválido.\r") + s;
             if (levantaErro) throw Erro(mensagem);
-            TMessageUtil::Alerta(mensagem);
+            alerta(mensagem);
         }
         return s;
     }
@@ -143,13 +153,13 @@ bool ValidaData(QLineEdit* edit, const QString& nome, bool permiteVazio) {
     } catch (const ErroConversao&) {
         const QString texto = TextoCaixaData(edit);
         if (!permiteVazio && texto == kDataVazia) {
-            TMessageUtil::Alerta(nome + QStringLiteral(" não pode ficar em branco."));
+            alerta(nome + QStringLiteral(" não pode ficar em branco."));
             MostraPaginaDe(edit);
             TMessageUtil::focaControle(edit);
             return false;
         }
         if (texto != kDataVazia) {
-            TMessageUtil::Alerta(nome + QStringLiteral(" inválida.  "));
+            alerta(nome + QStringLiteral(" inválida.  "));
             MostraPaginaDe(edit);
             edit->clear();
             TMessageUtil::focaControle(edit);
@@ -173,7 +183,7 @@ bool completaCaixa(QLineEdit* edit, int anoBase, QDate* data) {
 
 bool recusaCaixa(QLineEdit* edit, const QString& nome) {
     const bool vazia = TextoCaixaData(edit) == kDataVazia;
-    TMessageUtil::Alerta(capitaliza(nome) + (vazia ? QStringLiteral(" não pode ficar em branco.") : QStringLiteral(" inválida.")));
+    alerta(capitaliza(nome) + (vazia ? QStringLiteral(" não pode ficar em branco.") : QStringLiteral(" inválida.")));
     MostraPaginaDe(edit);
     if (!vazia) edit->clear();
     TMessageUtil::focaControle(edit);
@@ -192,14 +202,14 @@ bool ValidaPeriodo(QLineEdit* edInicio, QLineEdit* edFim, const QString& nomeIni
     if (!fimOk) return campo == QLatin1String("Fim") ? recusaCaixa(edFim, nomeFim) : true;
 
     if (campo == QLatin1String("Ini") && verificaOrdem && fim < inicio) {
-        TMessageUtil::Alerta(capitaliza(nomeInicio) + (QStringLiteral(" não pode ser maior que ") + nomeFim).toLower() + QLatin1Char('.'));
+        alerta(capitaliza(nomeInicio) + (QStringLiteral(" não pode ser maior que ") + nomeFim).toLower() + QLatin1Char('.'));
         MostraPaginaDe(edInicio);
         edInicio->clear();
         TMessageUtil::focaControle(edInicio);
         return false;
     }
     if (campo == QLatin1String("Fim") && fim < inicio) {
-        TMessageUtil::Alerta(capitaliza(nomeFim) + (QStringLiteral(" não pode ser menor que ") + nomeInicio).toLower() + QLatin1Char('.'));
+        alerta(capitaliza(nomeFim) + (QStringLiteral(" não pode ser menor que ") + nomeInicio).toLower() + QLatin1Char('.'));
         MostraPaginaDe(edFim);
         edFim->clear();
         TMessageUtil::focaControle(edFim);

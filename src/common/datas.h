@@ -37,6 +37,9 @@ bool EhDataZero(const QDateTime& data);      // invalid, or day 0
 // as text; day 0 for an invalid date. Statements bind dates as values; this
 // text is for the callers that need the text itself.
 QString FormataDataHoraSQL(const QDateTime& data);
+// The date and time without the fraction of a second: what that text keeps,
+// for the statements that bind it as a value. An invalid date stays invalid.
+QDateTime SegundosInteiros(const QDateTime& data);
 
 // Completes a typed date to "dd/mm/yyyy" with today's month and year and the
 // pivot AnoBaseGlobal. A three-digit year that cannot be completed shows the

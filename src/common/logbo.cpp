@@ -1,5 +1,6 @@
 #include "common/logbo.h"
 
+#include "common/datas.h"
 #include "common/erro.h"
 #include "common/sessao.h"
 #include "data/conexao.h"
@@ -8,15 +9,9 @@
 #include <QTime>
 
 std::unique_ptr<TMovlog> TMovlogDao::getMovlog(const QString& condicao, const QVariantMap& parametros) {
-    TQueryBdeDbExpress q(m_conexao);
-    q.SQL() << QStringLiteral("SELECT * FROM MOVLOG");
-    if (!condicao.trimmed().isEmpty()) q.SQL() << QStringLiteral(" Where ") + condicao;
-    q.defineParametros(parametros);
-    q.Open();
-    if (q.IsEmpty()) return nullptr;
-    auto m = std::make_unique<TMovlog>();
-    LeLinha(*m, q.registro());
-    return m;
+    QStringList sql{QStringLiteral("SELECT * FROM MOVLOG")};
+    if (!condicao.trimmed().isEmpty()) sql << QStringLiteral(" Where ") + condicao;
+    return LePrimeiraLinha<TMovlog>(m_conexao, sql, parametros);
 }
 
 bool TMovlogDao::insere(const TMovlog& movlog) {
@@ -30,9 +25,7 @@ bool TMovlogDao::insere(const TMovlog& movlog) {
             {QStringLiteral("CHAVE"), movlog.Chave.left(50)},
             {QStringLiteral("ACAO"), movlog.Acao.left(20)},
             {QStringLiteral("USUARIO"), movlog.Usuario.left(10)},
-            // whole seconds, as the suite writes it ("dd.mm.yyyy hh:nn:ss")
-            {QStringLiteral("DATA"), QDateTime(movlog.Data.date(), QTime(movlog.Data.time().hour(), movlog.Data.time().minute(),
-                                                                          movlog.Data.time().second()))},
+            {QStringLiteral("DATA"), SegundosInteiros(movlog.Data)},  // as the suite writes it ("dd.mm.yyyy hh:nn:ss")
             {QStringLiteral("HORA"), movlog.Hora.left(8)},
             {QStringLiteral("SISTEMA"), movlog.Sistema.left(3)},
             {QStringLiteral("OBSERVACAO"), movlog.Observacao.left(250)},

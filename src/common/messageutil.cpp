@@ -9,17 +9,21 @@ namespace {
 
 class ManipuladorQMessageBox : public TManipuladorMensagens {
 public:
-    bool mostra(TipoMensagem tipo, const QString& mensagem, QWidget*) override {
+    bool mostra(TipoMensagem tipo, const QString& mensagem, QWidget* controle) override {
+        return mostraComTitulo(tipo, QString(), mensagem, controle);
+    }
+    bool mostraComTitulo(TipoMensagem tipo, const QString& titulo, const QString& mensagem, QWidget*) override {
         QWidget* pai = QApplication::activeWindow();
+        auto caption = [&](const char* padrao) { return titulo.isEmpty() ? QString::fromUtf8(padrao) : titulo; };
         switch (tipo) {
         case TipoMensagem::Alerta:
-            QMessageBox::warning(pai, QStringLiteral("Aviso"), mensagem, QMessageBox::Ok);
+            QMessageBox::warning(pai, caption("Aviso"), mensagem, QMessageBox::Ok);
             return true;
         case TipoMensagem::Informacao:
-            QMessageBox::information(pai, QStringLiteral("Informação"), mensagem, QMessageBox::Ok);
+            QMessageBox::information(pai, caption("Informação"), mensagem, QMessageBox::Ok);
             return true;
         case TipoMensagem::Confirmacao:
-            return QMessageBox::question(pai, QStringLiteral("Confirmação"), mensagem,
+            return QMessageBox::question(pai, caption("Confirmação"), mensagem,
                                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
         }
         return false;
@@ -56,13 +60,14 @@ bool TMessageUtil::focaControle(QWidget* controle) {
     return true;
 }
 
-bool TMessageUtil::exibe(TipoMensagem tipo, const QString& mensagem, QWidget* controle) {
+bool TMessageUtil::exibe(TipoMensagem tipo, const QString& mensagem, QWidget* controle, const QString& titulo) {
     if (modoConsole()) return true;
-    return manipulador()->mostra(tipo, mensagem, controle);
+    if (titulo.isEmpty()) return manipulador()->mostra(tipo, mensagem, controle);
+    return manipulador()->mostraComTitulo(tipo, titulo, mensagem, controle);
 }
 
-bool TMessageUtil::Alerta(const QString& mensagem, QWidget* controle) {
-    exibe(TipoMensagem::Alerta, mensagem, controle);
+bool TMessageUtil::Alerta(const QString& mensagem, QWidget* controle, const QString& titulo) {
+    exibe(TipoMensagem::Alerta, mensagem, controle, titulo);
     focaControle(controle);
     return true;
 }

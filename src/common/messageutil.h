@@ -21,12 +21,19 @@ public:
     // warning or information counts as true). controle is the control that
     // gets the focus afterwards (none for a plain question).
     virtual bool mostra(TipoMensagem tipo, const QString& mensagem, QWidget* controle) = 0;
+    // The same with a caption of its own instead of the standard caption of
+    // the kind (the date checks show "Alerta"). By default the caption is
+    // left out and mostra shows the dialog.
+    virtual bool mostraComTitulo(TipoMensagem tipo, const QString& titulo, const QString& mensagem, QWidget* controle) {
+        return mostra(tipo, mensagem, controle);
+    }
 };
 
 class TMessageUtil {
 public:
-    // Warning with an OK button; always true.
-    static bool Alerta(const QString& mensagem, QWidget* controle = nullptr);
+    // Warning with an OK button; always true. titulo: a caption of its own
+    // (empty: the standard one).
+    static bool Alerta(const QString& mensagem, QWidget* controle = nullptr, const QString& titulo = QString());
     // Information with an OK button; always true.
     static bool Informacao(const QString& mensagem, QWidget* controle = nullptr);
     // Yes/No question; true on Yes.
@@ -48,5 +55,6 @@ public:
     static bool focaControle(QWidget* controle);
 
 private:
-    static bool exibe(TipoMensagem tipo, const QString& mensagem, QWidget* controle);
+    static bool exibe(TipoMensagem tipo, const QString& mensagem, QWidget* controle,
+                      const QString& titulo = QString());
 };

@@ -10,12 +10,12 @@ namespace {
 
 std::atomic<bool> g_restricaoOffline{false};
 
-// The first row's ClienteServidor of ParaWeb (the query raises on failure).
-QVariant clienteServidor(const QSqlDatabase& conexao, bool* temLinha) {
+// The first row's ClienteServidor of ParaWeb, null without a row (the query
+// raises on failure).
+QVariant clienteServidor(const QSqlDatabase& conexao) {
     TQueryBdeDbExpress q(conexao);
     q.SQL() << QStringLiteral("SELECT CLIENTESERVIDOR FROM PARAWEB");
     q.Open();
-    *temLinha = !q.IsEmpty();
     const QVariant v = q.FieldByName(QStringLiteral("CLIENTESERVIDOR"));
     q.Close();
     return v;
@@ -46,11 +46,9 @@ bool TTratamentoOffline::campoParaWebSim(const QSqlDatabase& conexao, const QStr
 bool TTratamentoOffline::utilizaTratamentoOffline() {
     if (!Ativo) return false;
     try {
-        if (ExisteCampo(Conexao, QStringLiteral("PARAWEB"), QStringLiteral("UTILIZAINTEGWEBSERVICE")) &&
-            campoParaWebSim(Conexao, QStringLiteral("UTILIZAINTEGWEBSERVICE")))
-            return false;
-        bool temLinha = false;
-        clienteServidor(Conexao, &temLinha);
+        // campoParaWebSim is false when the column is missing.
+        if (campoParaWebSim(Conexao, QStringLiteral("UTILIZAINTEGWEBSERVICE"))) return false;
+        clienteServidor(Conexao);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -58,9 +56,7 @@ bool TTratamentoOffline::utilizaTratamentoOffline() {
 }
 
 bool TTratamentoOffline::ehServidor() {
-    bool temLinha = false;
-    const QVariant v = clienteServidor(Conexao, &temLinha);
-    return temLinha && v.toString() == QLatin1String("SERVIDOR");
+    return clienteServidor(Conexao).toString() == QLatin1String("SERVIDOR");
 }
 
 bool TTratamentoOffline::maquinaCadastrada(const QString& maquina) {

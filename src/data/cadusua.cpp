@@ -2,7 +2,6 @@
 
 #include "common/erro.h"
 #include "data/conexao.h"
-#include "data/querybdedbexpress.h"
 
 TCadusua::TCadusua() { aplicaPadroes(); }
 
@@ -78,14 +77,9 @@ const std::vector<TRegraColuna>& regrasCadusua() {
 }  // namespace
 
 std::unique_ptr<TCadusua> TCadusuaDao::busca(const QString& usuario) {
-    TQueryBdeDbExpress q(m_conexao);
-    q.SQL() << QStringLiteral("SELECT * FROM CADUSUA      WHERE USUARIO = :USUARIO ");
-    q.ParamByName(QStringLiteral("USUARIO")) = usuario;
-    q.Open();
-    if (q.IsEmpty()) return nullptr;
-    auto u = std::make_unique<TCadusua>();
-    LeLinha(*u, q.registro(), regrasCadusua());
-    u->define(QStringLiteral("Usuario"), u->Usuario().trimmed());
+    auto u = LePrimeiraLinha<TCadusua>(m_conexao, {QStringLiteral("SELECT * FROM CADUSUA      WHERE USUARIO = :USUARIO ")},
+                                       {{QStringLiteral("USUARIO"), usuario}}, regrasCadusua());
+    if (u) u->define(QStringLiteral("Usuario"), u->Usuario().trimmed());
     return u;
 }
 

@@ -75,25 +75,13 @@ const std::vector<TRegraColuna>& regrasCidades() {
 }  // namespace
 
 std::unique_ptr<TEstados> TEstadosDao::busca(const QString& estado) {
-    TQueryBdeDbExpress q(m_conexao);
-    q.SQL() << QStringLiteral("SELECT * FROM ESTADOS WHERE ESTADO = :ESTADO");
-    q.ParamByName(QStringLiteral("ESTADO")) = estado;
-    q.Open();
-    if (q.IsEmpty()) return nullptr;
-    auto e = std::make_unique<TEstados>();
-    LeLinha(*e, q.registro(), regrasEstados());
-    return e;
+    return LePrimeiraLinha<TEstados>(m_conexao, {QStringLiteral("SELECT * FROM ESTADOS WHERE ESTADO = :ESTADO")},
+                                     {{QStringLiteral("ESTADO"), estado}}, regrasEstados());
 }
 
 std::unique_ptr<TCidades> TCidadesDao::busca(const QString& codcidade) {
-    TQueryBdeDbExpress q(m_conexao);
-    q.SQL() << QStringLiteral("SELECT * FROM CIDADES WHERE CODCIDADE = :CODCIDADE");
-    q.ParamByName(QStringLiteral("CODCIDADE")) = codcidade;
-    q.Open();
-    if (q.IsEmpty()) return nullptr;
-    auto c = std::make_unique<TCidades>();
-    LeLinha(*c, q.registro(), regrasCidades());
-    return c;
+    return LePrimeiraLinha<TCidades>(m_conexao, {QStringLiteral("SELECT * FROM CIDADES WHERE CODCIDADE = :CODCIDADE")},
+                                     {{QStringLiteral("CODCIDADE"), codcidade}}, regrasCidades());
 }
 
 std::unique_ptr<TFiliais> TFiliaisDao::montaFilial(const TQueryBdeDbExpress& consulta) {

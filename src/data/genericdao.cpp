@@ -1,5 +1,6 @@
 #include "data/genericdao.h"
 
+#include "common/datas.h"
 #include "common/erro.h"
 
 #include <QDateTime>
@@ -22,11 +23,6 @@ std::unique_ptr<TModelo> TGenericDAO::montaEntidade(const TQueryBdeDbExpress& co
 
 namespace {
 
-bool dataVazia(const QDateTime& d) {
-    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
-    return !d.isValid() || d == zero;
-}
-
 bool parametroBlob(const QString& tabela, const QString& parametro) {
     const QString t = tabela.toUpper();
     const QString p = parametro.toUpper();
@@ -47,11 +43,9 @@ QVariant TGenericDAO::valorParametro(const QString& parametro, const TModelo& en
         return valor.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(valor.toString());
     }
     if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate) {
-        QDateTime d = tipo == QMetaType::QDate ? valor.toDate().startOfDay() : valor.toDateTime();
-        if (dataVazia(d)) return QVariant(QMetaType::fromType<QDateTime>());
-        // Whole seconds, as the suite writes its dates ("dd.mm.yyyy hh:nn:ss").
-        d.setTime(QTime(d.time().hour(), d.time().minute(), d.time().second()));
-        return d;
+        const QDateTime d = tipo == QMetaType::QDate ? valor.toDate().startOfDay() : valor.toDateTime();
+        if (EhDataZero(d)) return QVariant(QMetaType::fromType<QDateTime>());
+        return SegundosInteiros(d);  // as the suite writes its dates ("dd.mm.yyyy hh:nn:ss")
     }
     if (tipo == QMetaType::Bool) return valor.toBool() ? 1 : 0;
     if (tipo == QMetaType::LongLong) return valor.isNull() ? valor : QVariant(valor.toLongLong());

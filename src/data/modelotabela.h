@@ -11,10 +11,14 @@
 // model's rules mark it optional: then the property keeps its default.
 
 #include "data/modelo.h"
+#include "data/querybdedbexpress.h"
 
 #include <QDateTime>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
 #include <vector>
 
 // Column declarations for the data-declared models.
@@ -55,3 +59,31 @@ void LeLinha(TModelo& modelo, const QSqlRecord& linha, const std::vector<TRegraC
 
 // The value of a column as the reader stores it in a property of that type.
 QVariant ValorDaColuna(const QVariant& valor, QMetaType::Type tipo);
+
+// Runs the statement (values as ":NAME" parameters) and reads its rows, or
+// only the first one, into new models of class T by the rules above.
+template <class T>
+std::vector<std::unique_ptr<T>> LeLinhas(const QSqlDatabase& conexao, const QStringList& sql,
+                                         const QVariantMap& parametros = {},
+                                         const std::vector<TRegraColuna>& regras = {}, bool somentePrimeira = false) {
+    TQueryBdeDbExpress q(conexao);
+    q.SQL() = sql;
+    q.defineParametros(parametros);
+    q.Open();
+    std::vector<std::unique_ptr<T>> linhas;
+    for (; !q.Eof(); q.Next()) {
+        auto m = std::make_unique<T>();
+        LeLinha(*m, q.registro(), regras);
+        linhas.push_back(std::move(m));
+        if (somentePrimeira) break;
+    }
+    return linhas;
+}
+
+// The first row of the statement as a new T; none when there is no row.
+template <class T>
+std::unique_ptr<T> LePrimeiraLinha(const QSqlDatabase& conexao, const QStringList& sql,
+                                   const QVariantMap& parametros = {}, const std::vector<TRegraColuna>& regras = {}) {
+    auto linhas = LeLinhas<T>(conexao, sql, parametros, regras, true);
+    return linhas.empty() ? nullptr : std::move(linhas.front());
+}

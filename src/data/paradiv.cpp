@@ -4,28 +4,26 @@
 #include "common/erro.h"
 #include "data/querybdedbexpress.h"
 
-bool TipoParaDivValido(const QString& tipo) {
-    return tipo.size() == 1 && QStringLiteral("SCDFIB").contains(tipo);
+void VerificaTipoParaDiv(const TParaDiv& linha) {
+    if (linha.Tipo.size() != 1 || !QStringLiteral("SCDFIB").contains(linha.Tipo))
+        throw Erro(QStringLiteral("Tipo de parâmetro inválido \"%1\" para \"%2\": use S, C, D, F, I ou B. "
+                                  "Nenhum valor foi gravado.")
+                       .arg(linha.Tipo, linha.Id_descricao()));
 }
 
 std::unique_ptr<TParaDiv> TParaDivDao::buscaParaDiv(const QString& descricao) {
-    TQueryBdeDbExpress q(m_conexao);
-    q.SQL() << QStringLiteral("SELECT PARADIV.ID_DESCRICAO, PARADIV.TIPO, PARADIV.CAMPOSTRING, PARADIV.CAMPOCHAR,")
-            << QStringLiteral("       PARADIV.CAMPODATE, PARADIV.CAMPOINTEGER, PARADIV.CAMPOFLOAT, PARADIV.CAMPOBLOB")
-            << QStringLiteral("  FROM PARADIV")
-            << QStringLiteral(" WHERE ID_DESCRICAO = :ID_DESCRICAO");
-    q.ParamByName(QStringLiteral("ID_DESCRICAO")) = descricao;
-    q.Open();
-    auto linha = std::make_unique<TParaDiv>();
-    if (!q.IsEmpty()) LeLinha(*linha, q.registro());
-    return linha;
+    auto linha = LePrimeiraLinha<TParaDiv>(
+        m_conexao,
+        {QStringLiteral("SELECT PARADIV.ID_DESCRICAO, PARADIV.TIPO, PARADIV.CAMPOSTRING, PARADIV.CAMPOCHAR,"),
+         QStringLiteral("       PARADIV.CAMPODATE, PARADIV.CAMPOINTEGER, PARADIV.CAMPOFLOAT, PARADIV.CAMPOBLOB"),
+         QStringLiteral("  FROM PARADIV"), QStringLiteral(" WHERE ID_DESCRICAO = :ID_DESCRICAO")},
+        {{QStringLiteral("ID_DESCRICAO"), descricao}});
+    return linha ? std::move(linha) : std::make_unique<TParaDiv>();  // a blank row when the key has none
 }
 
 bool TParaDivDao::insereOuAtualiza(const TParaDiv& linha) {
     try {
-        if (!TipoParaDivValido(linha.Tipo))
-            throw Erro(QStringLiteral("Tipo de parâmetro inválido \"%1\" para \"%2\": use S, C, D, F, I ou B. Nenhum valor foi gravado.")
-                           .arg(linha.Tipo, linha.Id_descricao()));
+        VerificaTipoParaDiv(linha);
         TQueryBdeDbExpress q(m_conexao);
         q.SQL() << QStringLiteral("UPDATE OR INSERT INTO PARADIV")
                 << QStringLiteral("  (PARADIV.ID_DESCRICAO, PARADIV.TIPO, PARADIV.CAMPOSTRING, PARADIV.CAMPOCHAR,")
@@ -37,8 +35,8 @@ bool TParaDivDao::insereOuAtualiza(const TParaDiv& linha) {
             {QStringLiteral("TIPO"), linha.Tipo},
             {QStringLiteral("CAMPOSTRING"), linha.CampoString},
             {QStringLiteral("CAMPOCHAR"), linha.CampoChar},
-            // an unset date is written as day 0
-            {QStringLiteral("CAMPODATE"), linha.CampoDate.isValid() ? linha.CampoDate : DataZero()},
+            // "dd.mm.yyyy hh:mm:ss"; an unset date is written as day 0
+            {QStringLiteral("CAMPODATE"), linha.CampoDate.isValid() ? SegundosInteiros(linha.CampoDate) : DataZero()},
             {QStringLiteral("CAMPOINTEGER"), linha.CampoInteger},
             {QStringLiteral("CAMPOFLOAT"), linha.CampoFloat},
             {QStringLiteral("CAMPOBLOB"), linha.CampoBlob},
@@ -51,15 +49,10 @@ bool TParaDivDao::insereOuAtualiza(const TParaDiv& linha) {
 }
 
 std::unique_ptr<TParaDivEmp> TParaDivEmpDao::buscaParaDivEmp(const QString& codEmpresa, const QString& descricao) {
-    TQueryBdeDbExpress q(m_conexao);
-    q.SQL() << QStringLiteral("SELECT * FROM PARADIVEMP")
-            << QStringLiteral(" WHERE ID_CODEMPRESA = :ID_CODEMPRESA AND ID_DESCRICAO = :ID_DESCRICAO");
-    q.ParamByName(QStringLiteral("ID_CODEMPRESA")) = codEmpresa;
-    q.ParamByName(QStringLiteral("ID_DESCRICAO")) = descricao;
-    q.Open();
-    if (q.IsEmpty()) return nullptr;
-    auto linha = std::make_unique<TParaDivEmp>();
     static const std::vector<TRegraColuna> regras = {{"Legenda"}, {"Utiliza_Painel_Regras"}};
-    LeLinha(*linha, q.registro(), regras);
-    return linha;
+    return LePrimeiraLinha<TParaDivEmp>(
+        m_conexao,
+        {QStringLiteral("SELECT * FROM PARADIVEMP"),
+         QStringLiteral(" WHERE ID_CODEMPRESA = :ID_CODEMPRESA AND ID_DESCRICAO = :ID_DESCRICAO")},
+        {{QStringLiteral("ID_CODEMPRESA"), codEmpresa}, {QStringLiteral("ID_DESCRICAO"), descricao}}, regras);
 }

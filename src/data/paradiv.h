@@ -10,8 +10,11 @@
 #include <QSqlDatabase>
 #include <memory>
 
-// True for one of the six type letters (upper case).
-bool TipoParaDivValido(const QString& tipo);
+class TParaDiv;
+
+// Raises Erro when the row's type letter (upper case) is not one of the six:
+// such a row would be written with every value cleared, so it is refused.
+void VerificaTipoParaDiv(const TParaDiv& linha);
 
 // One PARADIV row. A new one is blank (empty texts, zeros, no date).
 class TParaDiv : public TModeloTabela {

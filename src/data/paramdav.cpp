@@ -150,31 +150,11 @@ bool TColUsuarioalteraprecodav::ExisteUsuario(const QString& codEmpresa, const Q
 
 namespace {
 
-// Runs the statement (CODEMPRESA bound when the text names it) and gives the
-// rows as models.
-template <class T>
-std::vector<std::unique_ptr<T>> leLinhas(const QSqlDatabase& conexao, const QStringList& sql, const QVariantMap& parametros,
-                                         bool somentePrimeira, const std::vector<TRegraColuna>& regras = {}) {
-    TQueryBdeDbExpress q(conexao);
-    q.SQL() = sql;
-    q.defineParametros(parametros);
-    q.Open();
-    std::vector<std::unique_ptr<T>> linhas;
-    for (; !q.Eof(); q.Next()) {
-        auto m = std::make_unique<T>();
-        LeLinha(*m, q.registro(), regras);
-        linhas.push_back(std::move(m));
-        if (somentePrimeira) break;
-    }
-    return linhas;
-}
-
 template <class T>
 std::unique_ptr<T> primeira(const QSqlDatabase& conexao, const QString& tabela, const QString& codEmpresa,
                             const std::vector<TRegraColuna>& regras = {}) {
-    auto linhas = leLinhas<T>(conexao, {QStringLiteral("SELECT * FROM ") + tabela, QStringLiteral(" WHERE CODEMPRESA = :CODEMPRESA")},
-                              {{QStringLiteral("CODEMPRESA"), codEmpresa}}, true, regras);
-    return linhas.empty() ? nullptr : std::move(linhas.front());
+    return LePrimeiraLinha<T>(conexao, {QStringLiteral("SELECT * FROM ") + tabela, QStringLiteral(" WHERE CODEMPRESA = :CODEMPRESA")},
+                              {{QStringLiteral("CODEMPRESA"), codEmpresa}}, regras);
 }
 
 template <class Lista, class T>
@@ -197,11 +177,11 @@ std::unique_ptr<TFormapgtoavistanodav> TFormapgtoavistanodavDao::buscaFormapgtoa
 }
 
 std::unique_ptr<TColModelorelatoriodav> TModelorelatoriodavDaoImpl::buscaModelos(const QString& codEmpresa) {
-    return lista<TColModelorelatoriodav>(leLinhas<TModelorelatoriodav>(
+    return lista<TColModelorelatoriodav>(LeLinhas<TModelorelatoriodav>(
         conexao,
         {QStringLiteral("SELECT CODEMPRESA, NOMEMODELORELATORIO FROM MODELORELATORIODAV"),
          QStringLiteral(" WHERE CODEMPRESA = :CODEMPRESA")},
-        {{QStringLiteral("CODEMPRESA"), codEmpresa}}, false));
+        {{QStringLiteral("CODEMPRESA"), codEmpresa}}));
 }
 
 std::unique_ptr<TTipodoctocontasreceberdav> TTipodoctocontasreceberdavDao::buscaTipodocto(const QString& codEmpresa) {
@@ -209,17 +189,17 @@ std::unique_ptr<TTipodoctocontasreceberdav> TTipodoctocontasreceberdavDao::busca
 }
 
 std::unique_ptr<TColUsuarioalteraprecodav> TUsuarioalteraprecodavDaoImpl::buscaUsuarios(const QString& codEmpresa) {
-    return lista<TColUsuarioalteraprecodav>(leLinhas<TUsuarioalteraprecodav>(
+    return lista<TColUsuarioalteraprecodav>(LeLinhas<TUsuarioalteraprecodav>(
         conexao, {QStringLiteral("SELECT * FROM USUARIOALTERAPRECODAV"), QStringLiteral(" WHERE CODEMPRESA = :CODEMPRESA")},
-        {{QStringLiteral("CODEMPRESA"), codEmpresa}}, false));
+        {{QStringLiteral("CODEMPRESA"), codEmpresa}}));
 }
 
 std::unique_ptr<TColOrdempesquisaproduto> TOrdempesquisaprodutoDaoImpl::buscaOrdens(const QString& codEmpresa) {
-    return lista<TColOrdempesquisaproduto>(leLinhas<TOrdempesquisaproduto>(
+    return lista<TColOrdempesquisaproduto>(LeLinhas<TOrdempesquisaproduto>(
         conexao,
         {QStringLiteral("SELECT * FROM ORDEMPESQUISAPRODUTO"), QStringLiteral(" WHERE CODEMPRESA = :CODEMPRESA"),
          QStringLiteral(" Order by OrdemPesq")},
-        {{QStringLiteral("CODEMPRESA"), codEmpresa}}, false));
+        {{QStringLiteral("CODEMPRESA"), codEmpresa}}));
 }
 
 std::unique_ptr<TParambalancadav> TParambalancadavDao::buscaParambalancadav(const QString& codEmpresa) {
@@ -230,8 +210,7 @@ std::unique_ptr<TPararentabilidade> TPararentabilidadeDao::buscaPararentabilidad
                                                                                  const QVariantMap& parametros) {
     QStringList sql{QStringLiteral(" Select * From Pararentabilidade Where 1=1 ")};
     if (!condicao.trimmed().isEmpty()) sql << condicao;
-    auto linhas = leLinhas<TPararentabilidade>(conexao, sql, parametros, true);
-    return linhas.empty() ? nullptr : std::move(linhas.front());
+    return LePrimeiraLinha<TPararentabilidade>(conexao, sql, parametros);
 }
 
 std::unique_ptr<TColPrazoscontraentrega> TPrazoscontraentregaDao::buscaPrazos(const QString& codEmpresa) {

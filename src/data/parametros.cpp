@@ -1,7 +1,5 @@
 #include "data/parametros.h"
 
-#include "data/querybdedbexpress.h"
-
 // ---- Columns ------------------------------------------------------------------
 
 TParacad::TParacad() { aplicaPadroes(); }
@@ -295,24 +293,15 @@ const std::vector<TRegraColuna>& regrasParamecf() {
 }  // namespace
 
 std::unique_ptr<TParacad> TParacadDao::buscaParacad() {
-    TQueryBdeDbExpress q(m_conexao);
-    q.SQL() << QStringLiteral("SELECT PARACAD.*, PARACAD.ACESSACADUSUARIOSOMENTESERVIDOR AS ACESSAUSUARIOSERVIDOR")
-            << QStringLiteral("FROM PARACAD");
-    q.Open();
-    if (q.IsEmpty()) return nullptr;
-    auto p = std::make_unique<TParacad>();
-    LeLinha(*p, q.registro(), regrasParacad());
-    return p;
+    return LePrimeiraLinha<TParacad>(
+        m_conexao,
+        {QStringLiteral("SELECT PARACAD.*, PARACAD.ACESSACADUSUARIOSOMENTESERVIDOR AS ACESSAUSUARIOSERVIDOR"),
+         QStringLiteral("FROM PARACAD")},
+        {}, regrasParacad());
 }
 
 std::unique_ptr<TParafat> TParafatDao::buscaParafat() {
-    TQueryBdeDbExpress q(m_conexao);
-    q.SQL() << QStringLiteral("Select * From Parafat ");
-    q.Open();
-    if (q.IsEmpty()) return nullptr;
-    auto p = std::make_unique<TParafat>();
-    LeLinha(*p, q.registro(), regrasParafat());
-    return p;
+    return LePrimeiraLinha<TParafat>(m_conexao, {QStringLiteral("Select * From Parafat ")}, {}, regrasParafat());
 }
 
 TParanfDao::TParanfDao(const QSqlDatabase& conexao) {
@@ -326,12 +315,6 @@ std::unique_ptr<TParanf> TParanfDao::buscaParanf(const QString& condicao, const 
 }
 
 std::unique_ptr<TParamecf> TParamecfDao::getParamecf(const QString& codEmpresa) {
-    TQueryBdeDbExpress q(m_conexao);
-    q.SQL() << QStringLiteral("SELECT * FROM PARAMECF WHERE CODEMPRESA = :CODEMPRESA");
-    q.ParamByName(QStringLiteral("CODEMPRESA")) = codEmpresa;
-    q.Open();
-    if (q.IsEmpty()) return nullptr;
-    auto p = std::make_unique<TParamecf>();
-    LeLinha(*p, q.registro(), regrasParamecf());
-    return p;
+    return LePrimeiraLinha<TParamecf>(m_conexao, {QStringLiteral("SELECT * FROM PARAMECF WHERE CODEMPRESA = :CODEMPRESA")},
+                                      {{QStringLiteral("CODEMPRESA"), codEmpresa}}, regrasParamecf());
 }

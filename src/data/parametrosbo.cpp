@@ -165,11 +165,7 @@ void TParametrosBO::gravaParaDiv(const QString& descricao, const QString& tipo, 
     TParaDiv linha;
     linha.setId_descricao(descricao);
     linha.Tipo = tipo.toUpper();
-    // An unknown letter would write the row with every value cleared.
-    if (!TipoParaDivValido(linha.Tipo))
-        throw Erro(QStringLiteral("Tipo de parâmetro inválido \"%1\" para \"%2\": use S, C, D, F, I ou B. "
-                                  "Nenhum valor foi gravado.")
-                       .arg(tipo, linha.Id_descricao()));
+    VerificaTipoParaDiv(linha);  // before any value is converted
     const QString texto = valor.toString();
     switch (linha.Tipo.at(0).unicode()) {
     case 'S': linha.CampoString = texto.toUpper(); break;

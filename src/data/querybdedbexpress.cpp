@@ -138,17 +138,11 @@ bool TQueryBdeDbExpress::temCampo(const QString& nome) const {
     return m_ativo && m_query->record().indexOf(nome) >= 0;
 }
 
-QVariant TQueryBdeDbExpress::valorCampo(const QSqlField& campo, const QVariant& valor) {
-    return firebird::valorCampo(campo, valor);
-}
-
 QSqlRecord TQueryBdeDbExpress::registro() const {
     if (!m_ativo) throw Erro(QStringLiteral("Consulta fechada."));
+    if (m_naLinha) return firebird::registro(*m_query);
     QSqlRecord r = m_query->record();
-    for (int i = 0; i < r.count(); ++i) {
-        if (!m_naLinha) r.setNull(i);
-        else if (!r.isNull(i)) r.setValue(i, valorCampo(r.field(i), r.value(i)));
-    }
+    for (int i = 0; i < r.count(); ++i) r.setNull(i);
     return r;
 }
 
@@ -158,5 +152,5 @@ QVariant TQueryBdeDbExpress::FieldByName(const QString& nome) const {
     const int i = r.indexOf(nome);
     if (i < 0) throw Erro(QStringLiteral("Campo %1 não encontrado.").arg(nome));
     if (!m_naLinha) return QVariant(r.field(i).metaType());
-    return valorCampo(r.field(i), m_query->value(i));
+    return firebird::valor(*m_query, i);
 }

@@ -53,20 +53,16 @@ public:
     bool IsEmpty() const { return !m_ativo || !m_temLinhas; }
     bool Active() const { return m_ativo; }
 
-    // The value of a field of the current row (null past the last row).
-    // Raises Erro when the result has no field of that name.
+    // The value of a field of the current row (null past the last row), a
+    // CHAR value at its declared width (firebird::valor). Raises Erro when
+    // the result has no field of that name.
     QVariant FieldByName(const QString& nome) const;
     // True when the result has a field of that name.
     bool temCampo(const QString& nome) const;
-    // Fields of the current row, in result order.
+    // Fields of the current row, in result order (firebird::registro).
     QSqlRecord registro() const;
 
     QSqlDatabase conexao() const { return m_conexao; }
-
-    // The value of a CHAR column as the declared width gives it: the Qt
-    // driver (UTF-8 connection) pads CHAR(n) to 4n bytes; the blanks beyond n
-    // characters are removed. Other values come back unchanged.
-    static QVariant valorCampo(const QSqlField& campo, const QVariant& valor);
 
     // The statement with ":NAME" turned into "?", and the names in the order
     // of the placeholders (repeats included). Exposed for tests.

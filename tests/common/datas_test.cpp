@@ -56,6 +56,7 @@ TEST(CompletaData, AnoDeTresDigitosQueNaoCompletaAvisaOuLevanta) {
     EXPECT_EQ(CompletaDataEm(QStringLiteral("05/03/2 4"), 50, kHoje, false), QStringLiteral("05/03/224"));
     ASSERT_EQ(msgs.registros.size(), 1u);
     EXPECT_EQ(msgs.registros[0].tipo, TipoMensagem::Alerta);
+    EXPECT_EQ(msgs.registros[0].titulo, QStringLiteral("Alerta"));
     EXPECT_EQ(msgs.registros[0].texto, QStringLiteral("Período inválido.\r05/03/224"));
 }
 
@@ -138,6 +139,7 @@ TEST(ValidaData, CompletaEscreveDeVoltaOuAvisa) {
     EXPECT_FALSE(ValidaData(j.inicio, QStringLiteral("Data inicial"), false));
     ASSERT_EQ(msgs.textos(), QStringList{QStringLiteral("Data inicial não pode ficar em branco.")});
     EXPECT_EQ(j.abas.currentIndex(), 1);  // the box's page is shown
+    EXPECT_EQ(msgs.registros[0].titulo, QStringLiteral("Alerta"));
 
     j.abas.setCurrentIndex(0);
     j.inicio->setText(QStringLiteral("31/02/2024"));

@@ -23,6 +23,7 @@ public:
         TipoMensagem tipo;
         QString texto;
         QPointer<QWidget> controle;  // the focus target given, if any
+        QString titulo;              // a caption of its own, if any
     };
 
     GravadorMensagens() {
@@ -35,7 +36,10 @@ public:
     }
 
     bool mostra(TipoMensagem tipo, const QString& mensagem, QWidget* controle) override {
-        registros.push_back({tipo, mensagem, controle});
+        return mostraComTitulo(tipo, QString(), mensagem, controle);
+    }
+    bool mostraComTitulo(TipoMensagem tipo, const QString& titulo, const QString& mensagem, QWidget* controle) override {
+        registros.push_back({tipo, mensagem, controle, titulo});
         if (tipo != TipoMensagem::Confirmacao) return true;
         if (respostas.empty()) return respostaPadrao;
         const bool r = respostas.front();
