@@ -127,13 +127,18 @@ TDMSintegra::TDMSintegra() : TDMSintegra(TMenuPrinConexoes::CnVeltrax(), TMenuPr
 
 TDMSintegra::~TDMSintegra() = default;
 
-QSqlRecord TDMSintegra::leRegistroUnico(const QSqlDatabase& conexao, const QString& sql) {
-    QSqlQuery q = prepara(conexao, sql);
-    executa(q);
+// The first row of an executed query; its fields with null values when none.
+QSqlRecord TDMSintegra::primeiroRegistro(QSqlQuery& q) {
     if (q.next()) return firebird::registro(q);
     QSqlRecord vazio = q.record();
     vazio.clearValues();
     return vazio;
+}
+
+QSqlRecord TDMSintegra::leRegistroUnico(const QSqlDatabase& conexao, const QString& sql) {
+    QSqlQuery q = prepara(conexao, sql);
+    executa(q);
+    return primeiroRegistro(q);
 }
 
 void TDMSintegra::RecarregaParaLiv() {
@@ -233,17 +238,50 @@ void TDMSintegra::AdicionaMensagem(const QString& texto) {
 
 // ---- Branch header ------------------------------------------------------------------
 
-void TDMSintegra::AbreFiliais() {
-    Filiais = QSqlRecord();
+void TDMSintegra::AbreFiliais() { Filiais = LeFilial(); }
+
+QSqlRecord TDMSintegra::LeFilial() const {
     QSqlQuery q = prepara(m_cnVeltraxLocal, QStringLiteral("Select * From Filiais Where CodEmpresa = :PCodEmpresa"));
     q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
     executa(q);
-    if (q.next()) {
-        Filiais = firebird::registro(q);
-    } else {
-        Filiais = q.record();
-        Filiais.clearValues();
-    }
+    return primeiroRegistro(q);
+}
+
+int TDMSintegra::CodigoLayoutDe(const QDate& dataFinal) {
+    if (dataFinal <= QDate(2002, 12, 31)) return 1;
+    if (dataFinal <= QDate(2003, 12, 31)) return 2;
+    return 3;
+}
+
+int TDMSintegra::VendasECFSemSerie(const QDate& inicio, const QDate& fim) {
+    // Older databases have no branch column in PDVFISC (one branch per
+    // database) and no cancellation mark on the sales.
+    const QString pdvFisc = QStringLiteral("PDVFISC");
+    const QString codEmp = QStringLiteral("CODEMPRESA");
+    const QString cancelado = QStringLiteral("CANCELADO");
+    LimpaCacheCatalogo(m_cnVeltrax);   // the columns as they are now
+    const bool porFilial = ExisteCampo(m_cnVeltrax, pdvFisc, codEmp);
+    const bool comCancelamento = porFilial && ExisteCampo(m_cnVeltrax, QStringLiteral("ENCERRA"), cancelado) &&
+                                 ExisteCampo(m_cnVeltrax, QStringLiteral("VENDPDV"), cancelado);
+    QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM VENDPDV V "
+        "INNER JOIN ENCERRA E ON E.PDV = V.PDV AND E.CUPOM = V.CUPOM%1 "
+        "INNER JOIN PDVFISC P ON SUBSTRING(V.MAQUINA FROM 2 FOR 4) = P.MAQUINA%2 "
+        "INNER JOIN PRODUTO PR ON PR.CODPROD = V.CODPROD "
+        "WHERE E.DT_MOVIMENTO BETWEEN :PDataIni AND :PDataFim "
+        "AND (P.NUMSERIE IS NULL OR TRIM(P.NUMSERIE) = '')")
+                      .arg(porFilial ? QStringLiteral(" AND E.CODEMPRESA = V.CODEMPRESA") : QString(),
+                           porFilial ? QStringLiteral(" AND P.CODEMPRESA = V.CODEMPRESA") : QString());
+    if (porFilial) sql += QStringLiteral(" AND E.CODEMPRESA = :PCodEmpresa");
+    if (comCancelamento)
+        sql += QStringLiteral(" AND (E.CANCELADO <> 'S' OR E.CANCELADO IS NULL)"
+                              " AND (V.CANCELADO <> 'S' OR V.CANCELADO IS NULL)");
+    QSqlQuery q = prepara(m_cnVeltrax, sql);
+    q.bindValue(QStringLiteral(":PDataIni"), inicio);
+    q.bindValue(QStringLiteral(":PDataFim"), fim);
+    if (porFilial) q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
+    executa(q);
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 QString TDMSintegra::NomeCidade(const QString& codCidade) {
@@ -301,8 +339,7 @@ bool TDMSintegra::GeraRegistros(const TOpcoesGeracao& o, IProgressoSintegra* pro
     EstAtualOuEmData = o.EstAtualOuEmData;
     PrecoInventario = o.rgPrecoInventario;
     TipoCusto = o.rgCusto;
-    const QDate dataFim = dataDoTexto(o.DataFim);
-    CodigoLayout = dataFim <= QDate(2002, 12, 31) ? 1 : dataFim <= QDate(2003, 12, 31) ? 2 : 3;
+    CodigoLayout = CodigoLayoutDe(dataDoTexto(o.DataFim));
 
     // 5-6. Printer closings and issued documents.
     if (o.ckECF) VerificaEncerramentosECF();
@@ -347,7 +384,7 @@ bool TDMSintegra::leReducoesSemContador(const QString& tabela, const QString& co
         tabela == QLatin1String("REDUCAOZ_C") ? QStringLiteral("CONTADORREDUCOES") : QStringLiteral("CRZ");
     QSqlQuery q = prepara(m_cnVeltrax, QStringLiteral(
         "SELECT %1 FROM %2 WHERE %1 BETWEEN :PDataIni AND :PDataFim "
-        "AND (%3 IS NULL OR %3 = '' OR %3 = ' ')%4 ORDER BY %1").arg(colunaData, tabela, colunaContador, filtro));
+        "AND (%3 IS NULL OR TRIM(%3) = '')%4 ORDER BY %1").arg(colunaData, tabela, colunaContador, filtro));
     q.bindValue(QStringLiteral(":PDataIni"), inicio);
     q.bindValue(QStringLiteral(":PDataFim"), fim);
     if (filtro.contains(QLatin1String(":PCodEmpresa"))) q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());

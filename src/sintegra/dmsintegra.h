@@ -172,6 +172,14 @@ public:
 
     // Reads the branch row into Filiais.
     void AbreFiliais();
+    // The branch row (fields with null values when the branch has none).
+    QSqlRecord LeFilial() const;
+    // Layout code of the file by the period's end: 1 up to 31/12/2002, 2 in
+    // 2003, 3 after.
+    static int CodigoLayoutDe(const QDate& dataFinal);
+    // Sales of the branch's fiscal printers in the period (not cancelled)
+    // whose printer has no serial number in PDVFISC.
+    int VendasECFSemSerie(const QDate& inicio, const QDate& fim);
     // Name of a city; empty when the code has no row.
     QString NomeCidade(const QString& codCidade);
     // False, after a warning box listing the days, when the branch has
@@ -278,6 +286,7 @@ public:
     void FinalizaProgresso();
 
 private:
+    static QSqlRecord primeiroRegistro(QSqlQuery& q);
     QSqlRecord leRegistroUnico(const QSqlDatabase& conexao, const QString& sql);
     bool leReducoesSemContador(const QString& tabela, const QString& colunaData, const QString& filtro,
                                const QDate& inicio, const QDate& fim, QStringList* datas);

@@ -47,11 +47,7 @@ QDate data(const QString& texto, const QString& nome) {
 TEscritorSintegra::TEscritorSintegra(QIODevice& destino, IProgressoSintegra* progresso)
     : m_destino(destino), m_progresso(progresso ? progresso : &g_progressoNulo) {}
 
-int TEscritorSintegra::CodigoConvenio(const QDate& dataFinal) {
-    if (dataFinal <= QDate(2002, 12, 31)) return 1;
-    if (dataFinal <= QDate(2003, 12, 31)) return 2;
-    return 3;
-}
+int TEscritorSintegra::CodigoConvenio(const QDate& dataFinal) { return TDMSintegra::CodigoLayoutDe(dataFinal); }
 
 QString TEscritorSintegra::Registro10(const TDMSintegra& dm, const TDadosArquivoSintegra& dados,
                                       int codigoConvenio, QStringList* divergencias) {

@@ -1,14 +1,13 @@
 #include "sintegra/fgerasintegra.h"
 
-#include "data/firebird.h"
-
 #include "app/conexoesmenu.h"
-#include "app/globais.h"
 #include "common/datas.h"
 #include "common/erro.h"
 #include "common/funcoes.h"
 #include "common/messageutil.h"
 #include "common/sessao.h"
+#include "data/cadusua.h"
+#include "data/conexao.h"
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
 #include "sintegra/geradorsintegra.h"
@@ -18,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -70,7 +70,11 @@ TFGeraSintegra::TFGeraSintegra(QWidget* parent)
 
 TFGeraSintegra::TFGeraSintegra(const QSqlDatabase& cnVeltrax, const QSqlDatabase& cnVeltraxLocal,
                                const QString& codEmpresa, QWidget* parent)
-    : QWidget(parent), m_cnVeltrax(cnVeltrax), m_cnVeltraxLocal(cnVeltraxLocal), m_codEmpresa(codEmpresa) {
+    : QWidget(parent),
+      Ganchos(GanchosPadrao()),
+      m_cnVeltrax(cnVeltrax),
+      m_cnVeltraxLocal(cnVeltraxLocal),
+      m_codEmpresa(codEmpresa) {
     setObjectName(QStringLiteral("FGeraSintegra"));
     setWindowTitle(QStringLiteral("Gerador Sintegra"));
     criaControles();
@@ -82,10 +86,8 @@ TFGeraSintegra::TFGeraSintegra(const QSqlDatabase& cnVeltrax, const QSqlDatabase
         for (const char* n : {"reg88EAN", "reg88DV", "reg88STETSTITNF"}) caixa(QLatin1String(n))->setChecked(true);
     }
     m_escolheArquivo = [this] {
-        const QString pasta = QDir(QStringLiteral("c:/tavrenis")).exists() ? QStringLiteral("c:/tavrenis")
-                                                                              : QDir::homePath();
         QString nome = QFileDialog::getSaveFileName(this, QStringLiteral("Gerar o arquivo Sintegra em:"),
-                                                    QDir(pasta).filePath(QStringLiteral("Lerme.TXT")),
+                                                    QDir(pastaInicial()).filePath(QStringLiteral("Lerme.TXT")),
                                                     QStringLiteral("Arquivos TXT (*.txt)"));
         if (!nome.isEmpty() && QFileInfo(nome).suffix().isEmpty()) nome += QStringLiteral(".txt");
         return nome;
@@ -97,6 +99,18 @@ TFGeraSintegra::TFGeraSintegra(const QSqlDatabase& cnVeltrax, const QSqlDatabase
 }
 
 TFGeraSintegra::~TFGeraSintegra() = default;
+
+TGanchosGeraSintegra& TFGeraSintegra::GanchosPadrao() {
+    static TGanchosGeraSintegra ganchos;
+    return ganchos;
+}
+
+// The save dialog starts in the folder "tavrenis" of the program folder (the
+// suite's "c:\tavrenis") when there is one, else in the user's home folder.
+QString TFGeraSintegra::pastaInicial() const {
+    const QString pasta = platform::localizaArquivo(platform::pastaPrograma(), QStringLiteral("tavrenis"));
+    return QFileInfo(pasta).isDir() ? pasta : QDir::homePath();
+}
 
 QString TFGeraSintegra::ArquivoOpcoes() {
     const QFileInfo pasta(platform::pastaPrograma());
@@ -254,6 +268,7 @@ void TFGeraSintegra::criaControles() {
     connect(BtGerar, &QPushButton::clicked, this, &TFGeraSintegra::BtGerarClick);
     connect(BtLimpar, &QPushButton::clicked, this, &TFGeraSintegra::BtLimparClick);
     connect(BtSair, &QPushButton::clicked, this, &TFGeraSintegra::BtSairClick);
+    connect(BtModNF, &QPushButton::clicked, this, &TFGeraSintegra::BtModNFClick);
 
     Status = new QProgressBar(this);
     Status->setObjectName(QStringLiteral("Status"));
@@ -311,6 +326,8 @@ void TFGeraSintegra::ligaRegras() {
     });
     connect(caixa("GeraInventario"), &QCheckBox::toggled, this, [this] {
         grupo("EstAtualOuEmData")->button(0)->setChecked(true);
+        m_quadrosGrupo["EstAtualOuEmData"]->setVisible(caixa("GeraInventario")->isChecked() ||
+                                                       caixa("CkSAPIEst")->isChecked());
         regraInventario();
     });
     connect(grupo("rgPrecoInventario"), &QButtonGroup::idToggled, this, [this] { AjustaCusto(); });
@@ -349,7 +366,6 @@ void TFGeraSintegra::ligaRegras() {
 void TFGeraSintegra::regraInventario() {
     const bool v = caixa("GeraInventario")->isChecked() || caixa("CkSAPIEst")->isChecked();
     m_quadrosGrupo["rgPrecoInventario"]->setVisible(v);
-    m_quadrosGrupo["EstAtualOuEmData"]->setVisible(caixa("GeraInventario")->isChecked() || v);
     caixa("cbGravaPrecoInventario")->setVisible(v);
     AjustaCusto();
 }
@@ -365,8 +381,8 @@ bool TFGeraSintegra::GeraDecretoMG() {
     QSqlQuery q(m_cnVeltrax);
     q.prepare(QStringLiteral("SELECT CAMPOINTEGER AS GERADECRETO47547 FROM PARADIVEMP "
                              "WHERE ID_CODEMPRESA = :ID_CODEMPRESA AND ID_DESCRICAO = 'GERADECRETO47547'"));
-    q.bindValue(QStringLiteral(":ID_CODEMPRESA"), m_codEmpresa.isNull() ? CodEmpresaLogada.get() : m_codEmpresa);
-    if (!q.exec()) throw Erro(q.lastError().text());
+    q.bindValue(QStringLiteral(":ID_CODEMPRESA"), FDMSintegra->CodEmpresa());
+    if (!q.exec()) throw Erro(TraduzErroBanco(q.lastError().text()));
     return q.next() && q.value(0).toString() != QLatin1String("0");
 }
 
@@ -390,7 +406,7 @@ bool TFGeraSintegra::eventFilter(QObject* objeto, QEvent* evento) {
         focusNextChild();
         return true;
     }
-    if (tecla->key() == Qt::Key_Up && !qobject_cast<QButtonGroup*>(objeto)) {
+    if (tecla->key() == Qt::Key_Up) {
         focusPreviousChild();
         return true;
     }
@@ -554,16 +570,7 @@ void TFGeraSintegra::habilitaBotoes(bool sim) {
     for (QPushButton* b : {BtGerar, BtLimpar, BtSair}) b->setEnabled(sim);
 }
 
-QSqlRecord TFGeraSintegra::leFilial() const {
-    QSqlQuery q(m_cnVeltraxLocal);
-    q.prepare(QStringLiteral("Select * From Filiais Where CodEmpresa = :PCodEmpresa"));
-    q.bindValue(QStringLiteral(":PCodEmpresa"), m_codEmpresa.isNull() ? CodEmpresaLogada.get() : m_codEmpresa);
-    if (!q.exec()) throw Erro(QStringLiteral("Não foi possível ler a filial.\rMotivo: ") + q.lastError().text());
-    if (q.next()) return firebird::registro(q);
-    QSqlRecord r = q.record();
-    r.clearValues();
-    return r;
-}
+QSqlRecord TFGeraSintegra::leFilial() const { return FDMSintegra->LeFilial(); }
 
 bool TFGeraSintegra::ValidaCampoFilial(const QSqlRecord& f, const QString& coluna, const QString& rotulo) {
     if (!f.value(coluna).toString().trimmed().isEmpty()) return true;
@@ -592,6 +599,7 @@ bool TFGeraSintegra::ValidaCampos() {
         {"CodCidade", "Cidade"}, {"Estado", "Estado"}, {"Endereco", "Endereço"}};
     for (const auto& [coluna, rotulo] : colunas)
         if (!ValidaCampoFilial(f, QLatin1String(coluna), QString::fromUtf8(rotulo))) return false;
+    if (caixa("ckECF")->isChecked() && !ValidaSerieECF()) return false;
     if (GeraDecretoMG() && !(caixa("reg88DV")->isChecked() && caixa("reg88EAN")->isChecked() &&
                              caixa("reg88STETSTITNF")->isChecked())) {
         TMessageUtil::Alerta(QStringLiteral(
@@ -607,10 +615,44 @@ bool TFGeraSintegra::ValidaCampos() {
     return true;
 }
 
+bool TFGeraSintegra::ValidaSerieECF() {
+    QDate ini, fim;
+    if (!ConverteData(TextoCaixaData(DataIni), &ini) || !ConverteData(TextoCaixaData(DataFim), &fim)) {
+        TMessageUtil::Alerta(QStringLiteral("'%1' não é uma data válida.").arg(TextoCaixaData(DataFim)), DataFim);
+        return false;
+    }
+    if (FDMSintegra->VendasECFSemSerie(ini, fim) == 0) return true;
+    TMessageUtil::Alerta(QStringLiteral(
+        "Atenção: O número de série da impressora (na tabela PdvFisc) está em branco ou nulo.\r"
+        "Não é possível gerar sintegra nestas condições.\r\r"
+        "DICA:* Nas configurações do ECF, capture a série da impressora novamente e salve.\r"
+        "Caso esta situação persista, entre em contato com o suporte da Kestro informática."));
+    return false;
+}
+
+void TFGeraSintegra::BtModNFClick() {
+    try {
+        if (Ganchos.ConfiguraSintegra) Ganchos.ConfiguraSintegra(m_cnVeltraxLocal);
+        caixa("reg88EAN")->setChecked(GeraDecretoMG());
+        for (const char* n : {"reg88DV", "reg88STETSTITNF"})
+            caixa(QLatin1String(n))->setChecked(caixa("reg88EAN")->isChecked());
+        FDMSintegra->RecarregaParaLiv();
+    } catch (const std::exception& e) {
+        TMessageUtil::Alerta(mensagemDe(e));
+    }
+}
+
 void TFGeraSintegra::BtGerarClick() {
     if (m_gerando) return;
     m_gerando = true;
-    if (!ValidaCampos()) {
+    bool valido = false;
+    try {
+        valido = ValidaCampos();
+    } catch (const std::exception& e) {   // a database error while checking
+        TMessageUtil::Alerta(mensagemDe(e));
+        habilitaBotoes(true);
+    }
+    if (!valido) {
         m_gerando = false;
         return;
     }
@@ -635,6 +677,17 @@ void TFGeraSintegra::BtGerarClick() {
 }
 
 void TFGeraSintegra::GeraArquivo() {
+    // NFC-e still in contingency in the period: the user decides.
+    if (Ganchos.ExisteNfceContingencia &&
+        Ganchos.ExisteNfceContingencia(TextoCaixaData(DataIni), TextoCaixaData(DataFim), QString(),
+                                       FDMSintegra->CodEmpresa()) &&
+        !TMessageUtil::ConfirmacaoFoco(QStringLiteral(
+            "De acordo com o período informado para a geração do arquivo Sintegra, \r"
+            "foram encontrados registros de NFC-e em contingência. \rDeseja continuar?"))) {
+        // Nothing is gathered and the file chosen is not touched.
+        return;
+    }
+
     TOpcoesGeracao o;
     o.DataIni = TextoCaixaData(DataIni);
     o.DataFim = TextoCaixaData(DataFim);
@@ -681,6 +734,8 @@ void TFGeraSintegra::GeraArquivo() {
     d.Telefone = digitos(Telefone);
 
     TGeradorSintegra gerador(*FDMSintegra);
+    if (m("GeraIntegTron") && Ganchos.GeraXMLTron)
+        gerador.GeraXMLTron = [this](const QString& nome) { Ganchos.GeraXMLTron(*FDMSintegra, nome); };
     const bool ok = gerador.Gera(o, d, FNomeArquivo, this);
     m_divergencias = gerador.Divergencias();
     if (!ok) {
@@ -688,6 +743,15 @@ void TFGeraSintegra::GeraArquivo() {
         return;
     }
     TMessageUtil::Informacao(QStringLiteral("O arquivo foi criado no seguinte diretório: ") + FNomeArquivo);
+
+    // What follows a written file.
+    if (Ganchos.RegistraGeracao) {
+        Ganchos.RegistraGeracao(FDMSintegra->CodEmpresa(), o.DataIni.mid(3, 7),
+                                TSessao::getInstancia().getUsuarioLogado()->Usuario(), FNomeArquivo);
+    }
+    if (Ganchos.ImprimeDivergencias) Ganchos.ImprimeDivergencias(*FDMSintegra, m_divergencias);
+    if (Ganchos.ImprimePrecoInventario && m("GeraInventario") && m("cbGravaPrecoInventario"))
+        Ganchos.ImprimePrecoInventario(*FDMSintegra);
 }
 
 // ---- Remembered options -------------------------------------------------------------------------

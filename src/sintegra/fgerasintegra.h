@@ -8,6 +8,14 @@
 // closing of the window (setFechamento). The window closes itself after a
 // generation through a queued call, never inside its own handler; a run is
 // never re-entered.
+//
+// The steps that other modules provide are hooks (TGanchosGeraSintegra),
+// called in the generation's order: the NFC-e contingency question before the
+// run, the XML side file before the file is put in place, then the record of
+// the generation for the fiscal alert and the two printouts; "&Configurar"
+// opens the SINTEGRA settings window. A new window takes its hooks from
+// GanchosPadrao(), where those modules register them; an empty hook does
+// nothing (the contingency check then finds nothing).
 
 #include "sintegra/dmsintegra.h"
 #include "sintegra/progressosintegra.h"
@@ -27,6 +35,30 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
+struct TGanchosGeraSintegra {
+    // True when the branch has NFC-e in contingency in the period (dates
+    // "dd/mm/yyyy"; empresas: other branches, comma-separated, or empty).
+    std::function<bool(const QString& dataInicial, const QString& dataFinal, const QString& empresas,
+                       const QString& codEmpresa)>
+        ExisteNfceContingencia;
+    // Writes the XML side file for Tron beside the file (when "Integração com
+    // Tron " is ticked).
+    std::function<void(TDMSintegra& dm, const QString& nomeArquivo)> GeraXMLTron;
+    // Records the generation for the fiscal alert (branch code, month "mm/yyyy",
+    // user's login, file name); may offer the e-mail to the accountant.
+    std::function<void(const QString& codEmpresa, const QString& mesAno, const QString& usuario,
+                       const QString& nomeArquivo)>
+        RegistraGeracao;
+    // The divergence printout.
+    std::function<void(TDMSintegra& dm, const QStringList& divergencias)> ImprimeDivergencias;
+    // The inventory-price printout and the storing of those prices (only
+    // with "Registro de inventário" and "Gravar o preço utilizado no
+    // inventário ..." both ticked).
+    std::function<void(TDMSintegra& dm)> ImprimePrecoInventario;
+    // The SINTEGRA settings window, run modally on the local connection.
+    std::function<void(const QSqlDatabase& cnVeltraxLocal)> ConfiguraSintegra;
+};
+
 class TFGeraSintegra : public QWidget, public IProgressoSintegra {
     Q_OBJECT
 public:
@@ -40,6 +72,10 @@ public:
     // folder, or in the user's configuration folder when the program folder
     // cannot be written.
     static QString ArquivoOpcoes();
+
+    // The hooks new windows start with.
+    static TGanchosGeraSintegra& GanchosPadrao();
+    TGanchosGeraSintegra Ganchos;
 
     void setEscolheArquivo(std::function<QString()> f) { m_escolheArquivo = std::move(f); }
     void setFechamento(std::function<void()> f) { m_fechamento = std::move(f); }
@@ -61,6 +97,7 @@ public slots:
     void BtGerarClick();
     void BtLimparClick();
     void BtSairClick();
+    void BtModNFClick();
 
 public:
     bool ValidaCampos();
@@ -74,6 +111,7 @@ public:
     bool ValidaDataInventarioSapi();
     bool ValidaDataEstoque();
     bool ValidaDataMudancaST();
+    bool ValidaSerieECF();
     bool GeraDecretoMG();
     void LimpaCampos();
     void LeOpcoes();
@@ -92,6 +130,7 @@ private:
     void recarregaContato();
     bool ValidaCampoFilial(const QSqlRecord& filial, const QString& coluna, const QString& rotulo);
     QSqlRecord leFilial() const;
+    QString pastaInicial() const;
     void habilitaBotoes(bool sim);
     QCheckBox* novaCaixa(QWidget* pai, const char* nome, const QString& texto, bool marcado,
                          const QString& dica = QString());

@@ -71,6 +71,7 @@ bool TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArquivoSintegra 
         m_contagem = escritor.Contagem();
         m_codigoConvenio = escritor.CodigoConvenioAtual();
         m_linhas = escritor.LinhasGravadas();
+        if (GeraXMLTron) GeraXMLTron(nomeArquivo);
         if (!arquivo.commit())
             throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                            .arg(nomeArquivo, arquivo.errorString()));

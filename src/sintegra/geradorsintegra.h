@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TGeradorSintegra {
 public:
@@ -32,6 +33,11 @@ public:
     // has already told the user why it stopped).
     bool Gera(const TOpcoesGeracao& opcoes, TDadosArquivoSintegra dados, const QString& nomeArquivo,
               IProgressoSintegra* progresso = nullptr);
+
+    // Writes the XML side file beside the SINTEGRA file (given its final
+    // name) once every register is written and before the file is put in
+    // place; an error fails the generation. None: no side file.
+    std::function<void(const QString& nomeArquivo)> GeraXMLTron;
 
     const QString& MensagemErro() const { return m_erro; }
     // The divergence list of the run: the gathering's warnings, then the

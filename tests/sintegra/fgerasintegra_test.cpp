@@ -1,7 +1,9 @@
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
+#include "common/sessao.h"
 #include "sintegra/fgerasintegra.h"
 #include "support/bancoteste.h"
+#include "support/conexaoprograma.h"
 #include "support/gravadormensagens.h"
 
 #include <QButtonGroup>
@@ -11,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,4 +149,145 @@ TEST(SintegraJanela, SairFechaAJanelaFilhaDepoisDoManipulador) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST(SintegraJanela, SerieDoECFEmBrancoRecusaAGeracao) {
+    const QString recusa = QStringLiteral(
+        "Atenção: O número de série da impressora (na tabela PdvFisc) está em branco ou nulo.\r"
+        "Não é possível gerar sintegra nestas condições.\r\r"
+        "DICA:* Nas configurações do ECF, capture a série da impressora novamente e salve.\r"
+        "Caso esta situação persista, entre em contato com o suporte da Kestro informática.");
+    // One sale of machine "001" (VENDPDV carries one more leading character).
+    struct Caso {
+        const char* nome;
+        QString serie, data, empresa, canceladoEncerra, canceladoItem;
+        bool ecf;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"série nula", "NULL", "'2024-02-10'", "'01'", "'N'", "NULL", true, true},
+        {"série vazia", "''", "'2024-02-10'", "'01'", "NULL", "'N'", true, true},
+        {"série preenchida", "'ABC123'", "'2024-02-10'", "'01'", "'N'", "'N'", true, false},
+        {"cupom cancelado", "NULL", "'2024-02-10'", "'01'", "'S'", "'N'", true, false},
+        {"item cancelado", "NULL", "'2024-02-10'", "'01'", "'N'", "'S'", true, false},
+        {"fora do período", "NULL", "'2024-03-01'", "'01'", "'N'", "'N'", true, false},
+        {"outra filial", "NULL", "'2024-02-10'", "'02'", "'N'", "'N'", true, false},
+        {"sem E.C.F.", "NULL", "'2024-02-10'", "'01'", "'N'", "'N'", false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        BancoTeste banco;
+        banco.executa(kFilial);
+        banco.executa(QStringLiteral(
+            "INSERT INTO PRODUTO (CODPROD, DESCRICAO) VALUES ('000001', 'Caneta');"
+            "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES (%3, '001', %1);"
+            "INSERT INTO ENCERRA (CODEMPRESA, PDV, CUPOM, MAQUINA, DT_MOVIMENTO, CANCELADO)"
+            " VALUES (%3, '0001', '000010', '0001', %2, %4);"
+            "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, CANCELADO)"
+            " VALUES (%3, '0001', '000010', 1, '0001', '000001', 1, 10, %5)")
+                          .arg(c.serie, c.data, c.empresa, c.canceladoEncerra, c.canceladoItem));
+        PastaPrograma programa;
+        GravadorMensagens caixas;
+        TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+        int pedidos = 0;
+        w.setEscolheArquivo([&] {
+            ++pedidos;
+            return QString();
+        });
+        preenche(w);
+        w.caixa("ckECF")->setChecked(c.ecf);
+        w.BtGerarClick();
+        EXPECT_EQ(caixas.textos(), c.recusa ? QStringList{recusa} : QStringList{});
+        EXPECT_EQ(pedidos, c.recusa ? 0 : 1);
+        EXPECT_TRUE(w.BtGerar->isEnabled());
+    }
+}
+
+TEST(SintegraJanela, EtapasDeOutrosModulosNaOrdemDaGeracao) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    banco.executa(QStringLiteral("INSERT INTO CADUSUA (USUARIO, NOME) VALUES ('ANA', 'Ana')"));
+    ConexaoPrograma conexao(banco);
+    TSessao::get().setUsuarioLogado(QStringLiteral("ANA"));
+    const auto fim = qScopeGuard([] { TSessao::get().setUsuarioLogado(QStringLiteral("NINGUEM")); });
+    QTemporaryDir saida;
+    const QString nome = saida.filePath("Lerme.TXT");
+
+    struct Caso {
+        const char* nome;
+        bool contingencia, continua, tron, inventario;
+        QStringList etapas;
+    };
+    const Caso casos[] = {
+        {"sem contingência", false, false, false, false,
+         {"NFC-e 01/02/2024 29/02/2024 [] 01", "registra 01 02/2024 ANA", "divergências 0"}},
+        {"contingência, continua, Tron e preços", true, true, true, true,
+         {"NFC-e 01/02/2024 29/02/2024 [] 01", "xml (arquivo ainda não gravado)", "registra 01 02/2024 ANA",
+          "divergências 0", "preços"}},
+        {"contingência, não continua", true, false, true, true, {"NFC-e 01/02/2024 29/02/2024 [] 01"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile anterior(nome);  // a file of an earlier run under the same name
+            ASSERT_TRUE(anterior.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            anterior.write("anterior");
+        }
+        GravadorMensagens caixas;
+        caixas.respostas = {c.continua};
+        TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+        QStringList etapas;
+        w.Ganchos.ExisteNfceContingencia = [&](const QString& ini, const QString& fim, const QString& empresas,
+                                               const QString& empresa) {
+            etapas << QStringLiteral("NFC-e %1 %2 [%3] %4").arg(ini, fim, empresas, empresa);
+            return c.contingencia;
+        };
+        w.Ganchos.GeraXMLTron = [&](TDMSintegra&, const QString& arquivo) {
+            QFile atual(nome);  // the new file is not in place yet
+            const bool antigo = atual.open(QIODevice::ReadOnly) && atual.readAll() == "anterior";
+            etapas << (arquivo == nome && antigo ? "xml (arquivo ainda não gravado)" : "xml");
+        };
+        w.Ganchos.RegistraGeracao = [&](const QString& empresa, const QString& mes, const QString& usuario,
+                                        const QString& arquivo) {
+            EXPECT_TRUE(QFile::exists(arquivo));
+            etapas << QStringLiteral("registra %1 %2 %3").arg(empresa, mes, usuario);
+        };
+        w.Ganchos.ImprimeDivergencias = [&](TDMSintegra&, const QStringList& d) {
+            etapas << QStringLiteral("divergências %1").arg(d.size());
+        };
+        w.Ganchos.ImprimePrecoInventario = [&](TDMSintegra&) { etapas << "preços"; };
+        w.setEscolheArquivo([&] { return nome; });
+        w.setFechamento([] {});
+        preenche(w);
+        w.caixa("ckECF")->setChecked(false);
+        w.caixa("GeraIntegTron")->setChecked(c.tron);
+        w.caixa("GeraInventario")->setChecked(c.inventario);
+        w.caixa("cbGravaPrecoInventario")->setChecked(c.inventario);
+        w.BtGerarClick();
+        EXPECT_EQ(etapas, c.etapas);
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        // No touches nothing: the earlier file stays as it was.
+        EXPECT_EQ(f.readAll() == "anterior", c.contingencia && !c.continua);
+    }
+}
+
+TEST(SintegraJanela, ConfigurarReleParametrosEOpcoesDoDecreto) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    banco.executa(QStringLiteral("UPDATE FILIAIS SET ESTADO = 'MG'"));
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    EXPECT_FALSE(w.caixa("reg88EAN")->isChecked());
+    int aberturas = 0;
+    w.Ganchos.ConfiguraSintegra = [&](const QSqlDatabase&) {
+        ++aberturas;   // the settings window marks the decree option
+        banco.executa(QStringLiteral("INSERT INTO PARADIVEMP (ID_CODEMPRESA, ID_DESCRICAO, CAMPOINTEGER)"
+                                     " VALUES ('01', 'GERADECRETO47547', 1)"));
+    };
+    w.BtModNF->click();
+    EXPECT_EQ(aberturas, 1);
+    for (const char* n : {"reg88EAN", "reg88DV", "reg88STETSTITNF"}) EXPECT_TRUE(w.caixa(n)->isChecked()) << n;
+    EXPECT_TRUE(caixas.textos().isEmpty());
 }
