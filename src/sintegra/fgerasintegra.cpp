@@ -153,9 +153,18 @@ QButtonGroup* TFGeraSintegra::novoGrupo(QWidget* pai, const char* nome, const QS
 }
 
 void TFGeraSintegra::criaControles() {
+    // Three columns: the fields and the 60 options, what to generate, and
+    // the 88 registers with the other options; buttons and status below.
     auto* raiz = new QVBoxLayout(this);
+    auto* colunas = new QHBoxLayout;
+    raiz->addLayout(colunas);
+    QVBoxLayout* coluna[3];
+    for (auto*& c : coluna) {
+        c = new QVBoxLayout;
+        colunas->addLayout(c, 1);
+    }
     auto* campos = new QGridLayout;
-    raiz->addLayout(campos);
+    coluna[0]->addLayout(campos);
     DataIni = novaCaixaTexto(this, "DataIni", QStringLiteral("99/99/9999; "), 10);
     DataFim = novaCaixaTexto(this, "DataFim", QStringLiteral("99/99/9999; "), 10);
     Contato = novaCaixaTexto(this, "Contato", QString(), 30);
@@ -179,7 +188,7 @@ void TFGeraSintegra::criaControles() {
     auto* grupo1 = new QGroupBox(QStringLiteral(" Gerar "), this);
     grupo1->setObjectName(QStringLiteral("GroupBox1"));
     new QVBoxLayout(grupo1);
-    raiz->addWidget(grupo1);
+    coluna[1]->addWidget(grupo1);
     novaCaixa(grupo1, "ckNfSaidC", QStringLiteral("Notas emitidas (Registro 50, 51, 53, 54, 61, 61R, 70, 71, 88EGam)"), true);
     novaCaixa(grupo1, "ckNfEntrC", QStringLiteral("Notas recebidas (Registro 50, 51, 54, 70, 88SP04, 88SP03, 88EGam)"), true);
     novaCaixa(grupo1, "ckECF", QStringLiteral("E.C.F. (Registro 60M, 60A, 60D, 60R, 60I, 60R, 75)"), true);
@@ -200,7 +209,7 @@ void TFGeraSintegra::criaControles() {
     Registro60 = new QGroupBox(QStringLiteral(" Registro 60 do E.C.F. "), this);
     Registro60->setObjectName(QStringLiteral("Registro60"));
     new QVBoxLayout(Registro60);
-    raiz->addWidget(Registro60);
+    coluna[0]->addWidget(Registro60);
     novaCaixa(Registro60, "Reg60d", QStringLiteral("60 D"), true);
     novaCaixa(Registro60, "Reg60I", QStringLiteral("60 I"), true);
     novaCaixa(Registro60, "CkAjustaPreco60I", QStringLiteral("Ajustar preços zerados no Registro 60 I"), false);
@@ -208,13 +217,14 @@ void TFGeraSintegra::criaControles() {
 
     auto* opcoes = new QWidget(this);
     new QVBoxLayout(opcoes);
-    raiz->addWidget(opcoes);
+    opcoes->layout()->setContentsMargins(0, 0, 0, 0);
     novaCaixa(opcoes, "ckAjustar", QStringLiteral("Ajustar diferenças de centavos"), false);
 
     auto* grupo2 = new QGroupBox(this);
     grupo2->setObjectName(QStringLiteral("GroupBox2"));
     new QVBoxLayout(grupo2);
-    raiz->addWidget(grupo2);
+    coluna[2]->addWidget(grupo2);
+    coluna[2]->addWidget(opcoes);
     novaCaixa(grupo2, "reg88SME", QStringLiteral("Registros 88SME - mês sem movimentos de entradas"), false);
     novaCaixa(grupo2, "reg88SMS", QStringLiteral("Registros 88SMS - mês sem movimentos de saídas"), false);
     novaCaixa(grupo2, "reg88EAN", QStringLiteral("Registros 88EAN - código de barras dos produtos"), false);
@@ -253,6 +263,7 @@ void TFGeraSintegra::criaControles() {
         w->setEnabled(false);
     }
 
+    for (auto* c : coluna) c->addStretch();
     auto* botoes = new QHBoxLayout;
     raiz->addLayout(botoes);
     const std::pair<const char*, QPushButton**> defBotoes[] = {
