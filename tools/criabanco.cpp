@@ -3,7 +3,7 @@
 // User and password come from USUARIOBANCOVELTRAX / SENHABANCOVELTRAX when
 // set (the embedded engine does not check them).
 
-#include "common/erro.h"
+#include "base/erro.h"
 #include "data/firebird.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // module already logged in:  parametromenu USUARIO SENHA FILIAL DD/MM/AAAA
 // (the cipher keys are the program's settings, as for the module itself).
 
-#include "common/parametrosmenu.h"
+#include "base/parametrosmenu.h"
 
 #include <QCoreApplication>
 #include <cstdio>

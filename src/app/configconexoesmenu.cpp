@@ -1,8 +1,8 @@
 #include "app/configconexoesmenu.h"
 
-#include "common/configuracao.h"
-#include "common/criptografia.h"
-#include "common/funcoesbd.h"
+#include "base/configuracao.h"
+#include "base/criptografia.h"
+#include "data/funcoesbd.h"
 #include "platform/aliasbde.h"
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"

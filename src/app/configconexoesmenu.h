@@ -4,7 +4,7 @@
 // "Veltrax" alias with the path of "Caminho.Dir" and the login of
 // "Veltrax.ini". Only reads files; opening is the main window's business.
 
-#include "common/erro.h"
+#include "base/erro.h"
 #include "data/firebird.h"
 
 #include <QString>

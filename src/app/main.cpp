@@ -1,7 +1,7 @@
-#include "app/globais.h"
+#include "base/globais.h"
 #include "app/menuprin.h"
 #include "signon/loginprovisorio.h"
-#include "sintegra/fgerasintegra.h"
+#include "sintegra/ui/fgerasintegra.h"
 
 #include <QApplication>
 

@@ -1,14 +1,16 @@
 #include "app/menuprin.h"
 
-#include "app/conexoesmenu.h"
-#include "app/globais.h"
-#include "common/chatkestro.h"
-#include "common/configuracao.h"
-#include "common/erro.h"
-#include "common/funcoesbd.h"
-#include "common/messageutil.h"
-#include "common/sessao.h"
-#include "common/tfuncoes.h"
+#include "data/conexoesmenu.h"
+#include "base/globais.h"
+#include "data/chatkestro.h"
+#include "widgets/enderecoweb.h"
+#include "base/configuracao.h"
+#include "base/erro.h"
+#include "data/funcoesbd.h"
+#include "widgets/messageutil.h"
+#include "data/sessao.h"
+#include "widgets/tfuncoes.h"
+#include "widgets/areamdi.h"
 #include "data/conexao.h"
 #include "data/paradiv.h"
 #include "data/parametros.h"
@@ -34,7 +36,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-const char* const VersaoPrograma = "v.29.06da0(QZ)";
 QPointer<TMenuPrin> MenuPrin;
 
 namespace {
@@ -201,7 +202,7 @@ void TMenuPrin::montaBarras() {
 void TMenuPrin::FormCreate() {
     setWindowTitle(QStringLiteral("Veltrax / Sintegra - ") + QString::fromLatin1(VersaoPrograma));
     if (!PConectaBanco()) return;
-    TMenuPrinConexoes::setAreaMdi(m_mdi);
+    TAreaMdi::setAreaMdi(m_mdi);
     try {
         CarregaAcessos(CnVeltrax());
         QSqlQuery empresa(CnVeltrax());

@@ -4,7 +4,8 @@
 // the timers, the login at the first activation and the closing sequence.
 
 #include "app/configconexoesmenu.h"
-#include "common/parametrosmenu.h"
+#include "base/parametrosmenu.h"
+#include "signon/loginprograma.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,20 +24,6 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-
-// The module's version text, set first thing at start-up.
-extern const char* const VersaoPrograma;
-
-// How the main window logs a user in. The login window and its core are
-// plugged in here; the main window only decides which road to take.
-class ILoginPrograma {
-public:
-    virtual ~ILoginPrograma() = default;
-    // Silent login with the values handed over by the suite's menu program.
-    virtual bool loginAutomatico(const TColParametros& parametros) = 0;
-    // Shows the login window modally; false when the user gave up.
-    virtual bool loginJanela(QWidget* pai) = 0;
-};
 
 class TMenuPrin : public QMainWindow {
     Q_OBJECT

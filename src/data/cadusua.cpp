@@ -1,6 +1,6 @@
 #include "data/cadusua.h"
 
-#include "common/erro.h"
+#include "base/erro.h"
 #include "data/conexao.h"
 
 TCadusua::TCadusua() { aplicaPadroes(); }

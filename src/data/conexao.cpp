@@ -1,9 +1,9 @@
 #include "data/conexao.h"
 
-#include "common/configuracao.h"
-#include "common/criptografia.h"
-#include "common/erro.h"
-#include "common/logarquivo.h"
+#include "base/configuracao.h"
+#include "base/criptografia.h"
+#include "base/erro.h"
+#include "base/logarquivo.h"
 #include "data/firebird.h"
 #include "platform/aliasbde.h"
 #include "platform/inifile.h"

@@ -1,6 +1,6 @@
 #include "data/filiais.h"
 
-#include "common/erro.h"
+#include "base/erro.h"
 #include "data/conexao.h"
 #include "data/querybdedbexpress.h"
 

@@ -1,6 +1,6 @@
 #include "data/firebird.h"
 
-#include "common/erro.h"
+#include "base/erro.h"
 
 #include <QAtomicInt>
 #include <QFile>

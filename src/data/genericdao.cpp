@@ -1,7 +1,7 @@
 #include "data/genericdao.h"
 
-#include "common/datas.h"
-#include "common/erro.h"
+#include "base/datas.h"
+#include "base/erro.h"
 
 #include <QDateTime>
 

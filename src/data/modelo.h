@@ -1,7 +1,7 @@
 #pragma once
 // Base of the model classes: one object per table row, one property per
 // column, reached by name (without regard to case) by the generic DAO, the
-// property helpers of TFuncoes and the parameter cache.
+// property helpers of TFuncoesGerais and the parameter cache.
 //
 // Small models declare their columns as Q_PROPERTY (name = column name,
 // READ and WRITE). Models with many columns (the parameter tables) declare

@@ -1,7 +1,7 @@
 #include "data/modelotabela.h"
 
-#include "common/datas.h"
-#include "common/erro.h"
+#include "base/datas.h"
+#include "base/erro.h"
 
 QString TModeloTabela::texto(const QString& coluna) const { return propriedade(coluna).toString(); }
 int TModeloTabela::inteiro(const QString& coluna) const { return propriedade(coluna).toInt(); }

@@ -1,7 +1,7 @@
 #include "data/paradiv.h"
 
-#include "common/datas.h"
-#include "common/erro.h"
+#include "base/datas.h"
+#include "base/erro.h"
 #include "data/querybdedbexpress.h"
 
 void VerificaTipoParaDiv(const TParaDiv& linha) {

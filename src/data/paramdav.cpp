@@ -1,6 +1,6 @@
 #include "data/paramdav.h"
 
-#include "common/funcoesbd.h"
+#include "data/funcoesbd.h"
 #include "data/querybdedbexpress.h"
 
 // ---- Columns ------------------------------------------------------------------

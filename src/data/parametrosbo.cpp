@@ -1,9 +1,9 @@
 #include "data/parametrosbo.h"
 
-#include "common/datas.h"
-#include "common/erro.h"
-#include "common/funcoes.h"
-#include "common/sessao.h"
+#include "base/datas.h"
+#include "base/erro.h"
+#include "base/funcoes.h"
+#include "data/sessao.h"
 #include "data/conexao.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "data/firebird.h"
 
-#include "common/erro.h"
+#include "base/erro.h"
 
 #include <QSqlError>
 

@@ -1,6 +1,6 @@
 #include "platform/aliasbde.h"
 
-#include "common/erro.h"
+#include "platform/erroplataforma.h"
 #include "platform/pastaprograma.h"
 #include "platform/win1252.h"
 
@@ -12,7 +12,7 @@ QStringList parametrosAlias(const QString& alias) {
     const QString caminho = arquivoNaPastaPrograma(QString::fromLatin1(ArquivoAliases));
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("Não há configuração de aliases (%1) na pasta do programa.").arg(QString::fromLatin1(ArquivoAliases)));
+        throw ErroPlataforma(QStringLiteral("Não há configuração de aliases (%1) na pasta do programa.").arg(QString::fromLatin1(ArquivoAliases)));
     const QStringList linhas = deWin1252(f.readAll()).split(QLatin1Char('\n'));
     bool naSecao = false, achou = false;
     QStringList parametros;
@@ -27,8 +27,8 @@ QStringList parametrosAlias(const QString& alias) {
         }
         if (naSecao) parametros << linha;
     }
-    if (!achou) throw Erro(QStringLiteral("Alias %1 não encontrado.").arg(alias));
-    if (parametros.isEmpty()) throw Erro(QStringLiteral("O alias %1 não possui parâmetros.").arg(alias));
+    if (!achou) throw ErroPlataforma(QStringLiteral("Alias %1 não encontrado.").arg(alias));
+    if (parametros.isEmpty()) throw ErroPlataforma(QStringLiteral("O alias %1 não possui parâmetros.").arg(alias));
     return parametros;
 }
 

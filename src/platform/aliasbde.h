@@ -16,7 +16,7 @@ namespace platform {
 
 inline constexpr const char* ArquivoAliases = "Veltrax.alias";
 
-// Parameter lines of an alias. Throws Erro when the alias file or the alias
+// Parameter lines of an alias. Throws ErroPlataforma when the alias file or the alias
 // does not exist, or the alias has no parameters.
 QStringList parametrosAlias(const QString& alias);
 

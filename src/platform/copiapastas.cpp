@@ -1,6 +1,6 @@
 #include "platform/copiapastas.h"
 
-#include "common/erro.h"
+#include "platform/erroplataforma.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +32,12 @@ bool passa(const QList<QRegularExpression>& filtros, const QString& nome) {
 
 void copiaArquivo(const QString& de, const QString& para) {
     if (QFileInfo::exists(para) && !QFile::remove(para))
-        throw Erro(QStringLiteral("Não foi possível substituir o arquivo %1.").arg(para));
-    if (!QFile::copy(de, para)) throw Erro(QStringLiteral("Não foi possível copiar o arquivo %1 para %2.").arg(de, para));
+        throw ErroPlataforma(QStringLiteral("Não foi possível substituir o arquivo %1.").arg(para));
+    if (!QFile::copy(de, para)) throw ErroPlataforma(QStringLiteral("Não foi possível copiar o arquivo %1 para %2.").arg(de, para));
 }
 
 void copiaPasta(const QString& de, const QString& para) {
-    if (!QDir().mkpath(para)) throw Erro(QStringLiteral("Não foi possível criar a pasta %1.").arg(para));
+    if (!QDir().mkpath(para)) throw ErroPlataforma(QStringLiteral("Não foi possível criar a pasta %1.").arg(para));
     const QDir origem(de);
     for (const QFileInfo& item : origem.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QString alvo = QDir(para).filePath(item.fileName());
@@ -55,7 +55,7 @@ bool ehZip(const QString& caminho) {
 void extraiZip(const QString& arquivo, const QString& destino, const QList<QRegularExpression>& filtros) {
     int erro = 0;
     zip_t* z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
-    if (!z) throw Erro(QStringLiteral("Não foi possível abrir o arquivo compactado %1.").arg(arquivo));
+    if (!z) throw ErroPlataforma(QStringLiteral("Não foi possível abrir o arquivo compactado %1.").arg(arquivo));
     struct Fecha { zip_t* z; ~Fecha() { zip_discard(z); } } fecha{z};
 
     const QDir base(destino);
@@ -70,25 +70,25 @@ void extraiZip(const QString& arquivo, const QString& destino, const QList<QRegu
 
         const QString alvo = QDir::cleanPath(base.absoluteFilePath(nome));
         if (nome.startsWith(QLatin1Char('/')) || !(alvo == raiz || alvo.startsWith(raiz + QLatin1Char('/'))))
-            throw Erro(QStringLiteral("O arquivo compactado %1 contém um caminho inválido: %2.").arg(arquivo, nome));
+            throw ErroPlataforma(QStringLiteral("O arquivo compactado %1 contém um caminho inválido: %2.").arg(arquivo, nome));
 
         if (nome.endsWith(QLatin1Char('/'))) {
-            if (!QDir().mkpath(alvo)) throw Erro(QStringLiteral("Não foi possível criar a pasta %1.").arg(alvo));
+            if (!QDir().mkpath(alvo)) throw ErroPlataforma(QStringLiteral("Não foi possível criar a pasta %1.").arg(alvo));
             continue;
         }
         if (!QDir().mkpath(QFileInfo(alvo).absolutePath()))
-            throw Erro(QStringLiteral("Não foi possível criar a pasta %1.").arg(QFileInfo(alvo).absolutePath()));
+            throw ErroPlataforma(QStringLiteral("Não foi possível criar a pasta %1.").arg(QFileInfo(alvo).absolutePath()));
         zip_file_t* zf = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
-        if (!zf) throw Erro(QStringLiteral("Não foi possível ler %1 do arquivo compactado %2.").arg(nome, arquivo));
+        if (!zf) throw ErroPlataforma(QStringLiteral("Não foi possível ler %1 do arquivo compactado %2.").arg(nome, arquivo));
         QByteArray dados;
         char buf[65536];
         zip_int64_t lidos;
         while ((lidos = zip_fread(zf, buf, sizeof buf)) > 0) dados.append(buf, static_cast<qsizetype>(lidos));
         zip_fclose(zf);
-        if (lidos < 0) throw Erro(QStringLiteral("Não foi possível ler %1 do arquivo compactado %2.").arg(nome, arquivo));
+        if (lidos < 0) throw ErroPlataforma(QStringLiteral("Não foi possível ler %1 do arquivo compactado %2.").arg(nome, arquivo));
         QSaveFile f(alvo);
         if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
-            throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(alvo));
+            throw ErroPlataforma(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(alvo));
     }
 }
 
@@ -96,12 +96,12 @@ void extraiZip(const QString& arquivo, const QString& destino, const QList<QRegu
 
 void copiaItensPasta(const QString& origem, const QString& destino, const QString& filtro) {
     const QFileInfo infoOrigem(origem);
-    if (!infoOrigem.exists()) throw Erro(QStringLiteral("Pasta de origem não encontrada: %1.").arg(origem));
-    if (!QFileInfo(destino).isDir()) throw Erro(QStringLiteral("Pasta de destino não encontrada: %1.").arg(destino));
+    if (!infoOrigem.exists()) throw ErroPlataforma(QStringLiteral("Pasta de origem não encontrada: %1.").arg(origem));
+    if (!QFileInfo(destino).isDir()) throw ErroPlataforma(QStringLiteral("Pasta de destino não encontrada: %1.").arg(destino));
     const QList<QRegularExpression> filtros = padroes(filtro);
 
     if (infoOrigem.isFile()) {
-        if (!ehZip(origem)) throw Erro(QStringLiteral("%1 não é uma pasta nem um arquivo compactado.").arg(origem));
+        if (!ehZip(origem)) throw ErroPlataforma(QStringLiteral("%1 não é uma pasta nem um arquivo compactado.").arg(origem));
         extraiZip(origem, destino, filtros);
         return;
     }

@@ -11,7 +11,7 @@ namespace platform {
 // same name. filtro, when not empty, keeps only the items whose name matches
 // one of its wildcard patterns separated by ';' ("*.xml"). A zip archive as
 // origem is unpacked; an entry whose path would leave destino is refused.
-// Throws Erro with a Portuguese message on failure.
+// Throws ErroPlataforma with a Portuguese message on failure.
 void copiaItensPasta(const QString& origem, const QString& destino, const QString& filtro);
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "common/erro.h"
+#include "platform/erroplataforma.h"
 
 
 namespace platform {
@@ -131,11 +131,11 @@ void IniFile::updateFile() const {
     QByteArray bytes;
     qsizetype pos = 0;
     if (!tentaWin1252(texto, &bytes, &pos))
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: há um caractere que não pode ser gravado em Windows-1252.")
+        throw ErroPlataforma(QStringLiteral("Não foi possível gravar o arquivo %1: há um caractere que não pode ser gravado em Windows-1252.")
                                      .arg(m_caminho));
     QSaveFile f(m_caminho);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1.\rMotivo: %2")
+        throw ErroPlataforma(QStringLiteral("Não foi possível gravar o arquivo %1.\rMotivo: %2")
                                      .arg(m_caminho, f.errorString()));
 }
 

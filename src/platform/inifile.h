@@ -31,7 +31,7 @@ public:
     void deleteKey(const QString& secao, const QString& chave);
     void eraseSection(const QString& secao);
 
-    // Writes the file (Windows-1252, CR LF). Throws Erro with a
+    // Writes the file (Windows-1252, CR LF). Throws ErroPlataforma with a
     // Portuguese message when the file cannot be written or a value has a
     // character with no Windows-1252 form.
     void updateFile() const;

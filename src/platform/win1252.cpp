@@ -15,17 +15,12 @@ constexpr std::array<char16_t, 32> kFaixa80 = {
 }  // namespace
 
 ErroCodificacao::ErroCodificacao(const QString& texto, qsizetype posicao, char32_t caractere)
-    : std::runtime_error("caractere sem forma em Windows-1252"),
-      m_posicao(posicao), m_caractere(caractere) {
-    const QString c = QString::fromUcs4(&caractere, 1);
-    m_mensagem = QStringLiteral("O caractere \"%1\" (U+%2) na posição %3 do texto \"%4\" não pode ser gravado em Windows-1252.")
-                     .arg(c)
-                     .arg(static_cast<uint>(caractere), 4, 16, QLatin1Char('0'))
-                     .arg(posicao + 1)
-                     .arg(texto);
-}
-
-QString ErroCodificacao::mensagem() const { return m_mensagem; }
+    : ErroPlataforma(QStringLiteral("O caractere \"%1\" (U+%2) na posição %3 do texto \"%4\" não pode ser gravado em Windows-1252.")
+                         .arg(QString::fromUcs4(&caractere, 1))
+                         .arg(static_cast<uint>(caractere), 4, 16, QLatin1Char('0'))
+                         .arg(posicao + 1)
+                         .arg(texto)),
+      m_posicao(posicao), m_caractere(caractere) {}
 
 QChar caractereWin1252(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F) return QChar(kFaixa80[byte - 0x80]);

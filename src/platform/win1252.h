@@ -3,23 +3,22 @@
 // print spool, cipher input). Inside the program text is QString; these
 // functions are the only place where it becomes single bytes and back.
 
+#include "platform/erroplataforma.h"
+
 #include <QByteArray>
 #include <QString>
-#include <stdexcept>
 
 namespace platform {
 
 // Raised when a text holds a character that Windows-1252 cannot represent.
-class ErroCodificacao : public std::runtime_error {
+class ErroCodificacao : public ErroPlataforma {
 public:
     ErroCodificacao(const QString& texto, qsizetype posicao, char32_t caractere);
     qsizetype posicao() const { return m_posicao; }   // 0-based index in the QString
     char32_t caractere() const { return m_caractere; }
-    QString mensagem() const;                        // Portuguese text for the user
 private:
     qsizetype m_posicao;
     char32_t m_caractere;
-    QString m_mensagem;
 };
 
 // Byte -> character. Every one of the 256 bytes has a character; the five

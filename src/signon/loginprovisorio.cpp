@@ -1,11 +1,11 @@
 #include "signon/loginprovisorio.h"
 
-#include "app/conexoesmenu.h"
-#include "app/globais.h"
-#include "common/criptografia.h"
-#include "common/erro.h"
-#include "common/messageutil.h"
-#include "common/sessao.h"
+#include "data/conexoesmenu.h"
+#include "base/globais.h"
+#include "base/criptografia.h"
+#include "base/erro.h"
+#include "widgets/messageutil.h"
+#include "data/sessao.h"
 #include "data/cadusua.h"
 #include "data/filiais.h"
 

@@ -3,7 +3,7 @@
 // the branch and the movement date against the database and fills the
 // session and the program-wide values as a login does.
 
-#include "app/menuprin.h"
+#include "signon/loginprograma.h"
 
 #include <QDate>
 

@@ -1,5 +1,5 @@
-#include "app/conexoesmenu.h"
-#include "app/globais.h"
+#include "data/conexoesmenu.h"
+#include "base/globais.h"
 #include "support/bancoteste.h"
 
 #include <gtest/gtest.h>

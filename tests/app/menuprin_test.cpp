@@ -1,8 +1,8 @@
 #include "app/configconexoesmenu.h"
-#include "app/conexoesmenu.h"
-#include "app/globais.h"
+#include "data/conexoesmenu.h"
+#include "base/globais.h"
 #include "app/menuprin.h"
-#include "common/criptografia.h"
+#include "base/criptografia.h"
 #include "platform/pastaprograma.h"
 #include "platform/win1252.h"
 #include "support/bancoteste.h"
@@ -187,7 +187,7 @@ TEST(ConexoesMenu, ResolveAsConfiguracoesDosArquivos) {
 
     // Nothing at all: the alias is missing, with its reason.
     QFile::remove(QDir(p).filePath(QStringLiteral("Caminho.Dir")));
-    EXPECT_THROW(ResolveConexoesMenu(p), Erro);
+    EXPECT_THROW(ResolveConexoesMenu(p), platform::ErroPlataforma);
 }
 
 TEST(ParametrosMenu, LeAPassagemDoMenu) {

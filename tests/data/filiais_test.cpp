@@ -1,4 +1,4 @@
-#include "common/erro.h"
+#include "base/erro.h"
 #include "data/cadusua.h"
 #include "data/filiais.h"
 #include "support/bancoteste.h"

@@ -1,4 +1,4 @@
-#include "common/erro.h"
+#include "base/erro.h"
 #include "data/genericdao.h"
 #include "support/bancoteste.h"
 

@@ -1,5 +1,5 @@
-#include "common/erro.h"
-#include "common/funcoesbd.h"
+#include "base/erro.h"
+#include "data/funcoesbd.h"
 #include "data/paradiv.h"
 #include "data/paramdav.h"
 #include "data/parametros.h"

@@ -1,4 +1,4 @@
-#include "common/erro.h"
+#include "platform/erroplataforma.h"
 #include "platform/copiapastas.h"
 
 #include <QDir>
@@ -54,8 +54,8 @@ TEST(CopiaPastas, CopiaItensComFiltroESubstitui) {
 
     platform::copiaItensPasta(origem, destino, QString());
     EXPECT_EQ(le(destino + QStringLiteral("/c.txt")), QByteArray("c"));
-    EXPECT_THROW(platform::copiaItensPasta(dir.filePath(QStringLiteral("nao-ha")), destino, QString()), Erro);
-    EXPECT_THROW(platform::copiaItensPasta(origem, dir.filePath(QStringLiteral("nao-ha")), QString()), Erro);
+    EXPECT_THROW(platform::copiaItensPasta(dir.filePath(QStringLiteral("nao-ha")), destino, QString()), platform::ErroPlataforma);
+    EXPECT_THROW(platform::copiaItensPasta(origem, dir.filePath(QStringLiteral("nao-ha")), QString()), platform::ErroPlataforma);
 }
 
 TEST(CopiaPastas, ZipComoPasta) {
@@ -78,6 +78,6 @@ TEST(CopiaPastas, ZipComCaminhoParaForaEhRecusado) {
     criaZip(zip, {{"../fora.txt", "x"}});
     const QString destino = dir.filePath(QStringLiteral("destino"));
     QDir().mkpath(destino);
-    EXPECT_THROW(platform::copiaItensPasta(zip, destino, QString()), Erro);
+    EXPECT_THROW(platform::copiaItensPasta(zip, destino, QString()), platform::ErroPlataforma);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fora.txt"))));
 }

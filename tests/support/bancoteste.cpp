@@ -1,6 +1,6 @@
 #include "support/bancoteste.h"
 
-#include "common/erro.h"
+#include "base/erro.h"
 #include "data/firebird.h"
 
 #include <QCoreApplication>

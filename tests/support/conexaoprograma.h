@@ -5,7 +5,7 @@
 // kept connection is dropped on entry and on exit so that the next use opens
 // the database of the moment.
 
-#include "common/logarquivo.h"
+#include "base/logarquivo.h"
 #include "data/conexao.h"
 #include "platform/pastaprograma.h"
 #include "support/bancoteste.h"

@@ -9,7 +9,7 @@
 //   ASSERT_EQ(msgs.registros.size(), 1u);
 //   EXPECT_EQ(msgs.registros[0].texto, "...");
 
-#include "common/messageutil.h"
+#include "widgets/messageutil.h"
 
 #include <QPointer>
 #include <QString>

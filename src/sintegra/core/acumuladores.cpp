@@ -1,0 +1,331 @@
+// The accumulators: how a gathered document, item or stock line becomes (or
+// folds into) a line of its register table.
+//
+// Shared rules: amounts that fold are rounded to two decimals before they
+// are added (ArredondaPorMascara); a blank state registration is stored as
+// "ISENTO"; a material code carries "M" in front, so that products and
+// materials with the same code stay apart; every item register feeds the
+// product register 75.
+
+#include "sintegra/core/dmsintegra.h"
+
+#include "base/datas.h"
+#include "base/funcoes.h"
+#include "sintegra/core/consultas.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+using namespace sintegra;
+
+namespace {
+
+const QString kProduto = QStringLiteral("Produto");
+const QString kMateriais = QStringLiteral("Materiais");
+
+double arredonda(double valor) { return ArredondaPorMascara(valor, 2); }
+
+// A blank state registration is "ISENTO".
+QString regraIE(const QString& ie) { return Apara(ie).isEmpty() ? QStringLiteral("ISENTO") : ie; }
+
+// Material codes carry "M" in front, so that they stay apart from products.
+QString codigoRegistro(const QString& codigo, const QString& origem) {
+    if (origem == kProduto || Apara(codigo).isEmpty()) return codigo;
+    return QLatin1Char('M') + codigo;
+}
+
+QString semSeparadores(QString descricao) {
+    for (QChar c : {QLatin1Char(','), QLatin1Char('`'), QLatin1Char('"')}) descricao.replace(c, QLatin1Char(' '));
+    return descricao;
+}
+
+// "2" when the partner's state differs from the branch's, else "0".
+QString foraDoEstado(const QString& uf, const QString& ufEmpresa) {
+    return Apara(uf) != Apara(ufEmpresa) ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+// Locates the line with the locate key of the document: found, it is
+// changed by aplica(line, false) (which may touch key fields); not found, a
+// copy of the document is given to aplica(copy, true), which starts its
+// amounts from 0, and appended.
+template <class Tabela, class F>
+void acumula(Tabela& tabela, const typename Tabela::Linha& documento, F aplica) {
+    if (auto* linha = tabela.Localiza(documento)) {
+        tabela.Edita(*linha, [&](typename Tabela::Linha& l) { aplica(l, false); });
+        return;
+    }
+    typename Tabela::Linha nova = documento;
+    aplica(nova, true);
+    tabela.Adiciona(std::move(nova));
+}
+
+}  // namespace
+
+void TDMSintegra::AdicionaRegistro50(const TRegistro50& d) {
+    const bool canceladaMG = Apara(UFEmpresa) == QLatin1String("MG") && Apara(d.modelonf) == QLatin1String("55") &&
+                             Apara(d.situacao) == QLatin1String("2");
+    acumula(Tipo50, d, [&](TRegistro50& l, bool nova) {
+        if (nova) l.vlrtotal = l.basecalc = l.vlricms = l.isenta = l.outras = 0;
+        l.Inscricao = regraIE(d.Inscricao);
+        l.uf = d.uf;
+        l.modelonf = d.modelonf;
+        l.emitente = d.emitente;
+        l.situacao = d.situacao;
+        if (canceladaMG) {
+            // A cancelled NF-e of a branch in Minas Gerais carries no values.
+            l.vlrtotal = l.basecalc = l.vlricms = l.isenta = l.outras = 0;
+            l.aliqicms = 0;
+            return;
+        }
+        l.vlrtotal += arredonda(d.vlrtotal);
+        l.basecalc += arredonda(d.basecalc);
+        l.vlricms += arredonda(d.vlricms);
+        l.isenta += arredonda(d.isenta);
+        l.outras += arredonda(d.outras);
+        l.aliqicms = d.aliqicms;
+    });
+}
+
+void TDMSintegra::AdicionaRegistro51(const TRegistro51& d) {
+    acumula(Tipo51, d, [&](TRegistro51& l, bool nova) {
+        if (nova) l.vlrtotal = l.valoripi = l.isenta = l.outras = 0;
+        l.Inscricao = regraIE(d.Inscricao);
+        l.uf = d.uf;
+        l.situacao = d.situacao;
+        l.vlrtotal += arredonda(d.vlrtotal);
+        l.valoripi += arredonda(d.valoripi);
+        l.isenta = std::max(0.0, l.isenta + arredonda(d.isenta));
+        l.outras = std::max(0.0, l.outras + arredonda(d.outras));
+    });
+}
+
+void TDMSintegra::AdicionaRegistro53(const TRegistro53& d) {
+    acumula(Tipo53, d, [&](TRegistro53& l, bool nova) {
+        if (nova) l.basecalc = l.vlricms = l.Despesas = 0;
+        l.Inscricao = regraIE(d.Inscricao);
+        l.uf = d.uf;
+        l.modelonf = d.modelonf;
+        l.emitente = d.emitente;
+        l.situacao = d.situacao;
+        l.basecalc += arredonda(d.basecalc);
+        l.vlricms += arredonda(d.vlricms);
+        l.Despesas += arredonda(d.Despesas);
+    });
+}
+
+void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& origem) {
+    TRegistro54 m = item;
+    m.codprod = codigoRegistro(item.codprod, origem);
+
+    // Items with a product keep a line each; the charge lines of an invoice
+    // (no product) fold into one per item number.
+    TRegistro54* linha = Apara(item.codprod).isEmpty() ? Tipo54.Localiza(m) : nullptr;
+    if (linha) {
+        linha->quantidade = m.quantidade;
+        linha->valortotal += m.valortotal;
+        linha->desconto += m.desconto;
+        linha->basecalc += m.basecalc;
+        linha->basesubst += m.basesubst;
+        linha->valoripi += m.valoripi;
+        linha->aliqicms = m.aliqicms;
+    } else {
+        Tipo54.Adiciona(std::move(m));
+    }
+    AdicionaRegistro75(item.codprod, origem);
+}
+
+void TDMSintegra::AdicionaRegistro61(const TRegistro61& d, qint64 numero) {
+    TRegistro61 m;
+    m.DataEmissao = d.DataEmissao;
+    m.modelonf = d.modelonf;
+    m.SerieNf = d.SerieNf;
+    m.SubSerie = d.SubSerie;
+    m.NfInic = 999999;   // "99999999" kept to the field's six digits
+    m.NfFim = 0;
+    TRegistro61& l = *Tipo61.LocalizaOuAdiciona(std::move(m)).first;
+    if (numero < l.NfInic) l.NfInic = numero;
+    if (l.NfFim < numero) l.NfFim = numero;
+    l.vlrtotal += arredonda(d.vlrtotal);
+    l.basecalc += arredonda(d.basecalc);
+    l.vlricms += arredonda(d.vlricms);
+    l.isenta += arredonda(d.isenta);
+    l.outras += arredonda(d.outras);
+    l.aliqicms = 0;
+}
+
+void TDMSintegra::AdicionaRegistro61R(const TRegistro61R& linha) {
+    TRegistro61R m;
+    m.MesAno = linha.MesAno;
+    m.CodProd = linha.CodProd.left(TRegistro61R::TamanhoCodProd);  // the field's width
+    if (m.CodProd != linha.CodProd)
+        Divergencias.Adiciona(QStringLiteral("Registro 61R: o código do produto %1 tem mais de %2 caracteres; "
+                                             "foi totalizado como %3.")
+                                  .arg(linha.CodProd)
+                                  .arg(TRegistro61R::TamanhoCodProd)
+                                  .arg(m.CodProd));
+    m.AliquotaICMS = linha.AliquotaICMS;
+    TRegistro61R& l = *Tipo61R.LocalizaOuAdiciona(std::move(m)).first;
+    l.ValorBruto += arredonda(linha.ValorBruto);
+    l.BaseICMS += arredonda(linha.BaseICMS);
+    l.Quantidade += arredonda(linha.Quantidade);
+    AdicionaRegistro75(linha.CodProd, kProduto);
+}
+
+void TDMSintegra::AdicionaRegistro70(const TRegistro70& linha) {
+    // The first bill with a date and number wins.
+    if (Tipo70.Existe(linha)) return;
+    Tipo70.Adiciona(linha);
+}
+
+void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString& codProd, const QString& origem,
+                                     double quantidade, double preco) {
+    if (!dataInventario.isValid()) throw ErroConversao(QStringLiteral("Data do inventário inválida."));
+    TRegistro74 l;
+    l.DataInventario = dataInventario;
+    l.CodProd = codigoRegistro(codProd, origem);
+    l.Preco = preco;
+    l.Quantidade = quantidade;
+    l.VlrProduto = arredonda(preco * quantidade);
+    l.CodPosse = QStringLiteral("1");
+    Tipo74.Adiciona(std::move(l));
+    AdicionaRegistro75(codProd, origem);
+}
+
+void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& origem) {
+    if (Apara(codProd).isEmpty()) return;
+    TRegistro75 l;
+    const auto periodo = [this, &l] {
+        l.DtInic = DataInicialData();
+        l.DtFim = UltimoDiaMes(l.DtInic);
+    };
+
+    if (origem == kMateriais) {
+        l.CodProd = QLatin1Char('M') + codProd;
+        if (Tipo75.Existe(l) || m_materiaisAusentes.contains(codProd)) return;
+        if (!m_qMaterial) {
+            m_qMaterial = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
+                "Select CodMat, Descricao, UnidadeSaida From Materiais Where CodMat = :PCodMat")));
+        }
+        QSqlQuery& q = *m_qMaterial;
+        q.bindValue(QStringLiteral(":PCodMat"), codProd.left(6));
+        Executa(q);
+        if (!q.next()) {
+            q.finish();
+            m_materiaisAusentes.insert(codProd);
+            AdicionaMensagem(QStringLiteral("Material ") + codProd + QStringLiteral(" Nao Encontrado !!!"));
+            return;
+        }
+        periodo();
+        l.Descricao = semSeparadores(Texto(q, QStringLiteral("Descricao")));
+        l.Unidade = Texto(q, QStringLiteral("UnidadeSaida"));
+        l.CST = QStringLiteral("000");
+        q.finish();
+        Tipo75.Adiciona(std::move(l));
+        return;
+    }
+
+    l.CodProd = codProd;
+    if (Tipo75.Existe(l) || m_produtosAusentes.contains(codProd)) return;
+    if (!m_qProduto) {
+        m_qProduto = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
+            "Select P.CodProd, P.Descricao, P.UnidadeSaida, P.CodTribut00, P.AliqIPI, P.AliqICMSReg00, "
+            "P.BaseICMSReg00, P.PercBaseSubsTribSaida, P.Preco, C.CodigoNCM "
+            "From Produto P Left Join ClasFisc C On C.CodClasFis = P.CodClasFis "
+            "Where P.CodProd = :PCodProd")));
+    }
+    QSqlQuery& q = *m_qProduto;
+    q.bindValue(QStringLiteral(":PCodProd"), codProd.left(6));
+    Executa(q);
+    if (!q.next()) {
+        q.finish();
+        m_produtosAusentes.insert(codProd);
+        AdicionaMensagem(QStringLiteral("Produto ") + codProd + QStringLiteral(" Não Encontrado !!!"));
+        return;
+    }
+    periodo();
+    const QString cst = Apara(Texto(q, QStringLiteral("CodTribut00")));
+    l.CST = cst.isEmpty() ? QStringLiteral("000") : cst;
+    const QString cst3 = ZeroEsquerda(l.CST, 3);
+    if (cst3.endsWith(QLatin1String("20")) || cst3.endsWith(QLatin1String("70")))
+        l.ReducaoBase = std::max(0.0, 100 - Numero(q, QStringLiteral("BaseICMSReg00")));
+    const double percSubst = Numero(q, QStringLiteral("PercBaseSubsTribSaida"));
+    if (percSubst > 0) l.BaseSubst = percSubst * Numero(q, QStringLiteral("Preco"));
+    if (codProd.startsWith(QLatin1Char('P'))) {
+        l.Descricao = QStringLiteral("PRODUTO AVULSO");
+        l.Unidade = QStringLiteral("UND");
+    } else if (codProd.startsWith(QLatin1Char('S'))) {
+        l.Descricao = QStringLiteral("SERVICO AVULSO");
+        l.Unidade = QStringLiteral("UND");
+    } else {
+        l.Descricao = semSeparadores(Texto(q, QStringLiteral("Descricao")));
+        l.Unidade = Texto(q, QStringLiteral("UnidadeSaida"));
+    }
+    l.CodNCM = Apara(Texto(q, QStringLiteral("CodigoNCM")));
+    l.AliqIPI = Numero(q, QStringLiteral("AliqIPI"));
+    l.AliqICMS = Numero(q, QStringLiteral("AliqICMSReg00"));
+    q.finish();
+    Tipo75.Adiciona(std::move(l));
+}
+
+void TDMSintegra::AdicionaRegistro88CGam(const TRegistro88CGam& linha) { Tipo88CGam.Adiciona(linha); }
+
+void TDMSintegra::AdicionaRegistro88DGam(const TRegistro88DGam& linha) {
+    Tipo88DGam.LocalizaOuAdiciona(linha);  // the first document wins
+}
+
+void TDMSintegra::AdicionaRegistro88EGam(const TRegistro88EGam& linha) {
+    TRegistro88EGam l = linha;
+    if (Apara(l.CodSef).isEmpty()) l.CodSef = QStringLiteral("00000");
+    Tipo88EGam.LocalizaOuAdiciona(std::move(l));  // one line per product
+}
+
+void TDMSintegra::AdicionaRegistro88SP03(const TRegistro88SP03& d) {
+    const QString fora = foraDoEstado(d.UF, UFEmpresa);
+    acumula(Tipo88SP03, d, [&](TRegistro88SP03& l, bool nova) {
+        if (nova) l.ValorTotal = l.BaseICMS = l.ValorICMS = l.Isenta = l.Outras = 0;
+        l.IE = regraIE(d.IE);
+        l.UF = d.UF;
+        l.Modelo = d.Modelo;
+        l.Emitente = d.Emitente;
+        l.Situacao = d.Situacao;
+        l.DataEmissao = d.DataEntrada;
+        l.Beneficio = fora;
+        l.MicroEmp = fora;
+        l.ValorTotal += arredonda(d.ValorTotal);
+        l.BaseICMS += arredonda(d.BaseICMS);
+        l.ValorICMS += arredonda(d.ValorICMS);
+        l.Isenta += arredonda(d.Isenta);
+        l.Outras += arredonda(d.Outras);
+    });
+    if (Apara(d.CFOP) == QLatin1String("1603")) {
+        TRegistro88SP05 sp05;
+        sp05.CNPJ = d.CNPJ;
+        sp05.IE = d.IE;
+        sp05.DataEntrada = d.DataEntrada;
+        sp05.UF = d.UF;
+        sp05.Modelo = d.Modelo;
+        sp05.SerieNF = d.SerieNF;
+        sp05.NumeroNF = d.NumeroNF;
+        sp05.CFOP = d.CFOP;
+        AdicionaRegistro88SP05(sp05);
+    }
+}
+
+void TDMSintegra::AdicionaRegistro88SP04(const TRegistro88SP04& d) {
+    TRegistro88SP04 l = d;
+    l.DataEntrada = d.DataEmissao;
+    l.MicroEmp = foraDoEstado(d.uf, UFEmpresa);
+    Tipo88SP04.Adiciona(std::move(l));
+}
+
+void TDMSintegra::AdicionaRegistro88SP05(const TRegistro88SP05& d) {
+    TRegistro88SP05 l = d;
+    l.IE = regraIE(d.IE);
+    l.Ressarcimento = QStringLiteral("0");
+    l.DataVisto = d.DataEntrada;
+    Tipo88SP05.LocalizaOuAdiciona(std::move(l));  // the first document wins
+}
+
+QDate TDMSintegra::UltimoDiaMes(const QDate& data) {
+    return QDate(data.year(), data.month(), 1).addMonths(1).addDays(-1);
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The SINTEGRA data module: gathers a branch's fiscal data for one period
+// into one in-memory table per register, which the register writers then
+// write to the file in each table's order.
+//
+// Its state comes in groups, each declared once: the register tables
+// (TTabelasSintegra, with the one list of them), the branch header
+// (TCabecalhoSintegra), the options of the run (TOpcoesGeracao, set by
+// GeraRegistros), and the divergence list. The members keep the names the
+// stages and writers use (dm.Tipo50, dm.UFEmpresa, dm.GeraSAPI ...).
+//
+// GeraRegistros empties the tables, reads the branch header and runs the
+// gathering stages of the ordered list in etapasgeracao.cpp, each defined in
+// a file of its own. The stages add lines through the accumulators
+// (AdicionaRegistro50 ...). Progress goes to an IProgressoSintegra; the core
+// shows no window. Main thread only; one run at a time.
+
+#include "sintegra/core/andamento.h"
+#include "sintegra/core/divergencias.h"
+#include "sintegra/core/interfacessintegra.h"
+#include "sintegra/core/opcoesgeracao.h"
+#include "sintegra/core/tabelassintegra.h"
+
+#include <QDate>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QStringList>
+#include <memory>
+
+class QSqlQuery;
+
+// The branch header, read from the logged branch's FILIAIS row at the start
+// of every run. Values as stored (trimmed); the writers format them.
+struct TCabecalhoSintegra {
+    QSqlRecord Filiais;          // the branch row (fields with null values when none)
+    QString CNPJEmpresa;         // CGC
+    QString InscEstEmpresa;      // InscEst
+    QString RazaoSocialEmpresa;  // RazaoSocial
+    QString CabNomeEmpresa;      // NomeEmpresa
+    QString CidadeEmpresa;       // name of the city of CodCidade
+    QString UFEmpresa;           // Estado
+    QString EnderecoEmpresa;
+    QString BairroEmpresa;
+    QString CepEmpresa;
+    bool UsarIPI = false;
+};
+
+class TDMSintegra : public TTabelasSintegra, public TCabecalhoSintegra, public TOpcoesGeracao {
+public:
+    // Opens the parameter rows (ParaLiv on cnVeltraxLocal; ParaFat, ParaNf
+    // and ParaNfce on cnVeltrax); a database error is raised. codEmpresa is
+    // the branch; a null text reads CodEmpresaLogada at every run.
+    TDMSintegra(const QSqlDatabase& cnVeltrax, const QSqlDatabase& cnVeltraxLocal,
+                const QString& codEmpresa = QString());
+    // The main window's connections and the logged branch.
+    TDMSintegra();
+    ~TDMSintegra();
+    TDMSintegra(const TDMSintegra&) = delete;
+    TDMSintegra& operator=(const TDMSintegra&) = delete;
+
+    // Empties every register table (and the run's lookup caches).
+    void LimpaTabelas();
+    // Reads ParaLiv again (after the SINTEGRA settings window saved it).
+    void RecarregaParaLiv();
+
+    // ---- Parameter rows, read at creation (ParaLiv also on RecarregaParaLiv) ----
+    QSqlRecord ParaLiv;   // every column of PARALIV
+    QSqlRecord ParaFat;   // AvisarNOPErro, TipoControleSubst, SolicitaMargemST, SOMARFRETECIFTOTALNF, ICMSBASEREDUZIDA
+    QSqlRecord ParaNf;    // SOMARFRETECIFTOTALNF, ConsideraDescontoIPI, DescAbateIcms
+    QSqlRecord ParaNfce;  // DESCABATEICMS
+
+    // ---- Run state ----
+    const TOpcoesGeracao& Opcoes() const { return *this; }
+    int CodigoLayout = 3;        // 1 up to 2002, 2 in 2003, 3 after
+    // Work fields of the stages.
+    QString CodigoAtual;
+    QString NotaNumero, NotaSerie, NotaCFOP, NotaUF;
+
+    // ---- The run ----
+    // Gathers the period. False when a check of the run stopped it
+    // (MotivoInterrupcao says why): the tables are incomplete and no file
+    // may be written from them. Errors are raised; a call during a run is
+    // refused.
+    [[nodiscard]] bool GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra* progresso = nullptr);
+    bool EmExecucao() const { return m_emExecucao; }
+    const QString& MotivoInterrupcao() const { return m_motivoInterrupcao; }
+
+    // The divergence list of the run: the gathering's warnings, then what the
+    // writers reported.
+    TDivergenciasSintegra Divergencias;
+    const QStringList& Mensagens() const { return Divergencias.Lista(); }
+    // A warning about the data: listed when MostraMensagens is set.
+    void AdicionaMensagem(const QString& texto);
+
+    // Reads the branch row into Filiais.
+    void AbreFiliais();
+    // The branch row (fields with null values when the branch has none).
+    QSqlRecord LeFilial() const;
+    // Layout code of the file by the period's end: 1 up to 31/12/2002, 2 in
+    // 2003, 3 after.
+    static int CodigoLayoutDe(const QDate& dataFinal);
+    // Sales of the branch's fiscal printers in the period (not cancelled)
+    // whose printer has no serial number in PDVFISC.
+    int VendasECFSemSerie(const QDate& inicio, const QDate& fim);
+    // Name of a city; empty when the code has no row.
+    QString NomeCidade(const QString& codCidade);
+    // Whether the branch generates the registers of the Minas Gerais ST
+    // decree: a branch in "MG" whose PARADIVEMP row GERADECRETO47547 is set
+    // to a value other than 0.
+    bool GeraDecretoMG() const;
+    // False when the branch has Z-reductions of the period without their
+    // counter; MotivoInterrupcao then lists the days.
+    bool VerificaCRZZerado(const QString& dataIni, const QString& dataFim);
+
+    // ---- Accumulators ----
+    // The register rules of each are in acumuladores.cpp. Rows come with
+    // their values as they are (dates, numbers, codes as stored).
+    void AdicionaRegistro50(const TRegistro50& documento);
+    void AdicionaRegistro51(const TRegistro51& documento);
+    void AdicionaRegistro53(const TRegistro53& documento);
+    // origem: "Produto" or "Materiais".
+    void AdicionaRegistro54(const TRegistro54& item, const QString& origem);
+    // numero: the document's number, folded into the day's range.
+    void AdicionaRegistro61(const TRegistro61& documento, qint64 numero);
+    void AdicionaRegistro61R(const TRegistro61R& linha);
+    // The first bill with a date and number wins.
+    void AdicionaRegistro70(const TRegistro70& linha);
+    void AdicionaRegistro74(const QDate& dataInventario, const QString& codProd, const QString& origem,
+                            double quantidade, double preco);
+    void AdicionaRegistro75(const QString& codProd, const QString& origem);
+    void AdicionaRegistro88CGam(const TRegistro88CGam& linha);
+    void AdicionaRegistro88DGam(const TRegistro88DGam& linha);
+    void AdicionaRegistro88EGam(const TRegistro88EGam& linha);
+    void AdicionaRegistro88SP03(const TRegistro88SP03& documento);
+    void AdicionaRegistro88SP04(const TRegistro88SP04& documento);
+    void AdicionaRegistro88SP05(const TRegistro88SP05& documento);
+    static QDate UltimoDiaMes(const QDate& data);
+
+    // ---- Stages (each in its own file; run order in etapasgeracao.cpp) ----
+    void GeraRegistro55();                     // GNRE payments
+
+    // ---- Services for the stages ----
+    QSqlDatabase CnVeltrax() const { return m_cnVeltrax; }
+    QSqlDatabase CnVeltraxLocal() const { return m_cnVeltraxLocal; }
+    QString CodEmpresa() const;
+    // Whether the table has the column (the catalogue is read again at the
+    // start of every run).
+    bool ExisteCampo(const QSqlDatabase& conexao, const QString& tabela, const QString& campo);
+    // DataInicial / DataFinal as dates (a text that is no date raises).
+    QDate DataInicialData() const;
+    QDate DataFinalData() const;
+
+    // Progress of the run (nothing is shown outside a run). Every stage that
+    // walks rows follows the same protocol: IniciaProgresso with its text
+    // and the row count, AvancaProgresso per row with its text and the row's
+    // document, FinalizaProgresso at its end.
+    TAndamento& Andamento() { return m_andamento; }
+    void MostraStatus(int painel, const QString& texto) { m_andamento.Texto(painel, texto); }
+    void IniciaProgresso(const QString& texto, int total) { m_andamento.Inicia(texto, total); }
+    void AvancaProgresso(const QString& texto, const QString& documento = QString()) {
+        m_andamento.Avanca(texto, documento);
+    }
+    void FinalizaProgresso() { m_andamento.Finaliza(); }
+
+private:
+    void leCabecalho();
+    bool leReducoesSemContador(const QString& tabela, const QString& colunaData, const QString& filtro,
+                               const QDate& inicio, const QDate& fim, QStringList* datas);
+
+    QSqlDatabase m_cnVeltrax;
+    QSqlDatabase m_cnVeltraxLocal;
+    QString m_codEmpresa;
+
+    bool m_emExecucao = false;
+    QString m_motivoInterrupcao;
+    TAndamento m_andamento;
+    QDate m_dataInicial, m_dataFinal;
+
+    // Lookups kept for the run.
+    QSet<QString> m_produtosAusentes;          // register 75 codes not found
+    QSet<QString> m_materiaisAusentes;
+    std::unique_ptr<QSqlQuery> m_qProduto;
+    std::unique_ptr<QSqlQuery> m_qMaterial;
+};

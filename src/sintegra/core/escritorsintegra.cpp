@@ -1,0 +1,104 @@
+#include "sintegra/core/escritorsintegra.h"
+
+#include "base/datas.h"
+#include "base/erro.h"
+#include "platform/win1252.h"
+#include "sintegra/core/dmsintegra.h"
+
+#include <QIODevice>
+#include <QSet>
+
+namespace {
+
+// The types a record of the file may have (its first two characters).
+const QSet<QString>& tiposConhecidos() {
+    static const QSet<QString> tipos = {
+        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("50"), QStringLiteral("51"), QStringLiteral("53"),
+        QStringLiteral("54"), QStringLiteral("55"), QStringLiteral("60"), QStringLiteral("61"), QStringLiteral("70"),
+        QStringLiteral("71"), QStringLiteral("74"), QStringLiteral("75"), QStringLiteral("88"), QStringLiteral("90")};
+    return tipos;
+}
+
+QDate dataDoPeriodo(const QString& texto, const QString& nome) {
+    QDate d;
+    if (!ConverteData(texto, &d) || !d.isValid()) throw Erro(QStringLiteral("%1 inválida: \"%2\".").arg(nome, texto));
+    return d;
+}
+
+}  // namespace
+
+// The file order: 10/11, 50, 51, 53, 54, 55, 60, 61, 61R, 70, 71, 74, 75,
+// the 88 records, 90. A writer not built yet takes its place here when it
+// comes; until then a table holding rows for it stops the generation
+// (VerificaGravadores).
+const std::vector<TGravadorRegistro>& OrdemDoArquivo() {
+    static const std::vector<TGravadorRegistro> ordem = {
+        {QStringLiteral("10 e 11"), {}, &GravaRegistro10e11},
+        {QStringLiteral("90"), {}, &GravaRegistro90},
+    };
+    return ordem;
+}
+
+TEscritorSintegra::TEscritorSintegra(QIODevice& destino, const TDMSintegra& dm, const TDadosArquivoSintegra& dados,
+                                     TDivergenciasSintegra& divergencias, IProgressoSintegra* progresso)
+    : m_destino(destino), m_dm(dm), m_dados(dados), m_divergencias(divergencias), m_andamento(progresso) {}
+
+int TEscritorSintegra::CodigoConvenio(const QDate& dataFinal) { return TDMSintegra::CodigoLayoutDe(dataFinal); }
+
+void TEscritorSintegra::VerificaGravadores(const TDMSintegra& dm) {
+    QSet<QString> comGravador;
+    for (const TGravadorRegistro& g : OrdemDoArquivo())
+        for (const QString& t : g.Tabelas) comGravador.insert(t);
+    QStringList semGravador;
+    dm.ParaCada([&](const QString& nome, const auto& tabela, bool doArquivo) {
+        if (doArquivo && !tabela.Vazia() && !comGravador.contains(nome))
+            semGravador << QStringLiteral("%1 (%2 linha(s))").arg(nome.mid(4).toUpper()).arg(tabela.Quantidade());
+    });
+    if (!semGravador.isEmpty())
+        throw Erro(QStringLiteral("Foram reunidas linhas de registros que esta versão do programa não grava: %1. "
+                                  "O arquivo não foi gerado.")
+                       .arg(semGravador.join(QStringLiteral(", "))));
+}
+
+TLinhaSintegra TEscritorSintegra::NovaLinha(const QString& registro, const QString& documento, int tamanho) {
+    return TLinhaSintegra(registro, &m_divergencias, documento, tamanho);
+}
+
+void TEscritorSintegra::Grava(const TLinhaSintegra& linha, bool fimDoArquivo) {
+    if (m_terminado) throw Erro(QStringLiteral("Registro %1 gravado depois do fim do arquivo.").arg(linha.Registro()));
+    const QString tipo = linha.Registro().left(2);
+    if (!tiposConhecidos().contains(tipo))
+        throw Erro(QStringLiteral("Registro de tipo desconhecido: \"%1\".").arg(linha.Registro()));
+    const QString& texto = linha.Conteudo();
+    if (texto.size() != linha.Tamanho())
+        throw Erro(QStringLiteral("Registro %1 com %2 posições em vez de %3.")
+                       .arg(linha.Registro())
+                       .arg(texto.size())
+                       .arg(linha.Tamanho()));
+    QByteArray bytes;
+    qsizetype posicao = -1;
+    if (!platform::tentaWin1252(texto, &bytes, &posicao)) {
+        QString onde = linha.Registro();
+        if (!linha.Documento().isEmpty()) onde += QStringLiteral(", ") + linha.Documento();
+        throw Erro(QStringLiteral("Registro %1: o caractere \"%2\" (posição %3) não pode ser gravado no arquivo.")
+                       .arg(onde, QString(texto.at(posicao)))
+                       .arg(posicao + 1));
+    }
+    if (!fimDoArquivo) bytes += "\r\n";
+    if (m_destino.write(bytes) != bytes.size())
+        throw Erro(QStringLiteral("Falha ao gravar o registro %1: %2").arg(linha.Registro(), m_destino.errorString()));
+    ++m_linhas;
+    ++m_contagem[tipo];
+    m_terminado = fimDoArquivo;
+}
+
+void TEscritorSintegra::GravaArquivo() {
+    m_contagem.clear();
+    m_linhas = 0;
+    m_terminado = false;
+    dataDoPeriodo(m_dados.DataIni, QStringLiteral("Data inicial"));
+    m_codigoConvenio = CodigoConvenio(dataDoPeriodo(m_dados.DataFim, QStringLiteral("Data final")));
+    VerificaGravadores(m_dm);
+    for (const TGravadorRegistro& g : OrdemDoArquivo()) g.Grava(*this);
+    if (!m_terminado) throw Erro(QStringLiteral("O arquivo terminou sem o registro 90."));
+}

@@ -1,0 +1,102 @@
+#include "sintegra/core/geradorsintegra.h"
+
+#include "base/datas.h"
+#include "base/erro.h"
+#include "base/funcoes.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+bool vazia(const QString& data) { return Apara(SomenteNumeros(data)).isEmpty(); }
+
+void removeAlvo(const QString& nomeArquivo) {
+    if (QFile::exists(nomeArquivo)) QFile::remove(nomeArquivo);
+}
+
+TResultadoGeracao resultado(TResultadoGeracao::Situacao s, const QString& motivo, const TDMSintegra& dm) {
+    TResultadoGeracao r;
+    r.situacao = s;
+    r.motivo = motivo;
+    r.divergencias = dm.Divergencias.Lista();
+    return r;
+}
+
+}  // namespace
+
+QString TGeradorSintegra::VerificaPeriodo(const QString& dataIni, const QString& dataFim) {
+    if (vazia(dataIni)) return QStringLiteral("Data inicial não pode ficar em branco!");
+    QDate ini, fim;
+    if (!ConverteData(dataIni, &ini) || !ini.isValid()) return QStringLiteral("Data Inicial inválida.");
+    if (vazia(dataFim)) return QStringLiteral("Data final não pode ficar em branco!");
+    if (!ConverteData(dataFim, &fim) || !fim.isValid()) return QStringLiteral("Data Final inválida.");
+    if (fim < ini) return QStringLiteral("Data final não pode ser menor do que a data inicial!");
+    return QString();
+}
+
+QString TGeradorSintegra::MensagemErroCriacao() {
+    return QStringLiteral("Ocorreu um erro na criação do Arquivo. Verifique o diretório de criação\r"
+                          "O Arquivo LerMe.txt será Excluído. Favor gera-lo Novamente. ");
+}
+
+QString TGeradorSintegra::PerguntaContingencia() {
+    return QStringLiteral("De acordo com o período informado para a geração do arquivo Sintegra, \r"
+                          "foram encontrados registros de NFC-e em contingência. \rDeseja continuar?");
+}
+
+TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArquivoSintegra dados,
+                                         const QString& nomeArquivo, IProgressoSintegra* progresso,
+                                         IDialogoSintegra* dialogo) {
+    using S = TResultadoGeracao::Situacao;
+    m_dm.Divergencias.Limpa();
+
+    const QString periodo = VerificaPeriodo(opcoes.DataInicial, opcoes.DataFinal);
+    if (!periodo.isEmpty()) return resultado(S::Falhou, periodo, m_dm);
+    dados.DataIni = opcoes.DataInicial;
+    dados.DataFim = opcoes.DataFinal;
+
+    // NFC-e still in contingency in the period: the user decides; declining
+    // touches nothing.
+    if (ExisteNfceContingencia &&
+        ExisteNfceContingencia(opcoes.DataInicial, opcoes.DataFinal, QString(), m_dm.CodEmpresa()) && dialogo &&
+        !dialogo->pergunta(PerguntaContingencia()))
+        return resultado(S::Interrompido, QString(), m_dm);
+
+    // The file is created first, so that a folder where it cannot be
+    // written stops the run before the (long) gathering.
+    QSaveFile arquivo(nomeArquivo);
+    if (!arquivo.open(QIODevice::WriteOnly)) {
+        removeAlvo(nomeArquivo);
+        return resultado(S::Falhou, MensagemErroCriacao() + QStringLiteral("\rMotivo: ") + arquivo.errorString(),
+                         m_dm);
+    }
+    try {
+        if (!m_dm.GeraRegistros(opcoes, progresso)) {
+            // The user agreed to replace the file of that name: a stopped run
+            // leaves nothing there that could pass for the new file.
+            arquivo.cancelWriting();
+            removeAlvo(nomeArquivo);
+            return resultado(S::Interrompido, m_dm.MotivoInterrupcao(), m_dm);
+        }
+        TEscritorSintegra escritor(arquivo, m_dm, dados, m_dm.Divergencias, progresso);
+        escritor.GravaArquivo();
+        if (GeraXMLTron) GeraXMLTron(nomeArquivo);
+        if (!arquivo.commit())
+            throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(nomeArquivo, arquivo.errorString()));
+        TResultadoGeracao r = resultado(S::Gravado, QString(), m_dm);
+        r.contagem = escritor.Contagem();
+        r.linhasGravadas = escritor.LinhasGravadas();
+        r.codigoConvenio = escritor.CodigoConvenioAtual();
+        if (progresso) {
+            progresso->texto(0, QStringLiteral("Arquivo Gerado..."));
+            progresso->processaEventos();
+        }
+        return r;
+    } catch (const std::exception& e) {
+        arquivo.cancelWriting();
+        removeAlvo(nomeArquivo);
+        return resultado(S::Falhou, QStringLiteral("Erro ao gerar o Sintegra\rMotivo: ") + mensagemDe(e), m_dm);
+    }
+}

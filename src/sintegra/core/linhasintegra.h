@@ -1,0 +1,75 @@
+#pragma once
+// Builds one record of the SINTEGRA file, field by field, in the forms the
+// file uses, and reports to the divergence list every value it could not
+// write as it was (naming the register, the field and the document):
+//
+//   Texto            first width characters, trimmed, blanks on the right;
+//                    a longer value is cut and listed; a line break, tab or
+//                    other control character becomes a blank and is listed
+//   AlinhadoDireita  rightmost width characters, blanks on the left
+//   PreenchidoZeros  trimmed, zeros on the left (an address number "12A")
+//   Numerico         digits only, zeros on the left; any other character is
+//                    dropped and listed; more digits than fit keep the
+//                    rightmost and are listed
+//   Numero           an integer, zeros on the left (negative or too long: listed)
+//   Centavos         an amount in whole cents, halves away from zero
+//   Milesimos        a quantity in thousandths
+//   Inteiro          a value rounded to whole units
+//   Data             "yyyymmdd" (no date: zeros, listed)
+//   Brancos, Constante
+//
+// An amount that is negative or does not fit is written as the common
+// formatter gives it and listed. The record type ("10", "60M", "88SME") is
+// written first by the constructor; every record has the length it is
+// built for (126, or the longer lengths of some 88 records), checked when
+// it is written.
+//
+//   TLinhaSintegra l(QStringLiteral("50"), &divergencias, QStringLiteral("NF 123 série 1"));
+//   l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14).Data(QStringLiteral("Data de emissão"), r.DataEmissao) ...
+
+#include <QDate>
+#include <QString>
+
+class TDivergenciasSintegra;
+
+class TLinhaSintegra {
+public:
+    static constexpr int TamanhoPadrao = 126;
+
+    // registro: the record type, written in the first columns; divergencias:
+    // where the values that did not fit go (none: not listed); documento:
+    // what names the row in those messages.
+    TLinhaSintegra(const QString& registro, TDivergenciasSintegra* divergencias, const QString& documento = QString(),
+                   int tamanho = TamanhoPadrao);
+
+    TLinhaSintegra& Texto(const QString& campo, const QString& valor, int largura);
+    TLinhaSintegra& AlinhadoDireita(const QString& campo, const QString& valor, int largura);
+    TLinhaSintegra& PreenchidoZeros(const QString& campo, const QString& valor, int largura);
+    TLinhaSintegra& Numerico(const QString& campo, const QString& valor, int largura);
+    TLinhaSintegra& Numero(const QString& campo, qint64 valor, int largura);
+    TLinhaSintegra& Centavos(const QString& campo, double valor, int largura);
+    TLinhaSintegra& Milesimos(const QString& campo, double valor, int largura);
+    TLinhaSintegra& Inteiro(const QString& campo, double valor, int largura);
+    TLinhaSintegra& Data(const QString& campo, const QDate& data);
+    TLinhaSintegra& Brancos(int largura);
+    TLinhaSintegra& Constante(const QString& texto);
+
+    const QString& Registro() const { return m_registro; }
+    const QString& Documento() const { return m_documento; }
+    int Tamanho() const { return m_tamanho; }
+    // The record so far.
+    const QString& Conteudo() const { return m_linha; }
+    // The column the next field starts at (from 1).
+    int Posicao() const { return static_cast<int>(m_linha.size()) + 1; }
+
+private:
+    TLinhaSintegra& valor(const QString& campo, double valor, int largura, int decimais);
+    QString semControles(const QString& campo, const QString& valor);
+    void diverge(const QString& texto);
+
+    QString m_registro;
+    TDivergenciasSintegra* m_divergencias;
+    QString m_documento;
+    int m_tamanho;
+    QString m_linha;
+};

@@ -1,0 +1,368 @@
+#include "base/erro.h"
+#include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/escritorsintegra.h"
+#include "sintegra/core/geradorsintegra.h"
+#include "support/bancoteste.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFilial = QStringLiteral(
+    "INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('10', 'São Paulo');"
+    "INSERT INTO FILIAIS (CODEMPRESA, NOMEEMPRESA, CGC, INSCEST, RAZAOSOCIAL, CODCIDADE, ESTADO, ENDERECO, BAIRRO,"
+    " CEP) VALUES ('01', 'Loja', ' 1234567000190', '110042490114', 'Comércio de Peças Pelvantori Ltda',"
+    " '10', 'SP', 'Rua Açores, 120', 'Jardim São João', '01001-000');"
+    "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIEDESCRIPTOGRAFADO) VALUES ('01', '001', 'ECF1')");
+
+TOpcoesGeracao opcoes(const QString& ini = QStringLiteral("01/02/2024"),
+                      const QString& fim = QStringLiteral("29/02/2024")) {
+    TOpcoesGeracao o;
+    o.DataInicial = ini;
+    o.DataFinal = fim;
+    return o;
+}
+
+TDadosArquivoSintegra dados() {
+    TDadosArquivoSintegra d;
+    d.DataIni = QStringLiteral("01/02/2024");
+    d.DataFim = QStringLiteral("29/02/2024");
+    d.Fax = QStringLiteral("(11)2345-6789");
+    d.Numero = QStringLiteral("120");
+    d.Contato = QStringLiteral("JOSÉ ANTÔNIO");
+    d.Telefone = QStringLiteral("(11)3333-4444");
+    return d;
+}
+
+QByteArray b(int n) { return QByteArray(n, ' '); }
+
+// The file expected for the branch above, February 2024, nothing gathered.
+// Accented letters are single Windows-1252 bytes.
+const QByteArray kArquivoEsperado =
+    QByteArray("10" "01234567000190" "110042490114  " "Com\xe9rcio de Pe\xe7" "as Pelvantori Ltda") + b(2) +
+    "S\xe3o Paulo" + b(21) + "SP" "1123456789" "20240201" "20240229" "331" "\r\n" +
+    "11" "Rua A\xe7ores, 120" + b(19) + "00120" + b(22) + "Jardim S\xe3o Jo\xe3o" "01001000" +
+    "JOS\xc9 ANT\xd4NIO" + b(16) + "001133334444" "\r\n" +
+    "90" "01234567000190" "110042490114  " "9900000003" + b(85) + "1";
+
+QStringList arquivosEm(const QString& pasta) {
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QByteArray le(const QString& nome) {
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The lines a writer run gives, without line ends.
+struct Gravacao {
+    QStringList linhas;
+    QStringList divergencias;
+};
+
+Gravacao grava(const TDMSintegra& dm, const TDadosArquivoSintegra& d) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TDivergenciasSintegra div;
+    TEscritorSintegra e(buffer, dm, d, div);
+    e.GravaArquivo();
+    Gravacao g;
+    for (const QByteArray& l : bytes.split('\n')) g.linhas << QString::fromLatin1(l).remove(QLatin1Char('\r'));
+    g.divergencias = div.Lista();
+    return g;
+}
+
+}  // namespace
+
+TEST(SintegraEscritor, ArquivoCompletoDaFilialComAcentos) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("Lerme.TXT"));
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    TGeradorSintegra gerador(dm);
+    const TResultadoGeracao r = gerador.Gera(opcoes(), dados(), nome);
+    ASSERT_TRUE(r.gravado()) << r.motivo.toStdString();
+    EXPECT_TRUE(r.divergencias.isEmpty()) << r.divergencias.join('\n').toStdString();
+    EXPECT_EQ(arquivosEm(pasta.path()), QStringList{"Lerme.TXT"});
+
+    const QByteArray conteudo = le(nome);
+    EXPECT_EQ(conteudo, kArquivoEsperado);
+
+    // Every line 126 bytes with CR LF, but the last, which ends the file;
+    // "99" counts every line.
+    const QList<QByteArray> linhas = conteudo.split('\n');
+    ASSERT_EQ(linhas.size(), 3);
+    for (int i = 0; i < linhas.size(); ++i) {
+        const bool ultima = i + 1 == linhas.size();
+        EXPECT_EQ(linhas[i].size(), ultima ? 126 : 127) << i;
+        EXPECT_EQ(linhas[i].endsWith('\r'), !ultima) << i;
+    }
+    EXPECT_EQ(r.linhasGravadas, linhas.size());
+    EXPECT_EQ(r.codigoConvenio, 3);
+    EXPECT_EQ(r.contagem, (QMap<QString, qint64>{{"10", 1}, {"11", 1}, {"90", 1}}));
+}
+
+TEST(SintegraEscritor, VariantesDosRegistros10e11) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    ASSERT_TRUE(dm.GeraRegistros(opcoes()));
+
+    struct Caso {
+        QString fim;
+        int finalidade;
+        QString numero;
+        QString fax;
+        QString telefone;
+        QString final10;       // columns 124-126
+        QString fax10;         // columns 98-107
+        QString numero11;      // columns 37-51
+        QString telefone11;    // columns 115-126
+        QStringList divergencias;
+    };
+    const Caso casos[] = {
+        {"31/12/2003", 1, "0", "1123456789", "1133334444", "232", "1123456789", "00000SEM NUMERO", "001133334444", {}},
+        {"31/12/2010", 1, "12", "1123456789", "1133334444", "332", "1123456789", "00012          ", "001133334444", {}},
+        {"31/12/2002", 0, "S/N", "1123456789", "1133334444", "131", "1123456789", "00S/N          ", "001133334444", {}},
+        // A fax of 12 digits keeps its rightmost ten, and is listed.
+        {"01/01/2003", 0, "12", "(011)12345-6789", "1133334444", "231", "1123456789", "00012          ",
+         "001133334444",
+         {"Registro 10, filial 01: o campo Fax (011123456789) não cabe em 10 posições; foram gravadas as últimas 10."}},
+        // A blank inside a number is no digit: dropped, and listed.
+        {"29/02/2024", 0, "12", "1123456789", "(11) 3333-4444", "331", "1123456789", "00012          ",
+         "001133334444",
+         {"Registro 11, filial 01: o campo Telefone (\"11 33334444\") deveria ter só algarismos; foram gravados os "
+          "algarismos \"1133334444\"."}},
+    };
+    for (const Caso& c : casos) {
+        TDadosArquivoSintegra d = dados();
+        d.DataIni = QStringLiteral("01/01/2002");
+        d.DataFim = c.fim;
+        d.Finalidade = c.finalidade;
+        d.Numero = c.numero;
+        d.Fax = c.fax;
+        d.Telefone = c.telefone;
+        const Gravacao g = grava(dm, d);
+        ASSERT_EQ(g.linhas.size(), 3);
+        for (const QString& l : g.linhas) EXPECT_EQ(l.size(), 126) << c.fim.toStdString();
+        EXPECT_EQ(g.linhas[0].mid(123), c.final10) << c.fim.toStdString();
+        EXPECT_EQ(g.linhas[0].mid(97, 10), c.fax10) << c.fax.toStdString();
+        EXPECT_EQ(g.linhas[1].mid(36, 15), c.numero11) << c.numero.toStdString();
+        EXPECT_EQ(g.linhas[1].mid(114), c.telefone11) << c.telefone.toStdString();
+        EXPECT_EQ(g.divergencias, c.divergencias);
+    }
+}
+
+TEST(SintegraEscritor, TextosLongosEQuebrasDeLinhaNaoPassamDoRegistro) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    banco.executa(QStringLiteral(
+        "UPDATE FILIAIS SET RAZAOSOCIAL = 'Comércio de Peças Pelvantori Limitada EPP', ENDERECO = 'Rua A'||ASCII_CHAR(13)||ASCII_CHAR(10)||'Fundos'"));
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    ASSERT_TRUE(dm.GeraRegistros(opcoes()));
+    TDadosArquivoSintegra d = dados();
+    d.Contato = QStringLiteral("ANA\tMARIA");
+    const Gravacao g = grava(dm, d);
+    // Still three records: the line break in the address does not split one.
+    ASSERT_EQ(g.linhas.size(), 3);
+    EXPECT_EQ(g.linhas[0].mid(30, 35), QStringLiteral("Comércio de Peças Pelvantori Limita"));
+    EXPECT_EQ(g.linhas[1].mid(2, 34), QStringLiteral("Rua A  Fundos").leftJustified(34));
+    EXPECT_EQ(g.linhas[1].mid(86, 28), QStringLiteral("ANA MARIA").leftJustified(28));
+    EXPECT_EQ(g.divergencias,
+              (QStringList{"Registro 10, filial 01: o campo Razão Social (\"Comércio de Peças Pelvantori Limitada EPP\") "
+                           "passa de 35 posições; foi gravado \"Comércio de Peças Pelvantori Limita\".",
+                           "Registro 11, filial 01: o campo Logradouro tem quebra de linha, tabulação ou outro caractere "
+                           "de controle; foi gravado com espaços no lugar deles.",
+                           "Registro 11, filial 01: o campo Contato tem quebra de linha, tabulação ou outro caractere de "
+                           "controle; foi gravado com espaços no lugar deles."}));
+}
+
+TEST(SintegraEscritor, Registro90ContaOQueFoiGravado) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    ASSERT_TRUE(dm.GeraRegistros(opcoes()));
+    const QString inicio = QStringLiteral("90") + "01234567000190" + "110042490114  ";
+    auto linha = [&](const QString& pares, int qtdLinhas) {
+        return (inicio + pares).leftJustified(125) + QString::number(qtdLinhas);
+    };
+    struct Caso {
+        const char* nome;
+        QMap<QString, int> tipos;   // lines written per register before 90
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"so cabecalho", {}, {linha("9900000003", 1)}},
+        {"75 e 88", {{"75", 4}, {"88SME", 1}, {"88EAN", 1}}, {linha("75000000048800000002" "9900000009", 1)}},
+        {"so 50", {{"50", 3}}, {linha("5000000003", 2), linha("9900000007", 2)}},
+        {"todos os tipos",
+         {{"50", 2}, {"51", 1}, {"53", 1}, {"54", 1}, {"55", 1}, {"60M", 1}, {"61", 1}, {"70", 1}, {"71", 1},
+          {"74", 1}, {"75", 1}, {"88SP02", 1}},
+         {linha("5000000002" "5100000001" "5300000001" "5400000001" "5500000001" "6000000001" "6100000001"
+                "7000000001" "7100000001", 3),
+          linha("7400000001", 3), linha("7500000001" "8800000001" "9900000018", 3)}},
+        {"sub-tipos contam juntos", {{"60M", 1}, {"60A", 2}, {"61", 1}, {"61R", 3}},
+         {linha("6000000003" "6100000004", 2), linha("9900000011", 2)}},
+    };
+    for (const Caso& c : casos) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TDivergenciasSintegra div;
+        TEscritorSintegra e(buffer, dm, dados(), div);
+        GravaRegistro10e11(e);
+        for (auto it = c.tipos.begin(); it != c.tipos.end(); ++it)
+            for (int i = 0; i < it.value(); ++i) {
+                TLinhaSintegra l = e.NovaLinha(it.key());
+                e.Grava(l.Brancos(126 - it.key().size()));
+            }
+        GravaRegistro90(e);
+        QStringList linhas;
+        for (const QByteArray& l : bytes.split('\n')) linhas << QString::fromLatin1(l).remove(QLatin1Char('\r'));
+        EXPECT_EQ(linhas.mid(linhas.size() - c.esperado.size()), c.esperado) << c.nome;
+        EXPECT_TRUE(bytes.endsWith(c.esperado.last().toLatin1())) << c.nome;   // no line end after the last
+        EXPECT_TRUE(div.Vazia()) << c.nome;
+    }
+}
+
+TEST(SintegraEscritor, Registro90ConfereOTotalComAsLinhasGravadas) {
+    BancoTeste banco;
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    ASSERT_TRUE(dm.GeraRegistros(opcoes()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TDivergenciasSintegra div;
+    TEscritorSintegra e(buffer, dm, dados(), div);
+    GravaRegistro10e11(e);
+    GravaRegistro10e11(e);   // a header written twice: the "99" total would be wrong
+    EXPECT_THROW(GravaRegistro90(e), Erro);
+
+    // A record of a type the file does not have, or of the wrong length, is refused.
+    TLinhaSintegra desconhecido = e.NovaLinha(QStringLiteral("76"));
+    EXPECT_THROW(e.Grava(desconhecido.Brancos(124)), Erro);
+    TLinhaSintegra curto = e.NovaLinha(QStringLiteral("50"));
+    EXPECT_THROW(e.Grava(curto.Brancos(100)), Erro);
+}
+
+TEST(SintegraEscritor, TabelaComLinhasSemGravadorFalhaAGeracao) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    banco.executa(QStringLiteral(
+        "INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, VLRGNRE) VALUES ('A', '2024-02-15', 1);"
+        "INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, VLRGNRE) VALUES ('B', '2024-02-16', 1)"));
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("Lerme.TXT"));
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    TGeradorSintegra gerador(dm);
+    TOpcoesGeracao o = opcoes();
+    o.GNRE = true;
+    const TResultadoGeracao r = gerador.Gera(o, dados(), nome);
+    EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
+    EXPECT_EQ(r.motivo, "Erro ao gerar o Sintegra\rMotivo: Foram reunidas linhas de registros que esta versão do "
+                        "programa não grava: 55 (2 linha(s)). O arquivo não foi gerado.");
+    EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+}
+
+TEST(SintegraEscritor, FalhaOuInterrupcaoNaoDeixaArquivo) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("Lerme.TXT"));
+    auto antigo = [&] {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("arquivo antigo\r\n");
+    };
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    TGeradorSintegra gerador(dm);
+
+    // A character with no Windows-1252 form stops the writing.
+    antigo();
+    TDadosArquivoSintegra d = dados();
+    d.Contato = QStringLiteral("JOSÉ Ω");
+    TResultadoGeracao r = gerador.Gera(opcoes(), d, nome);
+    EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
+    EXPECT_TRUE(r.motivo.startsWith("Erro ao gerar o Sintegra\rMotivo: Registro 11, filial 01: o caractere \"Ω\""))
+        << r.motivo.toStdString();
+    EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+
+    // A folder that does not exist.
+    r = gerador.Gera(opcoes(), dados(), pasta.filePath("nao/existe/Lerme.TXT"));
+    EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
+    EXPECT_TRUE(r.motivo.startsWith(TGeradorSintegra::MensagemErroCriacao()));
+
+    // The gathering stops on Z-reductions without their counter: no file,
+    // and the reason comes back.
+    antigo();
+    banco.executa(QStringLiteral(
+        "INSERT INTO REDUCAOZ_C (NUMSERIE, DATAREDUCAO, CONTADORREDUCOES) VALUES ('ECF1', '2024-02-02', NULL)"));
+    r = gerador.Gera(opcoes(), dados(), nome);
+    EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Interrompido);
+    EXPECT_TRUE(r.motivo.startsWith("Existem registros na tabela REDUCAOZ_C com o CRZ zerado")) << r.motivo.toStdString();
+    EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+}
+
+TEST(SintegraEscritor, ContingenciaPerguntaAntesDeTocarNoArquivo) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("Lerme.TXT"));
+    {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("arquivo antigo\r\n");
+    }
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    TGeradorSintegra gerador(dm);
+    QStringList perguntas;
+    gerador.ExisteNfceContingencia = [&](const QString& ini, const QString& fim, const QString& empresas,
+                                         const QString& codEmpresa) {
+        perguntas << ini + " " + fim + " [" + empresas + "] " + codEmpresa;
+        return true;
+    };
+    TDialogoNulo nao(false);
+    TResultadoGeracao r = gerador.Gera(opcoes(), dados(), nome, nullptr, &nao);
+    EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Interrompido);
+    EXPECT_TRUE(r.motivo.isEmpty());
+    EXPECT_EQ(le(nome), QByteArray("arquivo antigo\r\n"));
+    EXPECT_EQ(perguntas, QStringList{"01/02/2024 29/02/2024 [] 01"});
+
+    TDialogoNulo sim(true);
+    r = gerador.Gera(opcoes(), dados(), nome, nullptr, &sim);
+    EXPECT_TRUE(r.gravado());
+    EXPECT_EQ(le(nome), kArquivoEsperado);
+}
+
+TEST(SintegraEscritor, PeriodoVerificado) {
+    struct Caso {
+        QString ini, fim, mensagem;
+    };
+    const Caso casos[] = {
+        {"01/02/2024", "29/02/2024", ""},
+        {"01/02/2024", "01/02/2024", ""},
+        {"01/02/2024", "31/01/2024", "Data final não pode ser menor do que a data inicial!"},
+        {"01/02/2024", "31/02/2024", "Data Final inválida."},
+        {"01/02/2024", "  /  /    ", "Data final não pode ficar em branco!"},
+        {"  /  /    ", "29/02/2024", "Data inicial não pode ficar em branco!"},
+        {"30/02/2024", "29/02/2024", "Data Inicial inválida."},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TGeradorSintegra::VerificaPeriodo(c.ini, c.fim), c.mensagem) << c.fim.toStdString();
+
+    // The driver refuses such a period before touching any file.
+    BancoTeste banco;
+    QTemporaryDir pasta;
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    TGeradorSintegra gerador(dm);
+    const TResultadoGeracao r = gerador.Gera(opcoes("01/02/2024", "31/01/2024"), dados(), pasta.filePath("a.txt"));
+    EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
+    EXPECT_EQ(r.motivo, "Data final não pode ser menor do que a data inicial!");
+    EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+}

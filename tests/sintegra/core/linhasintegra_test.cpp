@@ -1,0 +1,83 @@
+#include "sintegra/core/divergencias.h"
+#include "sintegra/core/linhasintegra.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+struct Caso {
+    const char* nome;
+    std::function<void(TLinhaSintegra&)> campo;
+    QString gravado;          // what the field wrote (after the type "50")
+    QString divergencia;      // the message after "Registro 50, NF 10: ", empty for none
+};
+
+}  // namespace
+
+TEST(SintegraLinha, FormasDosCamposEDivergencias) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Caso casos[] = {
+        // Text: cut and blank-padded; control characters become blanks.
+        {"texto", [](TLinhaSintegra& l) { l.Texto("Nome", QStringLiteral("  Ação  "), 6); }, "Ação  ", ""},
+        {"texto longo", [](TLinhaSintegra& l) { l.Texto("Nome", QStringLiteral("Pelvantori"), 5); }, "Pelva",
+         "o campo Nome (\"Pelvantori\") passa de 5 posições; foi gravado \"Pelva\"."},
+        {"quebra de linha", [](TLinhaSintegra& l) { l.Texto("Nome", QStringLiteral("A\r\nB\tC"), 7); }, "A  B C ",
+         "o campo Nome tem quebra de linha, tabulação ou outro caractere de controle; foi gravado com espaços no "
+         "lugar deles."},
+        {"alinhado", [](TLinhaSintegra& l) { l.AlinhadoDireita("Cod", QStringLiteral("12"), 4); }, "  12", ""},
+        // Numeric texts: digits only, zero-filled.
+        {"numerico", [](TLinhaSintegra& l) { l.Numerico("CNPJ", QStringLiteral(" 1234567000190 "), 14); },
+         "01234567000190", ""},
+        {"numerico vazio", [](TLinhaSintegra& l) { l.Numerico("CEP", QString(), 8); }, "00000000", ""},
+        {"numerico com pontuacao", [](TLinhaSintegra& l) { l.Numerico("CNPJ", QStringLiteral("12.345.678/0001-90"), 14); },
+         "12345678000190",
+         "o campo CNPJ (\"12.345.678/0001-90\") deveria ter só algarismos; foram gravados os algarismos "
+         "\"12345678000190\"."},
+        {"numerico longo", [](TLinhaSintegra& l) { l.Numerico("Fax", QStringLiteral("011123456789"), 10); },
+         "1123456789", "o campo Fax (011123456789) não cabe em 10 posições; foram gravadas as últimas 10."},
+        {"zeros a esquerda", [](TLinhaSintegra& l) { l.PreenchidoZeros("Número", QStringLiteral("12A"), 5); }, "0012A",
+         ""},
+        {"numero", [](TLinhaSintegra& l) { l.Numero("Número", 123, 6); }, "000123", ""},
+        {"numero longo", [](TLinhaSintegra& l) { l.Numero("Número", 1234567, 6); }, "234567",
+         "o campo Número (1234567) não cabe em 6 posições; foram gravadas as últimas 6."},
+        {"numero negativo", [](TLinhaSintegra& l) { l.Numero("Número", -5, 6); }, "0000-5",
+         "o campo Número tem valor negativo (-5), que o registro não comporta."},
+        // Amounts: whole cents, halves away from zero.
+        {"centavos", [](TLinhaSintegra& l) { l.Centavos("Valor", 1234.125, 13); }, "0000000123413", ""},
+        {"maior que cabe", [](TLinhaSintegra& l) { l.Centavos("Valor", 99999999999.99, 13); }, "9999999999999", ""},
+        {"nao cabe", [](TLinhaSintegra& l) { l.Centavos("Valor", 100000000000.0, 13); }, "0000000000000",
+         "o campo Valor (100.000.000.000,00) não cabe em 13 posições; foram gravadas as últimas 13."},
+        {"negativo", [](TLinhaSintegra& l) { l.Centavos("Valor", -1.5, 13); }, "000000000-150",
+         "o campo Valor tem valor negativo (-1,50), que o registro não comporta."},
+        {"nao numero", [nan](TLinhaSintegra& l) { l.Centavos("Valor", nan, 4); }, "0000",
+         "o campo Valor não tem um valor numérico válido; foram gravados zeros."},
+        {"milesimos", [](TLinhaSintegra& l) { l.Milesimos("Quantidade", 2.0625, 11); }, "00000002063", ""},
+        {"inteiro", [](TLinhaSintegra& l) { l.Inteiro("Base", 15.5, 13); }, "0000000000016", ""},
+        // Dates.
+        {"data", [](TLinhaSintegra& l) { l.Data("Emissão", QDate(2024, 2, 29)); }, "20240229", ""},
+        {"sem data", [](TLinhaSintegra& l) { l.Data("Emissão", QDate()); }, "00000000",
+         "o campo Emissão não tem uma data válida; foram gravados zeros."},
+    };
+    for (const Caso& c : casos) {
+        TDivergenciasSintegra div;
+        TLinhaSintegra l(QStringLiteral("50"), &div, QStringLiteral("NF 10"));
+        c.campo(l);
+        EXPECT_EQ(l.Conteudo().mid(2), c.gravado) << c.nome;
+        if (QString(c.divergencia).isEmpty())
+            EXPECT_TRUE(div.Vazia()) << c.nome << ": " << div.Lista().join('|').toStdString();
+        else
+            EXPECT_EQ(div.Lista(), QStringList{QStringLiteral("Registro 50, NF 10: ") + c.divergencia}) << c.nome;
+    }
+}
+
+TEST(SintegraLinha, PosicaoETamanho) {
+    TLinhaSintegra l(QStringLiteral("88SME"), nullptr, QString(), 157);
+    EXPECT_EQ(l.Posicao(), 6);
+    l.Brancos(10).Constante(QStringLiteral("X"));
+    EXPECT_EQ(l.Posicao(), 17);
+    EXPECT_EQ(l.Tamanho(), 157);
+    EXPECT_EQ(l.Conteudo(), QStringLiteral("88SME") + QString(10, ' ') + "X");
+}

@@ -1,0 +1,293 @@
+#include "platform/inifile.h"
+#include "platform/pastaprograma.h"
+#include "data/sessao.h"
+#include "sintegra/ui/fgerasintegra.h"
+#include "support/bancoteste.h"
+#include "support/conexaoprograma.h"
+#include "support/gravadormensagens.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFilial = QStringLiteral(
+    "INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('10', 'São Paulo');"
+    "INSERT INTO FILIAIS (CODEMPRESA, NOMEEMPRESA, CGC, INSCEST, RAZAOSOCIAL, CODCIDADE, ESTADO, ENDERECO, BAIRRO,"
+    " CEP, TELEFONE) VALUES ('01', 'Loja', '01234567000190', '110042490114', 'Comércio Ltda', '10', 'SP',"
+    " 'Rua A, 12', 'Centro', '01001-000', '(11) 3333-4444')");
+
+struct PastaPrograma {
+    QTemporaryDir pasta;
+    PastaPrograma() { platform::definePastaPrograma(pasta.path()); }
+    ~PastaPrograma() { platform::definePastaPrograma(QString()); }
+};
+
+void preenche(TFGeraSintegra& w) {
+    w.DataIni->setText("01/02/2024");
+    w.DataFim->setText("29/02/2024");
+    w.Contato->setText("JOSÉ");
+    w.Telefone->setText("1133334444");
+    w.Fax->setText("1133334444");
+    w.Numero->setText("12");
+    w.CEP->setText("01001000");
+}
+
+}  // namespace
+
+TEST(SintegraJanela, GeraArquivoLembraOpcoesEFecha) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    QTemporaryDir saida;
+    const QString nome = saida.filePath("Lerme.TXT");
+
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    EXPECT_EQ(w.BtGerar->text(), "&Gerar");
+    EXPECT_FALSE(w.Registro60->isHidden());
+    int pedidos = 0, fechamentos = 0;
+    w.setEscolheArquivo([&] {
+        ++pedidos;
+        w.BtGerarClick();   // a second click during the run is ignored
+        return nome;
+    });
+    w.setFechamento([&] { ++fechamentos; });
+    preenche(w);
+    w.caixa("ckECF")->setChecked(false);   // hides the 60 group and unticks 60 D/I/R
+    EXPECT_TRUE(w.Registro60->isHidden());
+    EXPECT_FALSE(w.caixa("Reg60d")->isChecked());
+    w.grupo("RGFinalidade")->button(1)->setChecked(true);
+
+    w.BtGerarClick();
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_EQ(fechamentos, 0);   // closing waits for the handler to end
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fechamentos, 1);
+    EXPECT_EQ(caixas.textos(), QStringList{"O arquivo foi criado no seguinte diretório: " + nome});
+    EXPECT_EQ(w.textoPainel(0), "Arquivo Gerado...");
+
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[0].mid(97, 30), QByteArray("1133334444" "20240201" "20240229" "332\r"));
+    EXPECT_EQ(linhas[1].mid(36, 5), "00012");
+
+    const platform::IniFile ini(TFGeraSintegra::ArquivoOpcoes());
+    EXPECT_TRUE(ini.caminho().startsWith(programa.pasta.path()));
+    EXPECT_EQ(ini.readString("FGeraSintegra", "ckECF"), "0");
+    EXPECT_EQ(ini.readString("FGeraSintegra", "ckNfSaidC"), "1");
+    EXPECT_EQ(ini.readString("FGeraSintegra", "RGFinalidade"), "1");
+
+    // A new window restores them.
+    TFGeraSintegra outra(banco.db(), banco.db(), QStringLiteral("01"));
+    EXPECT_FALSE(outra.caixa("ckECF")->isChecked());
+    EXPECT_EQ(outra.grupo("RGFinalidade")->checkedId(), 1);
+}
+
+TEST(SintegraJanela, ChecagensAntesDoArquivo) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    int pedidos = 0;
+    w.setEscolheArquivo([&] {
+        ++pedidos;
+        return QString();   // cancelled
+    });
+    struct Caso {
+        QString fim, mensagem;
+    };
+    const Caso casos[] = {
+        {"31/01/2024", "Data final não pode ser menor do que a data inicial!"},
+        {"29/02/2024", ""},   // reaches the file question, which is cancelled
+    };
+    for (const Caso& c : casos) {
+        caixas.registros.clear();
+        preenche(w);
+        w.DataFim->setText(c.fim);
+        w.BtGerarClick();
+        EXPECT_EQ(caixas.textos().join("|"), c.mensagem);
+        EXPECT_TRUE(w.BtGerar->isEnabled());
+    }
+    EXPECT_EQ(pedidos, 1);
+
+    // An empty end date is filled from the start date's month.
+    preenche(w);
+    w.DataIni->setText("15/02/2024");
+    w.DataFim->clear();
+    EXPECT_TRUE(w.ValidaDataInicial());
+    EXPECT_EQ(w.DataFim->text(), "29/02/2024");
+}
+
+TEST(SintegraJanela, SairFechaAJanelaFilhaDepoisDoManipulador) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    PastaPrograma programa;
+    QMdiArea area;
+    auto* w = new TFGeraSintegra(banco.db(), banco.db(), QStringLiteral("01"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sw = area.addSubWindow(w);
+    sw->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> ref(w);
+    w->BtSairClick();
+    EXPECT_TRUE(ref);   // still there while the handler runs
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST(SintegraJanela, SerieDoECFEmBrancoRecusaAGeracao) {
+    const QString recusa = QStringLiteral(
+        "Atenção: O número de série da impressora (na tabela PdvFisc) está em branco ou nulo.\r"
+        "Não é possível gerar sintegra nestas condições.\r\r"
+        "DICA:* Nas configurações do ECF, capture a série da impressora novamente e salve.\r"
+        "Caso esta situação persista, entre em contato com o suporte da Kestro informática.");
+    // One sale of machine "001" (VENDPDV carries one more leading character).
+    struct Caso {
+        const char* nome;
+        QString serie, data, empresa, canceladoEncerra, canceladoItem;
+        bool ecf;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"série nula", "NULL", "'2024-02-10'", "'01'", "'N'", "NULL", true, true},
+        {"série vazia", "''", "'2024-02-10'", "'01'", "NULL", "'N'", true, true},
+        {"série preenchida", "'ABC123'", "'2024-02-10'", "'01'", "'N'", "'N'", true, false},
+        {"cupom cancelado", "NULL", "'2024-02-10'", "'01'", "'S'", "'N'", true, false},
+        {"item cancelado", "NULL", "'2024-02-10'", "'01'", "'N'", "'S'", true, false},
+        {"fora do período", "NULL", "'2024-03-01'", "'01'", "'N'", "'N'", true, false},
+        {"outra filial", "NULL", "'2024-02-10'", "'02'", "'N'", "'N'", true, false},
+        {"sem E.C.F.", "NULL", "'2024-02-10'", "'01'", "'N'", "'N'", false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        BancoTeste banco;
+        banco.executa(kFilial);
+        banco.executa(QStringLiteral(
+            "INSERT INTO PRODUTO (CODPROD, DESCRICAO) VALUES ('000001', 'Caneta');"
+            "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES (%3, '001', %1);"
+            "INSERT INTO ENCERRA (CODEMPRESA, PDV, CUPOM, MAQUINA, DT_MOVIMENTO, CANCELADO)"
+            " VALUES (%3, '0001', '000010', '0001', %2, %4);"
+            "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, CANCELADO)"
+            " VALUES (%3, '0001', '000010', 1, '0001', '000001', 1, 10, %5)")
+                          .arg(c.serie, c.data, c.empresa, c.canceladoEncerra, c.canceladoItem));
+        PastaPrograma programa;
+        GravadorMensagens caixas;
+        TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+        int pedidos = 0;
+        w.setEscolheArquivo([&] {
+            ++pedidos;
+            return QString();
+        });
+        preenche(w);
+        w.caixa("ckECF")->setChecked(c.ecf);
+        w.BtGerarClick();
+        EXPECT_EQ(caixas.textos(), c.recusa ? QStringList{recusa} : QStringList{});
+        EXPECT_EQ(pedidos, c.recusa ? 0 : 1);
+        EXPECT_TRUE(w.BtGerar->isEnabled());
+    }
+}
+
+TEST(SintegraJanela, EtapasDeOutrosModulosNaOrdemDaGeracao) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    banco.executa(QStringLiteral("INSERT INTO CADUSUA (USUARIO, NOME) VALUES ('ANA', 'Ana')"));
+    ConexaoPrograma conexao(banco);
+    TSessao::get().setUsuarioLogado(QStringLiteral("ANA"));
+    const auto fim = qScopeGuard([] { TSessao::get().setUsuarioLogado(QStringLiteral("NINGUEM")); });
+    QTemporaryDir saida;
+    const QString nome = saida.filePath("Lerme.TXT");
+
+    struct Caso {
+        const char* nome;
+        bool contingencia, continua, tron, inventario;
+        QStringList etapas;
+    };
+    const Caso casos[] = {
+        {"sem contingência", false, false, false, false,
+         {"NFC-e 01/02/2024 29/02/2024 [] 01", "registra 01 02/2024 ANA", "divergências 0"}},
+        {"contingência, continua, Tron e preços", true, true, true, true,
+         {"NFC-e 01/02/2024 29/02/2024 [] 01", "xml (arquivo ainda não gravado)", "registra 01 02/2024 ANA",
+          "divergências 0", "preços"}},
+        {"contingência, não continua", true, false, true, true, {"NFC-e 01/02/2024 29/02/2024 [] 01"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile anterior(nome);  // a file of an earlier run under the same name
+            ASSERT_TRUE(anterior.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            anterior.write("anterior");
+        }
+        GravadorMensagens caixas;
+        caixas.respostas = {c.continua};
+        TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+        QStringList etapas;
+        w.Ganchos.ExisteNfceContingencia = [&](const QString& ini, const QString& fim, const QString& empresas,
+                                               const QString& empresa) {
+            etapas << QStringLiteral("NFC-e %1 %2 [%3] %4").arg(ini, fim, empresas, empresa);
+            return c.contingencia;
+        };
+        w.Ganchos.GeraXMLTron = [&](TDMSintegra&, const QString& arquivo) {
+            QFile atual(nome);  // the new file is not in place yet
+            const bool antigo = atual.open(QIODevice::ReadOnly) && atual.readAll() == "anterior";
+            etapas << (arquivo == nome && antigo ? "xml (arquivo ainda não gravado)" : "xml");
+        };
+        w.Ganchos.RegistraGeracao = [&](const QString& empresa, const QString& mes, const QString& usuario,
+                                        const QString& arquivo) {
+            EXPECT_TRUE(QFile::exists(arquivo));
+            etapas << QStringLiteral("registra %1 %2 %3").arg(empresa, mes, usuario);
+        };
+        w.Ganchos.ImprimeDivergencias = [&](TDMSintegra&, const QStringList& d) {
+            etapas << QStringLiteral("divergências %1").arg(d.size());
+        };
+        w.Ganchos.ImprimePrecoInventario = [&](TDMSintegra&) { etapas << "preços"; };
+        w.setEscolheArquivo([&] { return nome; });
+        w.setFechamento([] {});
+        preenche(w);
+        w.caixa("ckECF")->setChecked(false);
+        w.caixa("GeraIntegTron")->setChecked(c.tron);
+        w.caixa("GeraInventario")->setChecked(c.inventario);
+        w.caixa("cbGravaPrecoInventario")->setChecked(c.inventario);
+        w.BtGerarClick();
+        EXPECT_EQ(etapas, c.etapas);
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        // No touches nothing: the earlier file stays as it was.
+        EXPECT_EQ(f.readAll() == "anterior", c.contingencia && !c.continua);
+    }
+}
+
+TEST(SintegraJanela, ConfigurarReleParametrosEOpcoesDoDecreto) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    banco.executa(QStringLiteral("UPDATE FILIAIS SET ESTADO = 'MG'"));
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    EXPECT_FALSE(w.caixa("reg88EAN")->isChecked());
+    int aberturas = 0;
+    w.Ganchos.ConfiguraSintegra = [&](const QSqlDatabase&) {
+        ++aberturas;   // the settings window marks the decree option
+        banco.executa(QStringLiteral("INSERT INTO PARADIVEMP (ID_CODEMPRESA, ID_DESCRICAO, CAMPOINTEGER)"
+                                     " VALUES ('01', 'GERADECRETO47547', 1)"));
+    };
+    w.BtModNF->click();
+    EXPECT_EQ(aberturas, 1);
+    for (const char* n : {"reg88EAN", "reg88DV", "reg88STETSTITNF"}) EXPECT_TRUE(w.caixa(n)->isChecked()) << n;
+    EXPECT_TRUE(caixas.textos().isEmpty());
+}
