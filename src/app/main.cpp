@@ -1,5 +1,6 @@
 #include "base/globais.h"
 #include "app/menuprin.h"
+#include "app/traducaoqt.h"
 #include "signon/loginprovisorio.h"
 #include "sintegra/ui/fgerasintegra.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalaTraducaoQt(app);  // Qt's dialogs in Portuguese; without the file, in English
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
     app.setApplicationName(QStringLiteral("Pelvantori"));
 

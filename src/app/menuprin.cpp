@@ -12,6 +12,7 @@
 #include "widgets/tfuncoes.h"
 #include "widgets/areamdi.h"
 #include "data/conexao.h"
+#include "data/empresa.h"
 #include "data/paradiv.h"
 #include "data/parametros.h"
 #include "data/parametrosbo.h"
@@ -28,7 +29,6 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -96,6 +96,7 @@ TMenuPrin::~TMenuPrin() {
     TMenuPrinConexoes::limpa();
     for (const QString& nome : {m_nomeCnVeltraxLocal, m_nomeCnVeltrax}) {
         if (nome.isEmpty() || !QSqlDatabase::contains(nome)) continue;
+        LimpaCacheCatalogo(nome);
         QSqlDatabase::database(nome, false).close();
         QSqlDatabase::removeDatabase(nome);
     }
@@ -205,19 +206,16 @@ void TMenuPrin::FormCreate() {
     TAreaMdi::setAreaMdi(m_mdi);
     try {
         CarregaAcessos(CnVeltrax());
-        QSqlQuery empresa(CnVeltrax());
-        if (!empresa.exec(QStringLiteral("SELECT EMPRESA, EMPRESAREL FROM EMPRESA ORDER BY CODIGO")))
-            throw Erro(TraduzErroBanco(empresa.lastError().text()));
-        QString nome, nomeRelatorio;
-        if (empresa.next()) {
-            nome = empresa.value(0).toString();
-            nomeRelatorio = empresa.value(1).toString();
+        std::unique_ptr<TEmpresa> empresa;
+        try {
+            empresa = TEmpresaDao(CnVeltrax()).busca();
+        } catch (const std::exception& e) {
+            throw Erro(TraduzErroBanco(e));
         }
-        const auto paracad = TParacadDao(CnVeltrax()).buscaParacad();
-        const int anoBase = paracad ? paracad->Anobase() : 0;
+        const int anoBase = TParacadDao(CnVeltrax()).buscaAnobase();
 
-        NomeEmpresaGeral.set(nome);
-        NomeEmpresaRelatorio.set(nomeRelatorio);
+        NomeEmpresaGeral.set(empresa ? empresa->Empresa : QString());
+        NomeEmpresaRelatorio.set(empresa ? empresa->EmpresaRel : QString());
         TituloJanelaPrincipal.set(windowTitle());
         AnoBaseGlobal.set(anoBase);
         CodigoSistemaAtual.set(QStringLiteral("STG"));

@@ -1,5 +1,6 @@
 #include "base/configuracao.h"
 
+#include "base/erro.h"
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
 
@@ -20,10 +21,16 @@ QString valor(const char* nome, const QString& padrao) {
     return padrao;
 }
 
-int valorInteiro(const char* nome, int padrao) {
+int valorInteiro(const char* nome, int padrao, int minimo, int maximo) {
     bool ok = false;
     const int v = valor(nome, QString::number(padrao)).trimmed().toInt(&ok);
-    return ok ? v : padrao;
+    if (!ok || v < minimo || v > maximo) {
+        const bool semLimites = minimo == std::numeric_limits<int>::min() && maximo == std::numeric_limits<int>::max();
+        throw Erro(QStringLiteral("A configuração %1 é inválida: deve ser um número inteiro%2.")
+                       .arg(QLatin1String(nome),
+                            semLimites ? QString() : QStringLiteral(" entre %1 e %2").arg(minimo).arg(maximo)));
+    }
+    return v;
 }
 
 QString senhaPadraoBanco() { return valor(SenhaPadraoBanco, QStringLiteral("plumtrove")); }

@@ -6,6 +6,7 @@
 // folder, else its default. Values are never logged or shown.
 
 #include <QString>
+#include <limits>
 
 namespace configuracao {
 
@@ -18,7 +19,12 @@ inline constexpr const char* MultiplicadorEstado = "MultiplicadorEstado";
 inline constexpr const char* ModuloEstado = "ModuloEstado";
 
 QString valor(const char* nome, const QString& padrao);
-int valorInteiro(const char* nome, int padrao);
+// The setting as a whole number from minimo to maximo (blanks around it are
+// ignored). Any other value, empty included, raises Erro naming the setting
+// ("A configuração ModuloEstado é inválida: ..."); the value itself never
+// appears in the message.
+int valorInteiro(const char* nome, int padrao, int minimo = std::numeric_limits<int>::min(),
+                 int maximo = std::numeric_limits<int>::max());
 
 // The default administrator password of the suite's database.
 QString senhaPadraoBanco();

@@ -25,28 +25,42 @@ int valorDigito(QChar c) {
     return 0;
 }
 
+// Accepted ranges of the numeric settings: past them the state would index
+// past the digit alphabet, divide by zero or stop changing.
+constexpr int kModuloDeslocamentoMaximo = 21;
+constexpr int kMultiplicadorEstadoMaximo = 65535;
+constexpr int kModuloEstadoMaximo = 65536;
+
+QString invalida(const char* configuracao, const QString& motivo) {
+    return QStringLiteral("A configuração %1 é inválida: %2").arg(QLatin1String(configuracao), motivo);
+}
+
+QString faixa(int maximo) { return QStringLiteral("deve ser um número inteiro entre 1 e %1.").arg(maximo); }
+
 ParametrosCifra parametros(const char* nomeChave, const char* chavePadrao) {
     ParametrosCifra p;
     QByteArray chave;
     if (!platform::tentaWin1252(configuracao::valor(nomeChave, QString::fromLatin1(chavePadrao)), &chave))
-        throw Erro(QStringLiteral("A configuração %1 tem um caractere sem forma em Windows-1252.").arg(QLatin1String(nomeChave)));
-    if (chave.isEmpty())
-        throw Erro(QStringLiteral("A configuração %1 está vazia.").arg(QLatin1String(nomeChave)));
+        throw Erro(invalida(nomeChave, QStringLiteral("tem um caractere sem forma em Windows-1252.")));
+    if (chave.isEmpty()) throw Erro(invalida(nomeChave, QStringLiteral("está vazia.")));
     p.chave = chave;
-    p.moduloDeslocamento = configuracao::valorInteiro(configuracao::ModuloDeslocamento, kModuloDeslocamentoPadrao);
-    p.multiplicadorEstado = configuracao::valorInteiro(configuracao::MultiplicadorEstado, kMultiplicadorEstadoPadrao);
-    p.moduloEstado = configuracao::valorInteiro(configuracao::ModuloEstado, kModuloEstadoPadrao);
+    p.moduloDeslocamento = configuracao::valorInteiro(configuracao::ModuloDeslocamento, kModuloDeslocamentoPadrao, 1,
+                                                      kModuloDeslocamentoMaximo);
+    p.multiplicadorEstado = configuracao::valorInteiro(configuracao::MultiplicadorEstado, kMultiplicadorEstadoPadrao,
+                                                       1, kMultiplicadorEstadoMaximo);
+    p.moduloEstado = configuracao::valorInteiro(configuracao::ModuloEstado, kModuloEstadoPadrao, 1, kModuloEstadoMaximo);
     return p;
 }
 
-// Checks the settings before use: out of range they would index past the
-// digit alphabet or divide by zero.
+// Checks settings given directly (CifraCom, DecifraCom) before use.
 void confere(const ParametrosCifra& p) {
     if (p.chave.isEmpty()) throw Erro(QStringLiteral("A chave da cifra está vazia."));
-    if (p.moduloDeslocamento < 1 || p.moduloDeslocamento > 21)
-        throw Erro(QStringLiteral("A configuração ModuloDeslocamento deve estar entre 1 e 21."));
-    if (p.moduloEstado < 1 || p.moduloEstado > 65536)
-        throw Erro(QStringLiteral("A configuração ModuloEstado deve estar entre 1 e 65536."));
+    if (p.moduloDeslocamento < 1 || p.moduloDeslocamento > kModuloDeslocamentoMaximo)
+        throw Erro(invalida(configuracao::ModuloDeslocamento, faixa(kModuloDeslocamentoMaximo)));
+    if (p.multiplicadorEstado < 1 || p.multiplicadorEstado > kMultiplicadorEstadoMaximo)
+        throw Erro(invalida(configuracao::MultiplicadorEstado, faixa(kMultiplicadorEstadoMaximo)));
+    if (p.moduloEstado < 1 || p.moduloEstado > kModuloEstadoMaximo)
+        throw Erro(invalida(configuracao::ModuloEstado, faixa(kModuloEstadoMaximo)));
 }
 
 // State step after the n-th byte (n counted from 1).

@@ -17,14 +17,16 @@
 
 // Values of the cipher settings; the same for writing and for reading.
 struct ParametrosCifra {
-    QByteArray chave;            // Windows-1252 bytes of the key
+    QByteArray chave;            // Windows-1252 bytes of the key, not empty
     int moduloDeslocamento = 0;  // 1..21
-    int multiplicadorEstado = 0;
+    int multiplicadorEstado = 0; // 1..65535
     int moduloEstado = 0;        // 1..65536
 };
 
-// The settings with the main key and with the service key. Raise Erro when a
-// setting is out of range (the key itself never appears in the message).
+// The settings with the main key and with the service key. Raise Erro naming
+// the setting ("A configuração ModuloEstado é inválida: ...") when a key is
+// empty or has a character without a Windows-1252 form, or when a number is
+// not a whole number in its range; no value ever appears in the message.
 ParametrosCifra ParametrosCifraPrincipal();
 ParametrosCifra ParametrosCifraServico();
 

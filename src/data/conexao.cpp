@@ -5,6 +5,7 @@
 #include "base/erro.h"
 #include "base/logarquivo.h"
 #include "data/firebird.h"
+#include "data/funcoesbd.h"
 #include "platform/aliasbde.h"
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
@@ -139,6 +140,7 @@ QSqlDatabase TConexao::criaConexao() { return abre(firebird::novoNomeConexao(QSt
 
 void TConexao::liberaConexao(QSqlDatabase& conexao) {
     const QString nome = conexao.connectionName();
+    LimpaCacheCatalogo(nome);
     if (conexao.isValid()) conexao.close();
     conexao = QSqlDatabase();
     if (!nome.isEmpty()) QSqlDatabase::removeDatabase(nome);
@@ -196,6 +198,7 @@ void TConexao::fechaConexao() {
     if (m_nomeConexao.isEmpty() || !QSqlDatabase::contains(m_nomeConexao)) return;
     QSqlDatabase db = QSqlDatabase::database(m_nomeConexao, false);
     marcaTransacao(db, false);
+    LimpaCacheCatalogo(m_nomeConexao);
     db.close();
 }
 
@@ -205,7 +208,10 @@ void TConexao::marcaTransacao(const QSqlDatabase& db, bool em) {
 
 void TConexao::descartaConexao() {
     fechaConexao();
-    if (!m_nomeConexao.isEmpty()) QSqlDatabase::removeDatabase(m_nomeConexao);
+    if (!m_nomeConexao.isEmpty()) {
+        LimpaCacheCatalogo(m_nomeConexao);
+        QSqlDatabase::removeDatabase(m_nomeConexao);
+    }
     m_nomeConexao.clear();
 }
 

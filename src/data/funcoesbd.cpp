@@ -11,6 +11,7 @@
 #include "platform/pastaprograma.h"
 #include "platform/rede.h"
 
+#include <QAtomicInteger>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -132,26 +133,66 @@ void AlteraNiveisAcesso(const QString& nivel, const QStringList& excecoes) {
 namespace {
 
 QMutex g_mutexCache;
-QHash<QString, QHash<QString, bool>> g_cache;  // connection -> question -> answer
 
-QString chaveConexao(const QSqlDatabase& c) { return c.connectionName() + QLatin1Char('|') + c.databaseName(); }
+// The answers of one connection, valid for the attachment they were read on.
+struct CacheConexao {
+    QString abertura;               // see aberturaDe
+    QHash<QString, bool> respostas; // question -> answer
+};
+QHash<QString, CacheConexao> g_cache;  // connection name -> answers
+
+// Numbers each connection object (driver) the first time the cache sees it,
+// so that a name removed and added again never meets the answers of the old one.
+const char* const kGeracaoCatalogo = "pelvantoriGeracaoCatalogo";
+
+// Identifies the current opening of the connection: the driver's number,
+// the attachment handle (a new one at every opening of a Firebird
+// connection) and the database the connection points at. Empty when the
+// connection is not open: then nothing is cached.
+QString aberturaDe(const QSqlDatabase& c) {
+    if (!c.isValid() || !c.isOpen()) return QString();
+    QSqlDriver* driver = c.driver();
+    if (!driver) return QString();
+    QVariant geracao = driver->property(kGeracaoCatalogo);
+    if (!geracao.isValid()) {
+        static QAtomicInteger<quint64> contador;
+        geracao = contador.fetchAndAddRelaxed(1) + 1;
+        driver->setProperty(kGeracaoCatalogo, geracao);
+    }
+    const QVariant handle = driver->handle();
+    bool ok = false;
+    const qulonglong anexo = handle.toULongLong(&ok);
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(geracao.toULongLong())
+        .arg(ok ? QString::number(anexo) : QString())
+        .arg(c.hostName())
+        .arg(c.port())
+        .arg(c.databaseName());
+}
 
 QString nome(const QString& s) { return s.trimmed().toUpper(); }
 
 template <class F>
 bool comCache(const QSqlDatabase& conexao, const QString& pergunta, F consulta) {
-    const QString chave = chaveConexao(conexao);
+    const QString abertura = aberturaDe(conexao);
+    if (abertura.isEmpty()) return consulta();  // not open: the query itself reports it
+    const QString chave = conexao.connectionName();
     {
         QMutexLocker lock(&g_mutexCache);
         const auto c = g_cache.constFind(chave);
-        if (c != g_cache.cend()) {
-            const auto r = c->constFind(pergunta);
-            if (r != c->cend()) return *r;
+        if (c != g_cache.cend() && c->abertura == abertura) {
+            const auto r = c->respostas.constFind(pergunta);
+            if (r != c->respostas.cend()) return *r;
         }
     }
     const bool resposta = consulta();
     QMutexLocker lock(&g_mutexCache);
-    g_cache[chave].insert(pergunta, resposta);
+    CacheConexao& c = g_cache[chave];
+    if (c.abertura != abertura) {  // reopened, or another database: forget what was known
+        c.abertura = abertura;
+        c.respostas.clear();
+    }
+    c.respostas.insert(pergunta, resposta);
     return resposta;
 }
 
@@ -198,9 +239,11 @@ void LimpaCacheCatalogo() {
     g_cache.clear();
 }
 
-void LimpaCacheCatalogo(const QSqlDatabase& conexao) {
+void LimpaCacheCatalogo(const QSqlDatabase& conexao) { LimpaCacheCatalogo(conexao.connectionName()); }
+
+void LimpaCacheCatalogo(const QString& nomeConexao) {
     QMutexLocker lock(&g_mutexCache);
-    g_cache.remove(chaveConexao(conexao));
+    g_cache.remove(nomeConexao);
 }
 
 bool ExisteProcedure(const QString& nomeProcedure, const QSqlDatabase& conexao) {
@@ -354,6 +397,7 @@ void LeLoginVeltraxIni(const QString& pasta, QString& usuario, QString& senha) {
 }
 
 void ConfiguraLoginBDE(QSqlDatabase& conexao) {
+    LimpaCacheCatalogo(conexao);
     conexao.close();
     QString usuario = conexao.userName(), senha = conexao.password();
     LeLoginVeltraxIni(platform::pastaPrograma(), usuario, senha);

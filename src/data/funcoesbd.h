@@ -67,12 +67,19 @@ void AlteraNiveisAcesso(const QString& nivel, const QStringList& excecoes = {});
 
 // ---- Catalogue -----------------------------------------------------------------
 // Names are trimmed and upper-cased. ExisteTabela and ExisteCampo keep their
-// answers per connection until LimpaCacheCatalogo.
+// answers per connection until LimpaCacheCatalogo, and only for the opening
+// of the connection they were read on: after the connection is closed and
+// opened again, pointed at another database, or removed and added again
+// under the same name, they ask the server anew. A connection that is not
+// open is never answered from the cache.
 bool ExisteTabela(const QSqlDatabase& conexao, const QString& tabela);
 bool ExisteCampo(const QSqlDatabase& conexao, const QString& tabela, const QString& campo);
 bool ExisteProcedure(const QString& nome, const QSqlDatabase& conexao);
 void LimpaCacheCatalogo();
+// Forgets the answers of one connection (by its name); called where the
+// program closes or removes a connection.
 void LimpaCacheCatalogo(const QSqlDatabase& conexao);
+void LimpaCacheCatalogo(const QString& nomeConexao);
 
 class TFuncoesBD {
 public:

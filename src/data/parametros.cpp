@@ -300,6 +300,13 @@ std::unique_ptr<TParacad> TParacadDao::buscaParacad() {
         {}, regrasParacad());
 }
 
+int TParacadDao::buscaAnobase() {
+    TQueryBdeDbExpress q(m_conexao);
+    q.SQL() << QStringLiteral("SELECT ANOBASE FROM PARACAD");
+    q.Open();
+    return q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("ANOBASE")).toInt();
+}
+
 std::unique_ptr<TParafat> TParafatDao::buscaParafat() {
     return LePrimeiraLinha<TParafat>(m_conexao, {QStringLiteral("Select * From Parafat ")}, {}, regrasParafat());
 }

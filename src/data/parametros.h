@@ -83,6 +83,9 @@ class TParacadDao {
 public:
     explicit TParacadDao(const QSqlDatabase& conexao) : m_conexao(conexao) {}
     std::unique_ptr<TParacad> buscaParacad();
+    // ANOBASE of the first row, read alone (the other columns may differ from
+    // database to database); 0 when there is no row or it is null.
+    int buscaAnobase();
 
 private:
     QSqlDatabase m_conexao;

@@ -4,6 +4,7 @@
 #include "base/globais.h"
 #include "base/criptografia.h"
 #include "base/erro.h"
+#include "base/logarquivo.h"
 #include "widgets/messageutil.h"
 #include "data/sessao.h"
 #include "data/cadusua.h"
@@ -38,6 +39,13 @@ void TLoginProvisorio::efetuaLogin(const QString& usuario, const QString& senha,
     sessao.setVersao(QString::fromLatin1(VersaoPrograma));
     CodEmpresaLogada.set(filial.trimmed());
     UsuarioLogadoLogin.set(login);
+
+    // As every login does: archive the log files grown too large. The pass
+    // runs on the log's own thread; nothing it meets may undo the login.
+    try {
+        getLogArquivo()->ValidaLogs();
+    } catch (...) {
+    }
 }
 
 bool TLoginProvisorio::loginAutomatico(const TColParametros& p) {

@@ -1,7 +1,8 @@
 #pragma once
 // A plain login until the login window comes: checks the user, the password,
-// the branch and the movement date against the database and fills the
-// session and the program-wide values as a login does.
+// the branch and the movement date against the database, fills the session
+// and the program-wide values and starts the file log's archiving pass
+// (TLogArquivo::ValidaLogs), as a login does.
 
 #include "signon/loginprograma.h"
 

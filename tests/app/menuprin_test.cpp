@@ -2,6 +2,7 @@
 #include "data/conexoesmenu.h"
 #include "base/globais.h"
 #include "app/menuprin.h"
+#include "data/conexao.h"
 #include "base/criptografia.h"
 #include "platform/pastaprograma.h"
 #include "platform/win1252.h"
@@ -79,6 +80,46 @@ TEST_F(MenuPrinTest, CriacaoConectaELeOsValoresDoPrograma) {
     // One database: both names reach the same connection.
     EXPECT_EQ(janela->CnVeltraxLocal().connectionName(), janela->CnVeltrax().connectionName());
     EXPECT_TRUE(mensagens.registros.empty());
+}
+
+// The suite's tables may lack the schema's CODIGO of EMPRESA and columns of
+// PARACAD other than ANOBASE: the window reads only what it shows.
+TEST_F(MenuPrinTest, CriacaoComEmpresaSemCodigoEParacadIncompleto) {
+    banco.executa(QStringLiteral("DROP TABLE EMPRESA;"
+                                 "CREATE TABLE EMPRESA (EMPRESA CHAR(12), EMPRESAREL VARCHAR(60));"
+                                 "INSERT INTO EMPRESA (EMPRESA, EMPRESAREL) VALUES ('Loja Única', NULL);"
+                                 "INSERT INTO EMPRESA (EMPRESA, EMPRESAREL) VALUES ('Outra', 'Outra Rel');"
+                                 "ALTER TABLE PARACAD DROP ACESSACADUSUARIOSOMENTESERVIDOR;"
+                                 "ALTER TABLE PARACAD DROP PORTACOMUNICACAO"));
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    ASSERT_TRUE(janela->criadaComSucesso()) << mensagens.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(NomeEmpresaGeral.get(), QStringLiteral("Loja Única  "));  // CHAR(12) at its width
+    EXPECT_EQ(NomeEmpresaRelatorio.get(), QString());
+    EXPECT_EQ(AnoBaseGlobal.get(), 50);
+    EXPECT_TRUE(mensagens.registros.empty());
+}
+
+TEST_F(MenuPrinTest, SemEmpresaNemParametrosOsValoresFicamVazios) {
+    banco.executa(QStringLiteral("DELETE FROM EMPRESA; DELETE FROM PARACAD"));
+    NomeEmpresaGeral.set(QStringLiteral("anterior"));
+    AnoBaseGlobal.set(9);
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    ASSERT_TRUE(janela->criadaComSucesso()) << mensagens.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(NomeEmpresaGeral.get(), QString());
+    EXPECT_EQ(NomeEmpresaRelatorio.get(), QString());
+    EXPECT_EQ(AnoBaseGlobal.get(), 0);
+}
+
+TEST_F(MenuPrinTest, SemATabelaEmpresaAvisaEmPortugues) {
+    banco.executa(QStringLiteral("DROP TABLE EMPRESA"));
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    EXPECT_FALSE(janela->criadaComSucesso());
+    ASSERT_EQ(mensagens.registros.size(), 1u);
+    EXPECT_EQ(mensagens.registros[0].texto,
+              QStringLiteral("Não foi possível abrir as tabelas do sistema.\rMotivo: ") + TraduzErroBanco(QStringLiteral("Table unknown")));
 }
 
 TEST_F(MenuPrinTest, SemConexaoAvisaENaoSegue) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -145,6 +149,109 @@ TEST_F(Criptografia, ValoresDaConfiguracao) {
     qputenv("PELVANTORI_MODULODESLOCAMENTO", "21");
     qputenv("PELVANTORI_MODULOESTADO", "0");
     EXPECT_THROW(Decifra(q("00")), Erro);
+}
+
+// A malformed setting stops the cipher with a message that names the
+// setting and never shows its value; only the ciphers that use the setting
+// are stopped.
+TEST_F(Criptografia, ConfiguracaoMalFormada) {
+    const struct {
+        const char* variavel;
+        QByteArray valor;
+        const char* configuracao;
+        bool principal;  // stops the main key's cipher
+        bool servico;    // stops the service key's cipher
+    } casos[] = {
+        {"PELVANTORI_CHAVECIFRA", "", "ChaveCifra", true, false},
+        {"PELVANTORI_CHAVECIFRA", "chave\xe2\x86\x92", "ChaveCifra", true, false},  // an arrow
+        {"PELVANTORI_CHAVESERVICO", "", "ChaveServico", false, true},
+        {"PELVANTORI_CHAVESERVICO", "ab\xce\xa9" "cd", "ChaveServico", false, true},  // an omega
+        {"PELVANTORI_MODULODESLOCAMENTO", "vinte", "ModuloDeslocamento", true, true},
+        {"PELVANTORI_MODULODESLOCAMENTO", "", "ModuloDeslocamento", true, true},
+        {"PELVANTORI_MODULODESLOCAMENTO", "0", "ModuloDeslocamento", true, true},
+        {"PELVANTORI_MODULODESLOCAMENTO", "22", "ModuloDeslocamento", true, true},
+        {"PELVANTORI_MODULODESLOCAMENTO", "7.5", "ModuloDeslocamento", true, true},
+        {"PELVANTORI_MULTIPLICADORESTADO", "4O5O3", "MultiplicadorEstado", true, true},
+        {"PELVANTORI_MULTIPLICADORESTADO", "0", "MultiplicadorEstado", true, true},
+        {"PELVANTORI_MULTIPLICADORESTADO", "-40503", "MultiplicadorEstado", true, true},
+        {"PELVANTORI_MULTIPLICADORESTADO", "65536", "MultiplicadorEstado", true, true},
+        {"PELVANTORI_MODULOESTADO", "0x10", "ModuloEstado", true, true},
+        {"PELVANTORI_MODULOESTADO", "-7", "ModuloEstado", true, true},
+        {"PELVANTORI_MODULOESTADO", "65537", "ModuloEstado", true, true},
+        {"PELVANTORI_MODULOESTADO", "99999999999999", "ModuloEstado", true, true},
+    };
+    const QString cifrado = Cifra(q("SYSDBA"), 0);
+    for (const auto& c : casos) {
+        const std::string caso = std::string(c.variavel) + "='" + c.valor.toStdString() + "'";
+        qputenv(c.variavel, c.valor);
+        const std::function<void()> usos[] = {
+            [] { DecifraServico(q("00")); },
+            [] { ParametrosCifraServico(); },
+            [] { Cifra(q("x"), 0); },
+            [] { Decifra(q("00")); },
+            [] { TCriptografia().Decifra(q("00")); },
+            [] { ParametrosCifraPrincipal(); },
+        };
+        for (size_t i = 0; i < std::size(usos); ++i) {
+            const bool falha = i < 2 ? c.servico : c.principal;
+            if (!falha) {
+                EXPECT_NO_THROW(usos[i]()) << caso << " uso " << i;
+                continue;
+            }
+            try {
+                usos[i]();
+                ADD_FAILURE() << caso << " uso " << i;
+            } catch (const Erro& e) {
+                EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("A configuração %1 é inválida: ")
+                                                        .arg(QLatin1String(c.configuracao))))
+                    << caso << ": " << e.what();
+                if (!c.valor.isEmpty()) {
+                    EXPECT_FALSE(e.mensagem().contains(QString::fromUtf8(c.valor))) << caso << ": " << e.what();
+                }
+            }
+        }
+        if (!c.principal) {
+            EXPECT_EQ(Decifra(cifrado), q("SYSDBA")) << caso;
+        }
+        qunsetenv(c.variavel);
+    }
+    EXPECT_EQ(Cifra(q("SYSDBA"), 0), cifrado);
+
+    // The same rule for a value from Pelvantori.ini.
+    {
+        QFile ini(QDir(pasta.path()).filePath(QStringLiteral("Pelvantori.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Configuracao]\r\nModuloEstado=modulo\r\n");
+    }
+    try {
+        Decifra(cifrado);
+        ADD_FAILURE();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(),
+                  QStringLiteral("A configuração ModuloEstado é inválida: deve ser um número inteiro entre 1 e 65536."));
+    }
+}
+
+// Values at the ends of the ranges, with blanks around them, are accepted.
+TEST_F(Criptografia, ConfiguracaoNosLimites) {
+    const struct {
+        const char* variavel;
+        const char* valor;
+    } casos[] = {
+        {"PELVANTORI_MODULODESLOCAMENTO", "1"},      {"PELVANTORI_MODULODESLOCAMENTO", " 21 "},
+        {"PELVANTORI_MULTIPLICADORESTADO", "1"},     {"PELVANTORI_MULTIPLICADORESTADO", "65535"},
+        {"PELVANTORI_MODULOESTADO", "1"},            {"PELVANTORI_MODULOESTADO", "65536"},
+        {"PELVANTORI_MODULOESTADO", "+65521"},       {"PELVANTORI_CHAVECIFRA", " "},
+    };
+    for (const auto& c : casos) {
+        qputenv(c.variavel, c.valor);
+        try {
+            EXPECT_EQ(Decifra(Cifra(q("masterkey"), 12)), q("masterkey")) << c.variavel << "=" << c.valor;
+        } catch (const Erro& e) {
+            ADD_FAILURE() << c.variavel << "=" << c.valor << ": " << e.what();
+        }
+        qunsetenv(c.variavel);
+    }
 }
 
 }  // namespace

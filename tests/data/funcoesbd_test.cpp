@@ -7,9 +7,12 @@
 #include "data/tratamentooffline.h"
 #include "data/conexao.h"
 #include "platform/pastaprograma.h"
+#include "data/firebird.h"
 #include "support/bancoteste.h"
+#include "support/conexaoprograma.h"
 
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -89,6 +92,96 @@ TEST(FuncoesBD, CatalogoComCache) {
     LimpaCacheCatalogo(db);
     EXPECT_TRUE(ExisteTabela(db, QStringLiteral("NOVA")));
     LimpaCacheCatalogo();
+}
+
+// The cached answers belong to one opening of a connection: closing and
+// opening it again, pointing it at another database or adding the same name
+// anew makes the server be asked again. Each step acts on the connection and
+// then reads table NOVA and its column ID.
+TEST(FuncoesBD, CacheDoCatalogoSegueAAberturaDaConexao) {
+    BancoTeste a, b;  // b has NOVA from the start; a gets it along the way
+    b.executa(QStringLiteral("CREATE TABLE NOVA (ID INTEGER)"));
+    const QString nome = firebird::novoNomeConexao(QStringLiteral("catalogo"));
+    QSqlDatabase db = firebird::configura(nome, {a.caminho(), QStringLiteral("SYSDBA"), QString()});
+    ASSERT_TRUE(db.open());
+
+    auto reabre = [&](const QString& caminho) {
+        db.close();
+        db.setDatabaseName(caminho);
+        ASSERT_TRUE(db.open());
+    };
+    auto recria = [&](const QString& caminho) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome);
+        db = firebird::configura(nome, {caminho, QStringLiteral("SYSDBA"), QString()});
+        ASSERT_TRUE(db.open());
+    };
+    struct Passo {
+        const char* descricao;
+        std::function<void()> acao;
+        bool existe;
+    };
+    const Passo passos[] = {
+        {"primeira leitura em a", [] {}, false},
+        {"NOVA criada em a por outra conexão: a resposta guardada vale enquanto aberta",
+         [&] { a.executa(QStringLiteral("CREATE TABLE NOVA (ID INTEGER)")); }, false},
+        {"fechada e reaberta no mesmo arquivo", [&] { reabre(a.caminho()); }, true},
+        {"NOVA removida de a; conexão ainda aberta", [&] { a.executa(QStringLiteral("DROP TABLE NOVA")); }, true},
+        {"mesmo nome removido e criado de novo sobre o mesmo arquivo", [&] { recria(a.caminho()); }, false},
+        {"reaberta em b", [&] { reabre(b.caminho()); }, true},
+        {"reaberta em a", [&] { reabre(a.caminho()); }, false},
+        {"mesmo nome criado de novo sobre b", [&] { recria(b.caminho()); }, true},
+    };
+    for (const Passo& p : passos) {
+        p.acao();
+        ASSERT_TRUE(db.isOpen()) << p.descricao;
+        EXPECT_EQ(ExisteTabela(db, QStringLiteral("NOVA")), p.existe) << p.descricao;
+        EXPECT_EQ(ExisteCampo(db, QStringLiteral("nova"), QStringLiteral("id")), p.existe) << p.descricao;
+    }
+
+    // A closed connection is never answered from the cache.
+    db.close();
+    EXPECT_THROW(ExisteTabela(db, QStringLiteral("NOVA")), Erro);
+    EXPECT_THROW(ExisteCampo(db, QStringLiteral("NOVA"), QStringLiteral("ID")), Erro);
+
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// The program's own connection: closing it (fechaConexao) or dropping it
+// (descartaConexao) leaves nothing behind for the next opening.
+TEST(FuncoesBD, CacheDoCatalogoNaConexaoDoPrograma) {
+    BancoTeste a, b;
+    b.executa(QStringLiteral("CREATE TABLE NOVA (ID INTEGER)"));
+    {
+        ConexaoPrograma programa(a);
+        QSqlDatabase db = TConexao::getInstancia().getConexao();
+        const QString nome = db.connectionName();
+        EXPECT_FALSE(ExisteTabela(db, QStringLiteral("NOVA")));
+        a.executa(QStringLiteral("CREATE TABLE NOVA (ID INTEGER)"));
+        EXPECT_FALSE(ExisteTabela(db, QStringLiteral("NOVA")));
+
+        TConexao::getInstancia().fechaConexao();
+        db = TConexao::getInstancia().getConexao();  // the same connection, opened again
+        EXPECT_EQ(db.connectionName(), nome);
+        EXPECT_TRUE(ExisteTabela(db, QStringLiteral("NOVA")));
+        EXPECT_TRUE(ExisteCampo(db, QStringLiteral("NOVA"), QStringLiteral("ID")));
+
+        // Closed behind the program's back and opened on another database.
+        db.close();
+        a.executa(QStringLiteral("DROP TABLE NOVA"));
+        ASSERT_TRUE(db.open());
+        EXPECT_FALSE(ExisteTabela(db, QStringLiteral("NOVA")));
+    }
+    {
+        ConexaoPrograma programa(b);
+        QSqlDatabase db = TConexao::getInstancia().getConexao();
+        EXPECT_TRUE(ExisteTabela(db, QStringLiteral("NOVA")));
+        QSqlDatabase trabalho = TConexao::getInstancia().criaConexao();
+        EXPECT_TRUE(ExisteCampo(trabalho, QStringLiteral("NOVA"), QStringLiteral("ID")));
+        TConexao::liberaConexao(trabalho);
+    }
 }
 
 TEST(FuncoesBD, ExisteProcedure) {

@@ -48,6 +48,38 @@ TEST(Paracad, LeLinhaComAliasEFlagsDe1) {
     EXPECT_THROW(TParacadDao(banco.db()).buscaParacad(), Erro);
 }
 
+// The base year alone: 0 without a row or with a null, the first row's
+// value otherwise, whatever other columns the table lacks.
+TEST(Paracad, AnobaseLidoSozinho) {
+    const struct {
+        const char* descricao;
+        const char* preparo;
+        int anobase;
+    } casos[] = {
+        {"tabela vazia", "", 0},
+        {"nulo", "INSERT INTO PARACAD (PORTACOMUNICACAO) VALUES (587)", 0},
+        {"uma linha", "INSERT INTO PARACAD (ANOBASE) VALUES (2024)", 2024},
+        {"a primeira linha",
+         "INSERT INTO PARACAD (ANOBASE) VALUES (50); INSERT INTO PARACAD (ANOBASE) VALUES (2024)", 50},
+        {"primeira linha nula", "INSERT INTO PARACAD (ANOBASE) VALUES (NULL); INSERT INTO PARACAD (ANOBASE) VALUES (7)",
+         0},
+        {"sem colunas que a linha inteira exige",
+         "INSERT INTO PARACAD (ANOBASE) VALUES (2025);"
+         "ALTER TABLE PARACAD DROP ACESSACADUSUARIOSOMENTESERVIDOR;"
+         "ALTER TABLE PARACAD DROP PORTACOMUNICACAO",
+         2025},
+    };
+    for (const auto& c : casos) {
+        BancoTeste banco;
+        if (*c.preparo) banco.executa(QString::fromUtf8(c.preparo));
+        EXPECT_EQ(TParacadDao(banco.db()).buscaAnobase(), c.anobase) << c.descricao;
+    }
+
+    BancoTeste semAnobase;
+    dropColunas(semAnobase, "PARACAD", {QStringLiteral("ANOBASE")});
+    EXPECT_THROW(TParacadDao(semAnobase.db()).buscaAnobase(), Erro);
+}
+
 TEST(Parafat, ColunasNovasOpcionaisEEnumeracao) {
     BancoTeste banco;
     EXPECT_FALSE(TParafatDao(banco.db()).buscaParafat());

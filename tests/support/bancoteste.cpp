@@ -2,6 +2,7 @@
 
 #include "base/erro.h"
 #include "data/firebird.h"
+#include "data/funcoesbd.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -57,6 +58,7 @@ BancoTeste::BancoTeste() {
 
 BancoTeste::~BancoTeste() {
     if (QSqlDatabase::contains(m_nomeConexao)) {
+        LimpaCacheCatalogo(m_nomeConexao);
         {
             QSqlDatabase d = QSqlDatabase::database(m_nomeConexao, false);
             d.close();

@@ -8,7 +8,6 @@
 #include "widgets/messageutil.h"
 #include "data/sessao.h"
 #include "data/cadusua.h"
-#include "data/conexao.h"
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
 #include "sintegra/core/geradorsintegra.h"
@@ -31,8 +30,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>

@@ -1,6 +1,8 @@
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
 #include "data/sessao.h"
+#include "data/firebird.h"
+#include "sintegra/ui/fdivergencias.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "support/bancoteste.h"
 #include "support/conexaoprograma.h"
@@ -16,6 +18,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -290,4 +293,81 @@ TEST(SintegraJanela, ConfigurarReleParametrosEOpcoesDoDecreto) {
     EXPECT_EQ(aberturas, 1);
     for (const char* n : {"reg88EAN", "reg88DV", "reg88STETSTITNF"}) EXPECT_TRUE(w.caixa(n)->isChecked()) << n;
     EXPECT_TRUE(caixas.textos().isEmpty());
+}
+
+TEST(SintegraJanela, GravaOMesmoArquivoQueAFerramenta) {
+    BancoTeste banco;
+    QFile empresa(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/empresa.sql"));
+    ASSERT_TRUE(empresa.open(QIODevice::ReadOnly));
+    QSqlDatabase db = banco.db();
+    firebird::executaScript(db, QString::fromUtf8(empresa.readAll()));
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    QTemporaryDir saida;
+    const QString nome = saida.filePath("Lerme.TXT");
+
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("001"));
+    w.setEscolheArquivo([&] { return nome; });
+    w.setFechamento([] {});
+    w.DataIni->setText("01/02/2024");
+    w.DataFim->setText("29/02/2024");
+    w.Contato->setText(QStringLiteral("MARIA DA CONCEIÇÃO"));
+    w.Telefone->setText("1133334444");
+    w.Fax->setText("1133335555");
+    w.Numero->setText("120");
+    w.CEP->setText("01001000");
+    for (const char* n : {"ckECF", "ckNfSaidC", "ckNfEntrC", "MostraMensagens"}) w.caixa(n)->setChecked(true);
+    w.BtGerarClick();
+
+    QFile gerado(nome);
+    ASSERT_TRUE(gerado.open(QIODevice::ReadOnly)) << caixas.textos().join('|').toStdString();
+    QFile esperado(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/esperado.txt"));
+    ASSERT_TRUE(esperado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(gerado.readAll(), esperado.readAll());
+}
+
+TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    banco.executa(QStringLiteral("UPDATE FILIAIS SET RAZAOSOCIAL = 'Comércio de Peças Pelvantori Limitada EPP'"));
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    QTemporaryDir saida;
+    const QString nome = saida.filePath("Lerme.TXT");
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    QList<QStringList> mostradas;
+    w.setMostraDivergencias([&](const QStringList& d) { mostradas << d; });
+    w.setEscolheArquivo([&] { return nome; });
+    w.setFechamento([] {});
+    preenche(w);
+    w.caixa("ckECF")->setChecked(false);
+    w.BtGerarClick();
+    const QString razao = QStringLiteral(
+        "Registro 10, filial 01: o campo Razão Social (\"Comércio de Peças Pelvantori Limitada EPP\") passa de 35 "
+        "posições; foi gravado \"Comércio de Peças Pelvantori Limita\".");
+    ASSERT_EQ(mostradas.size(), 1);
+    EXPECT_EQ(mostradas[0], QStringList{razao});
+    EXPECT_EQ(w.Divergencias(), QStringList{razao});
+
+    // The dialog lists them, one a line.
+    TFDivergencias janela(QStringList{razao, QStringLiteral("Produto 9 Não Encontrado !!!")});
+    EXPECT_EQ(janela.Lista()->toPlainText(), razao + "\nProduto 9 Não Encontrado !!!");
+    EXPECT_TRUE(janela.Lista()->isReadOnly());
+
+    // A generation that fails shows its reason, not a list.
+    banco.executa(QStringLiteral("INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, VLRGNRE) VALUES ('A', '2024-02-15', 1)"));
+    TFGeraSintegra w2(banco.db(), banco.db(), QStringLiteral("01"));
+    w2.setMostraDivergencias([&](const QStringList& d) { mostradas << d; });
+    w2.setEscolheArquivo([&] { return nome; });
+    w2.setFechamento([] {});
+    preenche(w2);
+    w2.caixa("ckECF")->setChecked(false);
+    w2.caixa("GNRE")->setChecked(true);
+    caixas.registros.clear();
+    w2.BtGerarClick();
+    EXPECT_EQ(mostradas.size(), 1);
+    EXPECT_EQ(caixas.textos(), QStringList{QStringLiteral(
+                                   "Erro ao gerar o Sintegra\rMotivo: Foram reunidas linhas de registros que esta "
+                                   "versão do programa não grava: 55 (1 linha(s)). O arquivo não foi gerado.")});
+    EXPECT_FALSE(QFile::exists(nome));
 }

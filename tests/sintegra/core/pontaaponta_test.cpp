@@ -1,0 +1,41 @@
+// The whole generation, from a company's database to the file, through the
+// command-line tool: the file must be, byte for byte, the one kept in
+// tests/dados/sintegra/esperado.txt. The window writes the same file from
+// the same database (see the window's tests).
+
+#include "data/firebird.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray le(const QString& nome) {
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(SintegraPontaAPonta, FerramentaGeraOArquivoEsperado) {
+    QTemporaryDir pasta;
+    const QString banco = pasta.filePath(QStringLiteral("empresa.fdb"));
+    firebird::criaBancoComScripts(
+        {banco, QStringLiteral("SYSDBA"), QString()},
+        {QString::fromUtf8(le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/schema.sql"))),
+         QString::fromUtf8(le(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/empresa.sql")))});
+    const QString saida = pasta.filePath(QStringLiteral("Lerme.TXT"));
+
+    QProcess ferramenta;
+    ferramenta.start(QStringLiteral(PELVANTORI_BINARY_DIR "/gerasintegra"),
+                     {"--banco", banco, "--filial", "001", "--inicio", "01/02/2024", "--fim", "29/02/2024",
+                      "--saida", saida, "--opcao", "ckECF", "--opcao", "ckNfSaidC", "--opcao", "ckNfEntrC",
+                      "--opcao", "MostraMensagens", "--contato", QStringLiteral("MARIA DA CONCEIÇÃO"),
+                      "--telefone", "1133334444", "--fax", "1133335555", "--numero", "120"});
+    ASSERT_TRUE(ferramenta.waitForFinished(120000));
+    EXPECT_EQ(ferramenta.exitCode(), 0) << ferramenta.readAllStandardError().toStdString();
+    EXPECT_EQ(ferramenta.readAllStandardOutput(), QByteArray());   // no divergence
+    EXPECT_EQ(le(saida), le(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/esperado.txt")));
+}

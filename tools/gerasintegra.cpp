@@ -1,0 +1,219 @@
+// Generates a SINTEGRA file without a window, with the same core the
+// generation window runs: for the benchmark and the end-to-end test.
+//
+//   gerasintegra --banco ARQUIVO.fdb --filial 001 --inicio 01/02/2024 --fim 29/02/2024
+//                --saida ARQUIVO.txt [--opcao Nome[=valor] ...] [--contato X] [--telefone X]
+//                [--fax X] [--numero X] [--finalidade 0|1] [--contingencia sim|nao] [--progresso]
+//
+// --opcao sets a field of the generation options by its name (ckECF,
+// ckNfSaidC, GNRE, Gera60D, MostraMensagens, EstAtualOuEmData=1,
+// DataEstoque=31/01/2024 ...); a name alone sets a flag. User and password of
+// the database come from USUARIOBANCOVELTRAX / SENHABANCOVELTRAX.
+//
+// Exit status: 0 the file was written, 1 the run stopped, 2 it failed,
+// 3 bad arguments. The divergence list goes to the standard output.
+
+#include "base/erro.h"
+#include "data/firebird.h"
+#include "sintegra/core/geradorsintegra.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+void escreve(FILE* f, const QString& texto) {
+    QString t = texto;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::fprintf(f, "%s\n", t.toUtf8().constData());
+}
+
+class Console : public IProgressoSintegra, public IDialogoSintegra {
+public:
+    Console(bool mostraProgresso, bool resposta) : m_mostra(mostraProgresso), m_resposta(resposta) {}
+    void texto(int painel, const QString& t) override {
+        if (m_mostra && !t.isEmpty()) escreve(stderr, QStringLiteral("[%1] %2").arg(painel).arg(t));
+    }
+    void gauge(int, int) override {}
+    void mostraGauge(bool) override {}
+    void processaEventos() override {}
+    void aviso(const QString& mensagem) override { escreve(stderr, QStringLiteral("Aviso: ") + mensagem); }
+    bool pergunta(const QString& mensagem) override {
+        escreve(stderr, mensagem + (m_resposta ? QStringLiteral(" Sim") : QStringLiteral(" Não")));
+        return m_resposta;
+    }
+
+private:
+    bool m_mostra;
+    bool m_resposta;
+};
+
+using Atribui = std::function<bool(TOpcoesGeracao&, const QString&)>;
+
+Atribui logico(bool TOpcoesGeracao::*campo) {
+    return [campo](TOpcoesGeracao& o, const QString& v) {
+        const QString s = v.toLower();
+        if (s.isEmpty() || s == QLatin1String("1") || s == QLatin1String("sim") || s == QLatin1String("s")) {
+            o.*campo = true;
+            return true;
+        }
+        if (s == QLatin1String("0") || s == QLatin1String("nao") || s == QLatin1String("n")) {
+            o.*campo = false;
+            return true;
+        }
+        return false;
+    };
+}
+
+Atribui inteiro(int TOpcoesGeracao::*campo) {
+    return [campo](TOpcoesGeracao& o, const QString& v) {
+        bool ok = false;
+        o.*campo = v.toInt(&ok);
+        return ok;
+    };
+}
+
+Atribui texto(QString TOpcoesGeracao::*campo) {
+    return [campo](TOpcoesGeracao& o, const QString& v) {
+        o.*campo = v;
+        return true;
+    };
+}
+
+const std::map<QString, Atribui>& camposOpcoes() {
+    using O = TOpcoesGeracao;
+    static const std::map<QString, Atribui> campos = {
+        {QStringLiteral("DataEstoque"), texto(&O::DataEstoque)},
+        {QStringLiteral("DataInventarioSapi"), texto(&O::DataInventarioSapi)},
+        {QStringLiteral("dataMudancaST"), texto(&O::dataMudancaST)},
+        {QStringLiteral("ckECF"), logico(&O::ckECF)},
+        {QStringLiteral("ckNfSaidC"), logico(&O::ckNfSaidC)},
+        {QStringLiteral("ckNfEntrC"), logico(&O::ckNfEntrC)},
+        {QStringLiteral("GeraInventario"), logico(&O::GeraInventario)},
+        {QStringLiteral("GeraSAPI"), logico(&O::GeraSAPI)},
+        {QStringLiteral("CkSAPIEst"), logico(&O::CkSAPIEst)},
+        {QStringLiteral("GeraGAM"), logico(&O::GeraGAM)},
+        {QStringLiteral("GeraRestituicaoST"), logico(&O::GeraRestituicaoST)},
+        {QStringLiteral("GNRE"), logico(&O::GNRE)},
+        {QStringLiteral("AjustaCentavos"), logico(&O::AjustaCentavos)},
+        {QStringLiteral("Gera60D"), logico(&O::Gera60D)},
+        {QStringLiteral("Gera60I"), logico(&O::Gera60I)},
+        {QStringLiteral("MostraMensagens"), logico(&O::MostraMensagens)},
+        {QStringLiteral("EstAtualOuEmData"), inteiro(&O::EstAtualOuEmData)},
+        {QStringLiteral("PrecoInventario"), inteiro(&O::PrecoInventario)},
+        {QStringLiteral("TipoCusto"), inteiro(&O::TipoCusto)},
+        {QStringLiteral("reg88SME"), logico(&O::reg88SME)},
+        {QStringLiteral("reg88SMS"), logico(&O::reg88SMS)},
+        {QStringLiteral("reg88EAN"), logico(&O::reg88EAN)},
+        {QStringLiteral("reg88DV"), logico(&O::reg88DV)},
+        {QStringLiteral("reg88STETSTITNF"), logico(&O::reg88STETSTITNF)},
+        {QStringLiteral("SerieUEmBranco"), logico(&O::SerieUEmBranco)},
+        {QStringLiteral("ConverterUnidadeNF"), logico(&O::ConverterUnidadeNF)},
+        {QStringLiteral("UsaRefFabricanteCodBarra"), logico(&O::UsaRefFabricanteCodBarra)},
+        {QStringLiteral("GeraDecreto47547"), logico(&O::GeraDecreto47547)},
+        {QStringLiteral("Gera60R"), logico(&O::Gera60R)},
+        {QStringLiteral("AjustaPreco60I"), logico(&O::AjustaPreco60I)},
+        {QStringLiteral("ConsideraProdDesativado"), texto(&O::ConsideraProdDesativado)},
+        {QStringLiteral("ConsideraNotasInutilizadas"), texto(&O::ConsideraNotasInutilizadas)},
+    };
+    return campos;
+}
+
+int uso(const QString& erro) {
+    if (!erro.isEmpty()) escreve(stderr, erro);
+    escreve(erro.isEmpty() ? stdout : stderr, QStringLiteral(
+        "uso: gerasintegra --banco ARQUIVO.fdb --filial CODIGO --inicio dd/mm/aaaa --fim dd/mm/aaaa "
+        "--saida ARQUIVO.txt [--opcao Nome[=valor] ...] [--contato X] [--telefone X] [--fax X] [--numero X] "
+        "[--finalidade 0|1] [--contingencia sim|nao] [--progresso]"));
+    return erro.isEmpty() ? 0 : 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    std::map<QString, QString> valores;
+    TOpcoesGeracao opcoes;
+    bool progresso = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help")) return uso(QString());
+        if (a == QLatin1String("--progresso")) {
+            progresso = true;
+            continue;
+        }
+        if (!a.startsWith(QLatin1String("--")) || i + 1 >= args.size())
+            return uso(QStringLiteral("Argumento inválido: %1").arg(a));
+        const QString nome = a.mid(2);
+        const QString valor = args[++i];
+        if (nome == QLatin1String("opcao")) {
+            const qsizetype igual = valor.indexOf(QLatin1Char('='));
+            const QString campo = igual < 0 ? valor : valor.left(igual);
+            const auto it = camposOpcoes().find(campo);
+            if (it == camposOpcoes().end() || !it->second(opcoes, igual < 0 ? QString() : valor.mid(igual + 1)))
+                return uso(QStringLiteral("Opção inválida: %1").arg(valor));
+            continue;
+        }
+        valores[nome] = valor;
+    }
+    for (const char* obrigatorio : {"banco", "filial", "inicio", "fim", "saida"})
+        if (!valores.count(QLatin1String(obrigatorio)))
+            return uso(QStringLiteral("Falta --%1.").arg(QLatin1String(obrigatorio)));
+    opcoes.DataInicial = valores["inicio"];
+    opcoes.DataFinal = valores["fim"];
+
+    TDadosArquivoSintegra dados;
+    dados.Contato = valores["contato"];
+    dados.Telefone = valores["telefone"];
+    dados.Fax = valores["fax"];
+    dados.Numero = valores["numero"];
+    dados.Finalidade = valores["finalidade"] == QLatin1String("1") ? 1 : 0;
+
+    const QString nomeConexao = firebird::novoNomeConexao(QStringLiteral("gerasintegra"));
+    int situacao = 2;
+    {
+        QSqlDatabase db = firebird::configura(
+            nomeConexao, {valores["banco"], qEnvironmentVariable("USUARIOBANCOVELTRAX", QStringLiteral("SYSDBA")),
+                          qEnvironmentVariable("SENHABANCOVELTRAX")});
+        if (!db.open()) {
+            escreve(stderr, QStringLiteral("Não foi possível abrir o banco: ") + db.lastError().text());
+            return 2;
+        }
+        try {
+            TDMSintegra dm(db, db, valores["filial"]);
+            TGeradorSintegra gerador(dm);
+            Console console(progresso, valores["contingencia"] != QLatin1String("nao"));
+            QElapsedTimer relogio;
+            relogio.start();
+            const TResultadoGeracao r = gerador.Gera(opcoes, dados, valores["saida"], &console, &console);
+            for (const QString& d : r.divergencias) escreve(stdout, d);
+            switch (r.situacao) {
+            case TResultadoGeracao::Situacao::Gravado:
+                escreve(stderr, QStringLiteral("Arquivo gravado: %1 linhas em %2 ms.")
+                                    .arg(r.linhasGravadas)
+                                    .arg(relogio.elapsed()));
+                situacao = 0;
+                break;
+            case TResultadoGeracao::Situacao::Interrompido:
+                escreve(stderr, QStringLiteral("Geração interrompida. ") + r.motivo);
+                situacao = 1;
+                break;
+            case TResultadoGeracao::Situacao::Falhou:
+                escreve(stderr, r.motivo);
+                situacao = 2;
+                break;
+            }
+        } catch (const std::exception& e) {
+            escreve(stderr, mensagemDe(e));
+            situacao = 2;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nomeConexao);
+    return situacao;
+}
