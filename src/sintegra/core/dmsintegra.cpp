@@ -48,6 +48,12 @@ void TDMSintegra::LimpaTabelas() {
     m_materiaisAusentes.clear();
     m_qProduto.reset();
     m_qMaterial.reset();
+    m_qUltimoDia.reset();
+    m_qMovimento.reset();
+    m_qReducaoZc.reset();
+    m_fornecedoresPorCnpj.reset();
+    m_numerosOriginais.clear();
+    cdsCfop.clear();
 }
 
 // ---- Services ----------------------------------------------------------------------

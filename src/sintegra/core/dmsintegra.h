@@ -22,11 +22,14 @@
 #include "sintegra/core/tabelassintegra.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QSqlQuery;
 
@@ -140,6 +143,66 @@ public:
     // ---- Stages (each in its own file; run order in etapasgeracao.cpp) ----
     void GeraRegistro55();                     // GNRE payments
 
+    // ---- Invoice utilities of the stages and writers (utilitariosnotas.cpp) ----
+    // The current outgoing item (a row of the items statement, with
+    // PrecoUnit, Quantidade, QtdeUnidPadrao and PrecoUnidPadrao): its unit
+    // price and quantity, in the product's standard unit when
+    // ConverterUnidadeNF is set.
+    double PrecoItemSaida(const QSqlRecord& item) const;
+    double QuantidadeItemSaida(const QSqlRecord& item) const;
+    // The NF-e (a row of the outgoing invoice statement) does not show its
+    // IPI: IPINFNaoDestaca "S", Modelo "55", and DevCmp "S" or TPOPERACAO "B".
+    static bool IPINaoDestacado(const QSqlRecord& nota);
+    // Corrects NotaCFOP against the partner's state (NotaUF) and lists a
+    // warning when it changes it.
+    void VerificaNaturezaEstado();
+    // ICMS relieved on the items of an outgoing invoice (0 when none).
+    double TotalIcmsDesonerado(const QString& codEmpresa, const QString& numNf, const QString& serie);
+    // Position (from 1) of the first item of the product among the items of
+    // an incoming invoice; the number of items when it is not among them.
+    QString PosicaoItemNota(const QString& codEmpresa, const QString& numeroNf, const QString& codFornec,
+                            const QString& codProd);
+    // CodFornec of the supplier with that CNPJ or CPF; empty when none.
+    QString CodigoFornecedorPorCNPJ(const QString& cnpj) const;
+    // The number the supplier gave an incoming invoice (NfEntrC.
+    // NumeroNfOriginal of that supplier's invoice numbered so); the number
+    // itself when there is none.
+    QString NumeroNotaOriginal(qint64 numero, const QString& cnpj) const;
+    // Charges of the incoming invoice being gathered, per CFOP (emptied by
+    // LimpaCfop at the start of each invoice).
+    struct TDespesaCfop {
+        QString Cfop;
+        double Valor = 0;
+        QString Cst;
+    };
+    std::vector<TDespesaCfop> cdsCfop;
+    void LimpaCfop() { cdsCfop.clear(); }
+    void AcumulaCfop(const QString& cfop, const QString& cst, double valor);
+    // The charges as one register 54 item 999 of the invoice, under the CFOP
+    // that carries most of them.
+    void GravaDespesasCfop(const QString& cnpj, const QString& modelo, const QString& serie, qint64 numero,
+                           const QString& origem);
+
+    // ---- Stock at a date (estoquenadata.cpp) ----
+    // The MvGeral row of the last movement of the grade on or before the
+    // date (latest day, then highest Sequencia); none when it has none.
+    std::optional<QSqlRecord> AbreUltimoMovimento(const QString& codEmpresa, const QString& codProd,
+                                                  const QString& codGrade, const QDate& data);
+    // Stock, average price and cost of the grade after that movement (0 when
+    // there is none). False, with the results untouched, when an argument is
+    // empty or the stock could not be read (listed in the divergence list).
+    bool EstoqueNaData(const QString& codEmpresa, const QString& codProd, const QString& codGrade,
+                       const QDate& data, double& precoMedio, double& estoque, double& precoCusto);
+
+    // ---- Z-reductions (reducoesz.cpp) ----
+    // Counter of the printer's Z-reduction of that day; 0 when there is none
+    // or no serial number or date is given.
+    int ContadorReducoes(const QString& numSerie, const QDate& data);
+    // Adds 60M rows for the period's Z-reductions of the branch's printers
+    // that have none yet.
+    void Gera60MReducaoZ();
+    bool Existe60M(const QString& numSerie, const QDate& data) const;
+
     // ---- Services for the stages ----
     QSqlDatabase CnVeltrax() const { return m_cnVeltrax; }
     QSqlDatabase CnVeltraxLocal() const { return m_cnVeltraxLocal; }
@@ -182,4 +245,15 @@ private:
     QSet<QString> m_materiaisAusentes;
     std::unique_ptr<QSqlQuery> m_qProduto;
     std::unique_ptr<QSqlQuery> m_qMaterial;
+    std::unique_ptr<QSqlQuery> m_qUltimoDia;
+    std::unique_ptr<QSqlQuery> m_qMovimento;
+    std::unique_ptr<QSqlQuery> m_qReducaoZc;
+    // Suppliers by CNPJ, and the original numbers of each supplier's
+    // incoming invoices (read once per run, when first asked).
+    mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;
+    mutable QHash<QString, QHash<qint64, QString>> m_numerosOriginais;
 };
+
+// The invoice number without surrounding blanks, reduced to its last six
+// characters when longer.
+QString NumeroNotaSeisDigitos(const QString& numero);

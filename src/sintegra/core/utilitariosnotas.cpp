@@ -1,0 +1,180 @@
+// Invoice utilities of the gathering stages and the register writers: the
+// outgoing item in the product's standard unit, the NF-e that hides its IPI,
+// the CFOP against the partner's state, the relieved ICMS of an outgoing
+// invoice, short and original invoice numbers, the position of a product in
+// an incoming invoice, and the charges of an incoming invoice spread as one
+// register 54 item 999.
+
+#include "sintegra/core/dmsintegra.h"
+
+#include "base/datas.h"
+#include "base/erro.h"
+#include "base/funcoes.h"
+#include "data/funcoesgerais.h"
+#include "sintegra/core/consultas.h"
+
+#include <QSqlQuery>
+
+using namespace sintegra;
+
+namespace {
+
+QString campo(const QSqlRecord& r, const char* nome) { return Apara(r.value(QLatin1String(nome)).toString()); }
+double numero(const QSqlRecord& r, const char* nome) { return r.value(QLatin1String(nome)).toDouble(); }
+
+// The error again, with a line break and the kind of error after its message.
+[[noreturn]] void relanca(const std::exception& e) {
+    const char* classe = dynamic_cast<const ErroConversao*>(&e) ? "ErroConversao"
+                         : dynamic_cast<const Erro*>(&e)        ? "Erro"
+                                                                : "std::exception";
+    throw Erro(mensagemDe(e) + QStringLiteral("\r") + QLatin1String(classe));
+}
+
+}  // namespace
+
+QString NumeroNotaSeisDigitos(const QString& numero) { return Direita(Apara(numero), 6); }
+
+// ---- Outgoing invoices ---------------------------------------------------------------
+
+double TDMSintegra::PrecoItemSaida(const QSqlRecord& item) const {
+    return numero(item, ConverterUnidadeNF ? "PrecoUnidPadrao" : "PrecoUnit");
+}
+
+double TDMSintegra::QuantidadeItemSaida(const QSqlRecord& item) const {
+    return numero(item, ConverterUnidadeNF ? "QtdeUnidPadrao" : "Quantidade");
+}
+
+bool TDMSintegra::IPINaoDestacado(const QSqlRecord& nota) {
+    return campo(nota, "IPINFNaoDestaca") == QLatin1String("S") && campo(nota, "Modelo") == QLatin1String("55") &&
+           (campo(nota, "DevCmp") == QLatin1String("S") || campo(nota, "TPOPERACAO") == QLatin1String("B"));
+}
+
+void TDMSintegra::VerificaNaturezaEstado() {
+    const QString nota = QStringLiteral("Nota Fiscal ") + NotaNumero + QStringLiteral(", Serie ") + NotaSerie;
+    auto troca = [this, &nota](QChar de, QChar para, const QString& aviso) {
+        if (!NotaCFOP.startsWith(de)) return;
+        AdicionaMensagem(nota + aviso);
+        NotaCFOP[0] = para;
+    };
+    if (Apara(UFEmpresa) != Apara(NotaUF)) {
+        const QString aviso = QStringLiteral(" com natureza de operação dentro do estado para cliente fora do estado");
+        troca(QLatin1Char('1'), QLatin1Char('2'), aviso);
+        troca(QLatin1Char('5'), QLatin1Char('6'), aviso);
+    } else {
+        const QString aviso = QStringLiteral(" com natureza de operação fora do estado para cliente dentro do estado");
+        troca(QLatin1Char('2'), QLatin1Char('1'), aviso);
+        troca(QLatin1Char('6'), QLatin1Char('5'), aviso);
+    }
+}
+
+double TDMSintegra::TotalIcmsDesonerado(const QString& codEmpresa, const QString& numNf, const QString& serie) {
+    try {
+        QSqlQuery q = Prepara(CnVeltraxLocal(), QStringLiteral(
+            "SELECT SUM(VLRICMSDESONERADO) FROM NFSAIDI WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf "
+            "AND SERIE = :PSerie AND ICMSDESONERADO = 1 AND VLRICMSDESONERADO > 0"));
+        q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
+        q.bindValue(QStringLiteral(":PNumNf"), numNf);
+        q.bindValue(QStringLiteral(":PSerie"), TFuncoesGerais::NormalizaSerie(serie, true, false));
+        Executa(q);
+        return q.next() ? q.value(0).toDouble() : 0.0;
+    } catch (const std::exception& e) {
+        relanca(e);
+    }
+}
+
+// ---- Incoming invoices -------------------------------------------------------------------
+
+QString TDMSintegra::PosicaoItemNota(const QString& codEmpresa, const QString& numeroNf, const QString& codFornec,
+                                     const QString& codProd) {
+    // The items in the order the database gives them.
+    QSqlQuery q = Prepara(CnVeltraxLocal(), QStringLiteral(
+        "SELECT CODPROD FROM NFENTRI WHERE CODEMPRESA = :PCodEmpresa AND NUMERONF = :PNumeroNf "
+        "AND CODFORNEC = :PCodFornec"));
+    q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
+    q.bindValue(QStringLiteral(":PNumeroNf"), numeroNf);
+    q.bindValue(QStringLiteral(":PCodFornec"), codFornec);
+    Executa(q);
+    int posicao = 0;
+    while (q.next()) {
+        ++posicao;
+        if (Texto(q, QStringLiteral("CODPROD")) == codProd) break;
+    }
+    return QString::number(posicao);
+}
+
+QString TDMSintegra::CodigoFornecedorPorCNPJ(const QString& cnpj) const {
+    if (!m_fornecedoresPorCnpj) {
+        // Every supplier once per run, keyed as the file writes a CNPJ.
+        QHash<QString, QString> porCnpj;
+        QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral("SELECT CODFORNEC, CGCCPF FROM FORNECE"));
+        Executa(q);
+        while (q.next()) {
+            const QString chave = ZeroEsquerda(Apara(Texto(q, QStringLiteral("CGCCPF"))), 14);
+            if (!porCnpj.contains(chave)) porCnpj.insert(chave, Texto(q, QStringLiteral("CODFORNEC")));
+        }
+        m_fornecedoresPorCnpj = std::move(porCnpj);
+    }
+    return m_fornecedoresPorCnpj->value(ZeroEsquerda(cnpj, 14));
+}
+
+QString TDMSintegra::NumeroNotaOriginal(qint64 numero, const QString& cnpj) const {
+    const QString codFornec = CodigoFornecedorPorCNPJ(cnpj);
+    if (codFornec.isEmpty()) return QString::number(numero);
+    auto it = m_numerosOriginais.find(codFornec);
+    if (it == m_numerosOriginais.end()) {
+        // The supplier's invoices once per run: number -> its own number.
+        QHash<qint64, QString> originais;
+        QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
+            "SELECT NUMERONF, NUMERONFORIGINAL FROM NFENTRC WHERE CODFORNEC = :PCodFornec"));
+        q.bindValue(QStringLiteral(":PCodFornec"), codFornec);
+        Executa(q);
+        while (q.next()) {
+            bool ok = false;
+            const qint64 n = Apara(Texto(q, QStringLiteral("NUMERONF"))).toLongLong(&ok);
+            const QString original = Apara(Texto(q, QStringLiteral("NUMERONFORIGINAL")));
+            // An invoice without its own number keeps the number it has.
+            if (ok && !original.isEmpty() && !originais.contains(n)) originais.insert(n, original);
+        }
+        it = m_numerosOriginais.insert(codFornec, originais);
+    }
+    return it->value(numero, QString::number(numero));
+}
+
+// ---- Charges of an incoming invoice per CFOP -----------------------------------------------
+
+void TDMSintegra::AcumulaCfop(const QString& cfop, const QString& cst, double valor) {
+    for (TDespesaCfop& d : cdsCfop)
+        if (d.Cfop == cfop) {
+            d.Valor += valor;
+            d.Cst = cst;
+            return;
+        }
+    cdsCfop.push_back({cfop, valor, cst});
+}
+
+void TDMSintegra::GravaDespesasCfop(const QString& cnpj, const QString& modelo, const QString& serie, qint64 numero,
+                                    const QString& origem) {
+    try {
+        if (cdsCfop.empty()) return;
+        double total = 0;
+        const TDespesaCfop* maior = &cdsCfop.front();
+        for (const TDespesaCfop& d : cdsCfop) {
+            total += d.Valor;
+            if (d.Valor > maior->Valor) maior = &d;   // the first of equals stays
+        }
+        if (maior->Valor <= 0) return;
+        TRegistro54 item;
+        item.cgc = cnpj;
+        item.ModeloNf = modelo;
+        item.serienf = serie;
+        item.numnf = numero;
+        item.cfop = maior->Cfop;
+        item.cst = maior->Cst;
+        item.Item = 999;
+        item.quantidade = 1;
+        item.valortotal = total;
+        AdicionaRegistro54(item, origem);
+    } catch (const std::exception& e) {
+        relanca(e);
+    }
+}

@@ -1,0 +1,335 @@
+// The utilities the invoice, inventory and fiscal-printer stages call: item
+// price and quantity, the hidden IPI, the CFOP against the partner's state,
+// the relieved ICMS, invoice numbers, item positions, the charges per CFOP,
+// the stock at a date and the Z-reductions.
+
+#include "base/erro.h"
+#include "sintegra/core/dmsintegra.h"
+#include "support/bancoteste.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Modulo {
+    BancoTeste banco;
+    std::unique_ptr<TDMSintegra> dm;
+    explicit Modulo(const QString& dados = QString()) {
+        if (!dados.isEmpty()) banco.executa(dados);
+        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
+        dm->MostraMensagens = true;
+        dm->UFEmpresa = QStringLiteral("SP");
+        dm->DataInicial = QStringLiteral("01/02/2024");
+        dm->DataFinal = QStringLiteral("29/02/2024");
+    }
+    TDMSintegra* operator->() { return dm.get(); }
+};
+
+QSqlRecord registro(std::initializer_list<std::pair<const char*, QVariant>> campos) {
+    QSqlRecord r;
+    for (const auto& [nome, valor] : campos) {
+        QSqlField f(QLatin1String(nome), valor.metaType());
+        f.setValue(valor);
+        r.append(f);
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(SintegraUtilitarios, ItemDeSaidaNaUnidadePadrao) {
+    Modulo m;
+    // 12 units of a box of 6: 2 boxes at 6 times the unit price.
+    const QSqlRecord item = registro({{"PRECOUNIT", 1.5}, {"QUANTIDADE", 12.0}, {"QTDEUNIDPADRAO", 2.0},
+                                      {"PRECOUNIDPADRAO", 9.0}});
+    EXPECT_DOUBLE_EQ(m->PrecoItemSaida(item), 1.5);
+    EXPECT_DOUBLE_EQ(m->QuantidadeItemSaida(item), 12.0);
+    m->ConverterUnidadeNF = true;
+    EXPECT_DOUBLE_EQ(m->PrecoItemSaida(item), 9.0);
+    EXPECT_DOUBLE_EQ(m->QuantidadeItemSaida(item), 2.0);
+}
+
+TEST(SintegraUtilitarios, IPINaoDestacado) {
+    struct Caso {
+        const char *naoDestaca, *modelo, *devCmp, *operacao;
+        bool esperado;
+    };
+    const Caso casos[] = {
+        {"S", "55", "S", "A", true},  {"S", "55", "N", "B", true},  {"S", "55", "N", "A", false},
+        {"N", "55", "S", "B", false}, {"S", "01", "S", "B", false}, {" S", "55 ", "S", "", true},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TDMSintegra::IPINaoDestacado(registro({{"IPINFNAODESTACA", c.naoDestaca}, {"MODELO", c.modelo},
+                                                          {"DEVCMP", c.devCmp}, {"TPOPERACAO", c.operacao}})),
+                  c.esperado)
+            << c.naoDestaca << c.modelo << c.devCmp << c.operacao;
+}
+
+TEST(SintegraUtilitarios, NaturezaDaOperacaoPeloEstadoDoParceiro) {
+    const QString dentro = QStringLiteral("Nota Fiscal 123, Serie 1 com natureza de operação dentro do estado para "
+                                          "cliente fora do estado");
+    const QString fora = QStringLiteral("Nota Fiscal 123, Serie 1 com natureza de operação fora do estado para "
+                                        "cliente dentro do estado");
+    struct Caso {
+        const char *uf, *cfop, *esperado;
+        QStringList avisos;
+    };
+    const Caso casos[] = {
+        {"RJ", "5102", "6102", {dentro}},
+        {"RJ", "1202", "2202", {dentro}},   // once: 2202 no longer matches
+        {"RJ", "6102", "6102", {}},
+        {"SP", "6108", "5108", {fora}},
+        {"SP", "2102", "1102", {fora}},
+        {"SP", "5102", "5102", {}},
+    };
+    for (const Caso& c : casos) {
+        Modulo m;
+        m->NotaNumero = QStringLiteral("123");
+        m->NotaSerie = QStringLiteral("1");
+        m->NotaUF = c.uf;
+        m->NotaCFOP = c.cfop;
+        m->VerificaNaturezaEstado();
+        EXPECT_EQ(m->NotaCFOP, c.esperado) << c.uf << c.cfop;
+        EXPECT_EQ(m->Mensagens(), c.avisos) << c.uf << c.cfop;
+    }
+}
+
+TEST(SintegraUtilitarios, IcmsDesoneradoDaNotaDeSaida) {
+    Modulo m(QStringLiteral(
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000123', 'A', 1, 1, 10.5);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000123', 'A', 2, 1, 2.25);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000123', 'A', 3, 0, 100);"          // not relieved
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000123', 'A', 4, 1, -3);"           // not above 0
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('02', '000123', 'A', 1, 1, 50);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000124', '1', 1, 1, 7);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000123', 'A0', 1, 1, 4)"));
+    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000123", "A"), 12.75);
+    // The series is looked up in the suite's letter form: 910 is "A0".
+    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000123", "910"), 4.0);
+    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000124", "1"), 0.0);   // "1" is "01"
+    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000125", "A"), 0.0);
+    // A database error comes back with the kind of error after the message.
+    Modulo semTabela(QStringLiteral("DROP TABLE NFSAIDI"));
+    try {
+        (void)semTabela->TotalIcmsDesonerado("01", "000123", "A");
+        FAIL() << "sem erro";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().endsWith(QStringLiteral("\rErro"))) << e.what();
+    }
+}
+
+TEST(SintegraUtilitarios, NumerosDeNotas) {
+    EXPECT_EQ(NumeroNotaSeisDigitos(QStringLiteral(" 1234567 ")), "234567");
+    EXPECT_EQ(NumeroNotaSeisDigitos(QStringLiteral("123")), "123");
+    EXPECT_EQ(NumeroNotaSeisDigitos(QString()), "");
+
+    Modulo m(QStringLiteral(
+        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F1', '12345678000195');"
+        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F2', ' 12345678909 ');"
+        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F3', '12345678000195');"
+        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '000010', 'F1', '4455');"
+        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '11', 'F1', ' 77 ');"
+        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '12', 'F1', '');"
+        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '10', 'F2', '999')"));
+    // The first supplier with the CNPJ; a CPF left-padded to 14.
+    EXPECT_EQ(m->CodigoFornecedorPorCNPJ("12345678000195"), "F1");
+    EXPECT_EQ(m->CodigoFornecedorPorCNPJ("12345678909"), "F2");
+    EXPECT_EQ(m->CodigoFornecedorPorCNPJ("00012345678909"), "F2");
+    EXPECT_EQ(m->CodigoFornecedorPorCNPJ("99999999000199"), "");
+
+    struct Caso {
+        qint64 numero;
+        const char *cnpj, *esperado;
+    };
+    const Caso casos[] = {
+        {10, "12345678000195", "4455"},
+        {11, "12345678000195", "77"},
+        {12, "12345678000195", "12"},       // no number of its own
+        {13, "12345678000195", "13"},       // no such invoice
+        {10, "12345678909", "999"},
+        {10, "99999999000199", "10"},       // no such supplier
+    };
+    for (const Caso& c : casos) EXPECT_EQ(m->NumeroNotaOriginal(c.numero, c.cnpj), c.esperado) << c.numero << c.cnpj;
+}
+
+TEST(SintegraUtilitarios, PosicaoDoItemNaNotaDeEntrada) {
+    Modulo m(QStringLiteral(
+        "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) VALUES ('01', '10', 'F1', 1, 'A');"
+        "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) VALUES ('01', '10', 'F1', 2, 'B');"
+        "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) VALUES ('01', '10', 'F1', 3, 'C');"
+        "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) VALUES ('01', '10', 'F1', 4, 'C');"
+        "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) VALUES ('01', '10', 'F2', 1, 'Z');"
+        "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) VALUES ('02', '10', 'F1', 1, 'Z')"));
+    EXPECT_EQ(m->PosicaoItemNota("01", "10", "F1", "C"), "3");
+    EXPECT_EQ(m->PosicaoItemNota("01", "10", "F1", "A"), "1");
+    EXPECT_EQ(m->PosicaoItemNota("01", "10", "F1", "Z"), "4");   // not there: the number of items
+    EXPECT_EQ(m->PosicaoItemNota("01", "99", "F1", "A"), "0");
+}
+
+TEST(SintegraUtilitarios, EncargosDaNotaPorCfop) {
+    Modulo m;
+    // 5405 carries most of the charges: item 999 under its CFOP and CST, with the total.
+    m->AcumulaCfop("5102", "000", 10);
+    m->AcumulaCfop("5405", "010", 20);
+    m->AcumulaCfop("5405", "060", 10);
+    m->GravaDespesasCfop("12345678000195", "55", "1", 10, "Produto");
+    // Ties: the first keeps it. All zero: nothing.
+    m->LimpaCfop();
+    m->AcumulaCfop("1102", "000", 5);
+    m->AcumulaCfop("1403", "060", 5);
+    m->GravaDespesasCfop("12345678000195", "55", "1", 11, "Materiais");
+    m->LimpaCfop();
+    m->AcumulaCfop("1102", "000", 0);
+    m->AcumulaCfop("1403", "060", 0);
+    m->GravaDespesasCfop("12345678000195", "55", "1", 12, "Produto");
+    m->LimpaCfop();
+    m->GravaDespesasCfop("12345678000195", "55", "1", 13, "Produto");
+
+    std::vector<TRegistro54> r;
+    for (const TRegistro54& l : m->Tipo54) r.push_back(l);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].numnf, 10);
+    EXPECT_EQ(r[0].cfop, "5405");
+    EXPECT_EQ(r[0].cst, "060");
+    EXPECT_EQ(r[0].Item, 999);
+    EXPECT_TRUE(r[0].codprod.isEmpty());
+    EXPECT_DOUBLE_EQ(r[0].quantidade, 1);
+    EXPECT_DOUBLE_EQ(r[0].valortotal, 40);
+    EXPECT_DOUBLE_EQ(r[0].desconto + r[0].basecalc + r[0].basesubst + r[0].valoripi + r[0].aliqicms, 0);
+    EXPECT_EQ(r[1].numnf, 11);
+    EXPECT_EQ(r[1].cfop, "1102");
+    EXPECT_DOUBLE_EQ(r[1].valortotal, 10);
+    EXPECT_TRUE(m->Tipo75.Vazia());   // no product, nothing for register 75
+}
+
+TEST(SintegraUtilitarios, EstoqueNaData) {
+    Modulo m(QStringLiteral(
+        // Grade 001: the last movement up to 10/02 is the outgoing one of
+        // sequence 3 (10 - 3); a later day does not count.
+        "INSERT INTO MVGERAL VALUES ('01', 'P1', '001', '2024-02-01', 1, '01', 0, 10, 5, 4);"
+        "INSERT INTO MVGERAL VALUES ('01', 'P1', '001', '2024-02-10', 2, '01', 5, 5, 6, 4.5);"
+        "INSERT INTO MVGERAL VALUES ('01', 'P1', '001', '2024-02-10', 3, '51', 10, 3, 6.5, 4.75);"
+        "INSERT INTO MVGERAL VALUES ('01', 'P1', '001', '2024-02-11', 4, '51', 7, 7, 7, 5);"
+        // Grade 002: an incoming one (10 + 3).
+        "INSERT INTO MVGERAL VALUES ('01', 'P1', '002', '2024-02-09', 1, '1', 10, 3, 8, 6);"
+        // Another branch.
+        "INSERT INTO MVGERAL VALUES ('02', 'P1', '003', '2024-02-09', 1, '1', 10, 3, 8, 6);"
+        // A type that is no number.
+        "INSERT INTO MVGERAL VALUES ('01', 'P2', '001', '2024-02-09', 1, 'X', 10, 3, 8, 6)"));
+    struct Caso {
+        const char *prod, *grade;
+        QDate data;
+        bool lido;
+        double medio, estoque, custo;
+    };
+    const QDate dia10(2024, 2, 10);
+    const Caso casos[] = {
+        {"P1", "001", dia10, true, 6.5, 7, 4.75},
+        {"P1", "001", QDate(2024, 2, 12), true, 7, 0, 5},
+        {"P1", "002", dia10, true, 8, 13, 6},
+        {"P1", "003", dia10, true, 0, 0, 0},        // no movement
+        {"P1", "001", QDate(2024, 1, 31), true, 0, 0, 0},
+        {"P1", "", dia10, false, -1, -1, -1},       // nothing read: values kept
+        {"P2", "001", dia10, false, -1, -1, -1},    // could not be read: listed, values kept
+    };
+    for (const Caso& c : casos) {
+        double medio = -1, estoque = -1, custo = -1;
+        EXPECT_EQ(m->EstoqueNaData("01", c.prod, c.grade, c.data, medio, estoque, custo), c.lido) << c.prod << c.grade;
+        EXPECT_DOUBLE_EQ(medio, c.medio) << c.prod << c.grade;
+        EXPECT_DOUBLE_EQ(estoque, c.estoque) << c.prod << c.grade;
+        EXPECT_DOUBLE_EQ(custo, c.custo) << c.prod << c.grade;
+    }
+    EXPECT_EQ(m->Divergencias.Lista(),
+              QStringList{"Não foi possível ler o estoque do produto P2, grade 001, em 10/02/2024: o tipo de "
+                          "movimento \"X\" não é um número."});
+
+    // The last movement itself, for the inventory.
+    const auto mov = m->AbreUltimoMovimento("01", "P1", "001", dia10);
+    ASSERT_TRUE(mov.has_value());
+    EXPECT_EQ(mov->value("SEQUENCIA").toInt(), 3);
+    EXPECT_FALSE(m->AbreUltimoMovimento("01", "P1", "001", QDate(2024, 1, 1)).has_value());
+
+    // A database error is listed too, not taken for a stock of 0.
+    Modulo outro(QStringLiteral("DROP TABLE MVGERAL"));
+    double medio = 1, estoque = 2, custo = 3;
+    EXPECT_FALSE(outro->EstoqueNaData("01", "P1", "001", dia10, medio, estoque, custo));
+    EXPECT_EQ(estoque, 2);
+    ASSERT_EQ(outro->Divergencias.Lista().size(), 1);
+    EXPECT_TRUE(outro->Divergencias.Lista()[0].startsWith(
+        "Não foi possível ler o estoque do produto P1, grade 001, em 10/02/2024: "));
+}
+
+TEST(SintegraUtilitarios, ContadorDeReducoes) {
+    Modulo m(QStringLiteral(
+        "INSERT INTO REDUCAOZ_C (NUMSERIE, DATAREDUCAO, CONTADORREDUCOES) VALUES ('ECF1', '2024-02-10', '000123');"
+        "INSERT INTO REDUCAOZ_C (NUMSERIE, DATAREDUCAO, CONTADORREDUCOES) VALUES ('ECF1', '2024-02-11', NULL)"));
+    EXPECT_EQ(m->ContadorReducoes("ECF1", QDate(2024, 2, 10)), 123);
+    EXPECT_EQ(m->ContadorReducoes("ECF1", QDate(2024, 2, 11)), 0);
+    EXPECT_EQ(m->ContadorReducoes("ECF1", QDate(2024, 2, 12)), 0);
+    // No serial number or no date: 0 without reading (there is no table to read).
+    Modulo semTabela(QStringLiteral("DROP TABLE REDUCAOZ_C"));
+    EXPECT_EQ(semTabela->ContadorReducoes(" ", QDate(2024, 2, 10)), 0);
+    EXPECT_EQ(semTabela->ContadorReducoes("ECF1", QDate(2024, 13, 1)), 0);
+    EXPECT_THROW(semTabela->ContadorReducoes("ECF1", QDate(2024, 2, 10)), Erro);
+}
+
+TEST(SintegraUtilitarios, Registro60MDasReducoesZ) {
+    Modulo m(QStringLiteral(
+        "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIEDESCRIPTOGRAFADO) VALUES ('01', '001', 'ECF1');"
+        "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIEDESCRIPTOGRAFADO) VALUES ('02', '001', 'ECF2');"
+        "INSERT INTO REDUCAOZ_C (NUMSERIE, DATAREDUCAO, CONTADORREDUCOES, MAQUINA, COOINICIAL, COOFINAL, MAPARESUMO,"
+        " REINICIOOPERACAO, VENDABRUTA, TOTALIZADORGERAL) VALUES ('ECF1', '2024-02-10', '000045', '0001', '000100',"
+        " '000150', 1, '0002', 1500.5, 98765.43);"
+        "INSERT INTO REDUCAOZ_C (NUMSERIE, DATAREDUCAO, CONTADORREDUCOES, MAQUINA, COOINICIAL, COOFINAL, MAPARESUMO,"
+        " REINICIOOPERACAO, VENDABRUTA, TOTALIZADORGERAL) VALUES ('ECF1', '2024-02-11', '000046', '0001', '', NULL,"
+        " 0, NULL, 0, 98765.43);"
+        "INSERT INTO REDUCAOZ_C (NUMSERIE, DATAREDUCAO, CONTADORREDUCOES, MAQUINA) VALUES ('ECF1', '2024-03-01',"
+        " '000047', '0001');"
+        "INSERT INTO REDUCAOZ_C (NUMSERIE, DATAREDUCAO, CONTADORREDUCOES, MAQUINA) VALUES ('ECF2', '2024-02-10',"
+        " '000001', '0001')"));
+    // The 12th already has its row from the sales; the 11th too.
+    TRegistro60M vendas{.DataEmissao = QDate(2024, 2, 11), .NumSerie = "ECF1", .maquina = "0001", .Modelo = "2D",
+                        .CupomInicial = 7};
+    m->Tipo60M.Adiciona(vendas);
+    EXPECT_TRUE(m->Existe60M("ECF1", QDate(2024, 2, 11)));
+    EXPECT_FALSE(m->Existe60M("ECF1", QDate(2024, 2, 10)));
+    m->Gera60MReducaoZ();
+
+    std::vector<TRegistro60M> r;
+    for (const TRegistro60M& l : m->Tipo60M) r.push_back(l);
+    ASSERT_EQ(r.size(), 2u);
+    const TRegistro60M& z = r[0];
+    EXPECT_EQ(z.DataEmissao, QDate(2024, 2, 10));
+    EXPECT_EQ(z.NumSerie, "ECF1");
+    EXPECT_EQ(z.maquina, "0001");
+    EXPECT_EQ(z.Modelo, "2D");
+    EXPECT_EQ(z.CupomInicial, 100);
+    EXPECT_EQ(z.CupomFinal, 150);
+    EXPECT_EQ(z.ReducaoZ, 45);
+    EXPECT_EQ(z.ReinicioOperacao, 2);
+    EXPECT_EQ(z.MapaResumo, 1);
+    EXPECT_DOUBLE_EQ(z.VendaBruta, 1500.5);
+    EXPECT_DOUBLE_EQ(z.TotalizadorGeral, 98765.43);
+    EXPECT_TRUE(z.ECFGeral);
+    EXPECT_EQ(r[1].CupomInicial, 7);   // the sales' row stays as it was
+    EXPECT_FALSE(r[1].ECFGeral);
+
+    // Empty coupon numbers count from 1.
+    m->Tipo60M.Limpa();
+    m->Gera60MReducaoZ();
+    ASSERT_EQ(m->Tipo60M.Quantidade(), 2);
+    const TRegistro60M& dia11 = *std::next(m->Tipo60M.begin());
+    EXPECT_EQ(dia11.CupomInicial, 1);
+    EXPECT_EQ(dia11.CupomFinal, 1);
+    EXPECT_EQ(dia11.ReinicioOperacao, 0);
+    EXPECT_EQ(dia11.ReducaoZ, 46);
+}
