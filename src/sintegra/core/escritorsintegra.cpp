@@ -34,6 +34,11 @@ QDate dataDoPeriodo(const QString& texto, const QString& nome) {
 const std::vector<TGravadorRegistro>& OrdemDoArquivo() {
     static const std::vector<TGravadorRegistro> ordem = {
         {QStringLiteral("10 e 11"), {}, &GravaRegistro10e11},
+        {QStringLiteral("50"), {QStringLiteral("Tipo50")}, &GravaRegistro50},
+        {QStringLiteral("51"), {QStringLiteral("Tipo51")}, &GravaRegistro51},
+        {QStringLiteral("53"), {QStringLiteral("Tipo53")}, &GravaRegistro53},
+        {QStringLiteral("54"), {QStringLiteral("Tipo54")}, &GravaRegistro54},
+        {QStringLiteral("55"), {QStringLiteral("Tipo55")}, &GravaRegistro55},
         {QStringLiteral("90"), {}, &GravaRegistro90},
     };
     return ordem;

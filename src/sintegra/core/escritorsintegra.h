@@ -99,4 +99,9 @@ private:
 
 // ---- The register writers (each in its own file) ----
 void GravaRegistro10e11(TEscritorSintegra& escritor);
+void GravaRegistro50(TEscritorSintegra& escritor);
+void GravaRegistro51(TEscritorSintegra& escritor);
+void GravaRegistro53(TEscritorSintegra& escritor);
+void GravaRegistro54(TEscritorSintegra& escritor);
+void GravaRegistro55(TEscritorSintegra& escritor);
 void GravaRegistro90(TEscritorSintegra& escritor);

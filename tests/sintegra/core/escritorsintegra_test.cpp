@@ -251,23 +251,48 @@ TEST(SintegraEscritor, Registro90ConfereOTotalComAsLinhasGravadas) {
     EXPECT_THROW(e.Grava(curto.Brancos(100)), Erro);
 }
 
+// Stands for a stage that gathers into a table no writer walks yet: at the
+// gathering's last status it puts two rows into Tipo60M.
+class ProgressoDeEtapaSemGravador : public TProgressoNulo {
+public:
+    explicit ProgressoDeEtapaSemGravador(TDMSintegra& dm) : m_dm(dm) {}
+    void texto(int, const QString&) override {
+        if (!m_dm.EmExecucao() || !m_dm.Tipo60M.Vazia()) return;
+        for (int dia : {15, 16})
+            m_dm.Tipo60M.Adiciona(TRegistro60M{.DataEmissao = QDate(2024, 2, dia), .NumSerie = "ECF1"});
+    }
+
+private:
+    TDMSintegra& m_dm;
+};
+
 TEST(SintegraEscritor, TabelaComLinhasSemGravadorFalhaAGeracao) {
     BancoTeste banco;
     banco.executa(kFilial);
-    banco.executa(QStringLiteral(
-        "INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, VLRGNRE) VALUES ('A', '2024-02-15', 1);"
-        "INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, VLRGNRE) VALUES ('B', '2024-02-16', 1)"));
     QTemporaryDir pasta;
     const QString nome = pasta.filePath(QStringLiteral("Lerme.TXT"));
     TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
     TGeradorSintegra gerador(dm);
-    TOpcoesGeracao o = opcoes();
-    o.GNRE = true;
-    const TResultadoGeracao r = gerador.Gera(o, dados(), nome);
+    ProgressoDeEtapaSemGravador progresso(dm);
+    const TResultadoGeracao r = gerador.Gera(opcoes(), dados(), nome, &progresso);
     EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
     EXPECT_EQ(r.motivo, "Erro ao gerar o Sintegra\rMotivo: Foram reunidas linhas de registros que esta versão do "
-                        "programa não grava: 55 (2 linha(s)). O arquivo não foi gerado.");
+                        "programa não grava: 60M (2 linha(s)). O arquivo não foi gerado.");
     EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+
+    // The check itself: tables with a writer pass, any other is named.
+    dm.Tipo60M.Limpa();
+    dm.Tipo55.Adiciona(TRegistro55{.NUMEROGNRE = "A"});
+    EXPECT_NO_THROW(TEscritorSintegra::VerificaGravadores(dm));
+    dm.Tipo60A.Adiciona(TRegistro60A{.NumSerie = "ECF1"});
+    dm.Tipo88DV.Adiciona(TRegistro88DV{});
+    try {
+        TEscritorSintegra::VerificaGravadores(dm);
+        ADD_FAILURE() << "sem erro";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), "Foram reunidas linhas de registros que esta versão do programa não grava: "
+                                "60A (1 linha(s)), 88DV (1 linha(s)). O arquivo não foi gerado.");
+    }
 }
 
 TEST(SintegraEscritor, FalhaOuInterrupcaoNaoDeixaArquivo) {

@@ -37,6 +37,19 @@ struct PastaPrograma {
     ~PastaPrograma() { platform::definePastaPrograma(QString()); }
 };
 
+// Stands for a stage that gathers into a table no writer walks yet: at the
+// gathering's status texts it puts a row into Tipo60M.
+class JanelaComEtapaSemGravador : public TFGeraSintegra {
+public:
+    using TFGeraSintegra::TFGeraSintegra;
+    void texto(int painel, const QString& t) override {
+        TFGeraSintegra::texto(painel, t);
+        TDMSintegra& dm = DMSintegra();
+        if (dm.EmExecucao() && dm.Tipo60M.Vazia())
+            dm.Tipo60M.Adiciona(TRegistro60M{.DataEmissao = QDate(2024, 2, 15), .NumSerie = "ECF1"});
+    }
+};
+
 void preenche(TFGeraSintegra& w) {
     w.DataIni->setText("01/02/2024");
     w.DataFim->setText("29/02/2024");
@@ -316,7 +329,8 @@ TEST(SintegraJanela, GravaOMesmoArquivoQueAFerramenta) {
     w.Fax->setText("1133335555");
     w.Numero->setText("120");
     w.CEP->setText("01001000");
-    for (const char* n : {"ckECF", "ckNfSaidC", "ckNfEntrC", "MostraMensagens"}) w.caixa(n)->setChecked(true);
+    for (const char* n : {"ckECF", "ckNfSaidC", "ckNfEntrC", "MostraMensagens", "GNRE", "CbNotasInutilizadas"})
+        w.caixa(n)->setChecked(true);
     w.BtGerarClick();
 
     QFile gerado(nome);
@@ -354,20 +368,19 @@ TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
     EXPECT_EQ(janela.Lista()->toPlainText(), razao + "\nProduto 9 Não Encontrado !!!");
     EXPECT_TRUE(janela.Lista()->isReadOnly());
 
-    // A generation that fails shows its reason, not a list.
-    banco.executa(QStringLiteral("INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, VLRGNRE) VALUES ('A', '2024-02-15', 1)"));
-    TFGeraSintegra w2(banco.db(), banco.db(), QStringLiteral("01"));
+    // A generation that fails shows its reason, not a list: here a stage
+    // gathered into a table that no writer walks yet.
+    JanelaComEtapaSemGravador w2(banco.db(), banco.db(), QStringLiteral("01"));
     w2.setMostraDivergencias([&](const QStringList& d) { mostradas << d; });
     w2.setEscolheArquivo([&] { return nome; });
     w2.setFechamento([] {});
     preenche(w2);
     w2.caixa("ckECF")->setChecked(false);
-    w2.caixa("GNRE")->setChecked(true);
     caixas.registros.clear();
     w2.BtGerarClick();
     EXPECT_EQ(mostradas.size(), 1);
     EXPECT_EQ(caixas.textos(), QStringList{QStringLiteral(
                                    "Erro ao gerar o Sintegra\rMotivo: Foram reunidas linhas de registros que esta "
-                                   "versão do programa não grava: 55 (1 linha(s)). O arquivo não foi gerado.")});
+                                   "versão do programa não grava: 60M (1 linha(s)). O arquivo não foi gerado.")});
     EXPECT_FALSE(QFile::exists(nome));
 }
