@@ -309,6 +309,16 @@ TEST(SintegraRegistrosNotas, Registro53CampoACampo) {
          cabeca.left(30) + "20020102" "RJ" "55" "2  " "000005" "643" "P" "9999999999999" "0000000001890"
                            "0000000000000" "N" "1" + b(30),
          {}},
+        {"inscrição com acento e valor que não cabe",
+         [](TRegistro53& r) {
+             r.Inscricao = "NÃO CONTRIB";
+             r.vlricms = 100000000000.0;
+         },
+         false,
+         "53" + kCnpj + "NÃO CONTRIB   " "20240210" "RJ" "55" "2  " "000005" "6403" "P" "9999999999999" + z(13) +
+             "0000000000000" "N" "1" + b(29),
+         {"Registro 53, NF 5 série 2 de 12345678000195: o campo ICMS retido (100.000.000.000,00) não cabe em 13 "
+          "posições; foram gravadas as últimas 13."}},
         {"código de antecipação longo", [](TRegistro53& r) { r.CodAntecipacao = "12"; }, false,
          cabeca + "6403" "P" "9999999999999" "0000000001890" "0000000000000" "N" "1" + b(29),
          {"Registro 53, NF 5 série 2 de 12345678000195: o campo Código da antecipação (\"12\") passa de 1 posições; "
