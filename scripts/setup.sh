@@ -9,6 +9,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libcurl4-openssl-dev libssl-dev libzip-dev
   libgtest-dev libgmock-dev
+  xdg-utils
   xvfb xauth fonts-dejavu-core
 )
 

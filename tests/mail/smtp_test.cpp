@@ -1,0 +1,237 @@
+#include "mail/smtp.h"
+#include "support/servidorsmtp.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
+
+namespace {
+
+// Points the trust store of the SMTP layer at a file for the life of the object.
+class Certificados {
+public:
+    explicit Certificados(const QString& arquivo) { qputenv("PELVANTORI_CERTIFICADOSSMTP", arquivo.toLocal8Bit()); }
+    ~Certificados() { qunsetenv("PELVANTORI_CERTIFICADOSSMTP"); }
+};
+
+TMensagemEmail mensagemSimples() {
+    TMensagemEmail m;
+    m.Remetente = {QStringLiteral("loja@exemplo.com.br"), QStringLiteral("Loja Exemplo")};
+    m.Destinatarios = {{QStringLiteral("contador@exemplo.com.br"), QString()}};
+    m.Assunto = QStringLiteral("Configuração");
+    m.Corpo = QStringLiteral("<p>Atenção: a opção está ativa.</p>");
+    return m;
+}
+
+TContaSMTP conta(quint16 porta, TModoTLS tls) {
+    TContaSMTP c;
+    c.host = QStringLiteral("127.0.0.1");
+    c.porta = porta;
+    c.usuario = QStringLiteral("loja@exemplo.com.br");
+    c.senha = QStringLiteral("s3nh@ção");
+    c.tls = tls;
+    c.tempoConexaoMs = 10000;
+    c.tempoLeituraMs = 10000;
+    return c;
+}
+
+TEST(SMTP, RegraDoTLS) {
+    EXPECT_EQ(smtp::ModoTLS(false, false), TModoTLS::Nenhum);
+    EXPECT_EQ(smtp::ModoTLS(false, true), TModoTLS::Nenhum);
+    EXPECT_EQ(smtp::ModoTLS(true, false), TModoTLS::STARTTLS);
+    EXPECT_EQ(smtp::ModoTLS(true, true), TModoTLS::Implicito);
+}
+
+TEST(MIME, CorpoHtmlEmIso88591QuotedPrintable) {
+    const QByteArray dados = mensagemSimples().monta();
+    const mimeteste::Parte m = mimeteste::Mensagem(dados);
+    EXPECT_EQ(m.cabecalho("Content-Type"), QByteArray("text/html; charset=\"ISO-8859-1\""));
+    EXPECT_EQ(m.cabecalho("Content-Transfer-Encoding"), QByteArray("quoted-printable"));
+    EXPECT_EQ(m.cabecalho("MIME-Version"), QByteArray("1.0"));
+    EXPECT_EQ(m.cabecalho("Subject"), QByteArray("=?ISO-8859-1?Q?Configura=E7=E3o?="));
+    EXPECT_EQ(m.cabecalho("From"), QByteArray("\"Loja Exemplo\" <loja@exemplo.com.br>"));
+    EXPECT_TRUE(m.corpo.contains("Aten=E7=E3o"));
+    EXPECT_EQ(mimeteste::DecodificaQP(m.corpo).trimmed(), QByteArray("<p>Aten\xe7\xe3o: a op\xe7\xe3o est\xe1 ativa.</p>"));
+    // Nothing but 7-bit ASCII on the wire.
+    for (char c : dados) EXPECT_LT(uchar(c), 128u);
+}
+
+TEST(MIME, CaractereForaDoConjuntoViraReferenciaNoHtmlEUtf8NoTexto) {
+    TMensagemEmail m = mensagemSimples();
+    m.Corpo = QStringLiteral("Preço: 10 € — ok");
+    EXPECT_EQ(mimeteste::DecodificaQP(mimeteste::Mensagem(m.monta()).corpo).trimmed(),
+              QByteArray("Pre\xe7o: 10 &#8364; &#8212; ok"));
+    m.TipoConteudo = QStringLiteral("text/plain");
+    const mimeteste::Parte p = mimeteste::Mensagem(m.monta());
+    EXPECT_EQ(p.cabecalho("Content-Type"), QByteArray("text/plain; charset=\"utf-8\""));
+    EXPECT_EQ(QString::fromUtf8(mimeteste::DecodificaQP(p.corpo)).trimmed(), m.Corpo);
+}
+
+TEST(MIME, QuotedPrintableQuebraLinhasLongasEProtegeFinalDeLinha) {
+    const QByteArray longa(200, 'a');
+    const QByteArray qp = mime::QuotedPrintable(longa + " \r\nx=y");
+    for (const QByteArray& linha : qp.split('\n')) EXPECT_LE(linha.size(), 77);  // 76 + CR
+    EXPECT_TRUE(qp.contains("=20\r\nx=3Dy"));
+    EXPECT_EQ(mimeteste::DecodificaQP(qp), longa + " \r\nx=y");
+}
+
+TEST(MIME, CabecalhoNaoAceitaQuebraDeLinha) {
+    TMensagemEmail m = mensagemSimples();
+    m.Assunto = QStringLiteral("Oi\r\nBcc: outro@exemplo.com");
+    const mimeteste::Parte p = mimeteste::Mensagem(m.monta());
+    EXPECT_EQ(p.cabecalho("Bcc"), QByteArray());
+    EXPECT_EQ(p.cabecalho("Subject"), QByteArray("Oi  Bcc: outro@exemplo.com"));
+}
+
+TEST(MIME, MultipartComAnexoBinario) {
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("Relatório de março.bin"));
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i) bytes += char(i % 256);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    TMensagemEmail m = mensagemSimples();
+    m.Partes << TMensagemEmail::ParteTexto{QStringLiteral("text/html"), QStringLiteral("ISO-8859-1"), QStringLiteral("<b>ção</b>")}
+             << TMensagemEmail::ParteTexto{QStringLiteral("text/plain"), QStringLiteral("ISO-8859-1"), QString()};
+    m.Anexos << TMensagemEmail::Anexo{caminho, QStringLiteral("application/octet-stream")};
+    const QByteArray dados = m.monta();
+    EXPECT_TRUE(mimeteste::Mensagem(dados).cabecalho("Content-Type").startsWith("multipart/mixed; boundary=\""));
+    const auto partes = mimeteste::Partes(dados);
+    ASSERT_EQ(partes.size(), 3u);
+    EXPECT_EQ(partes[0].cabecalho("Content-Type"), QByteArray("text/html; charset=\"ISO-8859-1\""));
+    EXPECT_EQ(mimeteste::DecodificaQP(partes[0].corpo), QByteArray("<b>\xe7\xe3o</b>"));
+    EXPECT_EQ(partes[1].cabecalho("Content-Type"), QByteArray("text/plain; charset=\"ISO-8859-1\""));
+    EXPECT_EQ(partes[1].corpo, QByteArray());
+    EXPECT_TRUE(partes[2].cabecalho("Content-Type").startsWith("application/octet-stream; name="));
+    EXPECT_EQ(partes[2].cabecalho("Content-Transfer-Encoding"), QByteArray("base64"));
+    EXPECT_TRUE(partes[2].cabecalho("Content-Disposition").contains("filename*=UTF-8''Relat%C3%B3rio%20de%20mar%C3%A7o.bin"));
+    EXPECT_EQ(QByteArray::fromBase64(partes[2].corpo), bytes);
+}
+
+TEST(MIME, AnexoIlegivelFalhaNoEnvio) {
+    TMensagemEmail m = mensagemSimples();
+    m.Anexos << TMensagemEmail::Anexo{QStringLiteral("/nao/existe.zip"), QStringLiteral("application/octet-stream")};
+    const TResultadoSMTP r = TClienteSMTP::Envia(conta(1, TModoTLS::Nenhum), m);
+    EXPECT_EQ(r.etapa, TResultadoSMTP::Envio);
+    EXPECT_EQ(r.mensagem, QStringLiteral("Não foi possível ler o anexo /nao/existe.zip."));
+}
+
+// ---- The three TLS modes against the loopback server ---------------------------------------------
+
+struct CasoTLS {
+    ServidorSMTPTeste::Modo servidor;
+    TModoTLS cliente;
+    bool emTLS;
+};
+
+class ModosTLS : public ::testing::TestWithParam<CasoTLS> {};
+
+TEST_P(ModosTLS, MensagemChegaComLoginEAnexo) {
+    CertificadoTeste certificado;
+    Certificados confia(certificado.arquivo());
+    ServidorSMTPTeste servidor(GetParam().servidor, &certificado);
+    servidor.esperaLogin(QStringLiteral("loja@exemplo.com.br"), QStringLiteral("s3nh@ção"));
+
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("Sintegra.txt"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("10linha\r\n90fim\r\n");
+    f.close();
+    TMensagemEmail m = mensagemSimples();
+    m.Destinatarios << TMensagemEmail::Endereco{QStringLiteral("socio@exemplo.com.br"), QStringLiteral("Sócio")};
+    m.Partes << TMensagemEmail::ParteTexto{QStringLiteral("text/html"), QStringLiteral("ISO-8859-1"), m.Corpo};
+    m.Anexos << TMensagemEmail::Anexo{caminho, QStringLiteral("application/octet-stream")};
+
+    const TResultadoSMTP r = TClienteSMTP::Envia(conta(servidor.porta(), GetParam().cliente), m);
+    ASSERT_TRUE(r.ok()) << r.mensagem.toStdString();
+    const auto recebidas = servidor.mensagens();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_EQ(recebidas[0].emTLS, GetParam().emTLS);
+    EXPECT_EQ(recebidas[0].de, QStringLiteral("loja@exemplo.com.br"));
+    EXPECT_EQ(recebidas[0].para, (QStringList{QStringLiteral("contador@exemplo.com.br"), QStringLiteral("socio@exemplo.com.br")}));
+    EXPECT_EQ(recebidas[0].usuario, QStringLiteral("loja@exemplo.com.br"));
+    EXPECT_EQ(recebidas[0].senha, QStringLiteral("s3nh@ção"));
+    const auto partes = mimeteste::Partes(recebidas[0].dados);
+    ASSERT_EQ(partes.size(), 2u);
+    EXPECT_EQ(QByteArray::fromBase64(partes[1].corpo), QByteArray("10linha\r\n90fim\r\n"));
+    EXPECT_EQ(mimeteste::Mensagem(recebidas[0].dados).cabecalho("To"),
+              QByteArray("contador@exemplo.com.br, =?ISO-8859-1?Q?S=F3cio?= <socio@exemplo.com.br>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SMTP, ModosTLS,
+                         ::testing::Values(CasoTLS{ServidorSMTPTeste::Modo::Simples, TModoTLS::Nenhum, false},
+                                           CasoTLS{ServidorSMTPTeste::Modo::STARTTLS, TModoTLS::STARTTLS, true},
+                                           CasoTLS{ServidorSMTPTeste::Modo::TLS, TModoTLS::Implicito, true}));
+
+TEST(SMTP, TLSLigadoExigeSTARTTLS) {
+    ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
+    const TResultadoSMTP r = TClienteSMTP::Envia(conta(servidor.porta(), TModoTLS::STARTTLS), mensagemSimples());
+    EXPECT_EQ(r.etapa, TResultadoSMTP::Conexao);
+    EXPECT_TRUE(servidor.mensagens().empty());
+}
+
+TEST(SMTP, CertificadoNaoConfiavelRecusado) {
+    CertificadoTeste certificado, outro;
+    Certificados confia(outro.arquivo());
+    for (auto [modoServidor, modoCliente] : {std::pair{ServidorSMTPTeste::Modo::STARTTLS, TModoTLS::STARTTLS},
+                                             std::pair{ServidorSMTPTeste::Modo::TLS, TModoTLS::Implicito}}) {
+        ServidorSMTPTeste servidor(modoServidor, &certificado);
+        const TResultadoSMTP r = TClienteSMTP::Envia(conta(servidor.porta(), modoCliente), mensagemSimples());
+        EXPECT_EQ(r.etapa, TResultadoSMTP::Conexao);
+        EXPECT_TRUE(servidor.mensagens().empty());
+        EXPECT_EQ(servidor.mensagens().size(), 0u);
+    }
+}
+
+TEST(SMTP, LoginRecusadoNaoMostraCredenciais) {
+    CertificadoTeste certificado;
+    Certificados confia(certificado.arquivo());
+    for (auto [modoServidor, modoCliente, etapa] :
+         {std::tuple{ServidorSMTPTeste::Modo::Simples, TModoTLS::Nenhum, TResultadoSMTP::Envio},
+          std::tuple{ServidorSMTPTeste::Modo::STARTTLS, TModoTLS::STARTTLS, TResultadoSMTP::Conexao}}) {
+        ServidorSMTPTeste servidor(modoServidor, &certificado);
+        servidor.esperaLogin(QStringLiteral("outro"), QStringLiteral("outra"));
+        const TResultadoSMTP r = TClienteSMTP::Envia(conta(servidor.porta(), modoCliente), mensagemSimples());
+        EXPECT_EQ(r.etapa, etapa);
+        EXPECT_FALSE(r.mensagem.isEmpty());
+        EXPECT_FALSE(r.mensagem.contains(QStringLiteral("s3nh")));
+        EXPECT_FALSE(r.mensagem.contains(QStringLiteral("loja@")));
+        EXPECT_TRUE(servidor.mensagens().empty());
+    }
+}
+
+TEST(SMTP, DestinatarioRecusadoFalhaNoEnvio) {
+    ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
+    servidor.respostaRcpt(550);
+    const TResultadoSMTP r = TClienteSMTP::Envia(conta(servidor.porta(), TModoTLS::Nenhum), mensagemSimples());
+    EXPECT_EQ(r.etapa, TResultadoSMTP::Envio);
+    EXPECT_TRUE(r.mensagem.contains(QStringLiteral("550"))) << r.mensagem.toStdString();
+    EXPECT_TRUE(servidor.mensagens().empty());
+}
+
+TEST(SMTP, EnderecoComQuebraDeLinhaNaoChegaAoServidor) {
+    ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
+    TMensagemEmail m = mensagemSimples();
+    m.Destinatarios = {{QStringLiteral("a@exemplo.com>\r\nRCPT TO:<b@exemplo.com"), QString()}};
+    const TResultadoSMTP r = TClienteSMTP::Envia(conta(servidor.porta(), TModoTLS::Nenhum), m);
+    EXPECT_EQ(r.etapa, TResultadoSMTP::Envio);
+    EXPECT_EQ(servidor.conexoes(), 0);
+}
+
+TEST(SMTP, ServidorInexistenteFalhaNaConexao) {
+    quint16 porta = 0;
+    {
+        ServidorSMTPTeste livre(ServidorSMTPTeste::Modo::Simples);
+        porta = livre.porta();
+    }
+    const TResultadoSMTP r = TClienteSMTP::Envia(conta(porta, TModoTLS::Nenhum), mensagemSimples());
+    EXPECT_EQ(r.etapa, TResultadoSMTP::Conexao);
+}
+
+}  // namespace
