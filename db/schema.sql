@@ -1390,3 +1390,13 @@ CREATE TABLE INUTILIZACAONFE (
   STATUS         VARCHAR(1),
   MOTIVO         VARCHAR(255)
 );
+
+-- Background pictures of the main window: one row per login and branch
+-- (older databases lack CODEMPRESA and keep one per login); the login 'ALL'
+-- holds the picture of everybody without one of their own. IMAGEM: JPEG (or
+-- a bitmap stored by older versions).
+CREATE TABLE IMAGEMFUNDO (
+  USUARIO     VARCHAR(20) NOT NULL,
+  CODEMPRESA  VARCHAR(10),
+  IMAGEM      BLOB SUB_TYPE 0
+);

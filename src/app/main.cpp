@@ -2,7 +2,9 @@
 #include "app/menuprin.h"
 #include "app/traducaoqt.h"
 #include "signon/loginprovisorio.h"
+#include "services/threaddataanalyticsrest.h"
 #include "sintegra/ui/fgerasintegra.h"
+#include "widgets/registrorotina.h"
 
 #include <QApplication>
 
@@ -11,10 +13,15 @@ int main(int argc, char** argv) {
     InstalaTraducaoQt(app);  // Qt's dialogs in Portuguese; without the file, in English
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
     app.setApplicationName(QStringLiteral("Pelvantori"));
+    // Windows report their opening to the usage service.
+    DefineRegistroRotina(&TThreadDataAnalyticsRest::RegistraRotina);
 
     TMenuPrin janela(std::make_unique<TLoginProvisorio>(), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
     janela.showMaximized();
-    return app.exec();
+    const int resultado = app.exec();
+    // Usage reports still running get their time-out, no more.
+    TThreadDataAnalyticsRest::AguardaTerminoNaSaida();
+    return resultado;
 }

@@ -1,5 +1,7 @@
 #include "app/menuprin.h"
 
+#include "app/imagemtela.h"
+#include "services/threaddataanalyticsrest.h"
 #include "data/conexoesmenu.h"
 #include "base/globais.h"
 #include "data/chatkestro.h"
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QShowEvent>
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -68,11 +71,15 @@ TMenuPrin::TMenuPrin(std::unique_ptr<ILoginPrograma> login, const QStringList& a
     : QMainWindow(parent), m_login(std::move(login)), m_argumentos(argumentos) {
     setObjectName(QStringLiteral("MenuPrin"));
     MenuPrin = this;
-    m_mdi = new QMdiArea(this);
+    m_mdi = new TAreaMdiFundo(this);
     m_mdi->setObjectName(QStringLiteral("AreaMdi"));
     setCentralWidget(m_mdi);
+    m_image = new TImagemTela(this);
+    m_image->setObjectName(QStringLiteral("Image"));
+    m_mdi->setImagem(m_image);
     montaMenu();
     montaBarras();
+    montaMenuImagem();
 
     m_timerMenu = new QTimer(this);
     m_timerMenu->setObjectName(QStringLiteral("TimerMenu"));
@@ -84,6 +91,7 @@ TMenuPrin::TMenuPrin(std::unique_ptr<ILoginPrograma> login, const QStringList& a
     connect(m_tmrAgendamento, &QTimer::timeout, this, &TMenuPrin::tmrAgendamentoTimer);
     m_temInternet = [] { return TFuncoes::VerificaConexaoInternet(false); };
 
+    PIniciaImagemFundo();
     FormCreate();
     if (m_criada) {
         m_timerMenu->start();
@@ -93,6 +101,7 @@ TMenuPrin::TMenuPrin(std::unique_ptr<ILoginPrograma> login, const QStringList& a
 
 TMenuPrin::~TMenuPrin() {
     LiberaAcessos();  // its queries hold the connection
+    m_imagemFundo.setConexao(QSqlDatabase());
     TMenuPrinConexoes::limpa();
     for (const QString& nome : {m_nomeCnVeltraxLocal, m_nomeCnVeltrax}) {
         if (nome.isEmpty() || !QSqlDatabase::contains(nome)) continue;
@@ -136,6 +145,24 @@ void TMenuPrin::montaMenu() {
             connect(a, &QAction::triggered, m_mdi, [this, sw] { m_mdi->setActiveSubWindow(sw); });
         }
     });
+}
+
+// The background picture's popup menu, opened by a right click on the empty
+// area behind the child windows.
+void TMenuPrin::montaMenuImagem() {
+    m_pImagem = new QMenu(this);
+    m_pImagem->setObjectName(QStringLiteral("PImagem"));
+    m_gravaImagem = m_pImagem->addAction(QStringLiteral("Gravar Imagem no fundo de tela"));
+    m_gravaImagem->setObjectName(QStringLiteral("GravaImagem"));
+    connect(m_gravaImagem, &QAction::triggered, this, &TMenuPrin::GravaImagemClick);
+    m_limpaImagem = m_pImagem->addAction(QStringLiteral("&Limpar Imagem do fundo de tela"));
+    m_limpaImagem->setObjectName(QStringLiteral("LimpaImagem"));
+    connect(m_limpaImagem, &QAction::triggered, this, &TMenuPrin::LimpaImagemClick);
+    m_ampliar1 = m_pImagem->addAction(QStringLiteral("Ampliar Imagem"));
+    m_ampliar1->setObjectName(QStringLiteral("Ampliar1"));
+    m_ampliar1->setCheckable(true);
+    connect(m_ampliar1, &QAction::triggered, this, &TMenuPrin::Ampliar1Click);
+    m_mdi->setMenuFundo(m_pImagem);
 }
 
 void TMenuPrin::montaBarras() {
@@ -204,6 +231,7 @@ void TMenuPrin::FormCreate() {
     setWindowTitle(QStringLiteral("Veltrax / Sintegra - ") + QString::fromLatin1(VersaoPrograma));
     if (!PConectaBanco()) return;
     TAreaMdi::setAreaMdi(m_mdi);
+    m_imagemFundo.setConexao(CnVeltrax());
     try {
         CarregaAcessos(CnVeltrax());
         std::unique_ptr<TEmpresa> empresa;
@@ -265,12 +293,15 @@ bool TMenuPrin::PConectaBanco() {
     return true;
 }
 
+QMdiArea* TMenuPrin::areaMdi() const { return m_mdi; }
+
 QSqlDatabase TMenuPrin::CnVeltrax() const { return TMenuPrinConexoes::CnVeltrax(); }
 QSqlDatabase TMenuPrin::CnVeltraxLocal() const { return TMenuPrinConexoes::CnVeltraxLocal(); }
 
 void TMenuPrin::defineFabrica(const QString& item, FabricaJanela fabrica) { m_fabricas[item] = std::move(fabrica); }
 
 void TMenuPrin::showEvent(QShowEvent* e) {
+    if (!e->spontaneous()) TThreadDataAnalyticsRest::RegistraRotina(windowTitle());
     QMainWindow::showEvent(e);
     // Activation may not reach a window on every platform (offscreen):
     // the first showing counts as the first activation.
@@ -301,7 +332,61 @@ void TMenuPrin::FormActivate() {
         }
     }
     atualizaPaineis(true);
+    try {
+        CarregaImagemFundo(m_image, this, m_imagemFundo);
+        m_falhaImagemMostrada.clear();
+    } catch (const std::exception& e) {
+        // Shown once: the message box itself activates the window again.
+        const QString falha = mensagemDe(e);
+        if (falha != m_falhaImagemMostrada) {
+            m_falhaImagemMostrada = falha;
+            TMessageUtil::Alerta(falha);
+        }
+    }
+    PAtualizaMenuImagem();
     m_ativando = false;
+}
+
+// The design-time picture is kept as the default (none in this build).
+void TMenuPrin::PIniciaImagemFundo() {
+    m_imagemPadrao = m_image->Picture();
+    PAtualizaMenuImagem();  // nothing stored is open yet: the default picture
+}
+
+void TMenuPrin::PAtualizaMenuImagem() {
+    const bool temImagem = !m_imagemFundo.IsEmpty();
+    m_ampliar1->setEnabled(temImagem);
+    m_limpaImagem->setEnabled(temImagem);
+    PAjustaImagem(m_ampliar1->isEnabled());
+}
+
+void TMenuPrin::PAjustaImagem(bool usaGravada) {
+    if (usaGravada) {
+        m_image->setStretch(m_ampliar1->isChecked());
+        m_image->setProportional(false);
+    } else {
+        m_ampliar1->setChecked(false);
+        m_image->setStretch(true);
+        m_image->setProportional(true);
+        m_image->setPicture(m_imagemPadrao);
+    }
+}
+
+void TMenuPrin::GravaImagemClick() {
+    GravaImagemFundo(m_abreImagem, m_image, this, m_imagemFundo);
+    PAtualizaMenuImagem();
+}
+
+void TMenuPrin::LimpaImagemClick() {
+    ApagaImagemFundo(m_imagemFundo, this, m_image);
+    PAtualizaMenuImagem();
+}
+
+void TMenuPrin::Ampliar1Click() {
+    // A checkable action has already inverted its mark when it is triggered;
+    // EsticaImagemFundo inverts it itself.
+    m_ampliar1->setChecked(!m_ampliar1->isChecked());
+    EsticaImagemFundo(m_image, m_ampliar1);
 }
 
 void TMenuPrin::atualizaPaineis(bool comPainel3) {

@@ -1,12 +1,16 @@
 #pragma once
 // The module's MDI main window: its two database connections, the menu that
 // opens the module's windows, the tool and bottom buttons, the status bar,
-// the timers, the login at the first activation and the closing sequence.
+// the timers, the login at the first activation, the user's background
+// picture behind the child windows (with its popup menu "PImagem") and the
+// closing sequence.
 
 #include "app/configconexoesmenu.h"
+#include "app/imagemfundo.h"
 #include "base/parametrosmenu.h"
 #include "signon/loginprograma.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -17,6 +21,8 @@
 
 class QAction;
 class QLabel;
+class TAreaMdiFundo;
+class TImagemTela;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -39,7 +45,7 @@ public:
 
     QSqlDatabase CnVeltrax() const;
     QSqlDatabase CnVeltraxLocal() const;
-    QMdiArea* areaMdi() const { return m_mdi; }
+    QMdiArea* areaMdi() const;
 
     // Opens a module window as an MDI child, created once into its reference.
     using FabricaJanela = std::function<QWidget*()>;
@@ -55,6 +61,12 @@ public:
     bool UsuarioTrocado() const { return m_usuarioTrocado; }
     const TColParametros& ParametrosMenu() const { return m_parametrosMenu; }
 
+    // The background picture, its data set and its picture-open dialog.
+    TImagemTela* Image() const { return m_image; }
+    TImagemFundoDados& ImagemFundo() { return m_imagemFundo; }
+    TAbreImagem& AbreImagem() { return m_abreImagem; }
+    const QImage& ImagemPadrao() const { return m_imagemPadrao; }
+
 public slots:
     void FormActivate();
     void SintegraClick();
@@ -68,6 +80,9 @@ public slots:
     void INFVERClick();
     void TimerMenuTimer();
     void tmrAgendamentoTimer();
+    void GravaImagemClick();
+    void LimpaImagemClick();
+    void Ampliar1Click();
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -82,6 +97,10 @@ private:
     void atualizaPaineis(bool comPainel3);
     void abreFilha(const QString& item);
     void encerraPrograma();
+    void montaMenuImagem();
+    void PIniciaImagemFundo();
+    void PAtualizaMenuImagem();
+    void PAjustaImagem(bool usaGravada);
 
     std::unique_ptr<ILoginPrograma> m_login;
     QStringList m_argumentos;
@@ -94,7 +113,16 @@ private:
     QString m_nomeCnVeltrax;
     QString m_nomeCnVeltraxLocal;
 
-    QMdiArea* m_mdi = nullptr;
+    TAreaMdiFundo* m_mdi = nullptr;
+    TImagemTela* m_image = nullptr;
+    QImage m_imagemPadrao;
+    TImagemFundoDados m_imagemFundo;
+    TAbreImagem m_abreImagem;
+    QMenu* m_pImagem = nullptr;
+    QAction* m_gravaImagem = nullptr;
+    QAction* m_limpaImagem = nullptr;
+    QAction* m_ampliar1 = nullptr;
+    QString m_falhaImagemMostrada;
     std::map<QString, QAction*> m_itens;
     std::map<QString, FabricaJanela> m_fabricas;
     std::map<QString, QPointer<QWidget>> m_janelas;

@@ -9,6 +9,7 @@
 #include "data/sessao.h"
 #include "data/cadusua.h"
 #include "data/filiais.h"
+#include "data/dataanalytics.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -39,6 +40,15 @@ void TLoginProvisorio::efetuaLogin(const QString& usuario, const QString& senha,
     sessao.setVersao(QString::fromLatin1(VersaoPrograma));
     CodEmpresaLogada.set(filial.trimmed());
     UsuarioLogadoLogin.set(login);
+
+    // The usage service's address and token; without them no usage report
+    // is sent, which must not stop the login.
+    try {
+        CarregaConfiguracaoDataAnalytics();
+    } catch (const std::exception& e) {
+        getLogArquivo()->Alerta(QStringLiteral("TLoginProvisorio"),
+                                QStringLiteral("Falha ao ler o endereço do serviço de uso: ") + mensagemDe(e));
+    }
 
     // As every login does: archive the log files grown too large. The pass
     // runs on the log's own thread; nothing it meets may undo the login.

@@ -136,7 +136,7 @@ protected:
         TLogArquivo::aguardaGravacao();
     }
 
-    ServidorHttpTeste::Resposta responde(const QString& caminho, const QString& consulta) {
+    ServidorHttpNotasTeste::Resposta responde(const QString& caminho, const QString& consulta) {
         if (caminho != QLatin1String("/v1/nota")) return {404, "{\"mensagem\":\"rota\"}"};
         const QUrlQuery q(consulta);
         const QString tipo = q.queryItemValue(QStringLiteral("tipoNFe"));
@@ -182,7 +182,7 @@ protected:
     QMap<QString, QList<QList<TNotaXML>>> notas;
     std::atomic<bool> bloqueia{false};
     QSemaphore entrou, libera;
-    ServidorHttpTeste http{[this](const QString& c, const QString& q) { return responde(c, q); }};
+    ServidorHttpNotasTeste http{[this](const QString& c, const QString& q) { return responde(c, q); }};
     ConsultaNotasHttp consulta{http.url()};
 };
 
@@ -260,8 +260,8 @@ TEST_F(EnvioXMLTest, FalhaDoEmailNaoGravaAData) {
 
 TEST_F(EnvioXMLTest, FalhaDoServicoDeNotasNaoGravaAData) {
     notas.clear();
-    ServidorHttpTeste quebrado([](const QString&, const QString&) {
-        return ServidorHttpTeste::Resposta{500, "{\"mensagem\":\"Servico indisponivel\",\"status\":\"500\"}"};
+    ServidorHttpNotasTeste quebrado([](const QString&, const QString&) {
+        return ServidorHttpNotasTeste::Resposta{500, "{\"mensagem\":\"Servico indisponivel\",\"status\":\"500\"}"};
     });
     ConsultaNotasHttp outra(quebrado.url());
     auto c = controlador(banco.db());

@@ -1,6 +1,6 @@
 #pragma once
 // The notes query of the maker's notes service spoken over HTTP with libcurl,
-// for the tests of the XML mailing against ServidorHttpTeste: GET
+// for the tests of the XML mailing against ServidorHttpNotasTeste: GET
 // <base>/v1/nota with the query parameters in the service's order, the dates
 // as "yyyy-mm-dd", then "size=10" and "sort=numNF"; the JSON page read into
 // TPaginaNotasXML; a failed request raises the error object's "mensagem".

@@ -320,25 +320,25 @@ void ServidorSMTPTeste::sessao(int fd) {
 
 // ---- HTTP server ---------------------------------------------------------------------------------
 
-ServidorHttpTeste::ServidorHttpTeste(Tratador tratador) : m_tratador(std::move(tratador)) {
+ServidorHttpNotasTeste::ServidorHttpNotasTeste(Tratador tratador) : m_tratador(std::move(tratador)) {
     m_escuta = escuta(&m_porta);
     m_thread = std::thread([this] { atende(); });
 }
 
-ServidorHttpTeste::~ServidorHttpTeste() {
+ServidorHttpNotasTeste::~ServidorHttpNotasTeste() {
     ::shutdown(m_escuta, SHUT_RDWR);
     m_thread.join();
     ::close(m_escuta);
 }
 
-QString ServidorHttpTeste::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_porta); }
+QString ServidorHttpNotasTeste::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_porta); }
 
-QStringList ServidorHttpTeste::requisicoes() const {
+QStringList ServidorHttpNotasTeste::requisicoes() const {
     std::lock_guard<std::mutex> l(m_trava);
     return m_requisicoes;
 }
 
-void ServidorHttpTeste::atende() {
+void ServidorHttpNotasTeste::atende() {
     for (;;) {
         const int fd = ::accept(m_escuta, nullptr, nullptr);
         if (fd < 0) return;

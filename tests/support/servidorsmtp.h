@@ -8,7 +8,7 @@
 // - CertificadoTeste: a self-signed certificate for 127.0.0.1 made with
 //   OpenSSL, written as a PEM file that the program's "CertificadosSMTP"
 //   setting can name;
-// - ServidorHttpTeste: a small HTTP/1.1 server whose answers a function
+// - ServidorHttpNotasTeste: a small HTTP/1.1 server whose answers a function
 //   gives (the notes service).
 //
 // Each server runs on a thread of its own from construction to destruction.
@@ -84,7 +84,7 @@ private:
     std::thread m_thread;
 };
 
-class ServidorHttpTeste {
+class ServidorHttpNotasTeste {
 public:
     struct Resposta {
         int status = 200;
@@ -94,8 +94,8 @@ public:
     // Gets the request's path and its query (without "?").
     using Tratador = std::function<Resposta(const QString& caminho, const QString& consulta)>;
 
-    explicit ServidorHttpTeste(Tratador tratador);
-    ~ServidorHttpTeste();
+    explicit ServidorHttpNotasTeste(Tratador tratador);
+    ~ServidorHttpNotasTeste();
     quint16 porta() const { return m_porta; }
     QString url() const;  // "http://127.0.0.1:<porta>"
 

@@ -6,6 +6,7 @@
 #include "base/erro.h"
 #include "base/funcoes.h"
 #include "widgets/messageutil.h"
+#include "widgets/registrorotina.h"
 #include "data/sessao.h"
 #include "data/cadusua.h"
 #include "platform/inifile.h"
@@ -30,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -564,6 +566,11 @@ void TFGeraSintegra::BtLimparClick() {
 void TFGeraSintegra::BtSairClick() {
     // Queued: the window never goes away while one of its handlers runs.
     QMetaObject::invokeMethod(this, [this] { if (m_fechamento) m_fechamento(); }, Qt::QueuedConnection);
+}
+
+void TFGeraSintegra::showEvent(QShowEvent* evento) {
+    if (!evento->spontaneous()) RegistraRotina(windowTitle());
+    QWidget::showEvent(evento);
 }
 
 void TFGeraSintegra::closeEvent(QCloseEvent* evento) {

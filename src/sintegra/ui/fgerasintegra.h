@@ -125,6 +125,7 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;  // reports the opening to the usage service
 
 private:
     void criaControles();
