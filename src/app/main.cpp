@@ -3,6 +3,7 @@
 #include "app/traducaoqt.h"
 #include "signon/loginprovisorio.h"
 #include "sintegra/ui/fgerasintegra.h"
+#include "update/ui/atualizador.h"
 
 #include <QApplication>
 
@@ -11,10 +12,14 @@ int main(int argc, char** argv) {
     InstalaTraducaoQt(app);  // Qt's dialogs in Portuguese; without the file, in English
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
     app.setApplicationName(QStringLiteral("Pelvantori"));
+    // A newer build in the versions folder replaced this executable: run it instead.
+    if (FAtualizaVersaoInicial()) return ReiniciaPrograma() ? 0 : 1;
 
     TMenuPrin janela(std::make_unique<TLoginProvisorio>(), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
+    janela.defineVerificaAgendamento(&PVerificaAgendamento);
+    janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
     janela.showMaximized();
     return app.exec();
 }
