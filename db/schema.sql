@@ -1400,3 +1400,23 @@ CREATE TABLE IMAGEMFUNDO (
   CODEMPRESA  VARCHAR(10),
   IMAGEM      BLOB SUB_TYPE 0
 );
+
+-- The suite's update settings (the first row is used): the versions folder of
+-- the start-up swap, the update server, who may start an update, the
+-- scheduled update and the first refusal. And one row per pending version.
+CREATE TABLE VERSOESCAB (
+  CAMINHOVERSOES             VARCHAR(255),
+  CAMINHOVALIDO              INTEGER,
+  USAATUALIZADORONLINE       CHAR(1),
+  NOMESERVIDOR               VARCHAR(100),
+  USUARIOSATUALIZAVERSAO     VARCHAR(1000),
+  DT_AGENDAMENTO             DATE,
+  HR_AGENDAMENTO             VARCHAR(5),
+  USUARIOAGENDOUATUALIZACAO  VARCHAR(20),
+  DATARECUSAATUALIZACAO      DATE,
+  VERSAORECUSAATUALIZACAO    VARCHAR(30)
+);
+CREATE TABLE VERSOESITEM (
+  CODSISTEMA  VARCHAR(4) NOT NULL,
+  VERSAO      VARCHAR(30)
+);

@@ -5,6 +5,7 @@
 #include "services/threaddataanalyticsrest.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "widgets/registrorotina.h"
+#include "update/ui/atualizador.h"
 
 #include <QApplication>
 
@@ -13,12 +14,16 @@ int main(int argc, char** argv) {
     InstalaTraducaoQt(app);  // Qt's dialogs in Portuguese; without the file, in English
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
     app.setApplicationName(QStringLiteral("Pelvantori"));
+    // A newer build in the versions folder replaced this executable: run it instead.
+    if (FAtualizaVersaoInicial()) return ReiniciaPrograma() ? 0 : 1;
     // Windows report their opening to the usage service.
     DefineRegistroRotina(&TThreadDataAnalyticsRest::RegistraRotina);
 
     TMenuPrin janela(std::make_unique<TLoginProvisorio>(), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
+    janela.defineVerificaAgendamento(&PVerificaAgendamento);
+    janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
     janela.showMaximized();
     const int resultado = app.exec();
     // Usage reports still running get their time-out, no more.

@@ -1,0 +1,27 @@
+#pragma once
+// Self-update as the program's start-up and main window call it, with its
+// messages in message boxes.
+
+#include "update/core/avisosatualizacao.h"
+
+class QWidget;
+
+// IAvisosAtualizacao through TMessageUtil.
+class TAvisosJanela : public IAvisosAtualizacao {
+public:
+    void erro(const QString& titulo, const QString& texto) override;
+    void alerta(const QString& texto) override;
+    void informacao(const QString& texto) override;
+    bool pergunta(const QString& texto) override;
+};
+
+// The start-up swap (update/core/versaoinicial.h) on the running executable.
+bool FAtualizaVersaoInicial();
+// Closes the program's database connections and starts the program's
+// executable again, without arguments; when it cannot be started, says so.
+// True when it was started.
+bool ReiniciaPrograma();
+// The minute check of the scheduled update (main window's timer).
+void PVerificaAgendamento();
+// The update check at exit: the updater window, modal (update/ui/atlcliente.h).
+void FAtualizaNaSaida(QWidget* janelaPrincipal);
