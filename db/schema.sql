@@ -1337,3 +1337,17 @@ CREATE TABLE ENCERRA (
   CANCELADO     VARCHAR(1),
   CRO           VARCHAR(4)
 );
+
+-- Access type per user and module (1: total access to the module).
+CREATE TABLE ACESSOMODULO (
+  USUARIO     VARCHAR(20) NOT NULL,
+  SISTEMAC    VARCHAR(3)  NOT NULL,
+  TIPOACESSO  INTEGER,
+  CONSTRAINT PK_ACESSOMODULO PRIMARY KEY (USUARIO, SISTEMAC)
+);
+
+-- The installation's customer code per branch (kept by the suite; read at login).
+CREATE TABLE SENHAINSTALACAO (
+  CODEMPRESA  VARCHAR(10) NOT NULL PRIMARY KEY,
+  CODCLIENTE  VARCHAR(20)
+);

@@ -1,7 +1,7 @@
 #include "base/globais.h"
 #include "app/menuprin.h"
 #include "app/traducaoqt.h"
-#include "signon/loginprovisorio.h"
+#include "signon/ui/logintelasenha.h"
 #include "sintegra/ui/fgerasintegra.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
     app.setApplicationName(QStringLiteral("Pelvantori"));
 
-    TMenuPrin janela(std::make_unique<TLoginProvisorio>(), app.arguments());
+    TMenuPrin janela(std::make_unique<TLoginTelaSenha>(), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
     janela.showMaximized();

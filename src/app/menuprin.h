@@ -5,7 +5,7 @@
 
 #include "app/configconexoesmenu.h"
 #include "base/parametrosmenu.h"
-#include "signon/loginprograma.h"
+#include "signon/ui/loginprograma.h"
 
 #include <QMainWindow>
 #include <QPointer>
