@@ -10,7 +10,7 @@ mkdir -p demo
 ./build/criabanco --substituir "$PWD/demo/veltrax.fdb" db/schema.sql db/demo.sql
 cp build/Pelvantori demo/Pelvantori
 printf '%s\r\n' "$PWD/demo/veltrax.fdb" > demo/Caminho.Dir
-parametro=$(./build/parametromenu DEMO 123 001 "$(date +%d/%m/%Y)")
+parametro=$(./build/parametromenu DEMO 123 01 "$(date +%d/%m/%Y)")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Sem tela gráfica: o programa roda num display virtual (xvfb-run)." >&2
   exec xvfb-run -a ./demo/Pelvantori "$parametro" "$@"

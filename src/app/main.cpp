@@ -1,8 +1,8 @@
 #include "base/globais.h"
 #include "app/menuprin.h"
 #include "app/traducaoqt.h"
-#include "signon/loginprovisorio.h"
 #include "services/threaddataanalyticsrest.h"
+#include "signon/ui/logintelasenha.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "widgets/registrorotina.h"
 #include "update/ui/atualizador.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     // Windows report their opening to the usage service.
     DefineRegistroRotina(&TThreadDataAnalyticsRest::RegistraRotina);
 
-    TMenuPrin janela(std::make_unique<TLoginProvisorio>(), app.arguments());
+    TMenuPrin janela(std::make_unique<TLoginTelaSenha>(), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
     janela.defineVerificaAgendamento(&PVerificaAgendamento);

@@ -20,6 +20,7 @@
 #include "data/parametrosbo.h"
 #include "data/firebird.h"
 #include "platform/pastaprograma.h"
+#include "signon/ui/menudireitos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,9 +126,10 @@ void TMenuPrin::montaMenu() {
         if (item.acao) connect(a, &QAction::triggered, this, item.acao);
         m_itens[a->objectName()] = a;
     }
-    // The menu also lists the open module windows.
+    // The menu also lists the open module windows; rights leave the list alone.
     QAction* janelas = arquivo->addSeparator();
     janelas->setObjectName(QStringLiteral("ListaJanelas"));
+    janelas->setProperty(PropriedadeListaJanelas, true);
     connect(arquivo, &QMenu::aboutToShow, this, [this, arquivo, janelas] {
         const auto acoes = arquivo->actions();
         bool depois = false;
@@ -140,6 +142,7 @@ void TMenuPrin::montaMenu() {
         int n = 0;
         for (QMdiSubWindow* sw : filhas) {
             QAction* a = arquivo->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sw->windowTitle()));
+            a->setProperty(PropriedadeListaJanelas, true);
             a->setCheckable(true);
             a->setChecked(sw == m_mdi->activeSubWindow());
             connect(a, &QAction::triggered, m_mdi, [this, sw] { m_mdi->setActiveSubWindow(sw); });
@@ -321,7 +324,7 @@ void TMenuPrin::FormActivate() {
         bool logado = false;
         if (TParametrosMenu::temParametroMenu(m_argumentos)) {
             m_parametrosMenu = TParametrosMenu::getParametros(m_argumentos[1]);
-            logado = m_login && m_login->loginAutomatico(m_parametrosMenu);
+            logado = m_login && m_login->loginAutomatico(m_parametrosMenu, this);
         } else {
             logado = m_login && m_login->loginJanela(this);
         }
@@ -445,7 +448,10 @@ void TMenuPrin::Sair1Click() { close(); }
 void TMenuPrin::btSenhaIniClick() {
     auto* botao = findChild<QToolButton*>(QStringLiteral("btSenhaIni"));
     botao->setEnabled(false);
-    if (m_login) m_login->loginJanela(this);
+    if (m_login && !m_login->loginJanela(this)) {  // the user ended the program
+        encerraPrograma();
+        return;
+    }
     botao->setEnabled(true);
     m_jaAtivado = true;
     atualizaPaineis(false);

@@ -8,7 +8,7 @@
 #include "app/configconexoesmenu.h"
 #include "app/imagemfundo.h"
 #include "base/parametrosmenu.h"
-#include "signon/loginprograma.h"
+#include "signon/ui/loginprograma.h"
 
 #include <QImage>
 #include <QMainWindow>

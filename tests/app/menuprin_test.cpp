@@ -31,7 +31,7 @@ struct LoginRegistrado : ILoginPrograma {
     int automaticos = 0, janelas = 0;
     TColParametros recebidos;
     bool resposta = true;
-    bool loginAutomatico(const TColParametros& p) override { ++automaticos; recebidos = p; return resposta; }
+    bool loginAutomatico(const TColParametros& p, QWidget*) override { ++automaticos; recebidos = p; return resposta; }
     bool loginJanela(QWidget*) override { ++janelas; return resposta; }
 };
 

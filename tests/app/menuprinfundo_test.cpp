@@ -32,7 +32,7 @@ namespace {
 
 // Logs ANA in at branch 01, as a login would leave the program-wide values.
 struct LoginAna : ILoginPrograma {
-    bool loginAutomatico(const TColParametros&) override { return entra(); }
+    bool loginAutomatico(const TColParametros&, QWidget*) override { return entra(); }
     bool loginJanela(QWidget*) override { return entra(); }
     static bool entra() {
         UsuarioLogadoLogin.set(QStringLiteral("ANA"));
