@@ -138,7 +138,11 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
         "INSERT INTO COMPLNFE (CODEMPRESA, NUMNF, SERIE, STATUS, SERIEARQUIVOELETRONICO)"
         " VALUES ('01', '000114', '01', 'A', 'E');" +
         // Outside the period, another branch: not read.
-        nota("000115", {{"DT_EMISSAO", "'2024-03-01'"}}) + nota("000116", {{"CODEMPRESA", "'02'"}}));
+        nota("000115", {{"DT_EMISSAO", "'2024-03-01'"}}) + nota("000116", {{"CODEMPRESA", "'02'"}}) +
+        // A DIFAL complement with items: no line either.
+        nota("000117", {{"CODOPER", "2"}}) + item("000117") +
+        // A transport document without items: register 70 from the header.
+        nota("000118", {{"MODELO", "'57'"}, {"NOP", "'5353'"}}));
     m.gera();
 
     const auto c101 = daNota(m->Tipo50, 101);
@@ -163,7 +167,7 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
     EXPECT_EQ(r61[0].NfFim, 104);
     EXPECT_DOUBLE_EQ(r61[0].vlrtotal, 0);
 
-    for (qint64 n : {102, 105, 106, 107, 114, 115, 116}) {
+    for (qint64 n : {102, 105, 106, 107, 114, 115, 116, 117, 118}) {
         EXPECT_TRUE(daNota(m->Tipo50, n).empty()) << n;
         EXPECT_TRUE(daNota(m->Tipo54, n).empty()) << n;
     }
@@ -205,6 +209,16 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
     EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 112).at(0).isenta, 0);
     EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 113).at(0).isenta, 40);
     EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 113).at(0).outras, 0);
+
+    EXPECT_TRUE(daNota(m->Tipo70, 117).empty());
+    const auto cte = daNota(m->Tipo70, 118);
+    ASSERT_EQ(cte.size(), 1u);
+    EXPECT_EQ(cte[0].CFOP, "5353");
+    EXPECT_DOUBLE_EQ(cte[0].VlrTotal, 100);
+    EXPECT_DOUBLE_EQ(cte[0].BaseCalc, 100);
+    EXPECT_DOUBLE_EQ(cte[0].VlrIcms, 18);
+    EXPECT_EQ(cte[0].Inscricao, "123456789110");
+    EXPECT_EQ(m->Tipo70.Quantidade(), 1);
 }
 
 TEST(SintegraNotasSaida, ParceiroESerie) {
