@@ -326,6 +326,8 @@ void TDMSintegra::AdicionaRegistro88SP05(const TRegistro88SP05& d) {
     Tipo88SP05.LocalizaOuAdiciona(std::move(l));  // the first document wins
 }
 
+void TDMSintegra::AdicionaRegistro88STITNF(const TRegistro88STITNF& item) { Tipo88stitnf.Adiciona(item); }
+
 QDate TDMSintegra::UltimoDiaMes(const QDate& data) {
     return QDate(data.year(), data.month(), 1).addMonths(1).addDays(-1);
 }

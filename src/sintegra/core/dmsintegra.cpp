@@ -54,6 +54,15 @@ void TDMSintegra::LimpaTabelas() {
     m_fornecedoresPorCnpj.reset();
     m_numerosOriginais.clear();
     cdsCfop.clear();
+    m_produtoVerificado.clear();
+    m_codigoTabSef.clear();
+    m_aliquotaProduto.clear();
+    m_aliquotaEstado.clear();
+    m_qComplNf.reset();
+    m_qPedidoImportacao.reset();
+    m_qTemItensSaida.reset();
+    m_qItensSaida.reset();
+    m_qDescAbate.reset();
 }
 
 // ---- Services ----------------------------------------------------------------------

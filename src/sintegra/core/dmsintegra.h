@@ -138,10 +138,14 @@ public:
     void AdicionaRegistro88SP03(const TRegistro88SP03& documento);
     void AdicionaRegistro88SP04(const TRegistro88SP04& documento);
     void AdicionaRegistro88SP05(const TRegistro88SP05& documento);
+    // Appended as given (no rounding, no folding).
+    void AdicionaRegistro88STITNF(const TRegistro88STITNF& item);
     static QDate UltimoDiaMes(const QDate& data);
 
     // ---- Stages (each in its own file; run order in etapasgeracao.cpp) ----
     void GeraRegistro55();                     // GNRE payments
+    void GeraNotasSaida();                     // issued invoices (etapanotassaida.cpp)
+    void VerificaSequenciaNotas();             // gaps in the issued invoice numbers
 
     // ---- Invoice utilities of the stages and writers (utilitariosnotas.cpp) ----
     // The current outgoing item (a row of the items statement, with
@@ -182,6 +186,45 @@ public:
     // that carries most of them.
     void GravaDespesasCfop(const QString& cnpj, const QString& modelo, const QString& serie, qint64 numero,
                            const QString& origem);
+
+    // ---- Outgoing invoice and product lookups (consultasnotassaida.cpp) ----
+    // The alternate recipient of an outgoing invoice: its COMPLNF row (Nome,
+    // CGCCPF, InscEst, Estado); none when the invoice has none.
+    std::optional<QSqlRecord> BuscaComplNf(const QString& codEmpresa, const QString& numNf, const QString& serie);
+    // Whether the invoice belongs to an order of type "56" (a sale already
+    // registered on a fiscal printer).
+    bool NotaPedidoImportacao(const QString& codEmpresa, const QString& numNf, const QString& serie);
+    // Whether the branch's invoice has items (the series as stored).
+    bool NotaSaidaTemItens(const QString& numNf, const QString& serie);
+    // ParaNF.CalcBaseICMSImportacao (0 when null or when there is no row).
+    int CalcBaseICMSImportacao();
+    // ParaTlm.ICMSFreteEstado is "S".
+    bool UsaICMSFreteEstado();
+    // The items of the branch's outgoing invoice: every NFSAIDI column, and
+    // PrecoUnidPadrao, TotDesc, Total, IsentoOutras (of CST), SubsTribSaida,
+    // Substrib and LucroSubstrib (of PRODUTO). Looked up under the
+    // normalised series, then under the series as given.
+    std::vector<QSqlRecord> AbreItensNfSaida(const QString& numNf, const QString& serie);
+    // The invoice's customer is in a state whose ICMS base is reduced by the
+    // discount (ESTADOS.DESCABATEICMS = 1).
+    bool DescAbateICMSEstado(const QString& numNf, const QString& serie);
+    // False when the invoice's IPI base exceeds its net value (the item's
+    // discount not taken off the IPI base); see consultasnotassaida.cpp.
+    bool BaseIPIConfere(const QSqlRecord& nota, const QSqlRecord& item) const;
+    // The code itself, or "P00001" with a warning when PRODUTO has no such
+    // product. Kept for the run.
+    QString VerificaProduto(const QString& codProd);
+    // The tax-office code of the product's fuel tank (Tanques.CodTabSef);
+    // empty when none. Kept for the run.
+    QString CodigoTabSef(const QString& codProd);
+    // PRODUTO.AliqICMSReg00 of the product; 0 when none. Kept for the run.
+    double AliquotaICMSProduto(const QString& codProd);
+    // ESTADOS.Aliqicm of the state; 0 for a blank state or a null rate. Kept
+    // for the run.
+    double AliquotaICMSEstado(const QString& uf);
+    // Warns when the CFOP of the current invoice (NotaNumero) is blank
+    // (verificacfopnota.cpp).
+    void VerificaCFOPNota(const QString& cfop);
 
     // ---- Stock at a date (estoquenadata.cpp) ----
     // The MvGeral row of the last movement of the grade on or before the
@@ -252,6 +295,17 @@ private:
     // incoming invoices (read once per run, when first asked).
     mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;
     mutable QHash<QString, QHash<qint64, QString>> m_numerosOriginais;
+    // Outgoing invoice lookups: answers kept for the run, statements
+    // prepared once per run.
+    QHash<QString, QString> m_produtoVerificado;
+    QHash<QString, QString> m_codigoTabSef;
+    QHash<QString, double> m_aliquotaProduto;
+    QHash<QString, double> m_aliquotaEstado;
+    std::unique_ptr<QSqlQuery> m_qComplNf;
+    std::unique_ptr<QSqlQuery> m_qPedidoImportacao;
+    std::unique_ptr<QSqlQuery> m_qTemItensSaida;
+    std::unique_ptr<QSqlQuery> m_qItensSaida;
+    std::unique_ptr<QSqlQuery> m_qDescAbate;
 };
 
 // The invoice number without surrounding blanks, reduced to its last six

@@ -15,8 +15,9 @@ bool sempre(const TOpcoesGeracao&) { return true; }
 }  // namespace
 
 // The order of the run. Stages still to come take their place in this order:
-//   VerificaEncerramentosECF (ckECF); GeraNotasSaida, VerificaSequenciaNotas
-//   (also MostraMensagens), VerificaCTeInutilizados, VerificaCTe (ckNfSaidC);
+//   VerificaEncerramentosECF (ckECF); -- GeraNotasSaida --,
+//   -- VerificaSequenciaNotas (also MostraMensagens) --,
+//   VerificaCTeInutilizados, VerificaCTe (ckNfSaidC);
 //   -- VerificaCRZZerado --;
 //   GeraRegistros60 (ckECF); GeraNotasEntrada, GeraConhecimentosFrete
 //   (ckNfEntrC); VerificaInventario (GeraInventario without GeraSAPI and
@@ -27,6 +28,13 @@ bool sempre(const TOpcoesGeracao&) { return true; }
 //   GeraDecreto47547); VerificaDecretoMG (GeraDecreto47547).
 const std::vector<TEtapaGeracao>& EtapasGeracao() {
     static const std::vector<TEtapaGeracao> etapas = {
+        {QStringLiteral("GeraNotasSaida"), [](const TOpcoesGeracao& o) { return o.ckNfSaidC; },
+         &roda<&TDMSintegra::GeraNotasSaida>},
+        // Reads the register 50 lines of the issued invoices only: before any
+        // other stage adds to that register.
+        {QStringLiteral("VerificaSequenciaNotas"),
+         [](const TOpcoesGeracao& o) { return o.ckNfSaidC && o.MostraMensagens; },
+         &roda<&TDMSintegra::VerificaSequenciaNotas>},
         // Z-reductions without their counter stop the run; only the printer
         // closings and the issued documents are gathered before this check.
         {QStringLiteral("VerificaCRZZerado"), &sempre,

@@ -51,7 +51,14 @@ TEST(SintegraGeracao, OrdemDasEtapasPelasOpcoes) {
     };
     const Caso casos[] = {
         {[](TOpcoesGeracao& o) { o.GNRE = true; }, {"VerificaCRZZerado", "GeraRegistro55"}},
-        {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; }, {"VerificaCRZZerado"}},
+        {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; },
+         {"GeraNotasSaida", "VerificaSequenciaNotas", "VerificaCRZZerado"}},
+        // The sequence check only lists: without warnings it does not run.
+        {[](TOpcoesGeracao& o) {
+             o.ckNfSaidC = true;
+             o.MostraMensagens = false;
+         },
+         {"GeraNotasSaida", "VerificaCRZZerado"}},
         {[](TOpcoesGeracao&) {}, {"VerificaCRZZerado"}},
     };
     for (const Caso& c : casos) {

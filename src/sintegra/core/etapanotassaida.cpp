@@ -1,0 +1,531 @@
+// Stage: the invoices the branch issued in the period (NFSAIDC), each by its
+// route:
+//   cancelled        a register 50 line with no values (a cancelled NFC-e:
+//                    its number in the day's register 61 range);
+//   consumer         series "D" and NFC-e with items: register 61, and 61R
+//                    per item;
+//   header           no items: registers 50, 51, 53 and 54 item 997 (or 70)
+//                    from the invoice's totals;
+//   items            every item makes its own lines (etapanotassaidaitens.cpp);
+//                    a note issued for a sale already on a fiscal printer
+//                    makes one register 50 line;
+// then the freight, insurance and other charges (items 991, 992, 999).
+// Skipped: cancelled series "D", NFS-e not yet numbered, NF-e whose status
+// is "I", "R", "V" or "S", and the SINTEGRA series "A" and "E". A DIFAL
+// complement note makes no line.
+
+#include "sintegra/core/etapanotassaida.h"
+
+#include "base/datas.h"
+#include "base/erro.h"
+#include "base/funcoes.h"
+#include "base/globais.h"
+#include "data/firebird.h"
+#include "data/funcoesbd.h"
+#include "data/funcoesgerais.h"
+#include "sintegra/core/consultas.h"
+#include "sintegra/core/converteserie.h"
+#include "sintegra/core/dmsintegra.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+
+using namespace sintegra;
+
+namespace sintegra {
+
+double TaxaICMS(double aliquota) { return ArredondaPorMascara(aliquota * 100, 0) / 100; }
+
+void LinhaRegistro50(TDMSintegra& dm, const TNotaSaida& n, double total, double base, double icms, double isenta,
+                     double outras, double aliquota) {
+    TRegistro50 r;
+    r.CGC = n.CNPJ;
+    r.Inscricao = n.IE;
+    r.DataEmissao = n.Emissao;
+    r.uf = n.UF;
+    r.modelonf = n.Modelo;
+    r.SerieNf = n.SerieSintegra;
+    r.numnf = n.NumeroNf;
+    r.cfop = n.CFOP;
+    r.emitente = QStringLiteral("P");
+    r.vlrtotal = total;
+    r.basecalc = base;
+    r.vlricms = icms;
+    r.isenta = isenta;
+    r.outras = outras;
+    r.aliqicms = aliquota;
+    r.situacao = n.Situacao;
+    dm.AdicionaRegistro50(r);
+}
+
+void LinhaRegistro51(TDMSintegra& dm, const TNotaSaida& n, double total, double ipi, double isenta, double outras,
+                     double baseIPI, double aliquotaIPI) {
+    TRegistro51 r;
+    r.cgc = n.CNPJ;
+    r.Inscricao = n.IE;
+    r.dataemissao = n.Emissao;
+    r.uf = n.UF;
+    r.serienf = n.SerieSintegra;
+    r.numnf = n.NumeroNf;
+    r.cfop = n.CFOP;
+    r.vlrtotal = total;
+    r.valoripi = ipi;
+    r.isenta = isenta;
+    r.outras = outras;
+    r.situacao = n.Situacao;
+    r.BaseIPI = baseIPI;
+    r.AliquotaIPI = aliquotaIPI;
+    dm.AdicionaRegistro51(r);
+}
+
+void LinhaRegistro53(TDMSintegra& dm, const TNotaSaida& n, double baseST, double valorST) {
+    TRegistro53 r;
+    r.CGC = n.CNPJ;
+    r.Inscricao = n.IE;
+    r.DataEmissao = n.Emissao;
+    r.uf = n.UF;
+    r.modelonf = n.Modelo;
+    r.SerieNf = n.SerieSintegra;
+    r.numnf = n.NumeroNf;
+    r.cfop = n.CFOP;
+    r.emitente = QStringLiteral("P");
+    r.basecalc = baseST;
+    r.vlricms = valorST;
+    r.Despesas = 0;
+    r.situacao = n.Situacao;
+    r.CodAntecipacao = QStringLiteral(" ");
+    dm.AdicionaRegistro53(r);
+}
+
+void LinhaRegistro54(TDMSintegra& dm, const TNotaSaida& n, const QString& cst, qint64 item, const QString& codProd,
+                     double quantidade, double total, double desconto, double base, double baseST, double ipi,
+                     double aliquota) {
+    TRegistro54 r;
+    r.cgc = n.CNPJ;
+    r.ModeloNf = n.Modelo;
+    r.serienf = n.SerieSintegra;
+    r.numnf = n.NumeroNf;
+    r.cfop = n.CFOP;
+    r.cst = cst;
+    r.Item = item;
+    r.codprod = codProd;
+    r.quantidade = quantidade;
+    r.valortotal = total;
+    r.desconto = desconto;
+    r.basecalc = base;
+    r.basesubst = baseST;
+    r.valoripi = ipi;
+    r.aliqicms = aliquota;
+    dm.AdicionaRegistro54(r, QStringLiteral("Produto"));
+}
+
+void LinhaRegistro70(TDMSintegra& dm, const TNotaSaida& n, double total, double base, double icms, double isenta,
+                     double outras) {
+    TRegistro70 r;
+    r.CGC = n.CNPJ;
+    r.Inscricao = Apara(n.IE).isEmpty() ? QStringLiteral("ISENTO") : n.IE;
+    r.DataEmissao = n.Emissao;
+    r.Dt_Entrada = n.Emissao;
+    r.uf = n.UF;
+    r.Modelo = n.ModeloNf;
+    r.Serie = n.SerieSintegra;
+    r.SubSerie = QStringLiteral("  ");
+    r.Numero = n.NumeroNf;
+    r.CFOP = n.CFOP;
+    r.VlrTotal = total;
+    r.BaseCalc = base;
+    r.VlrIcms = icms;
+    r.Isenta = isenta;
+    r.outras = outras;
+    r.ciffob = Apara(NomeEmpresaGeral.get()).toUpper() == QLatin1String("DORVELA FERRO E ACO") ? QStringLiteral("2")
+                                                                                               : QStringLiteral("1");
+    r.Situacao = dm.DataInicialData() > n.Emissao ? QStringLiteral("E") : QStringLiteral("N");
+    dm.AdicionaRegistro70(r);
+}
+
+}  // namespace sintegra
+
+namespace {
+
+const QString kTextoEtapa = QStringLiteral("Verificando Notas Fiscais de Saida");
+
+bool eh(const QString& valor, const char* esperado) { return valor == QLatin1String(esperado); }
+
+// The four CFOPs of the header as one text: NOP (which may hold two), "/",
+// and NOP2 (or a blank pair), 19 characters.
+QString nopCabecalho(const QSqlRecord& r) {
+    const QVariant nop2 = r.value(QStringLiteral("NOP2"));
+    const QString texto = r.value(QStringLiteral("NOP")).toString() + QLatin1Char('/') +
+                          (nop2.isNull() ? QStringLiteral("    /    ") : nop2.toString());
+    return texto.leftJustified(19, QLatin1Char(' '), true);
+}
+
+// The SINTEGRA series of the invoice.
+QString serieSintegra(const TDMSintegra& dm, const TNotaSaida& n) {
+    const QString serie = Apara(n.Serie);
+    const QString arquivo = n.texto("SERIEARQUIVOELETRONICO");
+    QString s;
+    if (!arquivo.isEmpty() && arquivo != QLatin1String("A") && (!serie.startsWith(QLatin1Char('9')) || serie.size() == 1))
+        s = arquivo;
+    else if (!Apara(Texto(dm.Filiais, QStringLiteral("SERIESINTEGRA"))).isEmpty() && serie == QLatin1String("U"))
+        s = Apara(Texto(dm.Filiais, QStringLiteral("SERIESINTEGRA")));
+    else if (!Apara(Texto(dm.Filiais, QStringLiteral("SERIESINTEGRAD"))).isEmpty() && serie == QLatin1String("D"))
+        s = Apara(Texto(dm.Filiais, QStringLiteral("SERIESINTEGRAD")));
+    else {
+        s = Apara(TFuncoesGerais::NormalizaSerie(n.Serie, false, false));
+        bool inteiro = !s.isEmpty();
+        for (QChar c : s) inteiro = inteiro && c.isDigit();
+        if (inteiro && s.toLongLong() != 123) s = QString::number(s.toLongLong());
+    }
+    if (dm.SerieUEmBranco && s == QLatin1String("U")) s = QStringLiteral(" ");
+    if (!TFuncoesGerais::SerieMaiorQue909(n.Serie)) {
+        const QString convertida = TClassGerarXmlNfe::ConverteSerie(s);
+        if (!convertida.isEmpty()) s = convertida;
+    }
+    return s;
+}
+
+// The partner: the invoice's alternate recipient, else the customer.
+void parceiro(TDMSintegra& dm, TNotaSaida& n) {
+    const QSqlRecord& r = n.Linha;
+    QString cnpj, ie;
+    if (const auto complemento = dm.BuscaComplNf(n.texto("CODEMPRESA"), n.NumNf, n.Serie)) {
+        cnpj = Texto(*complemento, QStringLiteral("CGCCPF"));
+        ie = Texto(*complemento, QStringLiteral("INSCEST"));
+        n.UF = Apara(Texto(*complemento, QStringLiteral("ESTADO")));
+    } else {
+        n.UF = n.texto("ESTADOENT").isEmpty() ? n.texto("ESTADO") : n.texto("ESTADOENT");
+        cnpj = Texto(r, QStringLiteral("CGCCPF"));
+        ie = Texto(r, QStringLiteral("INSCEST"));
+        if (n.texto("PESSOA_FJ") == QLatin1String("F") && ie.left(2) != QLatin1String("PR")) ie = QStringLiteral("ISENTO");
+    }
+    for (const char* c : {"-", "/", "."}) cnpj.remove(QLatin1String(c));
+    for (const char* c : {" ", ".", "/", "-"}) ie.remove(QLatin1String(c));
+    n.CNPJ = Apara(cnpj);
+    n.IE = Apara(ie);
+    if (n.UF == QLatin1String("EX")) {
+        n.CNPJ = QStringLiteral("00000000000000");
+        n.IE = QStringLiteral("ISENTO");
+    }
+    if (n.IE.isEmpty() || n.IE == QLatin1String("NAOINSCRITO") || n.IE == QStringLiteral("NÃOINSCRITO"))
+        n.IE = QStringLiteral("ISENTO");
+    if (r.value(QStringLiteral("CIDADE")).isNull())
+        dm.AdicionaMensagem(QStringLiteral("Cidade do cliente ") + Texto(r, QStringLiteral("NOME")) +
+                            QStringLiteral(" não foi encontrada."));
+}
+
+// The invoice number as the file carries it: its last six characters,
+// zero-filled. A number with anything but digits cannot be written and
+// stops the run, naming the invoice.
+qint64 numeroDocumento(const TNotaSaida& n) {
+    bool algarismos = !n.Numero.isEmpty();
+    for (QChar c : n.Numero) algarismos = algarismos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!algarismos)
+        throw ErroConversao(QStringLiteral("A nota fiscal de saída \"%1\", série %2, de %3, tem um número que não é "
+                                           "só de algarismos e não pode ser gravada no arquivo. Corrija o número da "
+                                           "nota e gere o arquivo de novo.")
+                                .arg(Apara(n.NumNf), Apara(n.Serie), n.Emissao.toString(QStringLiteral("dd/MM/yyyy"))));
+    return n.Numero.toLongLong();
+}
+
+// The partner's state decides the first digit of the CFOP.
+void verificaNatureza(TDMSintegra& dm, TNotaSaida& n) {
+    dm.NotaCFOP = n.CFOP;
+    dm.VerificaNaturezaEstado();
+    n.CFOP = dm.NotaCFOP;
+}
+
+// Accounting value, base and ICMS of the header; the difference goes to
+// exempt ("0" books) or other.
+void valoresDoCabecalho(TNotaSaida& n) {
+    n.Total = n.IcmsDesonerado > 0 ? n.valor("TOTALNF") - n.IcmsDesonerado : n.valor("TOTALNF");
+    n.Base = n.valor("BASEICM");
+    n.Icms = n.valor("TOTALICM");
+    n.Isenta = n.Outras = 0;
+    const double diferenca = std::max(0.0, n.Total - n.Base);
+    if (n.texto("GERALIVROS") != QLatin1String("0"))
+        n.Outras = diferenca;
+    else
+        n.Isenta = diferenca;
+}
+
+void zeraValores(TNotaSaida& n) {
+    n.Total = n.Base = n.Icms = n.Isenta = n.Outras = 0;
+    n.Aliquota = 0;
+}
+
+void notaCancelada(TDMSintegra& dm, TNotaSaida& n) {
+    if (n.ModeloNf == QLatin1String("65") && !n.ComplementoDifal) {
+        TRegistro61 r;
+        r.DataEmissao = n.Emissao;
+        r.modelonf = QStringLiteral("65");
+        r.SerieNf = n.SerieSintegra;
+        dm.AdicionaRegistro61(r, n.NumeroNf);
+        return;
+    }
+    n.CFOP = n.cfopCabecalho(0);
+    dm.VerificaCFOPNota(n.CFOP);
+    zeraValores(n);
+    if (!n.ComplementoDifal) LinhaRegistro50(dm, n, 0, 0, 0, 0, 0, 0);
+}
+
+// Freight, insurance and other charges, after the header, consumer and item
+// routes, under the CFOP those left.
+void complementos(TDMSintegra& dm, TNotaSaida& n) {
+    n.CST = dm.CodigoLayout == 3 ? QStringLiteral("   ") : QStringLiteral("000");
+    const bool linhas = !n.CupomECF && !n.ComplementoDifal;
+    // An item line, or the transport document's line (which only the first
+    // line of a date and number makes).
+    auto despesa = [&](qint64 item) {
+        if (n.linhaDeItem())
+            LinhaRegistro54(dm, n, n.CST, item, QString(), 1, n.Total, 0, 0, 0, 0, 0);
+        else if (n.ModeloNf != QLatin1String("65"))
+            LinhaRegistro70(dm, n, n.Total, n.Base, n.Icms, n.Isenta, n.Outras);
+    };
+
+    const double frete = n.valor("FRETE");
+    if (frete > 0) {
+        n.Total = frete;
+        if (linhas) despesa(991);
+        if (n.FreteEstado && n.texto("FRETEINCIDEICMS") == QLatin1String("S") && !n.ComplementoDifal) {
+            n.Base = frete;
+            n.Aliquota = TaxaICMS(dm.AliquotaICMSEstado(n.UF));
+            n.Icms = n.Aliquota / 100 * n.Base;
+            if (n.CupomECF) {
+                n.Base = n.Icms = n.Isenta = n.Outras = 0;
+                n.Aliquota = 0;
+                n.CFOP = QStringLiteral("5929");
+            }
+            LinhaRegistro50(dm, n, 0, n.Base, n.Icms, 0, 0, n.Aliquota);
+        }
+    }
+    const double seguro = n.valor("SEGURO");
+    if (seguro > 0) {
+        n.Total = seguro;
+        if (linhas) despesa(992);
+    }
+    const double outras = n.valor("OUTRASDESPESAS");
+    if (outras > 0) {
+        n.Total = outras;
+        if (linhas && Apara(n.Serie) != QLatin1String("D") && n.ModeloNf != QLatin1String("65")) despesa(999);
+    }
+}
+
+void notaConsumidor(TDMSintegra& dm, TNotaSaida& n) {
+    if (!((n.ModeloNf != QLatin1String("65") || n.texto("STATUSNFCE") == QLatin1String("A")) &&
+          n.Situacao != QLatin1String("S") && n.texto("GERALIVROS") != QLatin1String("2")))
+        return;
+    n.CFOP = n.cfopCabecalho(0);
+    valoresDoCabecalho(n);
+    if (n.SerieSintegra.startsWith(QLatin1Char('D'))) {
+        n.SubSerie = n.SerieSintegra.mid(1, 1);
+        n.SerieSintegra = n.SerieSintegra.left(1);
+        dm.NotaSerie = n.SerieSintegra;
+    }
+    if (n.CupomECF) {
+        zeraValores(n);
+        verificaNatureza(dm, n);
+    }
+    dm.VerificaCFOPNota(n.CFOP);
+    if (!n.ComplementoDifal) {
+        TRegistro61 r;
+        r.DataEmissao = n.Emissao;
+        r.modelonf = n.ModeloNf == QLatin1String("65") ? QStringLiteral("65") : QStringLiteral("02");
+        r.SerieNf = n.SerieSintegra;
+        r.SubSerie = n.SubSerie;
+        r.vlrtotal = n.Total;
+        r.basecalc = n.Base;
+        r.vlricms = n.Icms;
+        r.isenta = n.Isenta;
+        r.outras = n.Outras;
+        dm.AdicionaRegistro61(r, n.NumeroNf);
+    }
+    ItensConsumidorNotaSaida(dm, n);
+    complementos(dm, n);
+}
+
+void notaSemItens(TDMSintegra& dm, TNotaSaida& n) {
+    n.CFOP = n.cfopCabecalho(0);
+    n.Aliquota = 0;
+    n.CST = QStringLiteral("   ");
+    valoresDoCabecalho(n);
+    const double ipi = n.valor("TOTALIPI");
+    const double baseST = n.valor("BASESUBSTRIB");
+    double valorST = n.valor("TOTALICMSSUBSTRIB");
+    if (n.CupomECF) {
+        zeraValores(n);
+        valorST = 0;
+        verificaNatureza(dm, n);
+    }
+    dm.VerificaCFOPNota(n.CFOP);
+    if (dm.UFEmpresa == QLatin1String("BA")) {
+        if (n.Outras - valorST > 0) n.Outras -= valorST;
+        if (n.Outras - ipi > 0) n.Outras -= ipi;
+    }
+    if (n.IcmsDesonerado > 0) n.Isenta += n.IcmsDesonerado;
+
+    const bool difal = n.ComplementoDifal;
+    if (n.ModeloNf != QLatin1String("57") && n.CFOP.mid(1, 2) != QLatin1String("35") && !difal)
+        LinhaRegistro50(dm, n, n.Total, n.Base, n.Icms, n.Isenta, n.Outras, n.Aliquota);
+    if (!n.CupomECF && !difal) {
+        if (n.linhaDeItem()) {
+            if (n.CFOP != QLatin1String("5206") && n.CFOP != QLatin1String("6206"))
+                LinhaRegistro54(dm, n, n.CST, 997, QString(), 1, std::max(0.0, n.Total - ipi), 0, n.Base, 0, ipi, 0);
+        } else if (n.ModeloNf != QLatin1String("65")) {
+            LinhaRegistro70(dm, n, n.Total, n.Base, n.Icms, n.Isenta, n.Outras);
+        }
+    }
+    if (baseST > 0 && valorST > 0 && !difal) LinhaRegistro53(dm, n, baseST, valorST);
+    if (n.texto("GERALIVROIPI") != QLatin1String("2") && dm.UsarIPI && ipi > 0 && !difal)
+        LinhaRegistro51(dm, n, n.Total, ipi, 0, 0, n.Total - ipi, 0);
+    complementos(dm, n);
+}
+
+void notaComItens(TDMSintegra& dm, TNotaSaida& n) {
+    n.CFOP = n.cfopCabecalho(0);
+    if (n.CupomECF) {
+        // The sale is on the printer's registers already: one line, valued
+        // only when the fiscal books ask for it.
+        zeraValores(n);
+        if (Apara(Texto(dm.ParaLiv, QStringLiteral("VLRCONTABILNFIMPORTADAECF"))) == QLatin1String("S"))
+            n.Total = n.valor("TOTALNF");
+        verificaNatureza(dm, n);
+        dm.VerificaCFOPNota(n.CFOP);
+        if (!n.ComplementoDifal) LinhaRegistro50(dm, n, n.Total, 0, 0, 0, 0, 0);
+        return;
+    }
+    ItensNotaSaida(dm, n);
+    complementos(dm, n);
+}
+
+// Whether the branch issues NF-e: it has an environment in PARANFE.
+bool utilizaNFe(TDMSintegra& dm) {
+    const QSqlDatabase c = dm.CnVeltrax();
+    if (!ExisteTabela(c, QStringLiteral("PARANFE")) || !ExisteCampo(c, QStringLiteral("PARANFE"), QStringLiteral("CODEMPRESA")))
+        return false;
+    QSqlQuery q = Prepara(c, QStringLiteral("SELECT TIPOAMBIENTE FROM PARANFE WHERE CODEMPRESA = :PCodEmpresa"));
+    q.bindValue(QStringLiteral(":PCodEmpresa"), dm.CodEmpresa());
+    Executa(q);
+    return q.next() && !q.value(0).isNull() && !q.value(0).toString().isEmpty();
+}
+
+// The invoice statement: one row per invoice of the branch in the period,
+// with its operation, customer and city; what the complements and the
+// order add comes one value per invoice, so that a complement kept twice
+// never repeats the invoice.
+QSqlQuery consultaNotas(TDMSintegra& dm) {
+    const QString nfe = QStringLiteral("E.CODEMPRESA = C.CODEMPRESA AND E.NUMNF = C.NUMNF AND E.SERIE = C.SERIE");
+    const QString pedido = QStringLiteral(
+        "P.CODPEDIDO = C.CODPEDIDO AND P.CODEMPRESA = C.CODEMPRESA AND P.CODCLIENTE = C.CODCLIENTE "
+        "AND P.TIPOPEDIDO = '51'");
+    QSqlQuery q = Prepara(dm.CnVeltraxLocal(), QStringLiteral(
+        "SELECT C.CODEMPRESA, C.NUMNF, C.SERIE, C.MODELO AS MODELONF, C.DT_EMISSAO, C.FRETE, C.SEGURO, "
+        "C.OUTRASDESPESAS, C.TOTALICMSSUBSTRIB, C.BASEICM, C.TOTALICM, C.TOTALIPI, C.CANCELADO, C.TOTALNF, "
+        "C.DESCONTOPERC, C.ENCFORANF, C.BASEIPI, C.TIPOFRETE, C.BASESUBSTRIB, C.NOP, C.NOP2, "
+        "O.GERALIVROS, O.TPOPERACAO, O.IPISEMPREBASEICM, O.GERALIVROIPI, O.GERARCREDITODEBITODEIPI, "
+        "O.FRETEINCIDEICMS, O.DEVCMP, O.OUTRASDESPESASTRIBUTADAS, O.NOTACOMPLEMENTODIFAL, O.IPIINCIDEFRETE, "
+        "O.IPINFNAODESTACA, "
+        "CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, CL.PESSOA_FJ, CI.CIDADE, "
+        "COALESCE((SELECT FIRST 1 P.CODPEDIDO FROM PEDIDOC P WHERE %2), '') AS CODPEDIDO, "
+        "(SELECT FIRST 1 P.TIPOPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS TIPOPEDIDOIMPORTADO, "
+        "(SELECT FIRST 1 P.CODPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS CODPEDIDOIMPORTADO, "
+        "CASE WHEN EXISTS (SELECT 1 FROM COMPLNFE E WHERE %1) THEN '55' ELSE '01' END AS MODELO, "
+        "CASE WHEN EXISTS (SELECT 1 FROM COMPLNFE E WHERE %1 "
+        "AND E.STATUSPROC IN ('205', '301', '302', '303')) THEN 'S' ELSE 'N' END AS DENEGADA, "
+        "COALESCE((SELECT FIRST 1 E.SERIEARQUIVOELETRONICO FROM COMPLNFE E WHERE %1), '') "
+        "AS SERIEARQUIVOELETRONICO, "
+        "(SELECT FIRST 1 F.STATUS FROM COMPLNFCE F WHERE F.CODEMPRESA = C.CODEMPRESA AND F.NUMNFCE = C.NUMNF "
+        "AND F.SERIE = C.SERIE) AS STATUSNFCE, "
+        "CASE WHEN EXISTS (SELECT 1 FROM LOTENFSE L WHERE L.CODEMPRESA = C.CODEMPRESA AND L.SERIENF = C.SERIE "
+        "AND L.NUMNF = C.NUMNF AND TRIM(L.NUMNF) <> '' AND L.NUMERONFSE IS NULL) THEN 0 ELSE 1 END AS NFSEVALIDA, "
+        "COALESCE((SELECT FIRST 1 E.STATUS FROM COMPLNFE E WHERE %1), '') AS STATUS "
+        "FROM NFSAIDC C "
+        "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
+        "INNER JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
+        "LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
+        "WHERE C.CODEMPRESA = :PCodEmpresa AND C.DT_EMISSAO BETWEEN :PDataIni AND :PDataFim "
+        "ORDER BY C.NUMNF").arg(nfe, pedido));
+    q.bindValue(QStringLiteral(":PCodEmpresa"), dm.CodEmpresa());
+    LigaPeriodo(q, dm);
+    Executa(q);
+    return q;
+}
+
+}  // namespace
+
+void TDMSintegra::GeraNotasSaida() {
+    const bool baseImportacao = CalcBaseICMSImportacao() == 1;
+    const bool freteEstado = UsaICMSFreteEstado();
+    const bool usaNFe = utilizaNFe(*this);
+
+    // The invoices first, then the work on each (which runs statements of
+    // its own); an invoice that a join would repeat is gathered once.
+    std::vector<QSqlRecord> notas;
+    {
+        QSqlQuery q = consultaNotas(*this);
+        QSet<QString> lidas;
+        while (q.next()) {
+            const QSqlRecord r = firebird::registro(q);
+            const QString chave = Texto(r, QStringLiteral("NUMNF")) + QLatin1Char('\x1f') + Texto(r, QStringLiteral("SERIE"));
+            if (lidas.contains(chave)) continue;
+            lidas.insert(chave);
+            notas.push_back(r);
+        }
+    }
+
+    IniciaProgresso(kTextoEtapa, static_cast<int>(notas.size()));
+    for (const QSqlRecord& r : notas) {
+        TNotaSaida n;
+        n.Linha = r;
+        n.NumNf = Texto(r, QStringLiteral("NUMNF"));
+        n.Serie = Texto(r, QStringLiteral("SERIE"));
+        n.BaseImportacao = baseImportacao;
+        n.FreteEstado = freteEstado;
+
+        const bool serieD = Apara(n.Serie).size() == 1 && n.Serie.startsWith(QLatin1Char('D'));
+        const QString cancelado = n.texto("CANCELADO");
+        if (serieD && cancelado == QLatin1String("S")) continue;
+        if (n.valor("NFSEVALIDA") == 0) continue;
+        const QString status = n.texto("STATUS");
+        if (eh(status, "I") || eh(status, "R") || eh(status, "V") || eh(status, "S")) continue;
+
+        n.Numero = ZeroEsquerda(NumeroNotaSeisDigitos(n.NumNf), 6);
+        AvancaProgresso(kTextoEtapa + QLatin1Char(' '), n.Numero);
+        n.Emissao = r.value(QStringLiteral("DT_EMISSAO")).toDate();
+        n.Nop = nopCabecalho(r);
+        n.ModeloNf = n.texto("MODELONF");
+        n.Modelo = usaNFe ? n.texto("MODELO") : QStringLiteral("01");
+        n.ComplementoDifal = n.valor("NOTACOMPLEMENTODIFAL") != 0;
+
+        // Issued for a sale already registered on a fiscal printer.
+        if (!n.texto("CODPEDIDOIMPORTADO").isEmpty() && n.texto("TIPOPEDIDOIMPORTADO") == QLatin1String("56"))
+            n.CupomECF = true;
+        else if (n.texto("CODPEDIDO").isEmpty())
+            n.CupomECF = NotaPedidoImportacao(n.texto("CODEMPRESA"), n.NumNf, n.Serie);
+
+        parceiro(*this, n);
+        n.SerieSintegra = serieSintegra(*this, n);
+        n.Situacao = n.texto("DENEGADA") == QLatin1String("S") ? QStringLiteral("2") : cancelado;
+        if (n.Situacao.isEmpty()) n.Situacao = QStringLiteral("N");
+        if (eh(n.SerieSintegra, "A") || eh(n.SerieSintegra, "E")) continue;
+
+        NotaNumero = n.Numero;
+        NotaSerie = n.SerieSintegra;
+        NotaUF = n.UF;
+        if (!n.ComplementoDifal) n.NumeroNf = numeroDocumento(n);
+
+        const bool temItens = NotaSaidaTemItens(n.NumNf, n.Serie);
+        n.IcmsDesonerado = TotalIcmsDesonerado(n.texto("CODEMPRESA"), n.NumNf, n.Serie);
+        if (cancelado == QLatin1String("S"))
+            notaCancelada(*this, n);
+        else if (!temItens)
+            notaSemItens(*this, n);
+        else if (serieD || (n.ModeloNf == QLatin1String("65") && n.SerieSintegra >= QLatin1String("10") &&
+                            n.SerieSintegra <= QLatin1String("79")))
+            notaConsumidor(*this, n);
+        else
+            notaComItens(*this, n);
+    }
+    FinalizaProgresso();
+}

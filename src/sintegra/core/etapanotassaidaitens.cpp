@@ -1,0 +1,499 @@
+// Stage of the issued invoices, the items: the amounts of each item (ICMS
+// base, IPI, accounting value, substitution tax, exempt and other values,
+// CST) and the lines it makes.
+//
+// Shares: r is the item's part of the invoice (its TotalRateado over their
+// sum T, 1 when T is 0), rt its part among the ICMS-taxed items (0 when
+// there are none), W its freight share. Imports (CFOP 3xxx) with the import
+// base switch on add the import tax of the item's declaration line to its
+// IPI base and accounting value and gross the ICMS base up by the rate.
+// With "Ajustar diferenças de centavos" (or an IPI base that does not
+// match the net value) the rounded items are kept summing to the invoice's
+// total, IPI and IPI base: the last item takes up the difference.
+
+#include "sintegra/core/etapanotassaida.h"
+
+#include "base/funcoes.h"
+#include "base/globais.h"
+#include "sintegra/core/consultas.h"
+#include "sintegra/core/dmsintegra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace sintegra;
+
+namespace {
+
+double arredonda(double valor) { return ArredondaPorMascara(valor, 2); }
+bool perto(double valor, double margem) { return std::fabs(valor) <= margem; }
+
+// A value of an item row: text trimmed, number (null as 0).
+struct TItem {
+    const QSqlRecord& r;
+    QString texto(const char* campo) const { return r.value(QLatin1String(campo)).toString().trimmed(); }
+    double valor(const char* campo) const { return r.value(QLatin1String(campo)).toDouble(); }
+};
+
+bool ehS(const QString& valor) { return valor == QLatin1String("S"); }
+
+// The item's rate and base share; "GARVULON" sends its items of ST
+// products untaxed.
+void aliquotaEParcela(const TItem& item, double& aliquota, double& parcela) {
+    const double aliqICM = item.valor("ALIQICM");
+    aliquota = item.valor("BASEICM") != 0 ? TaxaICMS(aliqICM) : 0.0;
+    parcela = aliqICM > 0 ? item.valor("BASEICM") : 0.0;
+    if (NomeEmpresaGeral.get().left(8) == QLatin1String("GARVULON") && ehS(item.texto("SUBSTRIBSAIDA"))) {
+        aliquota = 0;
+        parcela = 0;
+    }
+}
+
+// The import tax of the product's line in the invoice's declaration, read
+// with the first item that needs it; none when it has no line.
+const TProdutoAdicao* adicao(TDMSintegra& dm, TNotaSaida& n, const QString& codProd) {
+    if (!n.Importacao) n.Importacao = TInfoImportacaoNFE::Create(dm.CnVeltraxLocal(), dm.CodEmpresa(), n.NumNf, n.Serie);
+    return n.Importacao->getProdutoAdicao(codProd);
+}
+
+// ICMS base of an imported item: the customs value (price, import tax less
+// discount, less the invoice discount) with its IPI and share of insurance
+// and other charges, grossed up by the rate and taken at the base share.
+// T: the sum of the items' TotalRateado (no charge share when 0).
+double baseImportacao(const TNotaSaida& n, const TItem& item, double q, double p, double u, double ipi,
+                      double parcela, double T) {
+    const double dv = item.valor("DESCONTOVLR");
+    const double ai = item.valor("ALIQICM");
+    const double e = (n.valor("SEGURO") + n.valor("OUTRASDESPESAS")) * Divide((p - dv) * q, T);
+    double b = q * (p + u - dv) * (1 - n.valor("DESCONTOPERC") / 100);
+    b = b + ipi + e;
+    b = Divide(b, (100 - ai) / 100) * (parcela / 100);
+    return arredonda(b);
+}
+
+struct TSomas {
+    double T = 0;    // TotalRateado of the items
+    double Tt = 0;   // the same, over the items with an ICMS rate
+};
+
+TSomas somas(const std::vector<QSqlRecord>& itens) {
+    TSomas s;
+    for (const QSqlRecord& r : itens) {
+        const TItem item{r};
+        s.T += item.valor("TOTALRATEADO");
+        if (item.valor("ALIQICM") > 0) s.Tt += item.valor("TOTALRATEADO");
+    }
+    return s;
+}
+
+}  // namespace
+
+namespace sintegra {
+
+void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
+    const std::vector<QSqlRecord> itens = dm.AbreItensNfSaida(n.NumNf, n.Serie);
+    const TSomas s = somas(itens);
+    const int quantidadeItens = static_cast<int>(itens.size());
+    const QString mensagemNop = QStringLiteral("Nota Fiscal ") + n.Numero + QStringLiteral(", Serie ") +
+                                n.SerieSintegra + QStringLiteral(" com natureza de operação dos itens diferente do cabeçalho");
+
+    const bool avisaNop = Apara(Texto(dm.ParaFat, QStringLiteral("AVISARNOPERRO"))) == QLatin1String("S");
+    const bool abateNfce = Apara(Texto(dm.ParaNfce, QStringLiteral("DESCABATEICMS"))) == QLatin1String("S") &&
+                           n.ModeloNf == QLatin1String("65");
+    const bool abateNf = Apara(Texto(dm.ParaNf, QStringLiteral("DESCABATEICMS"))) == QLatin1String("S");
+    const bool somaFreteCif = Apara(Texto(dm.ParaNf, QStringLiteral("SOMARFRETECIFTOTALNF"))) == QLatin1String("S");
+    std::optional<bool> abateEstado;   // asked once, when first needed
+
+    const QString tipoFrete = n.texto("TIPOFRETE");
+    const bool freteNaNota = (tipoFrete != QLatin1String("1") && tipoFrete != QLatin1String("4")) || somaFreteCif;
+    const QString geraLivros = n.texto("GERALIVROS");
+    const QString geraLivroIPI = n.texto("GERALIVROIPI");
+    const QString tpOperacao = n.texto("TPOPERACAO");
+    const bool freteIncideICMS = ehS(n.texto("FRETEINCIDEICMS"));
+    const bool despesasTributadas = ehS(n.texto("OUTRASDESPESASTRIBUTADAS"));
+    const bool ipiIncideFrete = ehS(n.texto("IPIINCIDEFRETE"));
+    const double frete = n.valor("FRETE");
+    const double seguro = n.valor("SEGURO");
+    const double outrasDespesas = n.valor("OUTRASDESPESAS");
+    const bool difal = n.ComplementoDifal;
+    const bool regimeSimples = Apara(Texto(dm.Filiais, QStringLiteral("REGIMETRIBUTARIO"))) == QLatin1String("S");
+
+    double somaV = 0, somaI = 0, somaBaseIPI = 0;
+    int contador = 0;
+
+    for (const QSqlRecord& r : itens) {
+        const TItem item{r};
+        const double q = dm.QuantidadeItemSaida(r);
+        const double p = dm.PrecoItemSaida(r);
+        const double bruto = item.valor("TOTAL");
+        const double liquido = bruto - item.valor("TOTDESC");
+        const double aliqICM = item.valor("ALIQICM");
+        const double aliqIPI = item.valor("ALIQIPI");
+        const bool baseIPIConfere = dm.BaseIPIConfere(n.Linha, r);
+
+        // 1, 2. Rate, share and CFOP.
+        double parcela = 0;
+        aliquotaEParcela(item, n.Aliquota, parcela);
+        n.CFOP = item.texto("CFOP").isEmpty() ? n.cfopCabecalho(0) : item.texto("CFOP");
+        if (avisaNop && n.CFOP != n.cfopCabecalho(0) && n.CFOP != n.cfopCabecalho(1) &&
+            n.CFOP != n.cfopCabecalho(2) && n.CFOP != n.cfopCabecalho(3))
+            dm.AdicionaMensagem(mensagemNop);
+        dm.VerificaCFOPNota(n.CFOP);
+        const bool importacao = n.CFOP.startsWith(QLatin1Char('3'));
+        const bool importacaoComBase = importacao && n.BaseImportacao;
+
+        // 3. Shares of the invoice.
+        const double rateado = item.valor("TOTALRATEADO");
+        const double rr = s.T > 0 ? rateado / s.T : 1.0;
+        const double rt = s.Tt > 0 && aliqICM > 0 ? rateado / s.Tt : 0.0;
+
+        // 4. ICMS base.
+        double B;
+        if (abateNfce) {
+            B = liquido * parcela / 100;
+        } else {
+            if (!abateNf && !abateEstado) abateEstado = dm.DescAbateICMSEstado(n.NumNf, n.Serie);
+            if (!abateNf && !*abateEstado)
+                B = bruto * parcela / 100;
+            else
+                B = (liquido + item.valor("TOTACRESCIMO")) * parcela / 100;
+        }
+
+        // 5. Freight share.
+        const double W = freteNaNota ? item.valor("VLRRATEIOFRETE") : 0.0;
+        const double freteTributado = frete * rt;
+
+        // 6. IPI.
+        double I = 0;
+        if (item.valor("VALORIPI") > 0)
+            I = item.valor("VALORIPI");
+        else if (aliqIPI > 0 && (dm.UsarIPI || ehS(n.texto("GERARCREDITODEBITODEIPI")) || ehS(n.texto("DEVCMP"))))
+            I = aliqIPI * (baseIPIConfere ? liquido : bruto) / 100;
+        double baseIPI = 0, isentaIPI = 0, outrasIPI = 0;
+        double aliquotaIPI = aliqIPI;
+        double u = 0;   // import tax per unit
+        const TProdutoAdicao* linhaDI = nullptr;
+        if (!importacao) {
+            if (despesasTributadas) I += aliqIPI * outrasDespesas * rr / 100;
+            if (ipiIncideFrete) I += aliqIPI * W / 100;
+        } else if (importacaoComBase) {
+            linhaDI = adicao(dm, n, item.texto("CODPROD"));
+            u = linhaDI ? Divide(linhaDI->VlrII, q) : 0.0;
+            I = 0;
+            if (aliqIPI > 0) {
+                baseIPI = (p + u) * q;
+                I = aliqIPI / 100 * baseIPI;
+            } else if (geraLivroIPI != QLatin1String("0")) {
+                outrasIPI = (p + u) * q;
+            } else {
+                isentaIPI = (p + u) * q;
+            }
+        } else {
+            I += aliqIPI * item.valor("VLRRATEIOFRETE") / 100 + aliqIPI * seguro * rr / 100 +
+                 aliqIPI * n.valor("ENCFORANF") * rr / 100;
+        }
+
+        // 7. Base additions.
+        if (freteIncideICMS && !n.FreteEstado) B += W;
+        if (!importacao) {
+            if (despesasTributadas) B += outrasDespesas * rr * parcela / 100;
+            if (ehS(n.texto("IPISEMPREBASEICM")) && parcela > 0) B += I;
+        } else if (importacaoComBase) {
+            B = baseImportacao(n, item, q, p, u, I, parcela, s.T);
+        } else {
+            B += seguro * rr * parcela / 100 + outrasDespesas * rr * parcela / 100 + I;
+        }
+
+        // 8. Accounting value.
+        double V = seguro * rr + liquido + I + W;
+        if (n.ModeloNf != QLatin1String("65")) V += outrasDespesas * rr;
+        if (item.valor("ICMSDESONERADO") > 0) V -= item.valor("VLRICMSDESONERADO");
+        V += item.valor("TOTACRESCIMO");
+        V += item.valor("VLRICMSSTNDEST") + item.valor("VLRIPINDEST");
+
+        // 9. ICMS: computed when the item has none and nothing is deferred.
+        double icms = item.valor("VLRICMS");
+        if (perto(icms, 0.001) && B > 0.001 && aliqICM > 0.001 && perto(item.valor("PERCDIFERIM"), 0.0001))
+            icms = Arredonda(aliqICM * B / 100, 2);
+        if (importacaoComBase) {
+            V += icms;
+            if (linhaDI) V += linhaDI->VlrII;
+        }
+
+        // 10. Substitution tax.
+        double S = 0, Sa = 0;
+        if (item.valor("VLRICMSST") > 0 || item.valor("VLRBASEICMSST") > 0) {
+            S = item.valor("VLRBASEICMSST");
+            Sa = item.valor("VLRICMSST");
+        } else if (n.valor("TOTALICMSSUBSTRIB") > 0 && item.valor("PERCBASESUBSTRIBSAIDA") > 0 &&
+                   item.valor("PERCICMSSUBSTRIBSAIDA") > 0) {
+            S = item.valor("PERCBASESUBSTRIBSAIDA") * liquido / 100;
+            Sa = item.valor("PERCICMSSUBSTRIBSAIDA") * S / 100;
+        }
+        if (Sa > 0) V += Sa;
+        if (item.valor("VALORFCPST") > 0.001) V += item.valor("VALORFCPST");
+
+        // 11, 12. Counter and the cent adjustment.
+        ++contador;
+        const bool ultimo = contador == quantidadeItens;
+        if (dm.AjustaCentavos || !baseIPIConfere) {
+            V = arredonda(V);
+            Sa = arredonda(Sa);
+            I = arredonda(I);
+            somaV = arredonda(somaV + V);
+            somaI = arredonda(somaI + I);
+            if (ultimo) {
+                const double totalNF = arredonda(n.valor("TOTALNF"));
+                if (totalNF != somaV && V - (somaV - totalNF) > 0.01) V -= somaV - totalNF;
+                const double totalIPI = arredonda(n.valor("TOTALIPI"));
+                if (totalIPI != somaI && I - (somaI - totalIPI) > 0.01) I -= somaI - totalIPI;
+            }
+        } else if (!dm.UsarIPI) {
+            V = arredonda(V);
+            somaV = arredonda(somaV + V);
+            const double totalNF = arredonda(n.valor("TOTALNF"));
+            if (ultimo && std::fabs(somaV - totalNF) > 0.001 && V - (somaV - totalNF) > 0.01) V -= somaV - totalNF;
+        }
+
+        // 13, 14. Exempt and other ICMS.
+        double isenta = 0, outras = 0;
+        const QString isentoOutras = item.texto("ISENTOOUTRAS");
+        const double semBase = std::max(0.0, V - B);
+        const bool paraOutras = isentoOutras.isEmpty() ? geraLivros != QLatin1String("0")
+                                                       : isentoOutras != QLatin1String("0");
+        (paraOutras ? outras : isenta) = semBase;
+        if (((perto(freteTributado, 0) && W > 0) || n.FreteEstado) && freteIncideICMS && freteNaNota) {
+            double& alvo = isentoOutras != QLatin1String("0") ? outras : isenta;
+            alvo = std::max(0.0, alvo - frete * rr);
+        }
+
+        // 15. The books take no ICMS on this operation.
+        if (B > 0 && geraLivros == QLatin1String("3")) {
+            outras += B;
+            B = 0;
+            icms = 0;
+            n.Aliquota = 0;
+        }
+
+        // 16. CST: the CSOSN of a Simples Nacional branch, else the tax code.
+        const QString csosn = item.texto("CODCSOSN");
+        const QString codTribut = item.texto("CODTRIBUT");
+        n.CST = regimeSimples && !csosn.isEmpty() ? csosn
+                : codTribut.isEmpty()             ? QStringLiteral("000")
+                                                  : codTribut;
+
+        // 17 to 19.
+        if (n.IcmsDesonerado > 0) isenta += n.IcmsDesonerado;
+        V = arredonda(V);
+        Sa = arredonda(Sa);
+        I = arredonda(I);
+        if (dm.UFEmpresa == QLatin1String("BA")) {
+            if (outras - Sa > 0) outras -= Sa;
+            if (outras - I > 0) outras -= I;
+        }
+        n.Total = V;
+        n.Base = B;
+        n.Icms = icms;
+        n.Isenta = isenta;
+        n.Outras = outras;
+
+        // 20. Register 50.
+        if (geraLivros != QLatin1String("2") && n.ModeloNf != QLatin1String("57") &&
+            n.CFOP.mid(1, 2) != QLatin1String("35") && !difal)
+            LinhaRegistro50(dm, n, V, B, icms, isenta, outras, n.Aliquota);
+
+        // 21. Register 51.
+        if (geraLivroIPI != QLatin1String("2") && dm.UsarIPI) {
+            aliquotaIPI = arredonda(aliqIPI);
+            if (!importacaoComBase) {
+                isentaIPI = outrasIPI = 0;
+                double& alvo = geraLivroIPI != QLatin1String("0") ? outrasIPI : isentaIPI;
+                if (aliqIPI != 0) {
+                    if (Sa > 0) alvo = Sa;
+                    if (W > 0 && !ipiIncideFrete) alvo += W;
+                    if (outrasDespesas > 0 && !despesasTributadas) alvo += outrasDespesas * rr;
+                    if (seguro * rr > 0) alvo += seguro * rr;
+                } else {
+                    alvo = V;
+                }
+                if (baseIPIConfere) {
+                    baseIPI = V - isentaIPI - outrasIPI - I;
+                } else {
+                    baseIPI = arredonda(V - isentaIPI - outrasIPI - I - liquido + bruto);
+                    somaBaseIPI = arredonda(somaBaseIPI + baseIPI);
+                    const double baseNota = arredonda(n.valor("BASEIPI"));
+                    if (ultimo && baseNota != somaBaseIPI && baseIPI - (somaBaseIPI - baseNota) > 0.01)
+                        baseIPI -= somaBaseIPI - baseNota;
+                    alvo = V - baseIPI - I;
+                }
+            } else if (aliqIPI > 0) {
+                double& alvo = geraLivroIPI != QLatin1String("0") ? outrasIPI : isentaIPI;
+                alvo = V - baseIPI - I;
+            }
+            if (I > 0 && geraLivroIPI == QLatin1String("3") &&
+                (tpOperacao == QLatin1String("A") || tpOperacao == QLatin1String("B"))) {
+                outrasIPI += I;
+                I = 0;
+            }
+            if (!difal) LinhaRegistro51(dm, n, V, I, isentaIPI, outrasIPI, baseIPI, aliquotaIPI);
+        }
+
+        // 22, 23. Product, quantity and the GAM code.
+        const QString codProd = dm.VerificaProduto(item.texto("CODPROD"));
+        if (dm.GeraGAM && !dm.CodigoTabSef(codProd).isEmpty()) S = liquido;
+
+        // 24. Register 53.
+        if (S > 0 && geraLivros != QLatin1String("2") && !difal) LinhaRegistro53(dm, n, S, Sa);
+
+        // 25. SAPI.
+        if (dm.GeraSAPI && tpOperacao == QLatin1String("A")) {
+            const double interna = ArredondaPorMascara(dm.AliquotaICMSProduto(codProd), 0);
+            if (!difal) {
+                TRegistro88SP03 sp;
+                sp.CNPJ = n.CNPJ;
+                sp.IE = n.IE;
+                sp.UF = n.UF;
+                sp.Modelo = n.Modelo;
+                sp.SerieNF = n.SerieSintegra;
+                sp.NumeroNF = n.NumeroNf;
+                sp.CFOP = n.CFOP;
+                sp.DataEntrada = n.Emissao;
+                sp.DataEmissao = n.Emissao;
+                sp.Emitente = QStringLiteral("P");
+                sp.Situacao = n.Situacao;
+                sp.ValorTotal = V;
+                sp.BaseICMS = B;
+                sp.ValorICMS = icms;
+                sp.Isenta = isenta;
+                sp.Outras = outras;
+                sp.Aliquota = n.Aliquota;
+                sp.AliqInterna = interna;
+                dm.AdicionaRegistro88SP03(sp);
+            }
+        }
+
+        // 26. An NF-e that does not show its IPI.
+        if (TDMSintegra::IPINaoDestacado(n.Linha)) I = 0;
+
+        // 27. Register 54, or 70 for a transport document.
+        if (geraLivros != QLatin1String("2") && !n.CupomECF && !difal) {
+            if (n.linhaDeItem())
+                LinhaRegistro54(dm, n, n.CST, contador, codProd, q, bruto, item.valor("TOTDESC"), B, S, I, n.Aliquota);
+            else if (n.ModeloNf != QLatin1String("65"))
+                LinhaRegistro70(dm, n, V, B, icms, isenta, outras);
+        }
+
+        // 28. GAM-57.
+        if (dm.GeraGAM && !difal) {
+            const QString codSef = dm.CodigoTabSef(codProd);
+            if (!codSef.isEmpty()) {
+                TRegistro88CGam c;
+                c.CNPJ = n.CNPJ;
+                c.Modelo = n.Modelo;
+                c.Serie = n.SerieSintegra;
+                c.SubSerie = QStringLiteral("  ");
+                c.Numero = n.NumeroNf;
+                c.CFOP = n.CFOP;
+                c.Item = contador;
+                c.CodProd = codProd;
+                c.Quantidade = q;
+                c.BaseSubst = S;
+                c.IcmsStRepassar = liquido * 12 / 100;
+                c.IcmsStComplementar = 0;
+                dm.AdicionaRegistro88CGam(c);
+                TRegistro88DGam d;
+                d.CNPJ = n.CNPJ;
+                d.IE = n.IE;
+                d.UF = n.UF;
+                d.Modelo = QStringLiteral("01");
+                d.Serie = n.SerieSintegra;
+                d.SubSerie = QStringLiteral("  ");
+                d.Numero = n.NumeroNf;
+                d.CFOP = n.CFOP;
+                d.DataEmissao = n.Emissao;
+                d.DataEntrada = n.Emissao;
+                dm.AdicionaRegistro88DGam(d);
+            }
+            TRegistro88EGam e;
+            e.CNPJ = dm.CNPJEmpresa;
+            e.IE = dm.InscEstEmpresa;
+            e.CodProd = codProd;
+            e.CodSef = codSef;
+            dm.AdicionaRegistro88EGam(e);
+        }
+    }
+    n.Importacao.reset();
+}
+
+void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
+    const std::vector<QSqlRecord> itens = dm.AbreItensNfSaida(n.NumNf, n.Serie);
+    const TSomas s = somas(itens);
+    const bool despesasTributadas = ehS(n.texto("OUTRASDESPESASTRIBUTADAS"));
+    const bool freteIncideICMS = ehS(n.texto("FRETEINCIDEICMS"));
+    const double frete = n.valor("FRETE");
+    const double seguro = n.valor("SEGURO");
+    const double outrasDespesas = n.valor("OUTRASDESPESAS");
+    const QString mesAno = n.Emissao.toString(QStringLiteral("MMyyyy"));
+    const bool importacao = n.CFOP.startsWith(QLatin1Char('3'));
+
+    for (const QSqlRecord& r : itens) {
+        const TItem item{r};
+        const double q = dm.QuantidadeItemSaida(r);
+        const double p = dm.PrecoItemSaida(r);
+        const double total = item.valor("TOTAL");
+        const double liquido = total - item.valor("TOTDESC");
+        const double aliqICM = item.valor("ALIQICM");
+        const double aliqIPI = item.valor("ALIQIPI");
+
+        double aliquota = 0, parcela = 0;
+        aliquotaEParcela(item, aliquota, parcela);
+        // The consumer documents share by the items' Total.
+        const double rr = s.T > 0 ? total / s.T : 1.0;
+        const double rt = s.Tt > 0 && aliqICM > 0 ? total / s.Tt : 0.0;
+        double B = liquido * parcela / 100;
+
+        double I = 0;
+        if (!importacao) {
+            if (despesasTributadas) I += aliqIPI * outrasDespesas * rt / 100;
+            if (ehS(n.texto("IPIINCIDEFRETE"))) I += aliqIPI * frete * rr / 100;
+        } else if (n.BaseImportacao) {
+            if (aliqIPI > 0) I = aliqIPI / 100 * (q * p);
+        } else {
+            I += aliqIPI * (frete + seguro + n.valor("ENCFORANF")) * rr / 100;
+        }
+
+        if (freteIncideICMS && !n.FreteEstado) B += frete * rt * parcela / 100;
+        if (!importacao) {
+            if (despesasTributadas) B += outrasDespesas * rr * parcela / 100;
+            if (ehS(n.texto("IPISEMPREBASEICM")) && parcela > 0) B += I;
+        } else if (n.BaseImportacao) {
+            // As the item route forms the base of an import.
+            const TProdutoAdicao* linhaDI = adicao(dm, n, item.texto("CODPROD"));
+            const double u = linhaDI ? Divide(linhaDI->VlrII, q) : 0.0;
+            B = baseImportacao(n, item, q, p, u, I, parcela, s.T);
+        } else {
+            B += seguro * rr * parcela / 100 + outrasDespesas * rr * parcela / 100 + I;
+        }
+
+        if (B > 0 && n.texto("GERALIVROS") == QLatin1String("3")) {
+            B = 0;
+            aliquota = 0;
+        }
+
+        const QString codProd = dm.VerificaProduto(item.texto("CODPROD"));
+        if (!n.ComplementoDifal) {
+            TRegistro61R l;
+            l.MesAno = mesAno;
+            l.CodProd = codProd;
+            l.AliquotaICMS = aliquota;
+            l.ValorBruto = liquido;
+            l.BaseICMS = B;
+            l.Quantidade = q;
+            dm.AdicionaRegistro61R(l);
+        }
+    }
+    n.Importacao.reset();
+}
+
+}  // namespace sintegra
