@@ -1390,3 +1390,99 @@ CREATE TABLE INUTILIZACAONFE (
   STATUS         VARCHAR(1),
   MOTIVO         VARCHAR(255)
 );
+-- Fiscal-printer registers 60. PRODUTO.TIPOPROD "S" marks a service; a
+-- fuel tank gives its product the tax office's code (88E of GAM); ECFGERAL
+-- holds the day's totals of a printer typed in the Z-reduction window
+-- (PDV is the printer's number as the sales keep it, "0001"); REDUCAOZ_I
+-- the totalizers of a Z-reduction read from the printer (ICMS "T1800",
+-- "F1", "CAN-T", "DT" ...).
+ALTER TABLE PRODUTO ADD TIPOPROD VARCHAR(1);
+CREATE TABLE TANQUES (
+  CODPROD    VARCHAR(14),
+  CODTABSEF  VARCHAR(14)
+);
+CREATE TABLE ECFGERAL (
+  CODEMPRESA    VARCHAR(10) NOT NULL,
+  PDV           VARCHAR(4) NOT NULL,
+  DTULTRED      DATE NOT NULL,
+  NUMULTRED     VARCHAR(4),
+  GRADTOTAL     DOUBLE PRECISION,
+  CANCELAMENTO  DOUBLE PRECISION,
+  TOTVENDLIQ    DOUBLE PRECISION,
+  DESCONTOS     DOUBLE PRECISION,
+  PRIMARY KEY (CODEMPRESA, PDV, DTULTRED)
+);
+CREATE TABLE REDUCAOZ_I (
+  NUMSERIE     VARCHAR(20) NOT NULL,
+  DATAREDUCAO  DATE NOT NULL,
+  ICMS         VARCHAR(10),
+  VALORICMS    DOUBLE PRECISION
+);
+-- Register 60 lines kept for a branch's printer and day (60R: for a
+-- printer and month, "mmyyyy"): when a printer's day has rows here, they
+-- are that day's lines of the register instead of those its sales would
+-- give. Each table has the fields of the register it keeps, plus the
+-- branch; NUMSERIE is the printer's serial number in plain text. The copy
+-- writes model "2D", the printer's number from the sales and gross sales
+-- computed from the day's 60A lines, whatever MAQUINA, MODELO and
+-- VENDABRUTA of SINTEGRA60M hold.
+CREATE TABLE SINTEGRA60M (
+  CODEMPRESA        VARCHAR(10) NOT NULL,
+  DATAEMISSAO       DATE NOT NULL,
+  NUMSERIE          VARCHAR(20) NOT NULL,
+  MAQUINA           VARCHAR(3),
+  MODELO            VARCHAR(2),
+  CUPOMINICIAL      VARCHAR(6),
+  CUPOMFINAL        VARCHAR(6),
+  REDUCAOZ          VARCHAR(6),
+  REINICIOOPERACAO  VARCHAR(3),
+  VENDABRUTA        DOUBLE PRECISION,
+  TOTALIZADORGERAL  DOUBLE PRECISION
+);
+CREATE TABLE SINTEGRA60A (
+  CODEMPRESA   VARCHAR(10) NOT NULL,
+  DATAEMISSAO  DATE NOT NULL,
+  NUMSERIE     VARCHAR(20) NOT NULL,
+  ALIQICMS     VARCHAR(4),
+  VALORTOTAL   DOUBLE PRECISION
+);
+CREATE TABLE SINTEGRA60D (
+  CODEMPRESA   VARCHAR(10) NOT NULL,
+  DATAEMISSAO  DATE NOT NULL,
+  NUMSERIE     VARCHAR(20) NOT NULL,
+  CODPROD      VARCHAR(14) NOT NULL,
+  QUANTIDADE   DOUBLE PRECISION,
+  VALORTOTAL   DOUBLE PRECISION,
+  BASECALC     DOUBLE PRECISION,
+  ALIQICMS     VARCHAR(4),
+  VALORICMS    DOUBLE PRECISION
+);
+CREATE TABLE SINTEGRA60I (
+  CODEMPRESA   VARCHAR(10) NOT NULL,
+  DATAEMISSAO  DATE NOT NULL,
+  NUMSERIE     VARCHAR(20) NOT NULL,
+  MODELO       VARCHAR(2),
+  CUPOM        VARCHAR(6),
+  ITEM         VARCHAR(3),
+  CODPROD      VARCHAR(14),
+  QUANTIDADE   DOUBLE PRECISION,
+  VALORTOTAL   DOUBLE PRECISION,
+  BASECALC     DOUBLE PRECISION,
+  ALIQICMS     VARCHAR(4),
+  VALORICMS    DOUBLE PRECISION
+);
+CREATE TABLE SINTEGRA60R (
+  CODEMPRESA  VARCHAR(10) NOT NULL,
+  NUMSERIE    VARCHAR(20) NOT NULL,
+  DTEMISSAO   VARCHAR(6) NOT NULL,
+  CODPROD     VARCHAR(14) NOT NULL,
+  QUANTIDADE  DOUBLE PRECISION,
+  VALORPROD   DOUBLE PRECISION,
+  BASEICMS    DOUBLE PRECISION,
+  ALIQICMS    VARCHAR(4)
+);
+-- Telemarketing parameters: ICMSFRETEESTADO "S" when the freight's ICMS is
+-- computed per state.
+CREATE TABLE PARATLM (
+  ICMSFRETEESTADO  VARCHAR(1)
+);

@@ -51,7 +51,10 @@ TEST(SintegraGeracao, OrdemDasEtapasPelasOpcoes) {
     };
     const Caso casos[] = {
         {[](TOpcoesGeracao& o) { o.GNRE = true; }, {"VerificaCRZZerado", "GeraRegistro55"}},
-        {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; }, {"VerificaCRZZerado"}},
+        {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; },
+         {"VerificaEncerramentosECF", "VerificaCRZZerado", "GeraRegistros60"}},
+        {[](TOpcoesGeracao& o) { o.ckECF = o.GNRE = true; },
+         {"VerificaEncerramentosECF", "VerificaCRZZerado", "GeraRegistros60", "GeraRegistro55"}},
         {[](TOpcoesGeracao&) {}, {"VerificaCRZZerado"}},
     };
     for (const Caso& c : casos) {
