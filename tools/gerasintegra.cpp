@@ -42,6 +42,7 @@ public:
     void mostraGauge(bool) override {}
     void processaEventos() override {}
     void aviso(const QString& mensagem) override { escreve(stderr, QStringLiteral("Aviso: ") + mensagem); }
+    void informacao(const QString& mensagem) override { escreve(stderr, QStringLiteral("Informação: ") + mensagem); }
     bool pergunta(const QString& mensagem) override {
         escreve(stderr, mensagem + (m_resposta ? QStringLiteral(" Sim") : QStringLiteral(" Não")));
         return m_resposta;

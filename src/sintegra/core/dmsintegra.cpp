@@ -51,6 +51,9 @@ void TDMSintegra::LimpaTabelas() {
     m_qUltimoDia.reset();
     m_qMovimento.reset();
     m_qReducaoZc.reset();
+    m_reducoesComTotalizadores.clear();
+    m_aliquotasEstado.clear();
+    m_icmsFreteNoEstado.reset();
     m_fornecedoresPorCnpj.reset();
     m_numerosOriginais.clear();
     cdsCfop.clear();
@@ -166,13 +169,16 @@ bool TDMSintegra::GeraDecretoMG() const {
 
 // ---- The run ------------------------------------------------------------------------------
 
-bool TDMSintegra::GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra* progresso) {
+bool TDMSintegra::GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra* progresso,
+                                IDialogoSintegra* dialogo) {
     if (m_emExecucao) throw Erro(QStringLiteral("A geração do Sintegra já está em andamento."));
     m_emExecucao = true;
     m_andamento.setProgresso(progresso);
+    m_dialogo = dialogo;
     const auto fim = qScopeGuard([this] {
         m_emExecucao = false;
         m_andamento.setProgresso(nullptr);
+        m_dialogo = nullptr;
     });
 
     LimpaTabelas();

@@ -27,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,7 +86,10 @@ public:
     // (MotivoInterrupcao says why): the tables are incomplete and no file
     // may be written from them. Errors are raised; a call during a run is
     // refused.
-    [[nodiscard]] bool GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra* progresso = nullptr);
+    // dialogo shows what a stage must tell the user at once (none: nothing
+    // is shown).
+    [[nodiscard]] bool GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra* progresso = nullptr,
+                                     IDialogoSintegra* dialogo = nullptr);
     bool EmExecucao() const { return m_emExecucao; }
     const QString& MotivoInterrupcao() const { return m_motivoInterrupcao; }
 
@@ -144,6 +148,8 @@ public:
 
     // ---- Stages (each in its own file; run order in etapasgeracao.cpp) ----
     void GeraRegistro55();                     // GNRE payments
+    void VerificaEncerramentosECF();           // printers that closed receipts and are not registered
+    void GeraRegistros60();                    // fiscal-printer registers 60 (and their 75 lines)
     void GeraNotasSaida();                     // issued invoices (etapanotassaida.cpp)
     void VerificaSequenciaNotas();             // gaps in the issued invoice numbers
 
@@ -245,6 +251,18 @@ public:
     // that have none yet.
     void Gera60MReducaoZ();
     bool Existe60M(const QString& numSerie, const QDate& data) const;
+    // When the branch keeps the mapa-resumo (ParaLiv.EmiteMapaResumo "S")
+    // and the printer's Z-reduction of that day has totalizers, the day's 60A
+    // lines are those totalizers (added on the first call; true on every
+    // call). False otherwise: the day's 60A lines come from its sales.
+    bool MapaResumoReducaoZ(const QString& numSerie, const QDate& dia);
+
+    // ---- Look-ups of the invoice stages ----
+    // Internal ICMS rate of a state (Estados.Aliqicm); 0 for a blank state,
+    // a state without a row or without a rate.
+    double AliquotaInternaEstado(const QString& estado);
+    // Whether the freight's ICMS is computed per state (ParaTlm.ICMSFreteEstado "S").
+    bool ICMSFreteNoEstado();
 
     // ---- Services for the stages ----
     QSqlDatabase CnVeltrax() const { return m_cnVeltrax; }
@@ -279,6 +297,7 @@ private:
     QString m_codEmpresa;
 
     bool m_emExecucao = false;
+    IDialogoSintegra* m_dialogo = nullptr;
     QString m_motivoInterrupcao;
     TAndamento m_andamento;
     QDate m_dataInicial, m_dataFinal;
@@ -291,6 +310,10 @@ private:
     std::unique_ptr<QSqlQuery> m_qUltimoDia;
     std::unique_ptr<QSqlQuery> m_qMovimento;
     std::unique_ptr<QSqlQuery> m_qReducaoZc;
+    // Printer and day whose Z-reduction has totalizers (true) or has none.
+    std::map<std::pair<QString, QDate>, bool> m_reducoesComTotalizadores;
+    QHash<QString, double> m_aliquotasEstado;
+    std::optional<bool> m_icmsFreteNoEstado;
     // Suppliers by CNPJ, and the original numbers of each supplier's
     // incoming invoices (read once per run, when first asked).
     mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;

@@ -39,6 +39,10 @@ const std::vector<TGravadorRegistro>& OrdemDoArquivo() {
         {QStringLiteral("53"), {QStringLiteral("Tipo53")}, &GravaRegistro53},
         {QStringLiteral("54"), {QStringLiteral("Tipo54")}, &GravaRegistro54},
         {QStringLiteral("55"), {QStringLiteral("Tipo55")}, &GravaRegistro55},
+        {QStringLiteral("60"),
+         {QStringLiteral("Tipo60M"), QStringLiteral("Tipo60A"), QStringLiteral("Tipo60D"), QStringLiteral("Tipo60I"),
+          QStringLiteral("Tipo60R")},
+         &GravaRegistro60},
         {QStringLiteral("90"), {}, &GravaRegistro90},
     };
     return ordem;

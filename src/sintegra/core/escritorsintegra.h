@@ -79,6 +79,8 @@ public:
     // counts as "60", "61R" as "61", "88SME" as "88").
     void Grava(const TLinhaSintegra& linha, bool fimDoArquivo = false);
     TAndamento& Andamento() { return m_andamento; }
+    // Where a writer lists what it could not write.
+    TDivergenciasSintegra& Divergencias() { return m_divergencias; }
 
     // Lines written per type ("10", "11", "50" ... "88", "90").
     qint64 Quantidade(const QString& tipo) const { return m_contagem.value(tipo); }
@@ -104,4 +106,5 @@ void GravaRegistro51(TEscritorSintegra& escritor);
 void GravaRegistro53(TEscritorSintegra& escritor);
 void GravaRegistro54(TEscritorSintegra& escritor);
 void GravaRegistro55(TEscritorSintegra& escritor);
+void GravaRegistro60(TEscritorSintegra& escritor);
 void GravaRegistro90(TEscritorSintegra& escritor);

@@ -15,11 +15,11 @@ bool sempre(const TOpcoesGeracao&) { return true; }
 }  // namespace
 
 // The order of the run. Stages still to come take their place in this order:
-//   VerificaEncerramentosECF (ckECF); -- GeraNotasSaida --,
+//   -- VerificaEncerramentosECF --; -- GeraNotasSaida --,
 //   -- VerificaSequenciaNotas (also MostraMensagens) --,
 //   VerificaCTeInutilizados, VerificaCTe (ckNfSaidC);
 //   -- VerificaCRZZerado --;
-//   GeraRegistros60 (ckECF); GeraNotasEntrada, GeraConhecimentosFrete
+//   -- GeraRegistros60 --; GeraNotasEntrada, GeraConhecimentosFrete
 //   (ckNfEntrC); VerificaInventario (GeraInventario without GeraSAPI and
 //   GeraGAM); VerificaInventarioSAPI (CkSAPIEst); VerificaInventarioGAM
 //   (GeraGAM); -- GeraRegistro55 --; VerificaSemEntradas (reg88SME);
@@ -28,6 +28,8 @@ bool sempre(const TOpcoesGeracao&) { return true; }
 //   GeraDecreto47547); VerificaDecretoMG (GeraDecreto47547).
 const std::vector<TEtapaGeracao>& EtapasGeracao() {
     static const std::vector<TEtapaGeracao> etapas = {
+        {QStringLiteral("VerificaEncerramentosECF"), [](const TOpcoesGeracao& o) { return o.ckECF; },
+         &roda<&TDMSintegra::VerificaEncerramentosECF>},
         {QStringLiteral("GeraNotasSaida"), [](const TOpcoesGeracao& o) { return o.ckNfSaidC; },
          &roda<&TDMSintegra::GeraNotasSaida>},
         // Reads the register 50 lines of the issued invoices only: before any
@@ -39,6 +41,8 @@ const std::vector<TEtapaGeracao>& EtapasGeracao() {
         // closings and the issued documents are gathered before this check.
         {QStringLiteral("VerificaCRZZerado"), &sempre,
          [](TDMSintegra& dm) { return dm.VerificaCRZZerado(dm.DataInicial, dm.DataFinal); }},
+        {QStringLiteral("GeraRegistros60"), [](const TOpcoesGeracao& o) { return o.ckECF; },
+         &roda<&TDMSintegra::GeraRegistros60>},
         {QStringLiteral("GeraRegistro55"), [](const TOpcoesGeracao& o) { return o.GNRE; },
          &roda<&TDMSintegra::GeraRegistro55>},
     };

@@ -72,7 +72,7 @@ TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArq
                          m_dm);
     }
     try {
-        if (!m_dm.GeraRegistros(opcoes, progresso)) {
+        if (!m_dm.GeraRegistros(opcoes, progresso, dialogo)) {
             // The user agreed to replace the file of that name: a stopped run
             // leaves nothing there that could pass for the new file.
             arquivo.cancelWriting();

@@ -48,7 +48,8 @@ public:
     static QString PerguntaContingencia();
 
     // Generates the file. The dates of the period come from opcoes.
-    // dialogo answers the contingency question (none: the run goes on).
+    // dialogo answers the contingency question (none: the run goes on) and
+    // shows what the gathering must tell the user at once.
     TResultadoGeracao Gera(const TOpcoesGeracao& opcoes, TDadosArquivoSintegra dados, const QString& nomeArquivo,
                            IProgressoSintegra* progresso = nullptr, IDialogoSintegra* dialogo = nullptr);
 

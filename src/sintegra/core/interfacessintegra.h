@@ -6,7 +6,8 @@
 // IProgressoSintegra: texts in the panels of the window's status bar (panel
 // 0: what is being done; panel 1: rows done "/" total), its gauge, and a
 // chance for the window to repaint.
-// IDialogoSintegra: a warning the user must see, and a yes/no question.
+// IDialogoSintegra: a warning or information the user must see, and a yes/no
+// question.
 
 #include <QString>
 
@@ -29,6 +30,8 @@ public:
     virtual void aviso(const QString& mensagem) = 0;
     // A yes/no question; true for Yes.
     virtual bool pergunta(const QString& mensagem) = 0;
+    // Information (OK button); shown as a warning unless overridden.
+    virtual void informacao(const QString& mensagem) { aviso(mensagem); }
 };
 
 class TProgressoNulo : public IProgressoSintegra {

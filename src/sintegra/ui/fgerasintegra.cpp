@@ -798,3 +798,5 @@ void TFGeraSintegra::processaEventos() { QCoreApplication::processEvents(QEventL
 void TFGeraSintegra::aviso(const QString& mensagem) { TMessageUtil::Alerta(mensagem); }
 
 bool TFGeraSintegra::pergunta(const QString& mensagem) { return TMessageUtil::ConfirmacaoFoco(mensagem); }
+
+void TFGeraSintegra::informacao(const QString& mensagem) { TMessageUtil::Informacao(mensagem); }

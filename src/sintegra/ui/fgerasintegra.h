@@ -97,6 +97,7 @@ public:
     // IDialogoSintegra
     void aviso(const QString& mensagem) override;
     bool pergunta(const QString& mensagem) override;
+    void informacao(const QString& mensagem) override;
 
 public slots:
     void BtGerarClick();

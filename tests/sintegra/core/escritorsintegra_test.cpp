@@ -252,14 +252,13 @@ TEST(SintegraEscritor, Registro90ConfereOTotalComAsLinhasGravadas) {
 }
 
 // Stands for a stage that gathers into a table no writer walks yet: at the
-// gathering's last status it puts two rows into Tipo60M.
+// gathering's last status it puts two rows into Tipo71.
 class ProgressoDeEtapaSemGravador : public TProgressoNulo {
 public:
     explicit ProgressoDeEtapaSemGravador(TDMSintegra& dm) : m_dm(dm) {}
     void texto(int, const QString&) override {
-        if (!m_dm.EmExecucao() || !m_dm.Tipo60M.Vazia()) return;
-        for (int dia : {15, 16})
-            m_dm.Tipo60M.Adiciona(TRegistro60M{.DataEmissao = QDate(2024, 2, dia), .NumSerie = "ECF1"});
+        if (!m_dm.EmExecucao() || !m_dm.Tipo71.Vazia()) return;
+        for (int dia : {15, 16}) m_dm.Tipo71.Adiciona(TRegistro71{.DataEmissao = QDate(2024, 2, dia), .Numero = 1});
     }
 
 private:
@@ -277,21 +276,22 @@ TEST(SintegraEscritor, TabelaComLinhasSemGravadorFalhaAGeracao) {
     const TResultadoGeracao r = gerador.Gera(opcoes(), dados(), nome, &progresso);
     EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
     EXPECT_EQ(r.motivo, "Erro ao gerar o Sintegra\rMotivo: Foram reunidas linhas de registros que esta versão do "
-                        "programa não grava: 60M (2 linha(s)). O arquivo não foi gerado.");
+                        "programa não grava: 71 (2 linha(s)). O arquivo não foi gerado.");
     EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
 
     // The check itself: tables with a writer pass, any other is named.
-    dm.Tipo60M.Limpa();
+    dm.Tipo71.Limpa();
     dm.Tipo55.Adiciona(TRegistro55{.NUMEROGNRE = "A"});
-    EXPECT_NO_THROW(TEscritorSintegra::VerificaGravadores(dm));
     dm.Tipo60A.Adiciona(TRegistro60A{.NumSerie = "ECF1"});
+    EXPECT_NO_THROW(TEscritorSintegra::VerificaGravadores(dm));
+    dm.Tipo71.Adiciona(TRegistro71{.Numero = 1});
     dm.Tipo88DV.Adiciona(TRegistro88DV{});
     try {
         TEscritorSintegra::VerificaGravadores(dm);
         ADD_FAILURE() << "sem erro";
     } catch (const Erro& e) {
         EXPECT_EQ(e.mensagem(), "Foram reunidas linhas de registros que esta versão do programa não grava: "
-                                "60A (1 linha(s)), 88DV (1 linha(s)). O arquivo não foi gerado.");
+                                "71 (1 linha(s)), 88DV (1 linha(s)). O arquivo não foi gerado.");
     }
 }
 

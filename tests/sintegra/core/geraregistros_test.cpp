@@ -52,13 +52,16 @@ TEST(SintegraGeracao, OrdemDasEtapasPelasOpcoes) {
     const Caso casos[] = {
         {[](TOpcoesGeracao& o) { o.GNRE = true; }, {"VerificaCRZZerado", "GeraRegistro55"}},
         {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; },
-         {"GeraNotasSaida", "VerificaSequenciaNotas", "VerificaCRZZerado"}},
+         {"VerificaEncerramentosECF", "GeraNotasSaida", "VerificaSequenciaNotas", "VerificaCRZZerado",
+          "GeraRegistros60"}},
         // The sequence check only lists: without warnings it does not run.
         {[](TOpcoesGeracao& o) {
              o.ckNfSaidC = true;
              o.MostraMensagens = false;
          },
          {"GeraNotasSaida", "VerificaCRZZerado"}},
+        {[](TOpcoesGeracao& o) { o.ckECF = o.GNRE = true; },
+         {"VerificaEncerramentosECF", "VerificaCRZZerado", "GeraRegistros60", "GeraRegistro55"}},
         {[](TOpcoesGeracao&) {}, {"VerificaCRZZerado"}},
     };
     for (const Caso& c : casos) {

@@ -38,15 +38,15 @@ struct PastaPrograma {
 };
 
 // Stands for a stage that gathers into a table no writer walks yet: at the
-// gathering's status texts it puts a row into Tipo60M.
+// gathering's status texts it puts a row into Tipo71.
 class JanelaComEtapaSemGravador : public TFGeraSintegra {
 public:
     using TFGeraSintegra::TFGeraSintegra;
     void texto(int painel, const QString& t) override {
         TFGeraSintegra::texto(painel, t);
         TDMSintegra& dm = DMSintegra();
-        if (dm.EmExecucao() && dm.Tipo60M.Vazia())
-            dm.Tipo60M.Adiciona(TRegistro60M{.DataEmissao = QDate(2024, 2, 15), .NumSerie = "ECF1"});
+        if (dm.EmExecucao() && dm.Tipo71.Vazia())
+            dm.Tipo71.Adiciona(TRegistro71{.DataEmissao = QDate(2024, 2, 15), .Numero = 1});
     }
 };
 
@@ -381,6 +381,34 @@ TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
     EXPECT_EQ(mostradas.size(), 1);
     EXPECT_EQ(caixas.textos(), QStringList{QStringLiteral(
                                    "Erro ao gerar o Sintegra\rMotivo: Foram reunidas linhas de registros que esta "
-                                   "versão do programa não grava: 60M (1 linha(s)). O arquivo não foi gerado.")});
+                                   "versão do programa não grava: 71 (1 linha(s)). O arquivo não foi gerado.")});
     EXPECT_FALSE(QFile::exists(nome));
+}
+
+TEST(SintegraJanela, EcfSemCadastroInformadoSemPararAGeracao) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    banco.executa(QStringLiteral(
+        "INSERT INTO ENCERRA (CODEMPRESA, PDV, CUPOM, MAQUINA, DT_MOVIMENTO) VALUES ('01', '0003', '000900', '0003',"
+        " '2024-02-10')"));
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    QTemporaryDir saida;
+    const QString nome = saida.filePath("Lerme.TXT");
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    w.setEscolheArquivo([&] { return nome; });
+    w.setFechamento([] {});
+    preenche(w);
+    w.caixa("ckECF")->setChecked(true);
+    w.BtGerarClick();
+    const QString texto =
+        QStringLiteral("Número de série da máquina 0003 não encontrado.\rVerifique as configurações do ECF.");
+    int vezes = 0;
+    for (const auto& r : caixas.registros)
+        if (r.texto == texto) {
+            EXPECT_EQ(r.tipo, TipoMensagem::Informacao);
+            ++vezes;
+        }
+    EXPECT_EQ(vezes, 1) << caixas.textos().join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(nome));
 }

@@ -1,0 +1,144 @@
+// Register 60: the fiscal printers. For every printer and day of Tipo60M,
+// in day and serial order, its 60M line, then its 60A lines (rate order),
+// its 60D lines (product order, only with Gera60D) and its 60I lines
+// (receipt, item and product order, only with Gera60I); after the last day,
+// the 60R lines (product order, only with Gera60R).
+//
+// The 60M line carries the day's gross sales, the sum of its 60A values
+// (each rounded to cents). Its grand total is the one the Z-reduction data
+// gave (ECFGeral); a day without it gets the printer's running total: the
+// sums of that printer's days up to this one.
+//
+// A 60A, 60D or 60I line whose printer and day have no 60M line cannot be
+// placed in the file: it is listed and left out.
+
+#include "base/funcoes.h"
+#include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/ecf.h"
+#include "sintegra/core/escritorsintegra.h"
+
+#include <QHash>
+#include <set>
+
+using namespace sintegra;
+
+namespace {
+
+QString documento(const QString& serie, const QDate& dia) {
+    return QStringLiteral("ECF %1 em %2").arg(Apara(serie), dia.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void grava60A(TEscritorSintegra& e, const TRegistro60A& r) {
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60A"), documento(r.NumSerie, r.DataEmissao));
+    l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
+        .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
+        .Texto(QStringLiteral("Situação tributária/alíquota"), r.AliqICMS, 4)
+        .Centavos(QStringLiteral("Valor acumulado"), r.ValorTotal, 12)
+        .Brancos(79);
+    e.Grava(l);
+}
+
+void grava60D(TEscritorSintegra& e, const TRegistro60D& r) {
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60D"), documento(r.NumSerie, r.DataEmissao) +
+                                                              QStringLiteral(", produto ") + Apara(r.CodProd));
+    l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
+        .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
+        .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
+        .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
+        .Centavos(QStringLiteral("Valor acumulado"), r.ValorTotal, 16)
+        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseCalc, 16)
+        .Texto(QStringLiteral("Situação tributária/alíquota"), r.AliqICMS, 4)
+        .Centavos(QStringLiteral("Valor do ICMS"), r.ValorICMS, 13)
+        .Brancos(19);
+    e.Grava(l);
+}
+
+void grava60I(TEscritorSintegra& e, const TRegistro60I& r) {
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60I"), documento(r.NumSerie, r.DataEmissao) +
+                                                              QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item));
+    l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
+        .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
+        .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
+        .Numero(QStringLiteral("Número do cupom"), r.Cupom, 6)
+        .Numero(QStringLiteral("Número do item"), r.Item, 3)
+        .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
+        .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
+        .Centavos(QStringLiteral("Valor"), r.ValorTotal, 13)
+        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseCalc, 12)
+        .Texto(QStringLiteral("Situação tributária/alíquota"), r.AliqICMS, 4)
+        .Centavos(QStringLiteral("Valor do ICMS"), r.ValorICMS, 12)
+        .Brancos(16);
+    e.Grava(l);
+}
+
+void grava60R(TEscritorSintegra& e, const TRegistro60R& r) {
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60R"), QStringLiteral("mês %1, produto %2")
+                                                              .arg(Apara(r.DtEmissao), Apara(r.CodProd)));
+    l.Numerico(QStringLiteral("Mês e ano"), r.DtEmissao, 6)
+        .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
+        .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
+        .Centavos(QStringLiteral("Valor acumulado"), r.ValorProd, 16)
+        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 16)
+        .Texto(QStringLiteral("Situação tributária/alíquota"), r.AliqICMS, 4)
+        .Brancos(54);
+    e.Grava(l);
+}
+
+// Lists the rows of a table whose printer and day have no 60M line.
+template <class Tabela>
+void listaSem60M(TEscritorSintegra& e, const Tabela& tabela, const QString& registro,
+                 const std::set<std::pair<QDate, QString>>& dias) {
+    for (const auto& r : tabela)
+        if (!dias.count({r.DataEmissao, r.NumSerie}))
+            e.Divergencias().Adiciona(QStringLiteral("Registro %1, %2: o ECF não tem registro 60M nesse dia; "
+                                                     "a linha não foi gravada.")
+                                          .arg(registro, documento(r.NumSerie, r.DataEmissao)));
+}
+
+}  // namespace
+
+void GravaRegistro60(TEscritorSintegra& e) {
+    const TDMSintegra& dm = e.DM();
+    TAndamento& andamento = e.Andamento();
+    andamento.Inicia(QStringLiteral("Gravando Registro 60"), dm.Tipo60M.Quantidade());
+
+    std::set<std::pair<QDate, QString>> dias;
+    QHash<QString, double> totalDoEcf;   // running total of each printer
+    for (const TRegistro60M& r : dm.Tipo60M) {
+        const auto chave = std::make_tuple(r.DataEmissao, r.NumSerie);
+        dias.insert({r.DataEmissao, r.NumSerie});
+        double vendaBruta = 0;
+        for (const TRegistro60A& a : dm.Tipo60A.Faixa(chave)) vendaBruta += ArredondaPorMascara(a.ValorTotal, 2);
+        double& total = totalDoEcf[r.NumSerie];
+        total += vendaBruta;
+        const double grandeTotal = r.ECFGeral ? r.TotalizadorGeral : total;
+
+        andamento.Avanca();
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("60M"), documento(r.NumSerie, r.DataEmissao));
+        l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
+            .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
+            .Texto(QStringLiteral("Número de ordem do equipamento"), NumeroMaquina(r.maquina), 3)
+            .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
+            .Numero(QStringLiteral("Contador de ordem de operação inicial"), r.CupomInicial, 6)
+            .Numero(QStringLiteral("Contador de ordem de operação final"), r.CupomFinal, 6)
+            .Numero(QStringLiteral("Contador de redução Z"), r.ReducaoZ, 6)
+            .Numero(QStringLiteral("Contador de reinício de operação"), r.ReinicioOperacao, 3)
+            .Centavos(QStringLiteral("Venda bruta"), vendaBruta, 16)
+            .Centavos(QStringLiteral("Totalizador geral"), grandeTotal, 16)
+            .Brancos(37);
+        e.Grava(l);
+
+        for (const TRegistro60A& a : dm.Tipo60A.Faixa(chave)) grava60A(e, a);
+        if (dm.Gera60D)
+            for (const TRegistro60D& d : dm.Tipo60D.Faixa(chave)) grava60D(e, d);
+        if (dm.Gera60I)
+            for (const TRegistro60I& i : dm.Tipo60I.Faixa(chave)) grava60I(e, i);
+    }
+    if (dm.Gera60R)
+        for (const TRegistro60R& r : dm.Tipo60R) grava60R(e, r);
+
+    listaSem60M(e, dm.Tipo60A, QStringLiteral("60A"), dias);
+    if (dm.Gera60D) listaSem60M(e, dm.Tipo60D, QStringLiteral("60D"), dias);
+    if (dm.Gera60I) listaSem60M(e, dm.Tipo60I, QStringLiteral("60I"), dias);
+    andamento.Finaliza();
+}
