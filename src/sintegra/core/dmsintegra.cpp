@@ -51,6 +51,11 @@ void TDMSintegra::LimpaTabelas() {
     m_qUltimoDia.reset();
     m_qMovimento.reset();
     m_qReducaoZc.reset();
+    m_qGradesProduto.reset();
+    m_qCustoMedioProduto.reset();
+    m_qMovimentoMaterial.reset();
+    m_cadastroProdutos.clear();
+    m_cadastroMateriais.clear();
     m_fornecedoresPorCnpj.reset();
     m_numerosOriginais.clear();
     cdsCfop.clear();

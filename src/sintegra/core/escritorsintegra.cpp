@@ -39,6 +39,12 @@ const std::vector<TGravadorRegistro>& OrdemDoArquivo() {
         {QStringLiteral("53"), {QStringLiteral("Tipo53")}, &GravaRegistro53},
         {QStringLiteral("54"), {QStringLiteral("Tipo54")}, &GravaRegistro54},
         {QStringLiteral("55"), {QStringLiteral("Tipo55")}, &GravaRegistro55},
+        {QStringLiteral("61"), {QStringLiteral("Tipo61")}, &GravaRegistro61},
+        {QStringLiteral("61R"), {QStringLiteral("Tipo61R")}, &GravaRegistro61R},
+        {QStringLiteral("70"), {QStringLiteral("Tipo70")}, &GravaRegistro70},
+        {QStringLiteral("71"), {QStringLiteral("Tipo71")}, &GravaRegistro71},
+        {QStringLiteral("74"), {QStringLiteral("Tipo74")}, &GravaRegistro74},
+        {QStringLiteral("75"), {QStringLiteral("Tipo75")}, &GravaRegistro75},
         {QStringLiteral("90"), {}, &GravaRegistro90},
     };
     return ordem;
