@@ -51,8 +51,19 @@ TEST(SintegraGeracao, OrdemDasEtapasPelasOpcoes) {
     };
     const Caso casos[] = {
         {[](TOpcoesGeracao& o) { o.GNRE = true; }, {"VerificaCRZZerado", "GeraRegistro55"}},
-        {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; }, {"VerificaCRZZerado"}},
+        {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; },
+         {"VerificaCTeInutilizados", "VerificaCTe", "VerificaCRZZerado"}},
         {[](TOpcoesGeracao&) {}, {"VerificaCRZZerado"}},
+        {[](TOpcoesGeracao& o) { o.GeraInventario = o.GNRE = true; },
+         {"VerificaCRZZerado", "VerificaInventario", "GeraRegistro55"}},
+        // With SAPI or GAM-57 the inventory goes to their registers only.
+        {[](TOpcoesGeracao& o) { o.GeraInventario = o.GeraSAPI = o.CkSAPIEst = true; },
+         {"VerificaCRZZerado", "VerificaInventarioSAPI"}},
+        {[](TOpcoesGeracao& o) { o.GeraInventario = o.GeraGAM = true; }, {"VerificaCRZZerado", "VerificaInventarioGAM"}},
+        {[](TOpcoesGeracao& o) { o.GeraSAPI = true; }, {"VerificaCRZZerado"}},
+        {[](TOpcoesGeracao& o) { o.ckNfSaidC = o.CkSAPIEst = o.GeraGAM = true; },
+         {"VerificaCTeInutilizados", "VerificaCTe", "VerificaCRZZerado", "VerificaInventarioSAPI",
+          "VerificaInventarioGAM"}},
     };
     for (const Caso& c : casos) {
         TOpcoesGeracao o = opcoes();
