@@ -329,7 +329,8 @@ TEST(SintegraJanela, GravaOMesmoArquivoQueAFerramenta) {
     w.Fax->setText("1133335555");
     w.Numero->setText("120");
     w.CEP->setText("01001000");
-    for (const char* n : {"ckECF", "ckNfSaidC", "ckNfEntrC", "MostraMensagens", "GNRE", "CbNotasInutilizadas"})
+    for (const char* n :
+         {"ckECF", "ckNfSaidC", "ckNfEntrC", "MostraMensagens", "GNRE", "CbNotasInutilizadas", "GeraInventario"})
         w.caixa(n)->setChecked(true);
     w.BtGerarClick();
 
