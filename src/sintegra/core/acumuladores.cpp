@@ -11,6 +11,7 @@
 
 #include "base/datas.h"
 #include "base/funcoes.h"
+#include "data/firebird.h"
 #include "sintegra/core/consultas.h"
 
 #include <QSqlQuery>
@@ -156,13 +157,10 @@ void TDMSintegra::AdicionaRegistro61(const TRegistro61& d, qint64 numero) {
 void TDMSintegra::AdicionaRegistro61R(const TRegistro61R& linha) {
     TRegistro61R m;
     m.MesAno = linha.MesAno;
-    m.CodProd = linha.CodProd.left(TRegistro61R::TamanhoCodProd);  // the field's width
-    if (m.CodProd != linha.CodProd)
-        Divergencias.Adiciona(QStringLiteral("Registro 61R: o código do produto %1 tem mais de %2 caracteres; "
-                                             "foi totalizado como %3.")
-                                  .arg(linha.CodProd)
-                                  .arg(TRegistro61R::TamanhoCodProd)
-                                  .arg(m.CodProd));
+    // The whole code, as register 75 lists the product: the record has 14
+    // positions for it, and products whose codes share their first
+    // characters keep their own lines.
+    m.CodProd = linha.CodProd;
     m.AliquotaICMS = linha.AliquotaICMS;
     TRegistro61R& l = *Tipo61R.LocalizaOuAdiciona(std::move(m)).first;
     l.ValorBruto += arredonda(linha.ValorBruto);
@@ -175,6 +173,10 @@ void TDMSintegra::AdicionaRegistro70(const TRegistro70& linha) {
     // The first bill with a date and number wins.
     if (Tipo70.Existe(linha)) return;
     Tipo70.Adiciona(linha);
+}
+
+void TDMSintegra::AdicionaRegistro71(const TRegistro71& linha) {
+    Tipo71.LocalizaOuAdiciona(linha);  // the first wins
 }
 
 void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString& codProd, const QString& origem,
@@ -191,6 +193,23 @@ void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString&
     AdicionaRegistro75(codProd, origem);
 }
 
+QString TDMSintegra::ColunasCadastroProduto() {
+    return QStringLiteral(
+        "P.CodProd, P.Descricao, P.UnidadeSaida, P.CodTribut00, P.AliqIPI, P.AliqICMSReg00, P.BaseICMSReg00, "
+        "P.PercBaseSubsTribSaida, P.Preco, C.CodigoNCM "
+        "From Produto P Left Join ClasFisc C On C.CodClasFis = P.CodClasFis");
+}
+
+void TDMSintegra::GuardaCadastroProduto(const QSqlRecord& produto) {
+    m_cadastroProdutos.insert(Texto(produto, QStringLiteral("CodProd")), produto);
+}
+
+void TDMSintegra::GuardaCadastroMaterial(const QSqlRecord& material) {
+    m_cadastroMateriais.insert(Texto(material, QStringLiteral("CodMat")), material);
+}
+
+// Products and materials are looked up by their whole code: a code longer
+// than six characters is another product than its first six characters.
 void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& origem) {
     if (Apara(codProd).isEmpty()) return;
     TRegistro75 l;
@@ -198,58 +217,60 @@ void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& orig
         l.DtInic = DataInicialData();
         l.DtFim = UltimoDiaMes(l.DtInic);
     };
+    // The row of a product or material: from what a stage has already read,
+    // else from the database.
+    const auto le = [this](std::unique_ptr<QSqlQuery>& consulta, const QString& sql, const QString& parametro,
+                           const QString& codigo, QHash<QString, QSqlRecord>& lidos) -> std::optional<QSqlRecord> {
+        if (lidos.contains(codigo)) return lidos.take(codigo);   // needed once: the line is then in Tipo75
+        if (!consulta) consulta = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), sql));
+        QSqlQuery& q = *consulta;
+        q.bindValue(parametro, codigo);
+        Executa(q);
+        std::optional<QSqlRecord> r;
+        if (q.next()) r = firebird::registro(q);
+        q.finish();
+        return r;
+    };
 
     if (origem == kMateriais) {
         l.CodProd = QLatin1Char('M') + codProd;
         if (Tipo75.Existe(l) || m_materiaisAusentes.contains(codProd)) return;
-        if (!m_qMaterial) {
-            m_qMaterial = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
-                "Select CodMat, Descricao, UnidadeSaida From Materiais Where CodMat = :PCodMat")));
-        }
-        QSqlQuery& q = *m_qMaterial;
-        q.bindValue(QStringLiteral(":PCodMat"), codProd.left(6));
-        Executa(q);
-        if (!q.next()) {
-            q.finish();
+        const auto material = le(m_qMaterial, QStringLiteral(
+            "Select CodMat, Descricao, UnidadeSaida From Materiais Where CodMat = :PCodMat"), QStringLiteral(":PCodMat"),
+            codProd, m_cadastroMateriais);
+        if (!material) {
             m_materiaisAusentes.insert(codProd);
             AdicionaMensagem(QStringLiteral("Material ") + codProd + QStringLiteral(" Nao Encontrado !!!"));
             return;
         }
         periodo();
-        l.Descricao = semSeparadores(Texto(q, QStringLiteral("Descricao")));
-        l.Unidade = Texto(q, QStringLiteral("UnidadeSaida"));
+        l.Descricao = semSeparadores(Texto(*material, QStringLiteral("Descricao")));
+        l.Unidade = Texto(*material, QStringLiteral("UnidadeSaida"));
         l.CST = QStringLiteral("000");
-        q.finish();
         Tipo75.Adiciona(std::move(l));
         return;
     }
 
     l.CodProd = codProd;
     if (Tipo75.Existe(l) || m_produtosAusentes.contains(codProd)) return;
-    if (!m_qProduto) {
-        m_qProduto = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
-            "Select P.CodProd, P.Descricao, P.UnidadeSaida, P.CodTribut00, P.AliqIPI, P.AliqICMSReg00, "
-            "P.BaseICMSReg00, P.PercBaseSubsTribSaida, P.Preco, C.CodigoNCM "
-            "From Produto P Left Join ClasFisc C On C.CodClasFis = P.CodClasFis "
-            "Where P.CodProd = :PCodProd")));
-    }
-    QSqlQuery& q = *m_qProduto;
-    q.bindValue(QStringLiteral(":PCodProd"), codProd.left(6));
-    Executa(q);
-    if (!q.next()) {
-        q.finish();
+    const auto produto = le(m_qProduto, QStringLiteral("Select ") + ColunasCadastroProduto() +
+                                            QStringLiteral(" Where P.CodProd = :PCodProd"),
+                            QStringLiteral(":PCodProd"), codProd, m_cadastroProdutos);
+    if (!produto) {
         m_produtosAusentes.insert(codProd);
         AdicionaMensagem(QStringLiteral("Produto ") + codProd + QStringLiteral(" Não Encontrado !!!"));
         return;
     }
+    const QSqlRecord& p = *produto;
+    const auto numero = [&p](const char* campo) { return p.value(QLatin1String(campo)).toDouble(); };
     periodo();
-    const QString cst = Apara(Texto(q, QStringLiteral("CodTribut00")));
+    const QString cst = Apara(Texto(p, QStringLiteral("CodTribut00")));
     l.CST = cst.isEmpty() ? QStringLiteral("000") : cst;
     const QString cst3 = ZeroEsquerda(l.CST, 3);
     if (cst3.endsWith(QLatin1String("20")) || cst3.endsWith(QLatin1String("70")))
-        l.ReducaoBase = std::max(0.0, 100 - Numero(q, QStringLiteral("BaseICMSReg00")));
-    const double percSubst = Numero(q, QStringLiteral("PercBaseSubsTribSaida"));
-    if (percSubst > 0) l.BaseSubst = percSubst * Numero(q, QStringLiteral("Preco"));
+        l.ReducaoBase = std::max(0.0, 100 - numero("BaseICMSReg00"));
+    const double percSubst = numero("PercBaseSubsTribSaida");
+    if (percSubst > 0) l.BaseSubst = percSubst * numero("Preco");
     if (codProd.startsWith(QLatin1Char('P'))) {
         l.Descricao = QStringLiteral("PRODUTO AVULSO");
         l.Unidade = QStringLiteral("UND");
@@ -257,13 +278,12 @@ void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& orig
         l.Descricao = QStringLiteral("SERVICO AVULSO");
         l.Unidade = QStringLiteral("UND");
     } else {
-        l.Descricao = semSeparadores(Texto(q, QStringLiteral("Descricao")));
-        l.Unidade = Texto(q, QStringLiteral("UnidadeSaida"));
+        l.Descricao = semSeparadores(Texto(p, QStringLiteral("Descricao")));
+        l.Unidade = Texto(p, QStringLiteral("UnidadeSaida"));
     }
-    l.CodNCM = Apara(Texto(q, QStringLiteral("CodigoNCM")));
-    l.AliqIPI = Numero(q, QStringLiteral("AliqIPI"));
-    l.AliqICMS = Numero(q, QStringLiteral("AliqICMSReg00"));
-    q.finish();
+    l.CodNCM = Apara(Texto(p, QStringLiteral("CodigoNCM")));
+    l.AliqIPI = numero("AliqIPI");
+    l.AliqICMS = numero("AliqICMSReg00");
     Tipo75.Adiciona(std::move(l));
 }
 

@@ -54,6 +54,11 @@ void TDMSintegra::LimpaTabelas() {
     m_reducoesComTotalizadores.clear();
     m_aliquotasEstado.clear();
     m_icmsFreteNoEstado.reset();
+    m_qGradesProduto.reset();
+    m_qCustoMedioProduto.reset();
+    m_qMovimentoMaterial.reset();
+    m_cadastroProdutos.clear();
+    m_cadastroMateriais.clear();
     m_fornecedoresPorCnpj.reset();
     m_numerosOriginais.clear();
     cdsCfop.clear();

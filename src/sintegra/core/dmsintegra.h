@@ -50,6 +50,12 @@ struct TCabecalhoSintegra {
     bool UsarIPI = false;
 };
 
+// Stock of a product (in its unit) and its unit cost at the end of a day.
+struct EstoqueCusto {
+    double Quantidade = 0;
+    double Custo = 0;
+};
+
 class TDMSintegra : public TTabelasSintegra, public TCabecalhoSintegra, public TOpcoesGeracao {
 public:
     // Opens the parameter rows (ParaLiv on cnVeltraxLocal; ParaFat, ParaNf
@@ -133,9 +139,19 @@ public:
     void AdicionaRegistro61R(const TRegistro61R& linha);
     // The first bill with a date and number wins.
     void AdicionaRegistro70(const TRegistro70& linha);
+    // One line per bill and invoice (bill date, number and series, invoice
+    // number and series); the first wins.
+    void AdicionaRegistro71(const TRegistro71& linha);
     void AdicionaRegistro74(const QDate& dataInventario, const QString& codProd, const QString& origem,
                             double quantidade, double preco);
     void AdicionaRegistro75(const QString& codProd, const QString& origem);
+    // A product row a stage has already read (with the columns of
+    // ColunasCadastroProduto) or a material row (CodMat, Descricao,
+    // UnidadeSaida), handed over before the item is added: register 75
+    // takes it from here instead of reading the product again.
+    static QString ColunasCadastroProduto();
+    void GuardaCadastroProduto(const QSqlRecord& produto);
+    void GuardaCadastroMaterial(const QSqlRecord& material);
     void AdicionaRegistro88CGam(const TRegistro88CGam& linha);
     void AdicionaRegistro88DGam(const TRegistro88DGam& linha);
     void AdicionaRegistro88EGam(const TRegistro88EGam& linha);
@@ -152,6 +168,11 @@ public:
     void GeraRegistros60();                    // fiscal-printer registers 60 (and their 75 lines)
     void GeraNotasSaida();                     // issued invoices (etapanotassaida.cpp)
     void VerificaSequenciaNotas();             // gaps in the issued invoice numbers
+    void VerificaCTeInutilizados();            // voided CT-e numbers (register 70)
+    void VerificaCTe();                        // CT-e issued (registers 70 and 71)
+    void VerificaInventario();                 // register 74 (products and materials)
+    void VerificaInventarioSAPI();             // 88SP02
+    void VerificaInventarioGAM();              // 88QGam
 
     // ---- Invoice utilities of the stages and writers (utilitariosnotas.cpp) ----
     // The current outgoing item (a row of the items statement, with
@@ -243,6 +264,26 @@ public:
     bool EstoqueNaData(const QString& codEmpresa, const QString& codProd, const QString& codGrade,
                        const QDate& data, double& precoMedio, double& estoque, double& precoCusto);
 
+    // ---- Stock and cost for the inventory (estoquenadata.cpp) ----
+    // Stock and unit cost of a product of the branch at the end of the day,
+    // by the inventory options of the run (PrecoInventario, TipoCusto): the
+    // grades of CompProd, each at its last movement (a few statements per
+    // product).
+    EstoqueCusto CustoEstoqueProduto(const QString& codProd, const QDate& data);
+    // The same for every product of the branch at once, in one statement;
+    // a product that is not in it has stock 0 and cost 0.
+    QHash<QString, EstoqueCusto> CustoEstoqueFilial(const QDate& data);
+    // The MvGeralMat row of the last movement of the material and grade on
+    // or before the date; none when it has none.
+    std::optional<QSqlRecord> UltimoMovimentoMaterial(const QString& codEmpresa, const QString& codMat,
+                                                      const QDate& data, const QString& codGrade);
+    // Stock and average price after the last movement of grade codGrade of
+    // every material of the branch, in one statement; materials without a
+    // movement are not in it.
+    QHash<QString, EstoqueCusto> EstoqueMateriaisFilial(const QDate& data, const QString& codGrade);
+    // Stock and average price of a material after a movement row.
+    static EstoqueCusto EstoqueDoMovimentoMaterial(const QSqlRecord& movimento);
+
     // ---- Z-reductions (reducoesz.cpp) ----
     // Counter of the printer's Z-reduction of that day; 0 when there is none
     // or no serial number or date is given.
@@ -314,6 +355,12 @@ private:
     std::map<std::pair<QString, QDate>, bool> m_reducoesComTotalizadores;
     QHash<QString, double> m_aliquotasEstado;
     std::optional<bool> m_icmsFreteNoEstado;
+    std::unique_ptr<QSqlQuery> m_qGradesProduto;
+    std::unique_ptr<QSqlQuery> m_qCustoMedioProduto;
+    std::unique_ptr<QSqlQuery> m_qMovimentoMaterial;
+    // Product and material rows for register 75, by code.
+    QHash<QString, QSqlRecord> m_cadastroProdutos;
+    QHash<QString, QSqlRecord> m_cadastroMateriais;
     // Suppliers by CNPJ, and the original numbers of each supplier's
     // incoming invoices (read once per run, when first asked).
     mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;

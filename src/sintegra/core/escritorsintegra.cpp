@@ -43,6 +43,12 @@ const std::vector<TGravadorRegistro>& OrdemDoArquivo() {
          {QStringLiteral("Tipo60M"), QStringLiteral("Tipo60A"), QStringLiteral("Tipo60D"), QStringLiteral("Tipo60I"),
           QStringLiteral("Tipo60R")},
          &GravaRegistro60},
+        {QStringLiteral("61"), {QStringLiteral("Tipo61")}, &GravaRegistro61},
+        {QStringLiteral("61R"), {QStringLiteral("Tipo61R")}, &GravaRegistro61R},
+        {QStringLiteral("70"), {QStringLiteral("Tipo70")}, &GravaRegistro70},
+        {QStringLiteral("71"), {QStringLiteral("Tipo71")}, &GravaRegistro71},
+        {QStringLiteral("74"), {QStringLiteral("Tipo74")}, &GravaRegistro74},
+        {QStringLiteral("75"), {QStringLiteral("Tipo75")}, &GravaRegistro75},
         {QStringLiteral("90"), {}, &GravaRegistro90},
     };
     return ordem;
@@ -54,9 +60,9 @@ TEscritorSintegra::TEscritorSintegra(QIODevice& destino, const TDMSintegra& dm, 
 
 int TEscritorSintegra::CodigoConvenio(const QDate& dataFinal) { return TDMSintegra::CodigoLayoutDe(dataFinal); }
 
-void TEscritorSintegra::VerificaGravadores(const TDMSintegra& dm) {
+void TEscritorSintegra::VerificaGravadores(const TDMSintegra& dm, const std::vector<TGravadorRegistro>& ordem) {
     QSet<QString> comGravador;
-    for (const TGravadorRegistro& g : OrdemDoArquivo())
+    for (const TGravadorRegistro& g : ordem)
         for (const QString& t : g.Tabelas) comGravador.insert(t);
     QStringList semGravador;
     dm.ParaCada([&](const QString& nome, const auto& tabela, bool doArquivo) {
@@ -107,7 +113,7 @@ void TEscritorSintegra::GravaArquivo() {
     m_terminado = false;
     dataDoPeriodo(m_dados.DataIni, QStringLiteral("Data inicial"));
     m_codigoConvenio = CodigoConvenio(dataDoPeriodo(m_dados.DataFim, QStringLiteral("Data final")));
-    VerificaGravadores(m_dm);
-    for (const TGravadorRegistro& g : OrdemDoArquivo()) g.Grava(*this);
+    VerificaGravadores(m_dm, *m_ordem);
+    for (const TGravadorRegistro& g : *m_ordem) g.Grava(*this);
     if (!m_terminado) throw Erro(QStringLiteral("O arquivo terminou sem o registro 90."));
 }

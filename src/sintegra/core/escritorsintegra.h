@@ -60,7 +60,12 @@ public:
 
     // Raises Erro naming the registers whose tables hold rows that no writer
     // of the file order walks.
-    static void VerificaGravadores(const TDMSintegra& dm);
+    static void VerificaGravadores(const TDMSintegra& dm,
+                                   const std::vector<TGravadorRegistro>& ordem = OrdemDoArquivo());
+
+    // The writers this file runs (OrdemDoArquivo() unless given; tests give
+    // a shorter order).
+    void DefineOrdem(const std::vector<TGravadorRegistro>& ordem) { m_ordem = &ordem; }
 
     // Writes every register in file order. Raises Erro on any failure
     // (output error, a character with no Windows-1252 form, a register 90
@@ -93,6 +98,7 @@ private:
     TDadosArquivoSintegra m_dados;
     TDivergenciasSintegra& m_divergencias;
     TAndamento m_andamento;
+    const std::vector<TGravadorRegistro>* m_ordem = &OrdemDoArquivo();
     QMap<QString, qint64> m_contagem;
     int m_codigoConvenio = 3;
     qint64 m_linhas = 0;
@@ -107,4 +113,10 @@ void GravaRegistro53(TEscritorSintegra& escritor);
 void GravaRegistro54(TEscritorSintegra& escritor);
 void GravaRegistro55(TEscritorSintegra& escritor);
 void GravaRegistro60(TEscritorSintegra& escritor);
+void GravaRegistro61(TEscritorSintegra& escritor);
+void GravaRegistro61R(TEscritorSintegra& escritor);
+void GravaRegistro70(TEscritorSintegra& escritor);
+void GravaRegistro71(TEscritorSintegra& escritor);
+void GravaRegistro74(TEscritorSintegra& escritor);
+void GravaRegistro75(TEscritorSintegra& escritor);
 void GravaRegistro90(TEscritorSintegra& escritor);

@@ -7,6 +7,7 @@
 
 #include "sintegra/core/dmsintegra.h"
 
+#include "base/datas.h"
 #include "base/erro.h"
 #include "base/funcoes.h"
 #include "data/firebird.h"
@@ -85,4 +86,172 @@ bool TDMSintegra::EstoqueNaData(const QString& codEmpresa, const QString& codPro
                                   .arg(codProd, codGrade, data.toString(QStringLiteral("dd/MM/yyyy")), mensagemDe(e)));
         return false;
     }
+}
+
+// ---- Stock and cost for the inventory ---------------------------------------------
+//
+// A product's stock at a date is the sum, over its grades of CompProd at the
+// branch (in the order of the grade code), of the stock after each grade's
+// last movement on or before the date: EstoqAnt and Quantidade rounded to two
+// decimals, Quantidade taken out when TipoMov is above 50, brought in
+// otherwise. Its unit cost is the price of the last grade whose price is
+// above 0: with "Médio" the movement's PrecoMedio, or the grade's PrecoCusto
+// when that is 0; with "Custo" the movement's PrecoCusto ("Do Dia") or the
+// average PrecoCusto of the product's grades ("Atual"). A grade without a
+// movement up to the date adds nothing.
+//
+// CustoEstoqueProduto reads one product; CustoEstoqueFilial reads every
+// product of the branch in one statement, for the inventory of a branch with
+// tens of thousands of products. Both apply the rule through somaGrade.
+
+namespace {
+
+double arredonda2(double v) { return ArredondaPorMascara(v, 2); }
+
+// TipoMov read as a number; a type that is no number stops the run, since
+// the stock could not be known.
+int tipoMovimento(const QVariant& valor, const QString& item, const QVariant& grade) {
+    const QString tipo = Apara(valor.toString());
+    bool ok = false;
+    const int n = tipo.toInt(&ok);
+    if (!ok)
+        throw ErroConversao(QStringLiteral("O tipo de movimento \"%1\" do item %2, grade %3, não é um número.")
+                                .arg(tipo, item, Apara(grade.toString())));
+    return n;
+}
+
+// Adds one grade of a product to its stock and cost. movimento: the grade's
+// last movement (TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO),
+// null TIPOMOV when it has none; custoGrade: the grade's PrecoCusto in
+// CompProd; custoMedio: the average over the product's grades.
+void somaGrade(EstoqueCusto& r, const QString& codProd, const QVariant& grade, const QSqlRecord& movimento,
+               double custoGrade, double custoMedio, const TOpcoesGeracao& o) {
+    const QVariant tipo = movimento.value(QStringLiteral("TIPOMOV"));
+    if (tipo.isNull()) return;
+    const bool saida = tipoMovimento(tipo, codProd, grade) > 50;
+    const double anterior = arredonda2(movimento.value(QStringLiteral("ESTOQANT")).toDouble());
+    const double quantidade = arredonda2(movimento.value(QStringLiteral("QUANTIDADE")).toDouble());
+    double preco = 0;
+    if (o.PrecoInventario == 0) {
+        const double medio = movimento.value(QStringLiteral("PRECOMEDIO")).toDouble();
+        preco = medio > 0 ? medio : custoGrade;
+    } else {
+        preco = o.TipoCusto == 1 ? movimento.value(QStringLiteral("PRECOCUSTO")).toDouble() : custoMedio;
+    }
+    // Sums of values of two decimals, kept at two decimals (0.03 - 0.02 is
+    // 0.01, not a hair below it).
+    r.Quantidade = arredonda2(r.Quantidade + (saida ? anterior - quantidade : anterior + quantidade));
+    if (preco > 0) r.Custo = preco;
+}
+
+}  // namespace
+
+EstoqueCusto TDMSintegra::CustoEstoqueProduto(const QString& codProd, const QDate& data) {
+    EstoqueCusto r;
+    if (!m_qGradesProduto) {
+        m_qGradesProduto = std::make_unique<QSqlQuery>(Prepara(m_cnVeltraxLocal, QStringLiteral(
+            "SELECT CODGRADE, PRECOCUSTO FROM COMPPROD WHERE CODEMPRESA = :PCodEmpresa AND CODPROD = :PCodProd "
+            "ORDER BY CODGRADE")));
+        m_qCustoMedioProduto = std::make_unique<QSqlQuery>(Prepara(m_cnVeltrax, QStringLiteral(
+            "SELECT AVG(PRECOCUSTO) FROM COMPPROD WHERE CODEMPRESA = :PCodEmpresa AND CODPROD = :PCodProd")));
+    }
+    const QString codEmpresa = CodEmpresa();
+    QSqlQuery& medio = *m_qCustoMedioProduto;
+    medio.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
+    medio.bindValue(QStringLiteral(":PCodProd"), codProd);
+    Executa(medio);
+    const double custoMedio = medio.next() ? medio.value(0).toDouble() : 0;
+    medio.finish();
+
+    QSqlQuery& grades = *m_qGradesProduto;
+    grades.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
+    grades.bindValue(QStringLiteral(":PCodProd"), codProd);
+    Executa(grades);
+    std::vector<std::pair<QString, double>> lista;
+    while (grades.next())
+        lista.emplace_back(firebird::valor(grades, 0).toString(), grades.value(1).toDouble());
+    grades.finish();
+
+    for (const auto& [grade, custoGrade] : lista) {
+        const std::optional<QSqlRecord> movimento = AbreUltimoMovimento(codEmpresa, codProd, grade, data);
+        if (!movimento) continue;
+        somaGrade(r, codProd, grade, *movimento, custoGrade, custoMedio, *this);
+    }
+    return r;
+}
+
+QHash<QString, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) {
+    // Each grade of the branch with its last movement up to the date (none:
+    // nulls), and the product's average cost.
+    QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
+        "SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
+        "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO, "
+        "M.TIPOMOV, M.ESTOQANT, M.QUANTIDADE, M.PRECOMEDIO, M.PRECOCUSTO "
+        "FROM COMPPROD C LEFT JOIN ("
+        "SELECT CODPROD, CODGRADE, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO, "
+        "ROW_NUMBER() OVER (PARTITION BY CODPROD, CODGRADE ORDER BY DT_MOVIMENTO DESC, SEQUENCIA DESC) AS ORDEM "
+        "FROM MVGERAL WHERE CODEMPRESA = :PCodEmpresaMov AND DT_MOVIMENTO <= :PData) M "
+        "ON M.CODPROD = C.CODPROD AND M.CODGRADE = C.CODGRADE AND M.ORDEM = 1 "
+        "WHERE C.CODEMPRESA = :PCodEmpresa ORDER BY C.CODPROD, C.CODGRADE"));
+    q.bindValue(QStringLiteral(":PCodEmpresaMov"), CodEmpresa());
+    q.bindValue(QStringLiteral(":PData"), data);
+    q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
+    Executa(q);
+    QHash<QString, EstoqueCusto> r;
+    while (q.next()) {
+        const QSqlRecord linha = firebird::registro(q);
+        const QString codProd = Texto(linha, QStringLiteral("CODPROD"));
+        somaGrade(r[codProd], codProd, linha.value(QStringLiteral("CODGRADE")), linha,
+                  linha.value(QStringLiteral("CUSTOGRADE")).toDouble(),
+                  linha.value(QStringLiteral("CUSTOMEDIO")).toDouble(), *this);
+    }
+    return r;
+}
+
+std::optional<QSqlRecord> TDMSintegra::UltimoMovimentoMaterial(const QString& codEmpresa, const QString& codMat,
+                                                               const QDate& data, const QString& codGrade) {
+    if (!m_qMovimentoMaterial) {
+        m_qMovimentoMaterial = std::make_unique<QSqlQuery>(Prepara(m_cnVeltrax, QStringLiteral(
+            "SELECT FIRST 1 * FROM MVGERALMAT WHERE CODEMPRESA = :PCodEmpresa AND CODMAT = :PCodMat "
+            "AND CODGRADE = :PCodGrade AND DT_MOVIMENTO <= :PData ORDER BY DT_MOVIMENTO DESC, SEQUENCIA DESC")));
+    }
+    QSqlQuery& q = *m_qMovimentoMaterial;
+    q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
+    q.bindValue(QStringLiteral(":PCodMat"), codMat);
+    q.bindValue(QStringLiteral(":PCodGrade"), codGrade);
+    q.bindValue(QStringLiteral(":PData"), data);
+    Executa(q);
+    std::optional<QSqlRecord> r;
+    if (q.next()) r = firebird::registro(q);
+    q.finish();
+    return r;
+}
+
+EstoqueCusto TDMSintegra::EstoqueDoMovimentoMaterial(const QSqlRecord& movimento) {
+    // Materials keep their quantities as they are, and their average price.
+    const bool saida = tipoMovimento(movimento.value(QStringLiteral("TIPOMOV")),
+                                     Texto(movimento, QStringLiteral("CODMAT")),
+                                     movimento.value(QStringLiteral("CODGRADE"))) > 50;
+    const double anterior = movimento.value(QStringLiteral("ESTOQANT")).toDouble();
+    const double quantidade = movimento.value(QStringLiteral("QUANTIDADE")).toDouble();
+    return EstoqueCusto{.Quantidade = saida ? anterior - quantidade : anterior + quantidade,
+                        .Custo = movimento.value(QStringLiteral("PRECOMEDIO")).toDouble()};
+}
+
+QHash<QString, EstoqueCusto> TDMSintegra::EstoqueMateriaisFilial(const QDate& data, const QString& codGrade) {
+    QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
+        "SELECT * FROM (SELECT M.*, "
+        "ROW_NUMBER() OVER (PARTITION BY M.CODMAT ORDER BY M.DT_MOVIMENTO DESC, M.SEQUENCIA DESC) AS ORDEM "
+        "FROM MVGERALMAT M WHERE M.CODEMPRESA = :PCodEmpresa AND M.CODGRADE = :PCodGrade "
+        "AND M.DT_MOVIMENTO <= :PData) WHERE ORDEM = 1"));
+    q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
+    q.bindValue(QStringLiteral(":PCodGrade"), codGrade);
+    q.bindValue(QStringLiteral(":PData"), data);
+    Executa(q);
+    QHash<QString, EstoqueCusto> r;
+    while (q.next()) {
+        const QSqlRecord linha = firebird::registro(q);
+        r.insert(Texto(linha, QStringLiteral("CODMAT")), EstoqueDoMovimentoMaterial(linha));
+    }
+    return r;
 }

@@ -17,12 +17,11 @@ bool sempre(const TOpcoesGeracao&) { return true; }
 // The order of the run. Stages still to come take their place in this order:
 //   -- VerificaEncerramentosECF --; -- GeraNotasSaida --,
 //   -- VerificaSequenciaNotas (also MostraMensagens) --,
-//   VerificaCTeInutilizados, VerificaCTe (ckNfSaidC);
+//   -- VerificaCTeInutilizados, VerificaCTe -- (ckNfSaidC);
 //   -- VerificaCRZZerado --;
 //   -- GeraRegistros60 --; GeraNotasEntrada, GeraConhecimentosFrete
-//   (ckNfEntrC); VerificaInventario (GeraInventario without GeraSAPI and
-//   GeraGAM); VerificaInventarioSAPI (CkSAPIEst); VerificaInventarioGAM
-//   (GeraGAM); -- GeraRegistro55 --; VerificaSemEntradas (reg88SME);
+//   (ckNfEntrC); -- VerificaInventario, VerificaInventarioSAPI,
+//   VerificaInventarioGAM, GeraRegistro55 --; VerificaSemEntradas (reg88SME);
 //   VerificaSemSaidas (reg88SMS); VerificaCodigoBarras (reg88EAN);
 //   VerificaDevolucoes (reg88DV); VerificaEstoqueST (reg88STETSTITNF without
 //   GeraDecreto47547); VerificaDecretoMG (GeraDecreto47547).
@@ -37,12 +36,24 @@ const std::vector<TEtapaGeracao>& EtapasGeracao() {
         {QStringLiteral("VerificaSequenciaNotas"),
          [](const TOpcoesGeracao& o) { return o.ckNfSaidC && o.MostraMensagens; },
          &roda<&TDMSintegra::VerificaSequenciaNotas>},
+        {QStringLiteral("VerificaCTeInutilizados"), [](const TOpcoesGeracao& o) { return o.ckNfSaidC; },
+         &roda<&TDMSintegra::VerificaCTeInutilizados>},
+        {QStringLiteral("VerificaCTe"), [](const TOpcoesGeracao& o) { return o.ckNfSaidC; },
+         &roda<&TDMSintegra::VerificaCTe>},
         // Z-reductions without their counter stop the run; only the printer
         // closings and the issued documents are gathered before this check.
         {QStringLiteral("VerificaCRZZerado"), &sempre,
          [](TDMSintegra& dm) { return dm.VerificaCRZZerado(dm.DataInicial, dm.DataFinal); }},
         {QStringLiteral("GeraRegistros60"), [](const TOpcoesGeracao& o) { return o.ckECF; },
          &roda<&TDMSintegra::GeraRegistros60>},
+        // With SAPI or GAM-57 the inventory goes to their own registers only.
+        {QStringLiteral("VerificaInventario"),
+         [](const TOpcoesGeracao& o) { return o.GeraInventario && !o.GeraSAPI && !o.GeraGAM; },
+         &roda<&TDMSintegra::VerificaInventario>},
+        {QStringLiteral("VerificaInventarioSAPI"), [](const TOpcoesGeracao& o) { return o.CkSAPIEst; },
+         &roda<&TDMSintegra::VerificaInventarioSAPI>},
+        {QStringLiteral("VerificaInventarioGAM"), [](const TOpcoesGeracao& o) { return o.GeraGAM; },
+         &roda<&TDMSintegra::VerificaInventarioGAM>},
         {QStringLiteral("GeraRegistro55"), [](const TOpcoesGeracao& o) { return o.GNRE; },
          &roda<&TDMSintegra::GeraRegistro55>},
     };

@@ -265,13 +265,11 @@ struct TRegistro61 {
 // Register 61R: monthly summary by product of those documents.
 struct TRegistro61R {
     QString MesAno;          // "mmyyyy"
-    QString CodProd;         // at most TamanhoCodProd characters (see AdicionaRegistro61R)
+    QString CodProd;         // the whole code, as register 75 keeps it
     double Quantidade = 0;
     double ValorBruto = 0;
     double BaseICMS = 0;
     double AliquotaICMS = 0;
-
-    static constexpr int TamanhoCodProd = 6;
 
     // Tipo61R1
     static auto Ordem(const TRegistro61R& r) { return std::make_tuple(r.MesAno, r.CodProd, r.AliquotaICMS); }

@@ -178,33 +178,38 @@ TEST(SintegraAcumuladores, Registro61FaixaDeNumeros) {
     EXPECT_EQ(sintegra::NumeroDocumento(QStringLiteral(" 000120 ")), 120);
 }
 
-TEST(SintegraAcumuladores, Registro61RCodigoDeSeisCaracteres) {
-    Modulo m(QStringLiteral("INSERT INTO PRODUTO (CODPROD, DESCRICAO) VALUES ('123456', 'X')"));
+TEST(SintegraAcumuladores, Registro61RPeloCodigoInteiro) {
+    Modulo m(QStringLiteral("INSERT INTO PRODUTO (CODPROD, DESCRICAO) VALUES ('123456', 'X');"
+                            "INSERT INTO PRODUTO (CODPROD, DESCRICAO) VALUES ('1234567', 'Y');"
+                            "INSERT INTO PRODUTO (CODPROD, DESCRICAO) VALUES ('12345678901234', 'Z')"));
     auto linha = [](const char* cod, double aliq, double v) {
         return TRegistro61R{.MesAno = "022024", .CodProd = cod, .Quantidade = v, .ValorBruto = v * 9, .BaseICMS = v * 9,
                             .AliquotaICMS = aliq};
     };
-    m->AdicionaRegistro61R(linha("1234567", 18, 1.125));
+    m->AdicionaRegistro61R(linha("123456", 18, 1.125));
     m->AdicionaRegistro61R(linha("123456", 18, 1.125));
     m->AdicionaRegistro61R(linha("123456", 7, 1));
+    // Codes that share their first six characters are other products.
+    m->AdicionaRegistro61R(linha("1234567", 18, 1));
+    m->AdicionaRegistro61R(linha("12345678901234", 18, 2));
     const auto r = linhas(m->Tipo61R);
-    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r.size(), 4u);
     EXPECT_DOUBLE_EQ(r[0].AliquotaICMS, 7);
     EXPECT_EQ(r[1].CodProd, "123456");
     EXPECT_DOUBLE_EQ(r[1].Quantidade, 2.26);
     EXPECT_DOUBLE_EQ(r[1].ValorBruto, 20.26);
     EXPECT_DOUBLE_EQ(r[1].BaseICMS, 20.26);
-    // Register 75 keeps the whole code (looked up by its first six characters).
-    EXPECT_NE(m->Tipo75.Localiza(std::make_tuple(QStringLiteral("1234567"))), nullptr);
-    EXPECT_NE(m->Tipo75.Localiza(std::make_tuple(QStringLiteral("123456"))), nullptr);
-    // The code folded into six characters is listed, whatever the warnings option.
-    m->MostraMensagens = false;
-    m->AdicionaRegistro61R(linha("9999999", 18, 1));
-    EXPECT_EQ(m->Mensagens(),
-              (QStringList{QStringLiteral("Registro 61R: o código do produto 1234567 tem mais de 6 caracteres; foi "
-                                          "totalizado como 123456."),
-                           QStringLiteral("Registro 61R: o código do produto 9999999 tem mais de 6 caracteres; foi "
-                                          "totalizado como 999999.")}));
+    EXPECT_EQ(r[2].CodProd, "1234567");
+    EXPECT_DOUBLE_EQ(r[2].Quantidade, 1);
+    EXPECT_EQ(r[3].CodProd, "12345678901234");
+    // Each product once in register 75, under its own code and description.
+    ASSERT_EQ(m->Tipo75.Quantidade(), 3);
+    for (const auto& [codigo, descricao] : {std::pair{"123456", "X"}, {"1234567", "Y"}, {"12345678901234", "Z"}}) {
+        const TRegistro75* p = m->Tipo75.Localiza(std::make_tuple(QString::fromLatin1(codigo)));
+        ASSERT_NE(p, nullptr) << codigo;
+        EXPECT_EQ(p->Descricao, descricao);
+    }
+    EXPECT_TRUE(m->Mensagens().isEmpty());
 }
 
 TEST(SintegraAcumuladores, Registro70PrimeiroVence) {

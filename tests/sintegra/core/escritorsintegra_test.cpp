@@ -251,48 +251,35 @@ TEST(SintegraEscritor, Registro90ConfereOTotalComAsLinhasGravadas) {
     EXPECT_THROW(e.Grava(curto.Brancos(100)), Erro);
 }
 
-// Stands for a stage that gathers into a table no writer walks yet: at the
-// gathering's last status it puts two rows into Tipo71.
-class ProgressoDeEtapaSemGravador : public TProgressoNulo {
-public:
-    explicit ProgressoDeEtapaSemGravador(TDMSintegra& dm) : m_dm(dm) {}
-    void texto(int, const QString&) override {
-        if (!m_dm.EmExecucao() || !m_dm.Tipo71.Vazia()) return;
-        for (int dia : {15, 16}) m_dm.Tipo71.Adiciona(TRegistro71{.DataEmissao = QDate(2024, 2, dia), .Numero = 1});
-    }
-
-private:
-    TDMSintegra& m_dm;
-};
-
 TEST(SintegraEscritor, TabelaComLinhasSemGravadorFalhaAGeracao) {
     BancoTeste banco;
     banco.executa(kFilial);
-    QTemporaryDir pasta;
-    const QString nome = pasta.filePath(QStringLiteral("Lerme.TXT"));
     TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
-    TGeradorSintegra gerador(dm);
-    ProgressoDeEtapaSemGravador progresso(dm);
-    const TResultadoGeracao r = gerador.Gera(opcoes(), dados(), nome, &progresso);
-    EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
-    EXPECT_EQ(r.motivo, "Erro ao gerar o Sintegra\rMotivo: Foram reunidas linhas de registros que esta versão do "
-                        "programa não grava: 71 (2 linha(s)). O arquivo não foi gerado.");
-    EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
-
-    // The check itself: tables with a writer pass, any other is named.
-    dm.Tipo71.Limpa();
+    ASSERT_TRUE(dm.GeraRegistros(opcoes()));
+    // A file order that lacks the writer of register 71, as when a stage
+    // gathers into a table whose writer does not exist yet.
+    std::vector<TGravadorRegistro> semO71;
+    for (const TGravadorRegistro& g : OrdemDoArquivo())
+        if (!g.Tabelas.contains(QStringLiteral("Tipo71"))) semO71.push_back(g);
+    for (int dia : {15, 16}) dm.Tipo71.Adiciona(TRegistro71{.DataEmissao = QDate(2024, 2, dia), .Numero = 1});
     dm.Tipo55.Adiciona(TRegistro55{.NUMEROGNRE = "A"});
-    dm.Tipo60A.Adiciona(TRegistro60A{.NumSerie = "ECF1"});
+
+    // Tables with a writer pass; any other is named, and nothing is written.
     EXPECT_NO_THROW(TEscritorSintegra::VerificaGravadores(dm));
-    dm.Tipo71.Adiciona(TRegistro71{.Numero = 1});
-    dm.Tipo88DV.Adiciona(TRegistro88DV{});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TDivergenciasSintegra div;
+    TEscritorSintegra e(buffer, dm, dados(), div);
+    e.DefineOrdem(semO71);
     try {
-        TEscritorSintegra::VerificaGravadores(dm);
+        e.GravaArquivo();
         ADD_FAILURE() << "sem erro";
-    } catch (const Erro& e) {
-        EXPECT_EQ(e.mensagem(), "Foram reunidas linhas de registros que esta versão do programa não grava: "
-                                "71 (1 linha(s)), 88DV (1 linha(s)). O arquivo não foi gerado.");
+    } catch (const Erro& erro) {
+        EXPECT_EQ(erro.mensagem(), "Foram reunidas linhas de registros que esta versão do programa não grava: "
+                                   "71 (2 linha(s)). O arquivo não foi gerado.");
     }
+    EXPECT_TRUE(bytes.isEmpty());
 }
 
 TEST(SintegraEscritor, FalhaOuInterrupcaoNaoDeixaArquivo) {

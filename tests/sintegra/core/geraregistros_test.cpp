@@ -52,17 +52,27 @@ TEST(SintegraGeracao, OrdemDasEtapasPelasOpcoes) {
     const Caso casos[] = {
         {[](TOpcoesGeracao& o) { o.GNRE = true; }, {"VerificaCRZZerado", "GeraRegistro55"}},
         {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; },
-         {"VerificaEncerramentosECF", "GeraNotasSaida", "VerificaSequenciaNotas", "VerificaCRZZerado",
-          "GeraRegistros60"}},
+         {"VerificaEncerramentosECF", "GeraNotasSaida", "VerificaSequenciaNotas", "VerificaCTeInutilizados",
+          "VerificaCTe", "VerificaCRZZerado", "GeraRegistros60"}},
         // The sequence check only lists: without warnings it does not run.
         {[](TOpcoesGeracao& o) {
              o.ckNfSaidC = true;
              o.MostraMensagens = false;
          },
-         {"GeraNotasSaida", "VerificaCRZZerado"}},
+         {"GeraNotasSaida", "VerificaCTeInutilizados", "VerificaCTe", "VerificaCRZZerado"}},
         {[](TOpcoesGeracao& o) { o.ckECF = o.GNRE = true; },
          {"VerificaEncerramentosECF", "VerificaCRZZerado", "GeraRegistros60", "GeraRegistro55"}},
         {[](TOpcoesGeracao&) {}, {"VerificaCRZZerado"}},
+        {[](TOpcoesGeracao& o) { o.GeraInventario = o.GNRE = true; },
+         {"VerificaCRZZerado", "VerificaInventario", "GeraRegistro55"}},
+        // With SAPI or GAM-57 the inventory goes to their registers only.
+        {[](TOpcoesGeracao& o) { o.GeraInventario = o.GeraSAPI = o.CkSAPIEst = true; },
+         {"VerificaCRZZerado", "VerificaInventarioSAPI"}},
+        {[](TOpcoesGeracao& o) { o.GeraInventario = o.GeraGAM = true; }, {"VerificaCRZZerado", "VerificaInventarioGAM"}},
+        {[](TOpcoesGeracao& o) { o.GeraSAPI = true; }, {"VerificaCRZZerado"}},
+        {[](TOpcoesGeracao& o) { o.ckNfSaidC = o.CkSAPIEst = o.GeraGAM = true; },
+         {"GeraNotasSaida", "VerificaSequenciaNotas", "VerificaCTeInutilizados", "VerificaCTe", "VerificaCRZZerado",
+          "VerificaInventarioSAPI", "VerificaInventarioGAM"}},
     };
     for (const Caso& c : casos) {
         TOpcoesGeracao o = opcoes();

@@ -39,17 +39,6 @@ struct PastaPrograma {
 
 // Stands for a stage that gathers into a table no writer walks yet: at the
 // gathering's status texts it puts a row into Tipo71.
-class JanelaComEtapaSemGravador : public TFGeraSintegra {
-public:
-    using TFGeraSintegra::TFGeraSintegra;
-    void texto(int painel, const QString& t) override {
-        TFGeraSintegra::texto(painel, t);
-        TDMSintegra& dm = DMSintegra();
-        if (dm.EmExecucao() && dm.Tipo71.Vazia())
-            dm.Tipo71.Adiciona(TRegistro71{.DataEmissao = QDate(2024, 2, 15), .Numero = 1});
-    }
-};
-
 void preenche(TFGeraSintegra& w) {
     w.DataIni->setText("01/02/2024");
     w.DataFim->setText("29/02/2024");
@@ -329,7 +318,8 @@ TEST(SintegraJanela, GravaOMesmoArquivoQueAFerramenta) {
     w.Fax->setText("1133335555");
     w.Numero->setText("120");
     w.CEP->setText("01001000");
-    for (const char* n : {"ckECF", "ckNfSaidC", "ckNfEntrC", "MostraMensagens", "GNRE", "CbNotasInutilizadas"})
+    for (const char* n :
+         {"ckECF", "ckNfSaidC", "ckNfEntrC", "MostraMensagens", "GNRE", "CbNotasInutilizadas", "GeraInventario"})
         w.caixa(n)->setChecked(true);
     w.BtGerarClick();
 
@@ -368,20 +358,22 @@ TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
     EXPECT_EQ(janela.Lista()->toPlainText(), razao + "\nProduto 9 Não Encontrado !!!");
     EXPECT_TRUE(janela.Lista()->isReadOnly());
 
-    // A generation that fails shows its reason, not a list: here a stage
-    // gathered into a table that no writer walks yet.
-    JanelaComEtapaSemGravador w2(banco.db(), banco.db(), QStringLiteral("01"));
+    // A generation that fails shows its reason, not a list: here a contact
+    // with a character the file cannot hold.
+    TFGeraSintegra w2(banco.db(), banco.db(), QStringLiteral("01"));
     w2.setMostraDivergencias([&](const QStringList& d) { mostradas << d; });
     w2.setEscolheArquivo([&] { return nome; });
     w2.setFechamento([] {});
     preenche(w2);
+    w2.Contato->setText(QStringLiteral("JOSÉ Ω"));
     w2.caixa("ckECF")->setChecked(false);
     caixas.registros.clear();
     w2.BtGerarClick();
     EXPECT_EQ(mostradas.size(), 1);
-    EXPECT_EQ(caixas.textos(), QStringList{QStringLiteral(
-                                   "Erro ao gerar o Sintegra\rMotivo: Foram reunidas linhas de registros que esta "
-                                   "versão do programa não grava: 71 (1 linha(s)). O arquivo não foi gerado.")});
+    ASSERT_EQ(caixas.textos().size(), 1);
+    EXPECT_TRUE(caixas.textos()[0].startsWith(QStringLiteral(
+        "Erro ao gerar o Sintegra\rMotivo: Registro 11, filial 01: o caractere \"Ω\"")))
+        << caixas.textos()[0].toStdString();
     EXPECT_FALSE(QFile::exists(nome));
 }
 

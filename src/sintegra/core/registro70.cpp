@@ -1,0 +1,39 @@
+// Register 70: one line per freight bill of the table Tipo70 (the CT-e the
+// branch issued and its voided CT-e numbers), in order of the bill's date
+// and number. The date written is the entry date; a line without one gets
+// blanks there.
+
+#include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/escritorsintegra.h"
+
+void GravaRegistro70(TEscritorSintegra& e) {
+    const TDMSintegra& dm = e.DM();
+    TAndamento& andamento = e.Andamento();
+    andamento.Inicia(QStringLiteral("Gravando Registro 70"), dm.Tipo70.Quantidade());
+    for (const TRegistro70& r : dm.Tipo70) {
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("70"), QStringLiteral("conhecimento %1 série %2 de %3")
+                                                                 .arg(r.Numero)
+                                                                 .arg(r.Serie.trimmed(), r.CGC.trimmed()));
+        l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14).Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14);
+        if (r.Dt_Entrada.isValid())
+            l.Data(QStringLiteral("Data de entrada"), r.Dt_Entrada);
+        else
+            l.Brancos(8);
+        l.Texto(QStringLiteral("UF"), r.uf, 2)
+            .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
+            .Texto(QStringLiteral("Série"), r.Serie, 1)
+            .Texto(QStringLiteral("Subsérie"), r.SubSerie, 2)
+            .Numero(QStringLiteral("Número"), r.Numero, 6)
+            .Numerico(QStringLiteral("CFOP"), r.CFOP, 4)
+            .Centavos(QStringLiteral("Valor total"), r.VlrTotal, 13)
+            .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseCalc, 14)
+            .Centavos(QStringLiteral("Valor do ICMS"), r.VlrIcms, 14)
+            .Centavos(QStringLiteral("Isenta ou não tributada"), r.Isenta, 14)
+            .Centavos(QStringLiteral("Outras"), r.outras, 14)
+            .Texto(QStringLiteral("Modalidade do frete"), r.ciffob, 1)
+            .Texto(QStringLiteral("Situação"), r.Situacao, 1);
+        e.Grava(l);
+        andamento.Avanca();
+    }
+    andamento.Finaliza();
+}
