@@ -53,7 +53,12 @@ void TDMSintegra::LimpaTabelas() {
     m_qReducaoZc.reset();
     m_fornecedoresPorCnpj.reset();
     m_numerosOriginais.clear();
+    m_produtoExiste.clear();
+    m_codigoTabSef.clear();
+    m_aliquotaProduto.clear();
+    m_calcBaseICMSImportacao.reset();
     cdsCfop.clear();
+    NfSaidI.clear();
 }
 
 // ---- Services ----------------------------------------------------------------------

@@ -127,7 +127,8 @@ public:
     // numero: the document's number, folded into the day's range.
     void AdicionaRegistro61(const TRegistro61& documento, qint64 numero);
     void AdicionaRegistro61R(const TRegistro61R& linha);
-    // The first bill with a date and number wins.
+    // The first bill of an issuer with a date, model, series and number
+    // wins; other issuers' bills with the same date and number are kept.
     void AdicionaRegistro70(const TRegistro70& linha);
     void AdicionaRegistro74(const QDate& dataInventario, const QString& codProd, const QString& origem,
                             double quantidade, double preco);
@@ -142,6 +143,47 @@ public:
 
     // ---- Stages (each in its own file; run order in etapasgeracao.cpp) ----
     void GeraRegistro55();                     // GNRE payments
+    void GeraNotasEntrada();                   // incoming invoices (etapanotasentrada.cpp)
+    void GeraConhecimentosFrete();             // their freight bills (etapaconhecimentosfrete.cpp)
+
+    // Warns when the CFOP, without its "/", is blank (NotaNumero names the
+    // document).
+    void VerificaCFOPNota(const QString& cfop);
+
+    // ---- Invoice look-ups (consultasnotas.cpp) ----
+    // Products: each code is read once per run.
+    // The code itself when Produto has it; otherwise "P00001" (the loose
+    // product of register 75), with a warning.
+    QString VerificaProduto(const QString& codProd);
+    // The tax-office code of the product's fuel tank; empty when none.
+    QString CodigoTabSef(const QString& codProd);
+    // The product's AliqICMSReg00; 0 when the product has no row.
+    double AliquotaICMSProduto(const QString& codProd);
+    // Outgoing invoices. BuscaComplNf leaves the complement in ComplNf (fields
+    // with null values when there is none).
+    QSqlRecord ComplNf;
+    bool BuscaComplNf(const QString& codEmpresa, const QString& numero, const QString& serie);
+    // ParaNF.CalcBaseICMSImportacao (0 when null), read once per run.
+    int CalcBaseICMSImportacao();
+    // The items of the branch's invoice (found under the letter form of the
+    // series, else under the series as given), into NfSaidI, in item order:
+    // every NFSAIDI column with PrecoUnidPadrao, TotDesc, Total,
+    // IsentoOutras (CST), SubsTribSaida, Substrib and LucroSubstrib (Produto).
+    std::vector<QSqlRecord> NfSaidI;
+    const std::vector<QSqlRecord>& AbreItensNfSaida(const QString& numero, const QString& serie);
+    // Sums of TotalRateado over the invoice's items (all, or those with an
+    // ICMS rate); 0 when there is none.
+    double TotalRateadoNfSaida(const QString& numero, const QString& serie);
+    double TotalRateadoTributadoNfSaida(const QString& numero, const QString& serie);
+    // Whether the customer's state lets discounts reduce the ICMS
+    // (ESTADOS.DESCABATEICMS = 1).
+    bool DescAbateICMSEstado(const QString& numero, const QString& serie);
+    // False when the IPI base of the invoice (a row of the outgoing invoice
+    // statement) exceeds its net value, for an item (a row of NfSaidI) with a
+    // discount; true when the check does not apply.
+    bool BaseIPIConfere(const QSqlRecord& nota, const QSqlRecord& item) const;
+    // Whether the invoice belongs to an order of type "56".
+    bool NotaPedidoImportacao(const QString& codEmpresa, const QString& numero, const QString& serie);
 
     // ---- Invoice utilities of the stages and writers (utilitariosnotas.cpp) ----
     // The current outgoing item (a row of the items statement, with
@@ -228,6 +270,7 @@ public:
 
 private:
     void leCabecalho();
+    double totalRateadoNfSaida(const QString& numero, const QString& serie, bool soTributados);
     bool leReducoesSemContador(const QString& tabela, const QString& colunaData, const QString& filtro,
                                const QDate& inicio, const QDate& fim, QStringList* datas);
 
@@ -252,6 +295,11 @@ private:
     // incoming invoices (read once per run, when first asked).
     mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;
     mutable QHash<QString, QHash<qint64, QString>> m_numerosOriginais;
+    // Product look-ups of the invoice stages, by code.
+    QHash<QString, bool> m_produtoExiste;
+    QHash<QString, QString> m_codigoTabSef;
+    QHash<QString, double> m_aliquotaProduto;
+    std::optional<int> m_calcBaseICMSImportacao;
 };
 
 // The invoice number without surrounding blanks, reduced to its last six

@@ -18,8 +18,8 @@ bool sempre(const TOpcoesGeracao&) { return true; }
 //   VerificaEncerramentosECF (ckECF); GeraNotasSaida, VerificaSequenciaNotas
 //   (also MostraMensagens), VerificaCTeInutilizados, VerificaCTe (ckNfSaidC);
 //   -- VerificaCRZZerado --;
-//   GeraRegistros60 (ckECF); GeraNotasEntrada, GeraConhecimentosFrete
-//   (ckNfEntrC); VerificaInventario (GeraInventario without GeraSAPI and
+//   GeraRegistros60 (ckECF); -- GeraNotasEntrada, GeraConhecimentosFrete
+//   (ckNfEntrC) --; VerificaInventario (GeraInventario without GeraSAPI and
 //   GeraGAM); VerificaInventarioSAPI (CkSAPIEst); VerificaInventarioGAM
 //   (GeraGAM); -- GeraRegistro55 --; VerificaSemEntradas (reg88SME);
 //   VerificaSemSaidas (reg88SMS); VerificaCodigoBarras (reg88EAN);
@@ -31,6 +31,10 @@ const std::vector<TEtapaGeracao>& EtapasGeracao() {
         // closings and the issued documents are gathered before this check.
         {QStringLiteral("VerificaCRZZerado"), &sempre,
          [](TDMSintegra& dm) { return dm.VerificaCRZZerado(dm.DataInicial, dm.DataFinal); }},
+        {QStringLiteral("GeraNotasEntrada"), [](const TOpcoesGeracao& o) { return o.ckNfEntrC; },
+         &roda<&TDMSintegra::GeraNotasEntrada>},
+        {QStringLiteral("GeraConhecimentosFrete"), [](const TOpcoesGeracao& o) { return o.ckNfEntrC; },
+         &roda<&TDMSintegra::GeraConhecimentosFrete>},
         {QStringLiteral("GeraRegistro55"), [](const TOpcoesGeracao& o) { return o.GNRE; },
          &roda<&TDMSintegra::GeraRegistro55>},
     };

@@ -51,7 +51,10 @@ TEST(SintegraGeracao, OrdemDasEtapasPelasOpcoes) {
     };
     const Caso casos[] = {
         {[](TOpcoesGeracao& o) { o.GNRE = true; }, {"VerificaCRZZerado", "GeraRegistro55"}},
-        {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; }, {"VerificaCRZZerado"}},
+        {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; },
+         {"VerificaCRZZerado", "GeraNotasEntrada", "GeraConhecimentosFrete"}},
+        {[](TOpcoesGeracao& o) { o.ckNfEntrC = o.GNRE = true; },
+         {"VerificaCRZZerado", "GeraNotasEntrada", "GeraConhecimentosFrete", "GeraRegistro55"}},
         {[](TOpcoesGeracao&) {}, {"VerificaCRZZerado"}},
     };
     for (const Caso& c : casos) {
