@@ -468,3 +468,149 @@ TEST(SintegraNotasEntrada, EncargosPorItemOuUmaLinhaEmMinas) {
         EXPECT_EQ(itens.last(), "999  2403 [] 0.00 | 1.00 10.00 0.00 0.00 0.00 0.00");
     }
 }
+
+TEST(SintegraNotasEntrada, EncargosIPIENumeracaoDosItens) {
+    QString dezItens;
+    for (int i = 1; i <= 10; ++i)
+        dezItens += nfEntrI({{"NUMERONF", "'1013'"}, {"ID_ITEM", QString::number(i)}, {"PRECONF", "10"},
+                             {"CFOP", i == 10 ? QStringLiteral("'1403'") : QStringLiteral("'1102'")}});
+    Geracao g(
+        // Charges that bear ICMS, an IPI that enters the ICMS base (fiscal
+        // type 1), a reduced base.
+        nfEntrC({{"NUMERONF", "'1011'"}, {"ENCARGOS", "20"}, {"TOTALNF", "230"}}) +
+        nfEntrI({{"NUMERONF", "'1011'"}, {"ALIQIPI", "10"}, {"TIPOFISC", "'1'"}}) +
+        nfEntrI({{"NUMERONF", "'1011'"}, {"ID_ITEM", "2"}, {"CODPROD", "'A3'"}, {"ALIQICM", "12"}, {"BASEICM", "50"}}) +
+        // No ICMS credit; IPI on the freight, outside the IPI books ("3");
+        // exempt in the ICMS books ("0").
+        QStringLiteral("INSERT INTO CDOPERC (CODOPER, GERALIVROS, GERALIVROIPI, TPOPERACAO, IPIINCIDEFRETE,"
+                       " FRETEINCIDEICMS) VALUES (7, '0', '3', 'N', 'S', 'N');") +
+        nfEntrC({{"NUMERONF", "'1012'"}, {"CODOPER", "7"}, {"FRETENF", "10"}, {"TOTALNF", "121"}}) +
+        nfEntrI({{"NUMERONF", "'1012'"}, {"BASEICM", "0"}, {"NAOGERACREDITOICMS", "'S'"}, {"ALIQIPI", "10"}}) +
+        // Ten items, one with a CFOP the header does not have; the next
+        // invoice numbers its items from 1 again, with relieved ICMS taken off.
+        nfEntrC({{"NUMERONF", "'1013'"}, {"TOTALNF", "100"}}) + dezItens +
+        nfEntrC({{"NUMERONF", "'1014'"}, {"TOTALNF", "95"}, {"ABATEICMSDESONERADO", "'1'"}}) +
+        nfEntrI({{"NUMERONF", "'1014'"}, {"VLRICMSDESONERADO", "5"}}));
+    g.gera();
+    const TDMSintegra& dm = *g;
+
+    EXPECT_EQ(r50(dm, 1011), (QStringList{"10/02 1102 12.00 55 | 110.00 55.00 6.60 50.00 5.00",
+                                          "10/02 1102 18.00 55 | 120.00 120.00 21.60 0.00 0.00"}));
+    EXPECT_EQ(r51(dm, 1011), QStringList{"1102 | 210.00 10.00 0.00 100.00"});
+    EXPECT_EQ(r54(dm, 1011), (QStringList{"1 A1 1102 [000] 18.00 | 1.00 100.00 0.00 120.00 0.00 10.00",
+                                          "2 A3 1102 [000] 12.00 | 1.00 100.00 0.00 55.00 0.00 0.00",
+                                          "999  1102 [] 0.00 | 1.00 20.00 0.00 0.00 0.00 0.00"}));
+
+    EXPECT_EQ(r50(dm, 1012), QStringList{"10/02 1102 0.00 55 | 121.00 0.00 0.00 121.00 0.00"});
+    EXPECT_EQ(r51(dm, 1012), QStringList{"1102 | 111.00 0.00 0.00 121.00"});
+    EXPECT_EQ(r54(dm, 1012), (QStringList{"1 A1 1102 [000] 0.00 | 1.00 100.00 0.00 0.00 0.00 0.00",
+                                          "991  1102 [] 0.00 | 1.00 10.00 0.00 0.00 0.00 0.00"}));
+
+    QStringList numeros;
+    for (const QString& l : r54(dm, 1013)) numeros << l.section(' ', 0, 0);
+    EXPECT_EQ(numeros, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(r54(dm, 1014).first().section(' ', 0, 0), "1");
+    EXPECT_EQ(r50(dm, 1014), QStringList{"10/02 1102 18.00 55 | 95.00 100.00 18.00 0.00 0.00"});
+    EXPECT_EQ(dm.Mensagens(),
+              QStringList{"Nota Fiscal de entrada 001013, Serie 1 com natureza de operação dos itens diferente do "
+                          "cabeçalho"});
+}
+
+// ---- Freight bills -------------------------------------------------------------------------
+
+namespace {
+
+const QString kConhecimentos =
+    QStringLiteral(
+        "INSERT INTO TRANSPT (CODTRANSPT, NOME, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('T1', 'Transportes Rio', '44.444.444/0001-44', '444.555.666', 'RJ', '3304557');"
+        "INSERT INTO TRANSPT (CODTRANSPT, NOME, CGCCPF, INSCEST, ESTADO) VALUES ('T2', 'Expresso Sul',"
+        " '55.555.555/0001-55', '', 'SP');") +
+    // Bill 123 of T1, paid by the receiver, and the same bill again with
+    // another invoice of the supplier.
+    nfEntrC({{"NUMERONF", "'4001'"}, {"CODTRANSPT", "'T1'"}, {"FRETECONHEC", "100"}, {"BASEICMCONHEC", "100"},
+             {"ICMCONHEC", "12"}, {"NOPFRETECONHEC", "'5353 - Aquisição de serviço de transporte'"},
+             {"CIFFOB", "'F'"}, {"SITFRETECONHEC", "'1'"}, {"NUMEROCONHEC", "'123'"}, {"SERIEFRETECONHEC", "'U'"},
+             {"ESPECIECONHEC", "'CTE'"}}) +
+    nfEntrC({{"NUMERONF", "'4002'"}, {"CODTRANSPT", "'T1'"}, {"FRETECONHEC", "100"}, {"BASEICMCONHEC", "100"},
+             {"ICMCONHEC", "12"}, {"NOPFRETECONHEC", "'5353'"}, {"CIFFOB", "'F'"}, {"SITFRETECONHEC", "'1'"},
+             {"NUMEROCONHEC", "'123'"}, {"SERIEFRETECONHEC", "'U'"}, {"ESPECIECONHEC", "'CTE'"}}) +
+    // Another carrier's bill with the same date and number, for a supplier
+    // in another state, exempt in part.
+    nfEntrC({{"NUMERONF", "'4003'"}, {"CODFORNEC", "'RJ1'"}, {"CODTRANSPT", "'T2'"}, {"FRETECONHEC", "80"},
+             {"BASEICMCONHEC", "50"}, {"ICMCONHEC", "6"}, {"NOPFRETECONHEC", "'1353'"}, {"CIFFOB", "'F'"},
+             {"SITFRETECONHEC", "'2'"}, {"NUMEROCONHEC", "'123'"}, {"ESPECIECONHEC", "'CTR'"}}) +
+    // Paid by the sender.
+    nfEntrC({{"NUMERONF", "'4004'"}, {"DT_ENTRADA", "'2024-02-11'"}, {"CODTRANSPT", "'T1'"}, {"FRETECONHEC", "50"},
+             {"BASEICMCONHEC", "50"}, {"ICMCONHEC", "6"}, {"NOPFRETECONHEC", "'1353'"}, {"CIFFOB", "'C'"},
+             {"SITFRETECONHEC", "'1'"}, {"NUMEROCONHEC", "'200'"}, {"SERIEFRETECONHEC", "'U'"},
+             {"ESPECIECONHEC", "'CTE'"}}) +
+    // A bill of a materials invoice, without its CFOP.
+    nfEntrCMat({{"NUMERONF", "'4005'"}, {"DT_ENTRADA", "'2024-02-12'"}, {"CODTRANSPT", "'T1'"}, {"FRETECONHEC", "40"},
+                {"BASEICMCONHEC", "40"}, {"ICMCONHEC", "4.8"}, {"NOPFRETECONHEC", "''"}, {"CIFFOB", "'F'"},
+                {"NUMEROCONHEC", "'777'"}}) +
+    // Series other than U; an outgoing CFOP for a supplier in another state.
+    nfEntrC({{"NUMERONF", "'4006'"}, {"DT_ENTRADA", "'2024-02-13'"}, {"CODTRANSPT", "'T1'"}, {"FRETECONHEC", "10"},
+             {"NOPFRETECONHEC", "'1353'"}, {"CIFFOB", "'F'"}, {"SITFRETECONHEC", "'1'"}, {"NUMEROCONHEC", "'300'"},
+             {"SERIEFRETECONHEC", "'B'"}, {"ESPECIECONHEC", "'CTA'"}}) +
+    nfEntrC({{"NUMERONF", "'4009'"}, {"CODFORNEC", "'RJ1'"}, {"DT_ENTRADA", "'2024-02-14'"}, {"CODTRANSPT", "'T1'"},
+             {"FRETECONHEC", "10"}, {"NOPFRETECONHEC", "'5353'"}, {"CIFFOB", "'F'"}, {"SITFRETECONHEC", "'1'"},
+             {"NUMEROCONHEC", "'1234567'"}, {"SERIEFRETECONHEC", "'U'"}, {"ESPECIECONHEC", "'CTE'"}}) +
+    // Left out: an operation outside the books, no freight value.
+    nfEntrC({{"NUMERONF", "'4007'"}, {"CODOPER", "3"}, {"CODTRANSPT", "'T1'"}, {"FRETECONHEC", "10"},
+             {"CIFFOB", "'F'"}, {"NUMEROCONHEC", "'500'"}}) +
+    nfEntrC({{"NUMERONF", "'4008'"}, {"CODTRANSPT", "'T1'"}, {"FRETECONHEC", "0"}, {"CIFFOB", "'F'"},
+             {"NUMEROCONHEC", "'501'"}});
+
+QStringList r70(const TDMSintegra& dm) {
+    QStringList r;
+    for (const TRegistro70& l : dm.Tipo70)
+        r << QStringLiteral("%1 %2 %3 %4 %5 %6 [%7] %8 %9 %10 | %11 %12 %13 %14 %15")
+                 .arg(l.DataEmissao.toString("dd/MM"), QString::number(l.Numero), l.CGC, l.Inscricao, l.uf, l.Modelo,
+                      l.Serie, l.CFOP, l.ciffob)
+                 .arg(l.Situacao, v(l.VlrTotal), v(l.BaseCalc), v(l.VlrIcms), v(l.Isenta), v(l.outras));
+    return r;
+}
+
+}  // namespace
+
+TEST(SintegraConhecimentosFrete, UmaLinhaPorConhecimentoDeCadaTransportadora) {
+    Geracao g(kConhecimentos);
+    g.gera([](TOpcoesGeracao& o) { o.GeraSAPI = true; });
+    const TDMSintegra& dm = *g;
+    EXPECT_EQ(r70(dm),
+              (QStringList{"10/02 123 44444444000144 444555666 RJ 57 [U] 1353 2 N | 100.00 100.00 12.00 0.00 0.00",
+                           "10/02 123 55555555000155 ISENTO SP 08 [] 2353 2 N | 80.00 50.00 6.00 30.00 0.00",
+                           "12/02 777 44444444000144 444555666 RJ 08 []  2 N | 40.00 40.00 4.80 0.00 0.00",
+                           "13/02 300 44444444000144 444555666 RJ 10 [B] 1353 2 N | 10.00 0.00 0.00 0.00 10.00",
+                           "14/02 234567 44444444000144 444555666 RJ 57 [U] 2353 2 N | 10.00 0.00 0.00 0.00 10.00"}));
+    const QStringList avisos = dm.Mensagens();
+    for (const char* aviso :
+         {"Cidade do cliente Expresso Sul não foi encontrada!!!",
+          "Conhecimento 000123, Serie  com natureza de operação dentro do estado para fornecedor fora do estado",
+          "Atenção!!!\rO CFOP da nota 000777 está em branco.",
+          "A nota 4006, fornecedor SP1, está com a série do frete diferente de \"U\"."})
+        EXPECT_TRUE(avisos.contains(QString::fromUtf8(aviso))) << aviso;
+    // SAPI: the carrier's state against the branch's.
+    ASSERT_FALSE(dm.Tipo88SP04.Vazia());
+    for (const TRegistro88SP04& s : dm.Tipo88SP04) {
+        EXPECT_EQ(s.MicroEmp, s.uf == QLatin1String("SP") ? "0" : "2");
+        EXPECT_EQ(s.Situacao, "N");
+    }
+}
+
+TEST(SintegraConhecimentosFrete, PagosPeloRemetenteSoQuandoPedidos) {
+    Geracao g(kConhecimentos);
+    g.banco.executa(QStringLiteral("INSERT INTO PARALIV (FRETECIFNOSINTEGRA) VALUES ('S')"));
+    g->RecarregaParaLiv();
+    g.gera();
+    EXPECT_TRUE(r70(*g).contains("11/02 200 44444444000144 444555666 RJ 57 [U] 1353 0 N | 50.00 0.00 0.00 0.00 50.00"));
+    EXPECT_EQ(g->Tipo70.Quantidade(), 6);
+
+    // An older database without the setting: left out.
+    Geracao antigo(kConhecimentos);
+    antigo.banco.executa(QStringLiteral("ALTER TABLE PARALIV DROP FRETECIFNOSINTEGRA"));
+    antigo->RecarregaParaLiv();
+    antigo.gera();
+    EXPECT_EQ(antigo->Tipo70.Quantidade(), 5);
+}
