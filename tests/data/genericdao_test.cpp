@@ -168,16 +168,16 @@ public:
 
 TEST(GenericDAO, ParametroBlobNomeado) {
     BancoTeste banco;
-    banco.executa(QStringLiteral("CREATE TABLE PEDIDOC (ID INTEGER, OBSERVACAO BLOB SUB_TYPE TEXT)"));
+    banco.executa(QStringLiteral("CREATE TABLE PEDIDOTESTE (ID INTEGER, OBSERVACAO BLOB SUB_TYPE TEXT)"));
     TGenericDAO dao;
     dao.ClasseEntidade = TGenericDAO::classe<TPedidoTeste>();
-    dao.Tabela = QStringLiteral("PEDIDOC");
+    dao.Tabela = QStringLiteral("PEDIDOTESTE");
     dao.Conexao = banco.db();
     TPedidoTeste m;
     m.Id = 1;
     m.Observacao = QStringLiteral("Entregar após às 14h — ação").repeated(200);
     TQueryBdeDbExpress q(banco.db());
-    q.SQL() << QStringLiteral("INSERT INTO PEDIDOC (ID, OBSERVACAO) VALUES (:ID, :OBSERVACAO)");
+    q.SQL() << QStringLiteral("INSERT INTO PEDIDOTESTE (ID, OBSERVACAO) VALUES (:ID, :OBSERVACAO)");
     dao.preencheParametros(q, m);
     q.ExecSQL();
     auto lido = dao.buscaRegistroComo<TPedidoTeste>(QStringLiteral("ID = 1"));
