@@ -125,8 +125,9 @@ private:
 class TClassGerarXmlNfe {
 public:
     // The three-character code of a series of two or more characters that
-    // begins with "9": "9" and the second character's digit value, in two
-    // digits ("91" gives "901"); any other series gives an empty text.
+    // begins with "9": "9" and the second character's code less that of
+    // "0", in two digits ("91" gives "901"); any other series gives an empty
+    // text.
     static QString ConverteSerie(const QString& serie);
 };
 

@@ -133,8 +133,8 @@ public:
     bool EncargosIncidemICMS(const TCabecalhoNotaEntrada& c);
     // The item's CFOP, checked against the header and the supplier's state.
     QString CfopItem(TNotaEntrada& nota, const TItemNotaEntrada& item);
-    // Sets the invoice's rate (percent) from a rate as stored, kept to the
-    // hundredths of a percent the file holds.
+    // A rate in percent kept to the hundredths of a percent that the file
+    // holds, so that equal rates fold into one line.
     static double Taxa(double percentual);
 
 private:
