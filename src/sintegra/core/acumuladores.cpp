@@ -170,7 +170,8 @@ void TDMSintegra::AdicionaRegistro61R(const TRegistro61R& linha) {
 }
 
 void TDMSintegra::AdicionaRegistro70(const TRegistro70& linha) {
-    // The first bill with a date and number wins.
+    // The first bill wins; bills of other issuers with the same date and
+    // number are documents of their own.
     if (Tipo70.Existe(linha)) return;
     Tipo70.Adiciona(linha);
 }

@@ -137,7 +137,8 @@ public:
     // numero: the document's number, folded into the day's range.
     void AdicionaRegistro61(const TRegistro61& documento, qint64 numero);
     void AdicionaRegistro61R(const TRegistro61R& linha);
-    // The first bill with a date and number wins.
+    // The first bill of an issuer with a date, model, series and number
+    // wins; other issuers' bills with the same date and number are kept.
     void AdicionaRegistro70(const TRegistro70& linha);
     // One line per bill and invoice (bill date, number and series, invoice
     // number and series); the first wins.
@@ -173,6 +174,8 @@ public:
     void VerificaInventario();                 // register 74 (products and materials)
     void VerificaInventarioSAPI();             // 88SP02
     void VerificaInventarioGAM();              // 88QGam
+    void GeraNotasEntrada();                   // incoming invoices (etapanotasentrada.cpp)
+    void GeraConhecimentosFrete();             // their freight bills (etapaconhecimentosfrete.cpp)
 
     // ---- Invoice utilities of the stages and writers (utilitariosnotas.cpp) ----
     // The current outgoing item (a row of the items statement, with
@@ -330,6 +333,7 @@ public:
 
 private:
     void leCabecalho();
+    double totalRateadoNfSaida(const QString& numero, const QString& serie, bool soTributados);
     bool leReducoesSemContador(const QString& tabela, const QString& colunaData, const QString& filtro,
                                const QDate& inicio, const QDate& fim, QStringList* datas);
 

@@ -71,7 +71,7 @@ void TDMSintegra::VerificaCTeInutilizados() {
     // Only the branch's own voided numbers: the table keeps every branch's.
     QSqlQuery q = Prepara(CnVeltraxLocal(), QStringLiteral(
         "SELECT SERIE, LIMITEINICIAL, LIMITEFINAL, DATA FROM INUTILIZACAOCTE "
-        "WHERE DATA BETWEEN :PDataIni AND :PDataFim%1 ORDER BY DATA, ID")
+        "WHERE CAST(DATA AS DATE) BETWEEN :PDataIni AND :PDataFim%1 ORDER BY DATA, ID")
         .arg(FiltroEmpresa(*this, QStringLiteral("INUTILIZACAOCTE"), QString(), CnVeltraxLocal())));
     LigaPeriodo(q, *this);
     LigaEmpresa(q, *this);
@@ -83,6 +83,7 @@ void TDMSintegra::VerificaCTeInutilizados() {
         const qint64 final_ = q.value(QStringLiteral("LIMITEFINAL")).toLongLong();
         for (qint64 numero = inicial; numero <= final_; ++numero) {
             TRegistro70 l;
+            l.Proprio = true;
             l.CGC = QStringLiteral("00000000000000");
             l.Inscricao = QStringLiteral("00000000000000");
             l.DataEmissao = data;
@@ -215,6 +216,7 @@ void TDMSintegra::VerificaCTe() {
         const QDate emissao = c.value(QStringLiteral("DATAEMISSAO")).toDate();
         const qint64 numeroCte = numeroSeisDigitos(texto_("NUMEROCTE"), documento);
         TRegistro70 l;
+        l.Proprio = true;
         l.CGC = tomador.cnpj;
         l.Inscricao = tomador.ie;
         l.DataEmissao = emissao;

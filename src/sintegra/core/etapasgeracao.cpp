@@ -19,8 +19,8 @@ bool sempre(const TOpcoesGeracao&) { return true; }
 //   -- VerificaSequenciaNotas (also MostraMensagens) --,
 //   -- VerificaCTeInutilizados, VerificaCTe -- (ckNfSaidC);
 //   -- VerificaCRZZerado --;
-//   -- GeraRegistros60 --; GeraNotasEntrada, GeraConhecimentosFrete
-//   (ckNfEntrC); -- VerificaInventario, VerificaInventarioSAPI,
+//   -- GeraRegistros60 --; -- GeraNotasEntrada, GeraConhecimentosFrete
+//   (ckNfEntrC) --; -- VerificaInventario, VerificaInventarioSAPI,
 //   VerificaInventarioGAM, GeraRegistro55 --; VerificaSemEntradas (reg88SME);
 //   VerificaSemSaidas (reg88SMS); VerificaCodigoBarras (reg88EAN);
 //   VerificaDevolucoes (reg88DV); VerificaEstoqueST (reg88STETSTITNF without
@@ -46,6 +46,10 @@ const std::vector<TEtapaGeracao>& EtapasGeracao() {
          [](TDMSintegra& dm) { return dm.VerificaCRZZerado(dm.DataInicial, dm.DataFinal); }},
         {QStringLiteral("GeraRegistros60"), [](const TOpcoesGeracao& o) { return o.ckECF; },
          &roda<&TDMSintegra::GeraRegistros60>},
+        {QStringLiteral("GeraNotasEntrada"), [](const TOpcoesGeracao& o) { return o.ckNfEntrC; },
+         &roda<&TDMSintegra::GeraNotasEntrada>},
+        {QStringLiteral("GeraConhecimentosFrete"), [](const TOpcoesGeracao& o) { return o.ckNfEntrC; },
+         &roda<&TDMSintegra::GeraConhecimentosFrete>},
         // With SAPI or GAM-57 the inventory goes to their own registers only.
         {QStringLiteral("VerificaInventario"),
          [](const TOpcoesGeracao& o) { return o.GeraInventario && !o.GeraSAPI && !o.GeraGAM; },

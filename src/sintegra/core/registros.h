@@ -304,9 +304,16 @@ struct TRegistro70 {
     double IsentoIPI = 0;
     double OutrasIPI = 0;
     double aliqicm = 0;
+    // The branch's own CT-e, issued or voided: its issuer is the branch
+    // whatever CGC holds (the taker, or zeros for a voided number).
+    bool Proprio = false;
 
     // Tipo701
     static auto Ordem(const TRegistro70& r) { return std::make_tuple(r.DataEmissao, r.Numero); }
+    // One bill: the issuer's document of that date, model, series and number.
+    static auto Localiza(const TRegistro70& r) {
+        return std::make_tuple(r.DataEmissao, r.Numero, r.Proprio ? QString() : r.CGC, r.Modelo, r.Serie);
+    }
 };
 
 // Register 71: the invoices carried by a freight bill (order of addition).
@@ -628,7 +635,7 @@ using TTabela60I = TTabelaRegistro<TRegistro60I, &TRegistro60I::Ordem>;
 using TTabela60R = TTabelaRegistro<TRegistro60R, &TRegistro60R::Ordem>;
 using TTabela61 = TTabelaRegistro<TRegistro61, &TRegistro61::Ordem>;
 using TTabela61R = TTabelaRegistro<TRegistro61R, &TRegistro61R::Ordem>;
-using TTabela70 = TTabelaRegistro<TRegistro70, &TRegistro70::Ordem>;
+using TTabela70 = TTabelaRegistro<TRegistro70, &TRegistro70::Ordem, &TRegistro70::Localiza>;
 using TTabela71 = TTabelaRegistro<TRegistro71, &TRegistro71::Ordem, &TRegistro71::Localiza>;
 using TTabela74 = TTabelaRegistro<TRegistro74, &TRegistro74::Ordem>;
 using TTabela75 = TTabelaRegistro<TRegistro75, &TRegistro75::Ordem>;

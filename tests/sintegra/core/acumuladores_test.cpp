@@ -212,7 +212,7 @@ TEST(SintegraAcumuladores, Registro61RPeloCodigoInteiro) {
     EXPECT_TRUE(m->Mensagens().isEmpty());
 }
 
-TEST(SintegraAcumuladores, Registro70PrimeiroVence) {
+TEST(SintegraAcumuladores, Registro70PrimeiroDoEmitenteVence) {
     Modulo m;
     auto conhecimento = [](const char* cnpj, const QDate& data, qint64 numero, double valor, const QDate& entrada) {
         return TRegistro70{.CGC = cnpj, .DataEmissao = data, .uf = "SP", .Modelo = "08", .Serie = "U",
@@ -220,15 +220,20 @@ TEST(SintegraAcumuladores, Registro70PrimeiroVence) {
                            .Situacao = "N", .Dt_Entrada = entrada};
     };
     m->AdicionaRegistro70(conhecimento("1", kDia, 15, 100.005, kDia));
-    m->AdicionaRegistro70(conhecimento("2", kDia, 15, 50, kDia.addDays(1)));
+    // The same bill again (another invoice it came with): dropped.
+    m->AdicionaRegistro70(conhecimento("1", kDia, 15, 50, kDia.addDays(1)));
+    // Another carrier's bill with the same date and number: a bill of its own.
+    m->AdicionaRegistro70(conhecimento("2", kDia, 15, 70, kDia.addDays(2)));
     m->AdicionaRegistro70(conhecimento("3", kDia.addDays(-1), 99, 5, kDia.addDays(-1)));
     const auto r = linhas(m->Tipo70);
-    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].Numero, 99);
     EXPECT_EQ(r[1].CGC, "1");
     EXPECT_EQ(r[1].Inscricao, "");  // the caller applies the registration rule
     EXPECT_DOUBLE_EQ(r[1].VlrTotal, 100.005);
     EXPECT_EQ(r[1].Dt_Entrada, kDia);
+    EXPECT_EQ(r[2].CGC, "2");
+    EXPECT_DOUBLE_EQ(r[2].VlrTotal, 70);
 }
 
 TEST(SintegraAcumuladores, Registros74e75) {

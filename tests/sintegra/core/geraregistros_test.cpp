@@ -53,7 +53,7 @@ TEST(SintegraGeracao, OrdemDasEtapasPelasOpcoes) {
         {[](TOpcoesGeracao& o) { o.GNRE = true; }, {"VerificaCRZZerado", "GeraRegistro55"}},
         {[](TOpcoesGeracao& o) { o.ckECF = o.ckNfSaidC = o.ckNfEntrC = true; },
          {"VerificaEncerramentosECF", "GeraNotasSaida", "VerificaSequenciaNotas", "VerificaCTeInutilizados",
-          "VerificaCTe", "VerificaCRZZerado", "GeraRegistros60"}},
+          "VerificaCTe", "VerificaCRZZerado", "GeraRegistros60", "GeraNotasEntrada", "GeraConhecimentosFrete"}},
         // The sequence check only lists: without warnings it does not run.
         {[](TOpcoesGeracao& o) {
              o.ckNfSaidC = true;
@@ -62,6 +62,8 @@ TEST(SintegraGeracao, OrdemDasEtapasPelasOpcoes) {
          {"GeraNotasSaida", "VerificaCTeInutilizados", "VerificaCTe", "VerificaCRZZerado"}},
         {[](TOpcoesGeracao& o) { o.ckECF = o.GNRE = true; },
          {"VerificaEncerramentosECF", "VerificaCRZZerado", "GeraRegistros60", "GeraRegistro55"}},
+        {[](TOpcoesGeracao& o) { o.ckNfEntrC = o.GNRE = true; },
+         {"VerificaCRZZerado", "GeraNotasEntrada", "GeraConhecimentosFrete", "GeraRegistro55"}},
         {[](TOpcoesGeracao&) {}, {"VerificaCRZZerado"}},
         {[](TOpcoesGeracao& o) { o.GeraInventario = o.GNRE = true; },
          {"VerificaCRZZerado", "VerificaInventario", "GeraRegistro55"}},

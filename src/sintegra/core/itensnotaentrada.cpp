@@ -1,0 +1,263 @@
+// The item route of the incoming invoices: every item of the invoice makes
+// its own register lines (50, 51, 53 and 54, the charges' 50 lines, and with
+// the options 88SP03 and the GAM-57 88C, 88D and 88E) from its share of the
+// invoice, its net value, ICMS base and amount, IPI, accounting value and
+// substitution tax.
+
+#include "sintegra/core/notasentrada.h"
+
+#include "base/funcoes.h"
+#include "sintegra/core/dmsintegra.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kS = QStringLiteral("S");
+
+}  // namespace
+
+double TNotasEntrada::CalculaValorLiquidoItem(const TNotaEntrada& nota, const TItemNotaEntrada& item) {
+    double x = (1 - nota.c.DescPerc / 100) * (item.Total - item.DescVlr * item.Quantidade);
+    // The invoice's discount spread over the items counts only when the
+    // items carry no discount of their own.
+    if (nota.D == 0) x -= item.VLRRATEIODESC;
+    return Arredonda(x, 2);
+}
+
+bool TNotasEntrada::DescontoAbateBaseICMS(const TCabecalhoNotaEntrada& c) {
+    if (c.BaseICM > c.TotalNf && c.DescVlrNf > 0) return false;
+    return Apara(c.DescontoAbateIcms) == kS;
+}
+
+QString TNotasEntrada::CfopItem(TNotaEntrada& nota, const TItemNotaEntrada& item) {
+    QString cfop = Apara(item.CFOP);
+    if (cfop.isEmpty()) cfop = nota.c.NOP.left(4);
+    bool doCabecalho = false;
+    for (int i = 0; i < 4; ++i) doCabecalho = doCabecalho || Apara(cfop) == nota.CfopCabecalho(i);
+    if (!doCabecalho)
+        m_dm.AdicionaMensagem(QStringLiteral("Nota Fiscal de entrada ") + nota.NumeroTexto + QStringLiteral(", Serie ") +
+                              nota.Serie + QStringLiteral(" com natureza de operação dos itens diferente do cabeçalho"));
+    if (cfop.startsWith(QLatin1Char('5'))) cfop[0] = QLatin1Char('1');
+    else if (cfop.startsWith(QLatin1Char('6'))) cfop[0] = QLatin1Char('2');
+    const QString doc = QStringLiteral("Nota Fiscal de Entrada ") + nota.NumeroTexto + QStringLiteral(", Serie ") + nota.Serie;
+    const bool foraDoEstado = Apara(m_dm.UFEmpresa) != Apara(nota.UF);
+    if (foraDoEstado && cfop.startsWith(QLatin1Char('1'))) {
+        m_dm.AdicionaMensagem(doc + QStringLiteral(" com natureza de operação dentro do estado para fornecedor fora do estado"));
+        cfop[0] = QLatin1Char('2');
+    } else if (!foraDoEstado && cfop.startsWith(QLatin1Char('2'))) {
+        m_dm.AdicionaMensagem(doc + QStringLiteral(" com natureza de operação fora do estado para fornecedor dentro do estado"));
+        cfop[0] = QLatin1Char('1');
+    }
+    return cfop;
+}
+
+void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
+    const TCabecalhoNotaEntrada& c = nota.c;
+    const bool impostosCalculados = c.ImpostosCalculado != 0;
+    const bool ipiSempreOutras = m_ipiSempreOutras == kS;
+    const QString geraLivros = c.GeraLivros;
+
+    for (const TItemNotaEntrada& item : nota.Itens) {
+        TValoresItem x;
+        const bool naoGeraCredito = item.NAOGERACREDITOICMS == kS;
+        const bool itemST = nota.ItemST(item);
+
+        // 1-3: rate, base share, CFOP.
+        x.Aliquota = item.BaseICM == 0 && naoGeraCredito ? 0 : Taxa(item.AliqICM);
+        x.b = item.AliqICM > 0 && !naoGeraCredito ? item.BaseICM : 0;
+        nota.CFOP = CfopItem(nota, item);
+
+        // 4-6: share, gross and net value, discount, ICMS base.
+        x.s = Divide(item.Total, nota.T);
+        x.g = Arredonda(item.Total, 2);
+        x.n = CalculaValorLiquidoItem(nota, item);
+        x.d = std::max(0.0, item.Total - x.n);
+        if (naoGeraCredito) x.B = 0;
+        else if (!impostosCalculados) x.B = item.VLRBASEICMS;
+        else x.B = (DescontoAbateBaseICMS(c) ? x.n : item.Total) * x.b / 100;
+
+        // 7-8: the charges, with their own register 50 line.
+        const bool encargosTributados = EncargosIncidemICMS(c);
+        double baseEncargos = 0;
+        if (c.Encargos > 0 && encargosTributados) {
+            const double ec = c.Encargos * x.s;
+            double icmsEncargos = 0, aliquotaEncargos = 0;
+            if (c.AliqIcmsEncargos > 0) {
+                baseEncargos = ec;
+                icmsEncargos = c.AliqIcmsEncargos * baseEncargos / 100;
+                aliquotaEncargos = Taxa(c.AliqIcmsEncargos);
+            } else {
+                baseEncargos = ec * x.b / 100;
+                icmsEncargos = item.AliqICM * baseEncargos / 100;
+                aliquotaEncargos = Taxa(item.AliqICM);
+            }
+            if (nota.Tst > 0 && itemST) {
+                baseEncargos = icmsEncargos = 0;
+                aliquotaEncargos = 0;
+            }
+            double isentaEncargos = 0, outrasEncargos = 0;
+            if (geraLivros == QLatin1String("0") && !ipiSempreOutras) isentaEncargos = std::max(0.0, ec - baseEncargos);
+            else outrasEncargos = std::max(0.0, ec - baseEncargos);
+            TRegistro50 linha{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada, .uf = nota.UF,
+                              .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero,
+                              .cfop = nota.CFOPCabecalho, .emitente = QStringLiteral("T"), .vlrtotal = ec,
+                              .basecalc = baseEncargos, .vlricms = icmsEncargos, .isenta = isentaEncargos,
+                              .outras = outrasEncargos, .aliqicms = aliquotaEncargos, .situacao = QStringLiteral("N")};
+            if (baseEncargos > 0 && geraLivros == QLatin1String("3")) {
+                linha.outras = baseEncargos + outrasEncargos;
+                linha.basecalc = linha.vlricms = linha.aliqicms = 0;
+            }
+            m_dm.AdicionaRegistro50(linha);
+        }
+
+        // 9: IPI.
+        if (item.AliqIPI > 0) {
+            x.bi = impostosCalculados ? item.Total : item.vlrbaseipi;
+            if (Apara(c.DescontoReduzBaseIPI) == kS)
+                x.bi = (1 - c.DescPerc / 100) * (x.bi - item.DescVlr * item.Quantidade - c.DescVlrNf * x.s);
+        }
+        x.p = impostosCalculados ? item.AliqIPI * x.bi / 100 : item.VLRIPI;
+        x.p += c.IPIENCARGOS * x.s;
+        if (c.IpiIncideFrete == kS) {
+            if (item.AliqIPI > 0 && impostosCalculados) x.bi += c.FreteNF * x.s;
+            if (impostosCalculados) x.p += c.FreteNF * x.s * item.AliqIPI / 100;
+        }
+        x.o = ipiSempreOutras ? c.EncNaoTribut * x.s : 0;
+        if (impostosCalculados) {
+            if (item.TipoFisc == QLatin1String("1") && x.b > 0) x.B += x.p;
+            else if (ipiSempreOutras) x.o += x.p;
+        }
+
+        // 10-11: accounting value and ICMS amount.
+        if (!impostosCalculados) x.v = x.n + x.p + item.vlrrateioencargos;
+        else x.v = x.n + x.p + c.EncNaoTribut * x.s + (encargosTributados ? 0 : item.vlrrateioencargos);
+        x.i = item.vlricms > 0 && !naoGeraCredito && !(encargosTributados && c.Encargos > 0) ? item.vlricms
+                                                                                            : item.AliqICM * x.B / 100;
+
+        // 12-13: substitution tax, on the invoice and paid outside it.
+        if (itemST) CalculaSTItem(nota, item, x, false, x.S, x.A);
+        if (Apara(c.DevVenda) != kS) {
+            if (x.S > 0) {
+                x.Aliquota = 0;
+                x.B = x.i = 0;
+            }
+            if (item.ValorStForaNF > 0) {
+                CalculaSTItem(nota, item, x, true, x.So, x.Ao);
+                x.Aliquota = 0;
+                x.B = x.i = 0;
+            }
+        }
+
+        // 14-15: exempt and other values.
+        x.e = x.ot = 0;
+        if (Apara(item.CodTribut).isEmpty() || Apara(item.IsentoOutras).isEmpty()) {
+            if (geraLivros == QLatin1String("0")) {
+                x.e = std::max(0.0, x.v - x.B - x.o);
+                x.ot = x.o;
+            } else {
+                x.ot = std::max(0.0, x.v - x.B);
+            }
+        } else if (Apara(item.IsentoOutras) == QLatin1String("0") && Apara(item.Substrib) != kS) {
+            x.e = std::max(0.0, x.v - x.B - x.o);
+            x.ot = x.o;
+        } else {
+            x.ot = Arredonda(std::max(0.0, x.v - x.B), 2);
+        }
+        if (x.B > 0 && geraLivros == QLatin1String("3")) {
+            x.ot += x.B;
+            x.B = x.i = 0;
+            x.Aliquota = 0;
+        }
+
+        // 16: tax code.
+        QString cst;
+        if (m_regimeTributario == kS && !Apara(item.CodCSOSN).isEmpty()) cst = ZeroEsquerda(Apara(item.CodCSOSN), 3);
+        else cst = Apara(item.CodTribut).isEmpty() ? QStringLiteral("000") : ZeroEsquerda(Apara(item.CodTribut), 3);
+
+        // 17-19: register 50.
+        if (Apara(m_dm.UFEmpresa) == QLatin1String("BA")) {
+            if (x.ot - x.A > 0) x.ot -= x.A;
+            if (x.ot - x.p > 0) x.ot -= x.p;
+        }
+        if (item.VLRICMSDESONERADO > 0 && c.abateicmsdesonerado == QLatin1String("1")) x.v -= item.VLRICMSDESONERADO;
+        nota.Aliquota = x.Aliquota;
+        m_dm.AdicionaRegistro50(TRegistro50{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
+                                            .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
+                                            .numnf = nota.Numero, .cfop = nota.CFOP, .emitente = QStringLiteral("T"),
+                                            .vlrtotal = x.v, .basecalc = x.B, .vlricms = x.i, .isenta = x.e,
+                                            .outras = x.ot, .aliqicms = x.Aliquota, .situacao = QStringLiteral("N")});
+
+        // 20: register 51.
+        if (c.GeraLivroIPI != QLatin1String("2") && m_dm.UsarIPI) {
+            double isentaIPI = 0, outrasIPI = 0;
+            double w = x.v;
+            if (c.IpiIncideFrete == kS && item.AliqIPI > 0) w = x.v + (impostosCalculados ? c.FreteNF * x.s : item.FRETE);
+            if (c.GeraLivroIPI == QLatin1String("3")) {
+                outrasIPI = w;
+                x.bi = x.p = 0;
+            } else if (c.GeraLivroIPI == QLatin1String("0")) {
+                isentaIPI = std::max(0.0, w - x.bi - x.p);
+            } else {
+                outrasIPI = std::max(0.0, w - x.bi - x.p);
+            }
+            m_dm.AdicionaRegistro51(TRegistro51{.cgc = nota.CNPJ, .Inscricao = nota.IE, .dataemissao = c.Dt_Entrada,
+                                                .uf = nota.UF, .serienf = nota.Serie, .numnf = nota.Numero,
+                                                .cfop = nota.CFOP, .vlrtotal = x.v, .valoripi = x.p,
+                                                .isenta = isentaIPI, .outras = outrasIPI,
+                                                .situacao = QStringLiteral("N")});
+        }
+
+        // 21-22: product code and item number.
+        const QString codigo = c.Materiais() ? item.CodProd : m_dm.VerificaProduto(item.CodProd);
+        const qint64 numeroItem = ++nota.ContadorItens;
+
+        // 23: register 53.
+        if (x.S + x.So > 0)
+            m_dm.AdicionaRegistro53(TRegistro53{
+                .CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada, .uf = nota.UF,
+                .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero, .cfop = nota.CFOP,
+                .emitente = QStringLiteral("T"), .basecalc = x.S + x.So, .vlricms = x.A + x.Ao,
+                .situacao = QStringLiteral("N"),
+                .CodAntecipacao = item.ValorSubstrib > 0 ? QStringLiteral(" ") : QStringLiteral("4")});
+
+        // 24: GAM-57.
+        if (m_dm.GeraGAM) {
+            const QString codigoSef = m_dm.CodigoTabSef(codigo);
+            if (!codigoSef.isEmpty() && nota.Tst > 0) {
+                const double s2 = item.Total / nota.Tst;
+                m_dm.AdicionaRegistro88CGam(TRegistro88CGam{
+                    .CNPJ = nota.CNPJ, .Modelo = nota.Modelo, .Serie = nota.Serie, .Numero = nota.Numero,
+                    .CFOP = nota.CFOP, .Item = numeroItem, .CodProd = codigo, .Quantidade = item.Quantidade,
+                    .BaseSubst = x.S, .IcmsStRepassar = c.IcmsStRepassar * s2,
+                    .IcmsStComplementar = c.IcmsStComplementar * s2});
+                m_dm.AdicionaRegistro88DGam(TRegistro88DGam{
+                    .CNPJ = nota.CNPJ, .Modelo = nota.Modelo, .Serie = nota.Serie, .Numero = nota.Numero,
+                    .CFOP = nota.CFOP, .IE = nota.IE, .UF = nota.UF, .DataEmissao = c.Dt_Entrada,
+                    .DataEntrada = c.Dt_Entrada});
+            }
+            m_dm.AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = m_dm.CNPJEmpresa, .IE = m_dm.InscEstEmpresa,
+                                                        .CodProd = codigo, .CodSef = codigoSef});
+        }
+
+        // 25: SAPI.
+        if (m_dm.GeraSAPI) {
+            const double interna = c.Materiais() ? 0 : m_dm.AliquotaICMSProduto(codigo);
+            m_dm.AdicionaRegistro88SP03(TRegistro88SP03{
+                .CNPJ = nota.CNPJ, .IE = nota.IE, .DataEntrada = c.Dt_Entrada, .UF = nota.UF, .Modelo = nota.Modelo,
+                .SerieNF = nota.Serie, .NumeroNF = nota.Numero, .CFOP = nota.CFOP, .Emitente = QStringLiteral("T"),
+                .ValorTotal = x.v, .BaseICMS = x.B, .ValorICMS = x.i, .Isenta = x.e, .Outras = x.ot,
+                .Aliquota = x.Aliquota, .Situacao = QStringLiteral("N"),
+                // Whole percent, as the register keeps it.
+                .AliqInterna = ArredondaPorMascara(interna, 0)});
+        }
+
+        // 26-27: register 54.
+        m_dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,
+                                            .numnf = nota.Numero, .cfop = nota.CFOP, .cst = cst, .Item = numeroItem,
+                                            .codprod = codigo, .quantidade = item.Quantidade, .valortotal = x.g,
+                                            .desconto = x.d, .basecalc = x.B + baseEncargos,
+                                            .basesubst = x.S + x.So, .valoripi = x.p, .aliqicms = x.Aliquota},
+                                nota.Origem);
+    }
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The incoming-invoice stage (internal to the SINTEGRA core): the invoice
+// header and item rows as read, the values an invoice's items share, and the
+// worker that turns the invoices of one run into register lines. The stage,
+// TDMSintegra::GeraNotasEntrada, creates one worker per run:
+//
+//   etapanotasentrada.cpp       the stage, the invoice routine, the header
+//                               route and the freight and charges pass
+//   itensnotaentrada.cpp        the item route
+//   substituicaoentrada.cpp     the substitution tax of an item
+//
+// Values are those of the rows, as stored; the register rows are filled with
+// them through the accumulators.
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <vector>
+
+class TDMSintegra;
+class QSqlQuery;
+
+// A header row of either pair of tables (goods NFENTRC, materials NFENTRCMAT).
+struct TCabecalhoNotaEntrada {
+    QString CodEmpresa, NumeroNf, Serie, CodFornec;
+    QDate Dt_Entrada, Dt_Emissao;
+    double FreteNF = 0, TotalNf = 0, BaseICM = 0, TotalICM = 0, IsentoICM = 0, OutrasICM = 0;
+    double DescPerc = 0, DescVlrNf = 0, BaseIcmFreteNf = 0, AliqICMFreteNF = 0;
+    double EncNaoTribut = 0, Encargos = 0, AliqIcmsEncargos = 0, BaseIcmsSt = 0, ICMSubstit = 0;
+    double TotalIpi = 0, IsentoIPI = 0, OutrasIPI = 0, EncForaNF = 0;
+    double IcmsStRepassar = 0, IcmsStComplementar = 0, IPIENCARGOS = 0;
+    QString Modelo;
+    QString NOP;             // up to four CFOPs at positions 1-4, 6-9, 11-14, 16-19
+    QString ObslivroFiscal, EspecieNf, DescontoAbateIcms, CodOper, ciffob, NumeroNfOriginal;
+    // Of the operation (CDOPERC).
+    QString GeraLivros, TpOperacao, DescontoReduzBaseIPI, GeraLivroIPI, IpiIncideFrete, DevVenda;
+    // Of the supplier (FORNECE) and its city.
+    QString CGCCPF, Estado, InscEst, CEP, Nome, Endereco, Bairro, Fone, Fax, Cidade;
+    bool CidadeNula = false;
+    QString NomeTabela;      // "NFENTRC" or "NFENTRCMAT"
+    int ImpostosCalculado = 0;
+    QString NfeImp;
+    int FreteIncideICMS = -1;      // -1: the operation decides
+    int EncargosIncidemICMS = -1;  // -1: the operation decides
+    QString abateicmsdesonerado;
+
+    bool Materiais() const { return NomeTabela == QLatin1String("NFENTRCMAT"); }
+};
+
+// An item row of either pair (materials carry constants where they have no
+// column).
+struct TItemNotaEntrada {
+    QString CodProd, CodGrade, ID_ITEM;
+    double Quantidade = 0, Total = 0, DescVlr = 0, BaseICM = 0, AliqICM = 0, AliqIPI = 0, PrecoNF = 0;
+    QString CFOP, CodTribut, CodCSOSN, TipoFisc;
+    double LucroSubstrib = 0, BaseST = 0, ValorSubstrib = 0, LucroSubstribProduto = 0;
+    QString Substrib, SubstribProduto, IsentoOutras;
+    double ValorStForaNF = 0;
+    QString NAOGERACREDITOICMS;
+    double FRETE = 0, BaseStValor = 0, vlricms = 0, vlrbaseipi = 0, VLRBASEICMS = 0, VLRIPI = 0;
+    double vlrrateioencargos = 0, VLRICMSDESONERADO = 0;
+    int FATURAMENTODIRETOVEICULOS = 0;
+    double VALORFCPST = 0, VLRRATEIODESC = 0;
+};
+
+// The invoice being gathered: its header and what every line of it shares.
+struct TNotaEntrada {
+    TCabecalhoNotaEntrada c;
+    std::vector<TItemNotaEntrada> Itens;
+    QString CNPJ;            // separators removed
+    QString IE;              // blanks and separators removed
+    QString UF;
+    qint64 Numero = 0;       // the last six characters of the number
+    QString NumeroTexto;     // the same, zero-filled to 6 (for the warnings)
+    QString Modelo;          // two digits, "01" when blank
+    QString Serie;
+    QString CFOP;            // the CFOP last set
+    QString CFOPCabecalho;   // the header's, before its state correction
+    QString Origem;          // "Produto" or "Materiais"
+    double Aliquota = 0;     // the ICMS rate last set, in percent
+    // Sums over the items.
+    double T = 0, D = 0, Tst = 0;
+    bool STPeloProduto = false;   // ST items flagged by the product, not the item
+    int ContadorItens = 0;
+    QSet<QString> ChavesST;       // items whose outside ST amount was taken
+
+    // The header's CFOPs (0 to 3), trimmed.
+    QString CfopCabecalho(int indice) const;
+    bool ItemST(const TItemNotaEntrada& item) const;
+};
+
+// The values one item forms on its way to its register lines.
+struct TValoresItem {
+    double s = 0;   // share of the invoice
+    double g = 0;   // gross value
+    double n = 0;   // net value
+    double d = 0;   // discount
+    double b = 0;   // base share (percent)
+    double B = 0;   // ICMS base
+    double i = 0;   // ICMS amount
+    double bi = 0;  // IPI base
+    double p = 0;   // IPI amount
+    double o = 0;   // sent to the other values ahead of the split
+    double v = 0;   // accounting value
+    double S = 0, A = 0;    // ST base and amount on the invoice
+    double So = 0, Ao = 0;  // ST base and amount paid outside the invoice
+    double e = 0, ot = 0;   // exempt and other ICMS values
+    double Aliquota = 0;    // ICMS rate, percent
+};
+
+class TNotasEntrada {
+public:
+    explicit TNotasEntrada(TDMSintegra& dm);
+
+    // Reads and processes the invoices of one pair of tables.
+    void ProcessaNotasEntrada(bool materiais);
+
+    // Item route and its parts.
+    void ProcessaItens(TNotaEntrada& nota);
+    static double CalculaValorLiquidoItem(const TNotaEntrada& nota, const TItemNotaEntrada& item);
+    static bool DescontoAbateBaseICMS(const TCabecalhoNotaEntrada& c);
+    // Substitution tax of the item, on the invoice (foraDaNota false: may
+    // raise the accounting value and change the share) or paid outside it.
+    void CalculaSTItem(TNotaEntrada& nota, const TItemNotaEntrada& item, TValoresItem& x, bool foraDaNota,
+                       double& base, double& valor);
+
+    // Whether the invoice's freight bears ICMS (the invoice's own mark, or
+    // the operation's when it has none).
+    bool FreteIncideICMS(const TCabecalhoNotaEntrada& c);
+    // Whether the invoice's charges bear ICMS.
+    bool EncargosIncidemICMS(const TCabecalhoNotaEntrada& c);
+    // The item's CFOP, checked against the header and the supplier's state.
+    QString CfopItem(TNotaEntrada& nota, const TItemNotaEntrada& item);
+    // A rate in percent kept to the hundredths of a percent that the file
+    // holds, so that equal rates fold into one line.
+    static double Taxa(double percentual);
+
+private:
+    struct TOperacao {
+        QString FreteIncideICMS;
+        QString OutrasDespesasTributadas;
+    };
+
+    std::vector<TCabecalhoNotaEntrada> leCabecalhos(bool materiais);
+    void leItens(TNotaEntrada& nota);
+    void leSomas(TNotaEntrada& nota);
+    void preparaNota(TNotaEntrada& nota);
+    void rotaCabecalho(TNotaEntrada& nota);
+    void fechamento(TNotaEntrada& nota);
+    bool rotaDoCabecalho(const TNotaEntrada& nota) const;
+    const TOperacao& operacao(const QString& codOper);
+    QSqlDatabase conexao(bool materiais) const;
+
+    TDMSintegra& m_dm;
+    QString m_regimeTributario;
+    QString m_ipiSempreOutras;
+    bool m_ativoPeloCabecalho = false;
+    bool m_fretePorContaDoDestinatario = false;
+    QHash<QString, TOperacao> m_operacoes;
+};
