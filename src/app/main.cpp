@@ -1,9 +1,12 @@
 #include "base/globais.h"
 #include "app/menuprin.h"
 #include "app/traducaoqt.h"
+#include "print/ui/instalaimpressao.h"
+#include "print/ui/telaimp.h"
 #include "services/threaddataanalyticsrest.h"
 #include "signon/ui/logintelasenha.h"
 #include "sintegra/ui/fgerasintegra.h"
+#include "sintegra/ui/impressoessintegra.h"
 #include "widgets/registrorotina.h"
 #include "update/ui/atualizador.h"
 
@@ -18,6 +21,12 @@ int main(int argc, char** argv) {
     if (FAtualizaVersaoInicial()) return ReiniciaPrograma() ? 0 : 1;
     // Windows report their opening to the usage service.
     DefineRegistroRotina(&TThreadDataAnalyticsRest::RegistraRotina);
+    // Reports: the preview, printing through the system's printer and the
+    // engine's messages in windows; the print dialog, made once.
+    InstalaImpressaoJanelas();
+    CriaTelaImp();
+    TFGeraSintegra::GanchosPadrao().ImprimeDivergencias = &ImprimeDivergencias;
+    TFGeraSintegra::GanchosPadrao().ImprimePrecoInventario = &ImprimePrecoInventario;
 
     TMenuPrin janela(std::make_unique<TLoginTelaSenha>(), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
@@ -28,5 +37,6 @@ int main(int argc, char** argv) {
     const int resultado = app.exec();
     // Usage reports still running get their time-out, no more.
     TThreadDataAnalyticsRest::AguardaTerminoNaSaida();
+    LiberaTelaImp();
     return resultado;
 }

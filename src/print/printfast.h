@@ -145,6 +145,15 @@ public:
     bool InBeforeNewPage = false;
     // The report's print-settings key and font, handed to the preview.
     QString Sistema, OpcaoMenu, ConfigLocal;
+    // The form of the job as its print settings gave it (form length and
+    // margins in lines, port): the preview stores it with its font choices
+    // when it creates the report's settings row.
+    struct TFormulario {
+        int TamanhoForm = 0;
+        int LinhasCabecalho = 0;
+        int LinhasRodape = 0;
+        QString Porta;
+    } Formulario;
     int TamFonteWin = 0;
     QString NomeFonte;
     EstilosFonte EstiloFonte;
