@@ -176,6 +176,15 @@ public:
     void VerificaInventarioGAM();              // 88QGam
     void GeraNotasEntrada();                   // incoming invoices (etapanotasentrada.cpp)
     void GeraConhecimentosFrete();             // their freight bills (etapaconhecimentosfrete.cpp)
+    void VerificaSemEntradas();                // 88SME (etapasemmovimento.cpp)
+    void VerificaSemSaidas();                  // 88SMS (etapasemmovimento.cpp)
+    void VerificaCodigoBarras();               // 88EAN
+    void VerificaDevolucoes();                 // 88DV
+    void VerificaEstoqueST();                  // 88STES and 88STITNF
+    // 88STES and 88STITNF of the Minas Gerais decree; dataMudancaST: the
+    // date of the change in taxation ("dd/mm/yyyy"), blank for the eve of
+    // the period.
+    void VerificaDecretoMG(const QString& dataMudancaST);
 
     // ---- Invoice utilities of the stages and writers (utilitariosnotas.cpp) ----
     // The current outgoing item (a row of the items statement, with

@@ -28,8 +28,9 @@ QDate dataDoPeriodo(const QString& texto, const QString& nome) {
 }  // namespace
 
 // The file order: 10/11, 50, 51, 53, 54, 55, 60, 61, 61R, 70, 71, 74, 75,
-// the 88 records, 90. A writer not built yet takes its place here when it
-// comes; until then a table holding rows for it stops the generation
+// the 88 records (SP02, SP03, SP04, SP05, C, D, E, Q, STITNF, STES, SME,
+// SMS, EAN, DV), 90. Every register table has its writer here; a table
+// added without one stops the generation when it holds rows
 // (VerificaGravadores).
 const std::vector<TGravadorRegistro>& OrdemDoArquivo() {
     static const std::vector<TGravadorRegistro> ordem = {
@@ -49,6 +50,17 @@ const std::vector<TGravadorRegistro>& OrdemDoArquivo() {
         {QStringLiteral("71"), {QStringLiteral("Tipo71")}, &GravaRegistro71},
         {QStringLiteral("74"), {QStringLiteral("Tipo74")}, &GravaRegistro74},
         {QStringLiteral("75"), {QStringLiteral("Tipo75")}, &GravaRegistro75},
+        {QStringLiteral("88 (SAPI e GAM)"),
+         {QStringLiteral("Tipo88SP02"), QStringLiteral("Tipo88SP03"), QStringLiteral("Tipo88SP04"),
+          QStringLiteral("Tipo88SP05"), QStringLiteral("Tipo88CGam"), QStringLiteral("Tipo88DGam"),
+          QStringLiteral("Tipo88EGam"), QStringLiteral("Tipo88QGam")},
+         &GravaRegistro88},
+        {QStringLiteral("88STITNF"), {QStringLiteral("Tipo88stitnf")}, &GravaRegistro88STITNF},
+        {QStringLiteral("88STES"), {QStringLiteral("Tipo88stes")}, &GravaRegistro88STES},
+        {QStringLiteral("88SME"), {QStringLiteral("Tipo88SME")}, &GravaRegistro88SME},
+        {QStringLiteral("88SMS"), {QStringLiteral("Tipo88SMS")}, &GravaRegistro88SMS},
+        {QStringLiteral("88EAN"), {QStringLiteral("Tipo88EAN")}, &GravaRegistro88EAN},
+        {QStringLiteral("88DV"), {QStringLiteral("Tipo88DV")}, &GravaRegistro88DV},
         {QStringLiteral("90"), {}, &GravaRegistro90},
     };
     return ordem;

@@ -119,4 +119,15 @@ void GravaRegistro70(TEscritorSintegra& escritor);
 void GravaRegistro71(TEscritorSintegra& escritor);
 void GravaRegistro74(TEscritorSintegra& escritor);
 void GravaRegistro75(TEscritorSintegra& escritor);
+// The 88 records (registro88*.cpp). GravaRegistro88 writes the SAPI lines
+// (88SP02 to 88SP05) and then the GAM-57 ones (88C, 88D, 88E, 88Q).
+void GravaRegistro88(TEscritorSintegra& escritor);
+void GravaRegistro88SAPI(TEscritorSintegra& escritor);
+void GravaRegistro88GAM(TEscritorSintegra& escritor);
+void GravaRegistro88STITNF(TEscritorSintegra& escritor);
+void GravaRegistro88STES(TEscritorSintegra& escritor);
+void GravaRegistro88SME(TEscritorSintegra& escritor);
+void GravaRegistro88SMS(TEscritorSintegra& escritor);
+void GravaRegistro88EAN(TEscritorSintegra& escritor);
+void GravaRegistro88DV(TEscritorSintegra& escritor);
 void GravaRegistro90(TEscritorSintegra& escritor);

@@ -14,17 +14,15 @@ bool sempre(const TOpcoesGeracao&) { return true; }
 
 }  // namespace
 
-// The order of the run. Stages still to come take their place in this order:
-//   -- VerificaEncerramentosECF --; -- GeraNotasSaida --,
-//   -- VerificaSequenciaNotas (also MostraMensagens) --,
-//   -- VerificaCTeInutilizados, VerificaCTe -- (ckNfSaidC);
-//   -- VerificaCRZZerado --;
-//   -- GeraRegistros60 --; -- GeraNotasEntrada, GeraConhecimentosFrete
-//   (ckNfEntrC) --; -- VerificaInventario, VerificaInventarioSAPI,
-//   VerificaInventarioGAM, GeraRegistro55 --; VerificaSemEntradas (reg88SME);
-//   VerificaSemSaidas (reg88SMS); VerificaCodigoBarras (reg88EAN);
-//   VerificaDevolucoes (reg88DV); VerificaEstoqueST (reg88STETSTITNF without
-//   GeraDecreto47547); VerificaDecretoMG (GeraDecreto47547).
+// The order of the run: VerificaEncerramentosECF; GeraNotasSaida,
+// VerificaSequenciaNotas (also MostraMensagens), VerificaCTeInutilizados,
+// VerificaCTe (ckNfSaidC); VerificaCRZZerado; GeraRegistros60;
+// GeraNotasEntrada, GeraConhecimentosFrete (ckNfEntrC); VerificaInventario,
+// VerificaInventarioSAPI, VerificaInventarioGAM, GeraRegistro55;
+// VerificaSemEntradas (reg88SME); VerificaSemSaidas (reg88SMS);
+// VerificaCodigoBarras (reg88EAN); VerificaDevolucoes (reg88DV);
+// VerificaEstoqueST (reg88STETSTITNF without GeraDecreto47547);
+// VerificaDecretoMG (GeraDecreto47547).
 const std::vector<TEtapaGeracao>& EtapasGeracao() {
     static const std::vector<TEtapaGeracao> etapas = {
         {QStringLiteral("VerificaEncerramentosECF"), [](const TOpcoesGeracao& o) { return o.ckECF; },
@@ -60,6 +58,23 @@ const std::vector<TEtapaGeracao>& EtapasGeracao() {
          &roda<&TDMSintegra::VerificaInventarioGAM>},
         {QStringLiteral("GeraRegistro55"), [](const TOpcoesGeracao& o) { return o.GNRE; },
          &roda<&TDMSintegra::GeraRegistro55>},
+        {QStringLiteral("VerificaSemEntradas"), [](const TOpcoesGeracao& o) { return o.reg88SME; },
+         &roda<&TDMSintegra::VerificaSemEntradas>},
+        {QStringLiteral("VerificaSemSaidas"), [](const TOpcoesGeracao& o) { return o.reg88SMS; },
+         &roda<&TDMSintegra::VerificaSemSaidas>},
+        {QStringLiteral("VerificaCodigoBarras"), [](const TOpcoesGeracao& o) { return o.reg88EAN; },
+         &roda<&TDMSintegra::VerificaCodigoBarras>},
+        {QStringLiteral("VerificaDevolucoes"), [](const TOpcoesGeracao& o) { return o.reg88DV; },
+         &roda<&TDMSintegra::VerificaDevolucoes>},
+        // The MG decree gathers the same two registers in its own way.
+        {QStringLiteral("VerificaEstoqueST"),
+         [](const TOpcoesGeracao& o) { return o.reg88STETSTITNF && !o.GeraDecreto47547; },
+         &roda<&TDMSintegra::VerificaEstoqueST>},
+        {QStringLiteral("VerificaDecretoMG"), [](const TOpcoesGeracao& o) { return o.GeraDecreto47547; },
+         [](TDMSintegra& dm) {
+             dm.VerificaDecretoMG(dm.dataMudancaST);
+             return true;
+         }},
     };
     return etapas;
 }

@@ -527,7 +527,7 @@ struct TRegistro88QGam {
 // Register 88EAN: product bar codes.
 struct TRegistro88EAN {
     QString CNPJ;            // not written
-    QString Versao;
+    int Versao = 0;          // characters of the bar code (8, 12, 13, 14)
     QString CodigoProd;
     QString Descricao;
     QString Unidade;

@@ -11,6 +11,11 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+// The stock tables have more columns than these rows fill.
+#define COLUNAS_MVGERAL \
+    "(CODEMPRESA, CODPROD, CODGRADE, DT_MOVIMENTO, SEQUENCIA, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO)"
+#define COLUNAS_COMPPROD "(CODEMPRESA, CODPROD, CODGRADE, PRECOCUSTO)"
+
 namespace {
 
 QString produto(const char* codigo, const char* descricao, const char* ativo = "S") {
@@ -28,54 +33,54 @@ const QString kEstoque =
     produto("CHEAP", "Barato") + produto("CENT", "Um centavo") + produto("D1", "Desativado", "N") +
     produto("SEMCOMP", "Sem grade") + produto("SEMMOV", "Sem movimento") + produto("TIPO", "Tipo errado") +
     QStringLiteral(
-        "INSERT INTO COMPPROD VALUES ('01', '000123', '001', 2);"
-        "INSERT INTO MVGERAL VALUES ('01', '000123', '001', '2024-01-15', 1, '01', 0, 4, 2.5, 2);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', '000123', '001', 2);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', '000123', '001', '2024-01-15', 1, '01', 0, 4, 2.5, 2);"
         // Bought in February only.
-        "INSERT INTO COMPPROD VALUES ('01', '12345678901234', '001', 1);"
-        "INSERT INTO MVGERAL VALUES ('01', '12345678901234', '001', '2024-02-20', 1, '01', 0, 2, 7, 6);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', '12345678901234', '001', 1);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', '12345678901234', '001', '2024-02-20', 1, '01', 0, 2, 7, 6);"
         // Grade 001: 10 at the end of January; on 10/02 two movements, the
         // later sequence decides (8 + 1). Grade 002: 3, average price 0, so
         // the grade's cost 6 (with "Custo": the day's 5.5, or the average of
         // the grades' costs, 5).
-        "INSERT INTO COMPPROD VALUES ('01', 'A1', '001', 4);"
-        "INSERT INTO COMPPROD VALUES ('01', 'A1', '002', 6);"
-        "INSERT INTO MVGERAL VALUES ('01', 'A1', '001', '2024-01-20', 1, '01', 0, 10, 5, 4.5);"
-        "INSERT INTO MVGERAL VALUES ('01', 'A1', '001', '2024-02-10', 2, '01', 8, 1, 5.2, 4.7);"
-        "INSERT INTO MVGERAL VALUES ('01', 'A1', '001', '2024-02-10', 1, '51', 10, 2, 5.1, 4.6);"
-        "INSERT INTO MVGERAL VALUES ('01', 'A1', '002', '2024-01-25', 1, '01', 0, 3, 0, 5.5);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'A1', '001', 4);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'A1', '002', 6);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'A1', '001', '2024-01-20', 1, '01', 0, 10, 5, 4.5);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'A1', '001', '2024-02-10', 2, '01', 8, 1, 5.2, 4.7);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'A1', '001', '2024-02-10', 1, '51', 10, 2, 5.1, 4.6);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'A1', '002', '2024-01-25', 1, '01', 0, 3, 0, 5.5);"
         // Another branch's movement of the same grade does not count.
-        "INSERT INTO MVGERAL VALUES ('02', 'A1', '002', '2024-01-30', 1, '01', 0, 100, 9, 9);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('02', 'A1', '002', '2024-01-30', 1, '01', 0, 100, 9, 9);"
         // Out (5 - 2) and in (5 + 2).
-        "INSERT INTO COMPPROD VALUES ('01', 'B2', '001', 1);"
-        "INSERT INTO MVGERAL VALUES ('01', 'B2', '001', '2024-01-10', 1, '51', 5, 2, 1, 1);"
-        "INSERT INTO COMPPROD VALUES ('01', 'B3', '001', 1);"
-        "INSERT INTO MVGERAL VALUES ('01', 'B3', '001', '2024-01-10', 1, '1', 5, 2, 1, 1);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'B2', '001', 1);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'B2', '001', '2024-01-10', 1, '51', 5, 2, 1, 1);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'B3', '001', 1);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'B3', '001', '2024-01-10', 1, '1', 5, 2, 1, 1);"
         // The later grade has no price: the cost stays the earlier grade's.
-        "INSERT INTO COMPPROD VALUES ('01', 'G0', '001', 0);"
-        "INSERT INTO COMPPROD VALUES ('01', 'G0', '002', 0);"
-        "INSERT INTO MVGERAL VALUES ('01', 'G0', '001', '2024-01-10', 1, '01', 0, 1, 3, 3);"
-        "INSERT INTO MVGERAL VALUES ('01', 'G0', '002', '2024-01-10', 1, '01', 0, 1, 0, 0);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'G0', '001', 0);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'G0', '002', 0);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'G0', '001', '2024-01-10', 1, '01', 0, 1, 3, 3);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'G0', '002', '2024-01-10', 1, '01', 0, 1, 0, 0);"
         // 0.03 - 0.02 is a stock of 0.01.
-        "INSERT INTO COMPPROD VALUES ('01', 'FP', '001', 1);"
-        "INSERT INTO MVGERAL VALUES ('01', 'FP', '001', '2024-01-10', 1, '51', 0.03, 0.02, 2, 2);"
-        "INSERT INTO COMPPROD VALUES ('01', 'Z0', '001', 1);"
-        "INSERT INTO MVGERAL VALUES ('01', 'Z0', '001', '2024-01-10', 1, '51', 2, 2, 2, 2);"
-        "INSERT INTO COMPPROD VALUES ('01', 'NEG', '001', 1);"
-        "INSERT INTO MVGERAL VALUES ('01', 'NEG', '001', '2024-01-10', 1, '51', 1, 3, 2, 2);"
-        "INSERT INTO COMPPROD VALUES ('01', 'CHEAP', '001', 0);"
-        "INSERT INTO MVGERAL VALUES ('01', 'CHEAP', '001', '2024-01-10', 1, '01', 0, 5, 0.005, 0);"
-        "INSERT INTO COMPPROD VALUES ('01', 'CENT', '001', 0);"
-        "INSERT INTO MVGERAL VALUES ('01', 'CENT', '001', '2024-01-10', 1, '01', 0, 5, 0.01, 0);"
-        "INSERT INTO COMPPROD VALUES ('01', 'D1', '001', 1);"
-        "INSERT INTO MVGERAL VALUES ('01', 'D1', '001', '2024-01-10', 1, '01', 0, 5, 2, 2);"
-        "INSERT INTO MVGERAL VALUES ('01', 'SEMCOMP', '001', '2024-01-10', 1, '01', 0, 5, 2, 2);"
-        "INSERT INTO COMPPROD VALUES ('01', 'SEMMOV', '001', 3);"
-        "INSERT INTO COMPPROD VALUES ('02', 'SEMMOV', '001', 3);"
-        "INSERT INTO MVGERAL VALUES ('02', 'SEMMOV', '001', '2024-01-10', 1, '01', 0, 5, 2, 2);");
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'FP', '001', 1);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'FP', '001', '2024-01-10', 1, '51', 0.03, 0.02, 2, 2);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'Z0', '001', 1);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'Z0', '001', '2024-01-10', 1, '51', 2, 2, 2, 2);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'NEG', '001', 1);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'NEG', '001', '2024-01-10', 1, '51', 1, 3, 2, 2);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'CHEAP', '001', 0);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'CHEAP', '001', '2024-01-10', 1, '01', 0, 5, 0.005, 0);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'CENT', '001', 0);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'CENT', '001', '2024-01-10', 1, '01', 0, 5, 0.01, 0);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'D1', '001', 1);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'D1', '001', '2024-01-10', 1, '01', 0, 5, 2, 2);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'SEMCOMP', '001', '2024-01-10', 1, '01', 0, 5, 2, 2);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'SEMMOV', '001', 3);"
+        "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('02', 'SEMMOV', '001', 3);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('02', 'SEMMOV', '001', '2024-01-10', 1, '01', 0, 5, 2, 2);");
 
 const QString kTipoErrado = QStringLiteral(
-    "INSERT INTO COMPPROD VALUES ('01', 'TIPO', '001', 1);"
-    "INSERT INTO MVGERAL VALUES ('01', 'TIPO', '001', '2024-01-10', 1, 'E', 0, 5, 2, 2)");
+    "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'TIPO', '001', 1);"
+    "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'TIPO', '001', '2024-01-10', 1, 'E', 0, 5, 2, 2)");
 
 // Materials: grade 000 only; "000123" is also a product's code.
 const QString kMateriais = QStringLiteral(

@@ -33,7 +33,9 @@ TEST(SintegraPontaAPonta, FerramentaGeraOArquivoEsperado) {
                      {"--banco", banco, "--filial", "001", "--inicio", "01/02/2024", "--fim", "29/02/2024",
                       "--saida", saida, "--opcao", "ckECF", "--opcao", "ckNfSaidC", "--opcao", "ckNfEntrC",
                       "--opcao", "MostraMensagens", "--opcao", "GeraInventario", "--opcao", "Gera60D", "--opcao", "Gera60I", "--opcao", "ConverterUnidadeNF",
-                      "--opcao", "GNRE", "--opcao", "ConsideraNotasInutilizadas=S", "--contato", QStringLiteral("MARIA DA CONCEIÇÃO"),
+                      "--opcao", "GNRE", "--opcao", "ConsideraNotasInutilizadas=S",
+                      "--opcao", "reg88SME", "--opcao", "reg88SMS", "--opcao", "reg88EAN", "--opcao", "reg88DV",
+                      "--opcao", "reg88STETSTITNF", "--contato", QStringLiteral("MARIA DA CONCEIÇÃO"),
                       "--telefone", "1133334444", "--fax", "1133335555", "--numero", "120"});
     ASSERT_TRUE(ferramenta.waitForFinished(120000));
     EXPECT_EQ(ferramenta.exitCode(), 0) << ferramenta.readAllStandardError().toStdString();

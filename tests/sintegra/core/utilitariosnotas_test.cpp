@@ -11,6 +11,10 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
+// The stock tables have more columns than these rows fill.
+#define COLUNAS_MVGERAL \
+    "(CODEMPRESA, CODPROD, CODGRADE, DT_MOVIMENTO, SEQUENCIA, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO)"
+
 namespace {
 
 struct Modulo {
@@ -215,16 +219,16 @@ TEST(SintegraUtilitarios, EstoqueNaData) {
     Modulo m(QStringLiteral(
         // Grade 001: the last movement up to 10/02 is the outgoing one of
         // sequence 3 (10 - 3); a later day does not count.
-        "INSERT INTO MVGERAL VALUES ('01', 'P1', '001', '2024-02-01', 1, '01', 0, 10, 5, 4);"
-        "INSERT INTO MVGERAL VALUES ('01', 'P1', '001', '2024-02-10', 2, '01', 5, 5, 6, 4.5);"
-        "INSERT INTO MVGERAL VALUES ('01', 'P1', '001', '2024-02-10', 3, '51', 10, 3, 6.5, 4.75);"
-        "INSERT INTO MVGERAL VALUES ('01', 'P1', '001', '2024-02-11', 4, '51', 7, 7, 7, 5);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-01', 1, '01', 0, 10, 5, 4);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-10', 2, '01', 5, 5, 6, 4.5);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-10', 3, '51', 10, 3, 6.5, 4.75);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-11', 4, '51', 7, 7, 7, 5);"
         // Grade 002: an incoming one (10 + 3).
-        "INSERT INTO MVGERAL VALUES ('01', 'P1', '002', '2024-02-09', 1, '1', 10, 3, 8, 6);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '002', '2024-02-09', 1, '1', 10, 3, 8, 6);"
         // Another branch.
-        "INSERT INTO MVGERAL VALUES ('02', 'P1', '003', '2024-02-09', 1, '1', 10, 3, 8, 6);"
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('02', 'P1', '003', '2024-02-09', 1, '1', 10, 3, 8, 6);"
         // A type that is no number.
-        "INSERT INTO MVGERAL VALUES ('01', 'P2', '001', '2024-02-09', 1, 'X', 10, 3, 8, 6)"));
+        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P2', '001', '2024-02-09', 1, 'X', 10, 3, 8, 6)"));
     struct Caso {
         const char *prod, *grade;
         QDate data;

@@ -324,7 +324,8 @@ TEST(SintegraJanela, GravaOMesmoArquivoQueAFerramenta) {
     w.Numero->setText("120");
     w.CEP->setText("01001000");
     for (const char* n :
-         {"ckECF", "ckNfSaidC", "ckNfEntrC", "MostraMensagens", "GNRE", "CbNotasInutilizadas", "GeraInventario"})
+         {"ckECF", "ckNfSaidC", "ckNfEntrC", "MostraMensagens", "GNRE", "CbNotasInutilizadas", "GeraInventario",
+          "reg88SME", "reg88SMS", "reg88EAN", "reg88DV", "reg88STETSTITNF"})
         w.caixa(n)->setChecked(true);
     w.BtGerarClick();
 

@@ -1,0 +1,73 @@
+// Stage: the bar code of every product the branch moved in the period, and
+// of every product it had in stock before it (moved up to the first day and
+// with stock in CompProd) that it did not move: register 88EAN.
+//
+// The bar code is the product's Referencia, or its RefFabricante with "Utilizar
+// ref. fabr. p/ código de barras"; the version is the length of the code
+// written, whichever of the two it is.
+
+#include "sintegra/core/dmsintegra.h"
+
+#include "base/funcoes.h"
+#include "sintegra/core/consultas.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <vector>
+
+using namespace sintegra;
+
+namespace {
+
+struct ProdutoEAN {
+    QString codProd, referencia, descricao, unidade, refFabricante;
+};
+
+std::vector<ProdutoEAN> lista(TDMSintegra& dm, const QString& sql) {
+    QSqlQuery q = Prepara(dm.CnVeltrax(), sql);
+    LigaEmpresa(q, dm);
+    LigaPeriodo(q, dm);
+    Executa(q);
+    std::vector<ProdutoEAN> r;
+    while (q.next())
+        r.push_back({Texto(q, QStringLiteral("CODPROD")), Texto(q, QStringLiteral("REFERENCIA")),
+                     Texto(q, QStringLiteral("DESCRICAO")), Texto(q, QStringLiteral("UNIDADESAIDA")),
+                     Texto(q, QStringLiteral("REFFABRICANTE"))});
+    return r;
+}
+
+}  // namespace
+
+void TDMSintegra::VerificaCodigoBarras() {
+    const QString texto = QStringLiteral("Verificando Movimentação de Produtos");
+    MostraStatus(0, texto);
+    const QString colunas = QStringLiteral(
+        "SELECT DISTINCT M.CODPROD, P.REFERENCIA, P.DESCRICAO, P.UNIDADESAIDA, P.REFFABRICANTE "
+        "FROM MVGERAL M INNER JOIN PRODUTO P ON P.CODPROD = M.CODPROD ");
+    const std::vector<ProdutoEAN> movimentados = lista(*this, colunas + QStringLiteral(
+        "WHERE M.CODEMPRESA = :PCodEmpresa AND M.DT_MOVIMENTO BETWEEN :PDataIni AND :PDataFim"));
+    const std::vector<ProdutoEAN> emEstoque = lista(*this, colunas + QStringLiteral(
+        "INNER JOIN COMPPROD C ON C.CODEMPRESA = M.CODEMPRESA AND C.CODPROD = M.CODPROD "
+        "WHERE M.CODEMPRESA = :PCodEmpresa AND M.DT_MOVIMENTO <= :PDataIni AND C.ESTOQUE > 0"));
+
+    IniciaProgresso(texto, static_cast<int>(movimentados.size() + emEstoque.size()));
+    QSet<QString> codigos;
+    const auto adiciona = [&](const ProdutoEAN& p) {
+        CodigoAtual = p.codProd;
+        AvancaProgresso(texto + QLatin1Char(' '), p.codProd);
+        TRegistro88EAN l;
+        l.CodigoProd = p.codProd;
+        l.Descricao = p.descricao;
+        l.Unidade = p.unidade;
+        l.CodigoBarras = Apara(UsaRefFabricanteCodBarra ? p.refFabricante : p.referencia);
+        l.Versao = static_cast<int>(l.CodigoBarras.size());
+        Tipo88EAN.Adiciona(std::move(l));
+    };
+    for (const ProdutoEAN& p : movimentados) {
+        codigos.insert(p.codProd);
+        adiciona(p);
+    }
+    for (const ProdutoEAN& p : emEstoque)
+        if (!codigos.contains(p.codProd)) adiciona(p);
+    FinalizaProgresso();
+}

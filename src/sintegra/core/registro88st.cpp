@@ -1,0 +1,69 @@
+// Registers 88STITNF and 88STES: the stock of products under substitution
+// tax at the inventory date with its ICMS (88STES, 126 positions) and the
+// items of the incoming documents behind it (88STITNF, 144 positions), each
+// table in the order its rows were gathered.
+//
+// 88STITNF carries the number the supplier gave the invoice when the
+// incoming invoice records one, the product's value as quantity times unit
+// price, and the two rates as they were gathered (two decimals).
+
+#include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/escritorsintegra.h"
+#include "sintegra/core/gravacaonotas.h"
+#include "sintegra/core/registro88.h"
+
+using namespace sintegra;
+
+void GravaRegistro88STITNF(TEscritorSintegra& e) {
+    const TDMSintegra& dm = e.DM();
+    TAndamento& andamento = e.Andamento();
+    andamento.Inicia(QStringLiteral("Gravando Registro 88 STITNF"), dm.Tipo88stitnf.Quantidade());
+    for (const TRegistro88STITNF& r : dm.Tipo88stitnf) {
+        andamento.Avanca();
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("88STITNF"),
+                                       DocumentoNota(r.Numnf, r.Serie, r.Cnpj) +
+                                           QStringLiteral(", produto ") + r.CodProd.trimmed(),
+                                       kTamanho88STITNF);
+        l.Numerico(QStringLiteral("CNPJ"), r.Cnpj, 14)
+            .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
+            .Texto(QStringLiteral("Série"), r.Serie, 3)
+            .Numerico(QStringLiteral("Número"), dm.NumeroNotaOriginal(r.Numnf, r.Cnpj), 6)
+            .Numerico(QStringLiteral("CFOP"), r.Cfop, 4)
+            .Numerico(QStringLiteral("CST"), r.CST, 3)
+            .Numero(QStringLiteral("Número do item"), r.Numeroitem, 3)
+            .Data(QStringLiteral("Data de entrada"), r.DataEntrada)
+            .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
+            .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 11)
+            .Centavos(QStringLiteral("Valor do produto"), r.Quantidade * r.ValorProduto, 12)
+            .Centavos(QStringLiteral("Desconto"), r.Valordesc, 12)
+            .Centavos(QStringLiteral("Base de cálculo do ICMS da operação própria"), r.BaseIcmsOP, 12)
+            .Centavos(QStringLiteral("Base de cálculo do ICMS da substituição"), r.BaseicmsSt, 12)
+            .Centavos(QStringLiteral("Alíquota do ICMS da substituição"), r.AliqIcmsSt, 4)
+            .Centavos(QStringLiteral("Alíquota do ICMS da operação própria"), r.AliqIcmsOp, 4)
+            .Centavos(QStringLiteral("Valor do IPI"), r.Valoripi, 12);
+        e.Grava(l);
+    }
+    andamento.Finaliza();
+}
+
+void GravaRegistro88STES(TEscritorSintegra& e) {
+    const TDMSintegra& dm = e.DM();
+    TAndamento& andamento = e.Andamento();
+    andamento.Inicia(QStringLiteral("Gravando Registro 88 STES"), dm.Tipo88stes.Quantidade());
+    for (const TRegistro88STES& r : dm.Tipo88stes) {
+        andamento.Avanca();
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("88STES"),
+                                       QStringLiteral("produto %1 em %2")
+                                           .arg(r.codprod.trimmed(),
+                                                r.Datainventario.toString(QStringLiteral("dd/MM/yyyy"))));
+        l.Numerico(QStringLiteral("CNPJ"), r.Cnpj, 14)
+            .Data(QStringLiteral("Data do inventário"), r.Datainventario)
+            .Texto(QStringLiteral("Código do produto"), r.codprod, 14)
+            .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
+            .Centavos(QStringLiteral("Valor do ICMS da substituição"), r.ValorIcmsSt, 12)
+            .Centavos(QStringLiteral("Valor do ICMS da operação própria"), r.ValoricmsOp, 12)
+            .Brancos(47);
+        e.Grava(l);
+    }
+    andamento.Finaliza();
+}
