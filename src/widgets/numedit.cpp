@@ -116,8 +116,9 @@ void TNumEdit::keyPressEvent(QKeyEvent* evento) {
     const bool semCaractere = texto.isEmpty() || tecla == Qt::Key_Return || tecla == Qt::Key_Enter ||
                               tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab || tecla == Qt::Key_Escape ||
                               tecla == Qt::Key_Delete;
-    if (semCaractere && !controle) {
-        // Arrows, Home, End, Delete, Enter, Tab, Esc: the line edit and the window.
+    if (semCaractere) {
+        // Arrows, Home, End, Delete, Enter, Tab, Esc, the modifier keys on
+        // their own: the line edit and the window.
         QLineEdit::keyPressEvent(evento);
         return;
     }
