@@ -121,6 +121,9 @@ public:
     TPrinterName PrinterName = TPrinterName::pfEpson9pinos;
     THeaderData HeaderData;
     bool Preview = false;
+    // The setters the report code of other windows uses.
+    void SetPreview(bool preview) { Preview = preview; }
+    void SetPageHeader(bool pageHeader) { PageHeader = pageHeader; }
     bool ForcarGuardarConteudo = false;  // keep every printed line in Conteudo
     bool UtilizarFastReport = false;     // FastReport face of the preview; also keeps Conteudo
     bool GerarRelatorioMemoria = false;  // no spool file, port or page index file

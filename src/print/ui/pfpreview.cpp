@@ -330,7 +330,11 @@ void TPFPreview::showEvent(QShowEvent* evento) {
     }
     m_impressora->setPageOrientation(PageOrientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
                                                                                         : QPageLayout::Portrait);
-    PZeraStatus();
+    // The status is cleared without running the event queue: the window is
+    // not in its own loop yet, and a close that ran now would be lost.
+    ProgressBar1->setMinimum(0);
+    ProgressBar1->setValue(0);
+    StatusBar1->clear();
     CoolBar1->hide();
     if (UseFastReport && FontSize < 1) {
         // The report designer's face takes the size that fits, 5 for an empty report.

@@ -51,13 +51,13 @@ void ImprimeDivergencias(TDMSintegra& dm, const QStringList& divergencias, IProg
     TPrintFast p;
     const QString escolha = perguntaImpressao();
     if (escolha == QLatin1String("C")) return;
-    p.Preview = escolha == QLatin1String("V");
+    p.SetPreview(escolha == QLatin1String("V"));
     if (!ConfiguraImpressao(p, kOpcao, dm.CnVeltrax())) return;  // said why
     if (p.ReprintMode) {
         p.Reprint();
         return;
     }
-    p.PageHeader = true;
+    p.SetPageHeader(true);
     p.PageWidth = 120;
     p.HeaderData.Left2 = NomeEmpresaRelatorio.get();
     p.HeaderData.Title3 = QStringLiteral("DIVERGÊNCIAS NA GERAÇÃO DO ARQUIVO SINTEGRA");
@@ -98,7 +98,7 @@ void ImprimePrecoInventario(TDMSintegra& dm, IProgressoSintegra& progresso) {
     TPrintFast p;
     bool imprime = false;
     if (escolha.trimmed() != QLatin1String("C")) {
-        p.Preview = escolha == QLatin1String("V");
+        p.SetPreview(escolha == QLatin1String("V"));
         imprime = ConfiguraImpressao(p, kOpcao, dm.CnVeltrax());
         if (imprime && p.ReprintMode) {
             p.Reprint();  // a saved report: the prices are still stored below
@@ -107,7 +107,7 @@ void ImprimePrecoInventario(TDMSintegra& dm, IProgressoSintegra& progresso) {
     }
     if (imprime) {
         const TRegistro74* primeira = tabela.Vazia() ? nullptr : &*tabela.begin();
-        p.PageHeader = true;
+        p.SetPageHeader(true);
         p.PageWidth = 90;
         p.HeaderData.Left2 = NomeEmpresaRelatorio.get();
         p.HeaderData.Title1 = QStringLiteral("INVETÁRIO SINTEGRA.");

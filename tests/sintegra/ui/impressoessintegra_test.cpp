@@ -13,7 +13,9 @@
 #include "support/bancoteste.h"
 #include "support/gravadormensagens.h"
 
+#include <QCheckBox>
 #include <QDate>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -167,12 +169,25 @@ TEST(ImpressoesSintegra, DivergenciasNaVisualizacao) {
     const auto fim = qScopeGuard([] { DesinstalaImpressaoJanelas(); });
     TDMSintegra dm(a.banco.db(), a.banco.db(), QStringLiteral("01"));
     QStringList vistas;
+    int zoom = 0;
+    bool pdfGravado = false;
+    const QString pdf = a.impressao.caminho(QStringLiteral("divergencias.pdf"));
     {
         RespostasImpressao respostas({QStringLiteral("BtVisualizar")});
-        respostas.aoVisualizar = [&](TPFPreview& preview) { vistas = preview.Linhas(); };
+        respostas.aoVisualizar = [&](TPFPreview& preview) {
+            vistas = preview.Linhas();
+            // The pages of the list: zoom and PDF.
+            preview.CheckBox1->click();
+            preview.AplicaZoomTexto(QStringLiteral("150%"));
+            zoom = preview.Zoom->value();
+            pdfGravado = preview.ExportaPDF(pdf);
+        };
         ImprimeDivergencias(dm, {QStringLiteral("Produto 9 Não Encontrado !!!")}, a.progresso);
         EXPECT_EQ(respostas.visualizacoes, 1);
     }
+    EXPECT_EQ(zoom, 150);
+    EXPECT_TRUE(pdfGravado);
+    EXPECT_TRUE(AmbienteImpressao::le(pdf).startsWith("%PDF-"));
     EXPECT_TRUE(vistas.contains(QStringLiteral("Produto 9 Não Encontrado !!!")));
     EXPECT_EQ(vistas.size(), 64);  // one page of 66 - 0 - 0 lines, limited to 64
     EXPECT_TRUE(a.impresso().isEmpty());
