@@ -126,7 +126,7 @@ void TPFPreview::criaControles() {
     lw->addWidget(rotuloFonte);
     Fonte = new QSpinBox(PanWindows);
     Fonte->setObjectName(QStringLiteral("Fonte"));
-    Fonte->setRange(1, 30);
+    Fonte->setRange(1, 20);  // the report designer's face: 5 to 30 (showEvent)
     Fonte->setToolTip(QStringLiteral("Tamanho da Fonte"));
     lw->addWidget(Fonte);
     FindB = botao(PanWindows, lw, "FindB", QStringLiteral("Localizar"), QStringLiteral("Localizar texto"));
@@ -347,6 +347,7 @@ void TPFPreview::showEvent(QShowEvent* evento) {
         medida.FontName = FontName;
         FontSize = temTexto ? medida.TamanhoEfetivo() : tamanhoRelatorioVazio;
     }
+    if (UseFastReport) Fonte->setRange(5, 30);
     if (Loading) {
         habilitaCarregamento(false);
         CoolBar1->show();

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -193,6 +194,14 @@ TEST(PFPreview, ExportacoesDasPaginas) {
         EXPECT_NEAR(imagem.width(), 794, 1);
         EXPECT_NEAR(imagem.height(), 1123, 1);
     }
+
+    // Printing the pages through the window's printer (here one that writes a file).
+    const QString impresso = dir.filePath(QStringLiteral("impresso.pdf"));
+    p.Impressora()->setOutputFormat(QPrinter::PdfFormat);
+    p.Impressora()->setOutputFileName(impresso);
+    ASSERT_TRUE(p.ImprimePaginas());
+    const QByteArray bytesImpresso = AmbienteImpressao::le(impresso);
+    EXPECT_TRUE(bytesImpresso.startsWith("%PDF-"));
 
     const QString txt = dir.filePath(QStringLiteral("relatorio.txt"));
     ASSERT_TRUE(p.SalvaTexto(txt));
