@@ -163,18 +163,18 @@ public:
             camposDe(*valor.objeto);
             return;
         }
-        this->campo(campo, valor, ns, false);
+        this->campo(campo, valor, ns);
     }
 
     void camposDe(const TObjetoSoap& o) {
         const TClasseSoap& c = o.Classe();
         for (const TCampoSoap& f : registro().CamposDe(c)) {
             if (!o.Presente(f.Nome) && f.Opcional) continue;
-            campo(f, o.Valor(f.Nome), c.Namespace, !o.Presente(f.Nome));
+            campo(f, o.Valor(f.Nome), c.Namespace);
         }
     }
 
-    void campo(const TCampoSoap& f, TValorSoap valor, const QString& ns, bool ausente) {
+    void campo(const TCampoSoap& f, TValorSoap valor, const QString& ns) {
         if (valor.nulo()) {
             if (f.Opcional) return;
             if (f.Tipo == TTipoSoap::Enumeracao) {
@@ -189,7 +189,6 @@ public:
                 return;
             }
         }
-        Q_UNUSED(ausente);
         if (f.Tipo == TTipoSoap::Matriz) {
             const auto m = matriz(f.Referencia, ns);
             if (valor.forma != TValorSoap::Forma::Lista)
