@@ -1,7 +1,10 @@
 #include "base/globais.h"
 #include "app/menuprin.h"
+#include "app/servicosprograma.h"
 #include "app/traducaoqt.h"
 #include "services/threaddataanalyticsrest.h"
+#include "services/tiposwebservice.h"
+#include "services/transmiteversao.h"
 #include "signon/ui/logintelasenha.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "widgets/registrorotina.h"
@@ -18,8 +21,9 @@ int main(int argc, char** argv) {
     if (FAtualizaVersaoInicial()) return ReiniciaPrograma() ? 0 : 1;
     // Windows report their opening to the usage service.
     DefineRegistroRotina(&TThreadDataAnalyticsRest::RegistraRotina);
+    RegistraTiposWebService();  // the web services' interfaces and message types
 
-    TMenuPrin janela(std::make_unique<TLoginTelaSenha>(), app.arguments());
+    TMenuPrin janela(std::make_unique<TLoginTelaSenha>(ServicosLoginPrograma()), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
     janela.defineVerificaAgendamento(&PVerificaAgendamento);
@@ -28,5 +32,7 @@ int main(int argc, char** argv) {
     const int resultado = app.exec();
     // Usage reports still running get their time-out, no more.
     TThreadDataAnalyticsRest::AguardaTerminoNaSaida();
+    AguardaRelatoriosVersaoNaSaida();
+    RemoveTiposWebService();
     return resultado;
 }
