@@ -120,7 +120,7 @@ public:
     QString NomeCidade(const QString& codCidade);
     // Whether the branch generates the registers of the Minas Gerais ST
     // decree: a branch in "MG" whose PARADIVEMP row GERADECRETO47547 is set
-    // to a value other than 0.
+    // to a value other than 0, or left empty (DecretoMGMarcado).
     bool GeraDecretoMG() const;
     // False when the branch has Z-reductions of the period without their
     // counter; MotivoInterrupcao then lists the days.
