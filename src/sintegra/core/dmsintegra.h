@@ -161,6 +161,9 @@ public:
     void AdicionaRegistro88SP05(const TRegistro88SP05& documento);
     // Appended as given (no rounding, no folding).
     void AdicionaRegistro88STITNF(const TRegistro88STITNF& item);
+    // A partner and one of its documents for the XML side file (tron.cpp),
+    // appended only when gera is set (the stages pass GeraIntegTron).
+    void AdicionaTron(const TRegistroTron& documento, bool gera);
     static QDate UltimoDiaMes(const QDate& data);
 
     // ---- Stages (each in its own file; run order in etapasgeracao.cpp) ----

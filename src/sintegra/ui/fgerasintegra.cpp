@@ -720,6 +720,7 @@ void TFGeraSintegra::GeraArquivo() {
     o.ConverterUnidadeNF = m("ConverterUnidadeNF");
     o.UsaRefFabricanteCodBarra = m("chkCodBarra");
     o.GeraDecreto47547 = GeraDecretoMG();
+    o.GeraIntegTron = m("GeraIntegTron");
     o.dataMudancaST = TextoCaixaData(dataMudancaST);
     o.ConsideraNotasInutilizadas = m("CbNotasInutilizadas") ? QStringLiteral("S") : QStringLiteral("N");
     o.ConsideraProdDesativado = m("cbProdDesativado") ? QStringLiteral("S") : QStringLiteral("N");
