@@ -3,6 +3,9 @@
 #include "app/traducaoqt.h"
 #include "services/threaddataanalyticsrest.h"
 #include "signon/ui/logintelasenha.h"
+#include "sintegra/core/tron.h"
+#include "sintegra/ui/configalertafiscalcontroller.h"
+#include "sintegra/ui/configurasintegra.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "widgets/registrorotina.h"
 #include "update/ui/atualizador.h"
@@ -19,7 +22,22 @@ int main(int argc, char** argv) {
     // Windows report their opening to the usage service.
     DefineRegistroRotina(&TThreadDataAnalyticsRest::RegistraRotina);
 
-    TMenuPrin janela(std::make_unique<TLoginTelaSenha>(), app.arguments());
+    // The generation window's steps that other parts provide.
+    TGanchosGeraSintegra& ganchos = TFGeraSintegra::GanchosPadrao();
+    ganchos.ConfiguraSintegra = [](const QSqlDatabase& cnVeltraxLocal) {
+        TFormConfiguraSintegra janela(QApplication::activeWindow(), cnVeltraxLocal);
+        janela.Executa();
+    };
+    ganchos.GeraXMLTron = [](TDMSintegra& dm, const QString& nomeArquivo) { GeraXMLTron(dm, nomeArquivo); };
+    ganchos.RegistraGeracao = &TConfigAlertaFiscalController::RegistraGeracao;
+
+    // The monthly fiscal alert after a typed login.
+    TServicosLogin servicos;
+    servicos.VerificaAlertaFiscal = [](const QString& codEmpresa) {
+        TConfigAlertaFiscalController::VerificaAlerta(codEmpresa);
+    };
+
+    TMenuPrin janela(std::make_unique<TLoginTelaSenha>(std::move(servicos)), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
     janela.defineVerificaAgendamento(&PVerificaAgendamento);
