@@ -2067,3 +2067,52 @@ CREATE TABLE VERSAOEXEKESTRO (
   VERSAOEXENFE   VARCHAR(20),
   VERSAOEXENFCE  VARCHAR(20)
 );
+
+-- The XML side file for the Tron accounting product reads the customer's
+-- address of the outgoing invoices.
+ALTER TABLE CLIENTE ADD ENDERECO VARCHAR(60);
+ALTER TABLE CLIENTE ADD BAIRRO VARCHAR(60);
+ALTER TABLE CLIENTE ADD CEP VARCHAR(10);
+ALTER TABLE CLIENTE ADD FAX VARCHAR(20);
+-- The monthly fiscal alert: the alert and mail settings of a company, the
+-- users to remind (both kept by the suite) and the months generated (one row
+-- per company and month). Flags are integers 1/0; the mail login and password
+-- are in the suite's three-digit code. A row inserted with ID 0 (or null)
+-- takes its key from GEN_LOGALERTAFISCAL_ID; the trigger is written without
+-- inner semicolons so that the schema runs statement by statement.
+CREATE TABLE CONFIGURAALERTAFISCAL (
+  ID                  INTEGER NOT NULL PRIMARY KEY,
+  CODEMPRESA          VARCHAR(10),
+  ATIVO               INTEGER,
+  ALERTASINTEGRA      INTEGER,
+  DIAINICIOALERTA     INTEGER,
+  MESANOINICIOALERTA  VARCHAR(7),
+  OPCAOENVIO          INTEGER,
+  NOMEREMETENTE       VARCHAR(60),
+  EMAILORIGEM         VARCHAR(100),
+  SERVIDORSMTP        VARCHAR(100),
+  AUTENTICADO         INTEGER,
+  USUARIOEMAIL        VARCHAR(300),
+  SENHAEMAIL          VARCHAR(300),
+  CRIPTOGRAFIASSL     INTEGER
+);
+CREATE TABLE USUARIOALERTAFISCAL (
+  ID                        INTEGER NOT NULL PRIMARY KEY,
+  ID_CONFIGURAALERTAFISCAL  INTEGER,
+  USUARIO                   VARCHAR(20)
+);
+CREATE TABLE LOGALERTAFISCAL (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  CODEMPRESA      VARCHAR(10),
+  MESANO          VARCHAR(7),
+  USUARIO         VARCHAR(20),
+  DATAHORA        TIMESTAMP,
+  ENVIOUEMAIL     INTEGER,
+  ALERTASINTEGRA  INTEGER
+);
+CREATE SEQUENCE GEN_LOGALERTAFISCAL_ID;
+CREATE TRIGGER LOGALERTAFISCAL_BI FOR LOGALERTAFISCAL ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.ID IS NULL OR NEW.ID = 0) THEN
+    FOR SELECT NEXT VALUE FOR GEN_LOGALERTAFISCAL_ID FROM RDB$DATABASE INTO NEW.ID DO BEGIN END
+END;

@@ -6,6 +6,9 @@
 #include "services/tiposwebservice.h"
 #include "services/transmiteversao.h"
 #include "signon/ui/logintelasenha.h"
+#include "sintegra/core/tron.h"
+#include "sintegra/ui/configalertafiscalcontroller.h"
+#include "sintegra/ui/configurasintegra.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "widgets/registrorotina.h"
 #include "update/ui/atualizador.h"
@@ -22,6 +25,15 @@ int main(int argc, char** argv) {
     // Windows report their opening to the usage service.
     DefineRegistroRotina(&TThreadDataAnalyticsRest::RegistraRotina);
     RegistraTiposWebService();  // the web services' interfaces and message types
+
+    // The generation window's steps that other parts provide.
+    TGanchosGeraSintegra& ganchos = TFGeraSintegra::GanchosPadrao();
+    ganchos.ConfiguraSintegra = [](const QSqlDatabase& cnVeltraxLocal) {
+        TFormConfiguraSintegra janela(QApplication::activeWindow(), cnVeltraxLocal);
+        janela.Executa();
+    };
+    ganchos.GeraXMLTron = [](TDMSintegra& dm, const QString& nomeArquivo) { GeraXMLTron(dm, nomeArquivo); };
+    ganchos.RegistraGeracao = &TConfigAlertaFiscalController::RegistraGeracao;
 
     TMenuPrin janela(std::make_unique<TLoginTelaSenha>(ServicosLoginPrograma()), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why

@@ -5,6 +5,7 @@
 #include "services/registroslogin.h"
 #include "signon/core/globaislogin.h"
 #include "signon/ui/servicostelasenha.h"
+#include "sintegra/ui/configalertafiscalcontroller.h"
 #include "widgets/registrorotina.h"
 
 TServicosLogin ServicosLoginPrograma() {
@@ -15,6 +16,10 @@ TServicosLogin ServicosLoginPrograma() {
         PRegistrosAposLogin(TMenuPrinConexoes::CnVeltrax(),
                             {NomeEmpresaGeral.get(), CodigoClienteKestro.get(), CodEmpresaLogada.get(),
                              UsuarioLogadoLogin.get(), CodigoSistemaAtual.get(), TextoVersao.get()});
+    };
+    // The monthly fiscal alert after a typed login.
+    s.VerificaAlertaFiscal = [](const QString& codEmpresa) {
+        TConfigAlertaFiscalController::VerificaAlerta(codEmpresa);
     };
     return s;
 }
