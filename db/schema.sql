@@ -1975,3 +1975,8 @@ CREATE TABLE MVGERALMAT (
   PRECOMEDIO    DOUBLE PRECISION
 );
 
+-- Fingerprints of customers (the enrolment window in its customer mode):
+-- the three templates in the reader engine's text form.
+ALTER TABLE CLIENTE ADD DIGITAL1 BLOB SUB_TYPE TEXT;
+ALTER TABLE CLIENTE ADD DIGITAL2 BLOB SUB_TYPE TEXT;
+ALTER TABLE CLIENTE ADD DIGITAL3 BLOB SUB_TYPE TEXT;
