@@ -65,6 +65,8 @@ struct CasoAlcada {
     bool alerta = false;
 };
 
+void PrintTo(const CasoAlcada& c, std::ostream* os) { *os << c.nome; }
+
 class AlcadaTest : public AlcadaBase, public ::testing::WithParamInterface<CasoAlcada> {};
 
 TEST_P(AlcadaTest, Matriz) {

@@ -109,6 +109,8 @@ const QString kNaoConferem = QStringLiteral("Digitais não conferem.");
 const QString k3Vezes = QStringLiteral("Posicione o dedo 3 vezes.");
 const QString kSemDigitais = QStringLiteral("Não foi encontrado digitais para conferência.");
 
+void PrintTo(const CasoCaptura& c, std::ostream* os) { *os << c.nome; }
+
 class CapturasTest : public ::testing::TestWithParam<CasoCaptura> {};
 
 TEST_P(CapturasTest, Capturas) {
@@ -221,6 +223,8 @@ struct CasoIdentificacao {
     QString achado;     // empty: nobody
     QString erro;       // the comparison fails with this
 };
+
+void PrintTo(const CasoIdentificacao& c, std::ostream* os) { *os << c.nome; }
 
 class IdentificacaoTest : public ::testing::TestWithParam<CasoIdentificacao> {};
 
