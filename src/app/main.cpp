@@ -6,6 +6,7 @@
 #include "services/tiposwebservice.h"
 #include "services/transmiteversao.h"
 #include "signon/ui/logintelasenha.h"
+#include "signon/ui/senhaalcada.h"
 #include "sintegra/core/tron.h"
 #include "sintegra/ui/configalertafiscalcontroller.h"
 #include "sintegra/ui/configurasintegra.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     // Windows report their opening to the usage service.
     DefineRegistroRotina(&TThreadDataAnalyticsRest::RegistraRotina);
     RegistraTiposWebService();  // the web services' interfaces and message types
+    DefineLiberacaoSupervisor(&LiberacaoPorSenhaAlcada);  // a notice's acknowledgement by a manager
 
     // The generation window's steps that other parts provide.
     TGanchosGeraSintegra& ganchos = TFGeraSintegra::GanchosPadrao();
