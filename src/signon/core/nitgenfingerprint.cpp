@@ -142,28 +142,12 @@ void TClassNitgenFingerPrint::CapturaCadastro(QString& mensagem) {
 
 void TClassNitgenFingerPrint::CapturaConferencia(QString& mensagem) {
     try {
-        if (Digitais.Vazias()) {
-            Resultado = 2;
-            mensagem = QStringLiteral("Não foi encontrado digitais para conferência.");
-            return;
-        }
+        if (semDigitaisParaConferir(mensagem)) return;
         const QString capturada = captura();
         m_motor->Matching().SetWindowStyle(kJanelaPadrao);
         const bool confereAlguma = confere(Digitais.Digital1, capturada) || confere(Digitais.Digital2, capturada) ||
                                    confere(Digitais.Digital3, capturada);
-        if (confereAlguma) {
-            Resultado = 1;
-            mensagem = QStringLiteral("Digitais comparadas com sucesso.");
-            return;
-        }
-        Resultado = 2;
-        if (pergunta(QStringLiteral("Há a necessidade de atualizar as digitais. \rDeseja realizar este procedimento?"))) {
-            LimparDigitais();
-            mensagem = QStringLiteral("Posicione o dedo 3 vezes.");
-            SetModo(1);
-        } else {
-            mensagem = QStringLiteral("Digitais não conferem.");
-        }
+        concluiConferencia(confereAlguma, mensagem);
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("Erro ao efetuar leitura biométrica.(") + mensagemDe(e) + QStringLiteral(").");
         Resultado = 2;

@@ -93,3 +93,23 @@ std::unique_ptr<TSenhaBiometrica> CriaLeitorBiometrico(const QString& modelo) {
     if (m == QLatin1String("1")) return std::make_unique<TClassNitgenFingerPrint>();
     return nullptr;
 }
+
+bool TSenhaBiometrica::semDigitaisParaConferir(QString& mensagem) {
+    if (!Digitais.Vazias()) return false;
+    Resultado = 2;
+    mensagem = QStringLiteral("Não foi encontrado digitais para conferência.");
+    return true;
+}
+
+void TSenhaBiometrica::concluiConferencia(bool conferiu, QString& mensagem) {
+    Resultado = conferiu ? 1 : 2;
+    if (conferiu) {
+        mensagem = QStringLiteral("Digitais comparadas com sucesso.");
+    } else if (pergunta(QStringLiteral("Há a necessidade de atualizar as digitais. \rDeseja realizar este procedimento?"))) {
+        LimparDigitais();
+        mensagem = QStringLiteral("Posicione o dedo 3 vezes.");
+        SetModo(1);
+    } else {
+        mensagem = QStringLiteral("Digitais não conferem.");
+    }
+}

@@ -132,6 +132,11 @@ protected:
     bool pergunta(const QString& mensagem);
     // An error of a capture the engine started: shown to the user, logged.
     void informaErroCaptura(const QString& mensagem);
+    // Verification: with no templates to compare with, a failure with its
+    // message (true: nothing to verify). Then the outcome of the comparison:
+    // success, or a failure that offers to enrol the fingers again.
+    bool semDigitaisParaConferir(QString& mensagem);
+    void concluiConferencia(bool conferiu, QString& mensagem);
 };
 
 // The program's reader: none when PARACAD.ModeloLeitorDigital names none, or

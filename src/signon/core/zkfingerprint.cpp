@@ -117,27 +117,11 @@ void TZKFingerPrint::CapturaCadastro(QString& mensagem) {
 
 void TZKFingerPrint::CapturaConferencia(QString& mensagem) {
     try {
-        if (Digitais.Vazias()) {
-            Resultado = 2;
-            mensagem = QStringLiteral("Não foi encontrado digitais para conferência.");
-            return;
-        }
+        if (semDigitaisParaConferir(mensagem)) return;
         const bool confere1 = confere(Digitais.Digital1, m_motor->GetTemplateAsString()) ||
                               confere(Digitais.Digital2, m_motor->GetTemplateAsString()) ||
                               confere(Digitais.Digital3, m_motor->GetTemplateAsString());
-        if (confere1) {
-            Resultado = 1;
-            mensagem = QStringLiteral("Digitais comparadas com sucesso.");
-            return;
-        }
-        Resultado = 2;
-        if (pergunta(QStringLiteral("Há a necessidade de atualizar as digitais. \rDeseja realizar este procedimento?"))) {
-            LimparDigitais();
-            mensagem = QStringLiteral("Posicione o dedo 3 vezes.");
-            SetModo(1);
-        } else {
-            mensagem = QStringLiteral("Digitais não conferem.");
-        }
+        concluiConferencia(confere1, mensagem);
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("Erro ao efetuar comparação biomêtrica.(") + mensagemDe(e) + QStringLiteral(").");
         Resultado = 2;
