@@ -191,7 +191,13 @@ const QStringList kOpcoes = {"--opcao", "ckECF", "--opcao", "ckNfSaidC", "--opca
 Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) {
     Medida m;
     m.tamanho = tamanho;
-    const QString banco = QDir(pasta).filePath(QStringLiteral("mes-%1-%2.fdb").arg(tamanho).arg(semente));
+    // A month per size, seed and version of the scripts it is built from.
+    const QByteArray scripts = le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/schema.sql")) +
+                               le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/demo.sql")) +
+                               le(QStringLiteral(PELVANTORI_SOURCE_DIR "/tools/gerademo.cpp"));
+    const QString versao = QString::fromLatin1(QCryptographicHash::hash(scripts, QCryptographicHash::Sha1).toHex().left(8));
+    const QString banco =
+        QDir(pasta).filePath(QStringLiteral("mes-%1-%2-%3.fdb").arg(tamanho).arg(semente).arg(versao));
     if (!QFileInfo::exists(banco)) {
         std::printf("Criando o mês de tamanho %d em %s ...\n", tamanho, qPrintable(banco));
         std::fflush(stdout);
