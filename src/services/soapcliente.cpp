@@ -1,6 +1,7 @@
 #include "services/soapcliente.h"
 
 #include "base/erro.h"
+#include "services/conexaocurl.h"
 #include "services/rest.h"
 #include "services/soapenvelope.h"
 
@@ -13,17 +14,8 @@ namespace {
 
 const QString kPrefixoFalha = QStringLiteral("Erro ao chamar o serviço SOAP: ");
 
-size_t recebe(char* dados, size_t tamanho, size_t quantidade, void* destino) {
-    static_cast<QByteArray*>(destino)->append(dados, static_cast<qsizetype>(tamanho * quantidade));
-    return tamanho * quantidade;
-}
-
-struct LiberaCurl {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct LiberaLista {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
+using conexaocurl::LiberaCurl;
+using conexaocurl::LiberaLista;
 
 // The address as it may appear in a message: no user information, no query.
 QString paraMensagem(const QString& url) {
@@ -122,15 +114,7 @@ TClienteSoap::Resposta TClienteSoap::executa(const QString& url, const QByteArra
     CURL* c = h.get();
 
     const QByteArray urlBytes = url.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(TRESTBO::TempoConexaoMs(), restante)));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(restante));
+    conexaocurl::opcoesComuns(c, urlBytes, std::min(TRESTBO::TempoConexaoMs(), restante), restante);
 
     const QByteArray proxy = m_proxy.Endereco.trimmed().toUtf8();
     const QByteArray usuarioProxy = m_proxy.Usuario.toUtf8();
@@ -167,7 +151,7 @@ TClienteSoap::Resposta TClienteSoap::executa(const QString& url, const QByteArra
 
     Resposta r;
     char detalhe[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recebe);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &conexaocurl::recebeCorpo);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.corpo);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalhe);
     const CURLcode codigo = curl_easy_perform(c);

@@ -550,6 +550,16 @@ bool soDigitos(const QString& s) {
     return true;
 }
 
+// The text trimmed, refused when blank or (given a length) of another length;
+// campo names it with its article ("O número da NF").
+QString exigeTexto(const QString& valor, const QString& campo, qsizetype tamanho = 0) {
+    const QString v = valor.trimmed();
+    if (v.isEmpty()) throw Erro(QStringLiteral("%1 não pode ficar em branco!").arg(campo));
+    if (tamanho > 0 && v.size() != tamanho)
+        throw Erro(QStringLiteral("%1 deve possuir %2 caracteres!").arg(campo).arg(tamanho));
+    return v;
+}
+
 }  // namespace
 
 TLoginSinc::TLoginSinc() : TObjetoSoap(classeNFe("TLoginSinc")) {
@@ -558,10 +568,7 @@ TLoginSinc::TLoginSinc() : TObjetoSoap(classeNFe("TLoginSinc")) {
 }
 
 void TLoginSinc::setCNPJ(const QString& valor) {
-    const QString v = valor.trimmed();
-    if (v.isEmpty()) throw Erro(QStringLiteral("O CNPJ do emissor não pode ficar em branco!"));
-    if (v.size() != 14) throw Erro(QStringLiteral("O CNPJ do emissor deve possuir 14 caracteres!"));
-    Define(QStringLiteral("CNPJ"), v);
+    Define(QStringLiteral("CNPJ"), exigeTexto(valor, QStringLiteral("O CNPJ do emissor"), 14));
 }
 
 void TLoginSinc::setDataMov(const QDateTime& valor) {
@@ -570,9 +577,7 @@ void TLoginSinc::setDataMov(const QDateTime& valor) {
 }
 
 void TLoginSinc::setSenhaAcesso(const QString& valor) {
-    const QString v = valor.trimmed();
-    if (v.isEmpty()) throw Erro(QStringLiteral("A senha de acesso não pode ficar em branco!"));
-    Define(QStringLiteral("SenhaAcesso"), v);
+    Define(QStringLiteral("SenhaAcesso"), exigeTexto(valor, QStringLiteral("A senha de acesso")));
 }
 
 TDadosNFe::TDadosNFe() : TObjetoSoap(classeNFe("TDadosNFe")) {
@@ -613,17 +618,11 @@ QString TDadosNFe::tipoDocumento() const {
 }
 
 void TDadosNFe::setCodEmpresa(const QString& valor) {
-    const QString v = valor.trimmed();
-    if (v.isEmpty()) throw Erro(QStringLiteral("O código da empresa da NF não pode ficar em branco!"));
-    if (v.size() != 2) throw Erro(QStringLiteral("O código da empresa da NF deve possuir 2 caracteres!"));
-    Define(QStringLiteral("CodEmpresa"), v);
+    Define(QStringLiteral("CodEmpresa"), exigeTexto(valor, QStringLiteral("O código da empresa da NF"), 2));
 }
 
 void TDadosNFe::setNumNF(const QString& valor) {
-    const QString v = valor.trimmed();
-    if (v.isEmpty()) throw Erro(QStringLiteral("O número da NF não pode ficar em branco!"));
-    if (v.size() != 8) throw Erro(QStringLiteral("O número da NF deve possuir 8 caracteres!"));
-    Define(QStringLiteral("NumNF"), v);
+    Define(QStringLiteral("NumNF"), exigeTexto(valor, QStringLiteral("O número da NF"), 8));
 }
 
 void TDadosNFe::setSerie(const QString& valor) {

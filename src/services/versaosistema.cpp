@@ -5,6 +5,7 @@
 #include "data/querybdedbexpress.h"
 
 #include <QMutex>
+#include <optional>
 
 // ---- TInfoMaquina --------------------------------------------------------------------------------
 
@@ -61,6 +62,26 @@ bool algumVazio(std::initializer_list<QString> textos) {
     return false;
 }
 
+// One column (a name of ours, never outside input) of the row of a machine,
+// disk and system; nothing when there is no such row.
+std::optional<QVariant> campoDaMaquina(const QSqlDatabase& conexao, const QString& coluna, const QString& maquina,
+                                       const QString& serie, const QString& sistema) {
+    TQueryBdeDbExpress q(conexao);
+    q.SQL() << QStringLiteral("SELECT VERSAO_SISTEMA.%1").arg(coluna)
+            << QStringLiteral("  FROM VERSAO_SISTEMA")
+            << QStringLiteral(" WHERE VERSAO_SISTEMA.MAQUINA = :PMAQUINA")
+            << QStringLiteral("   AND VERSAO_SISTEMA.SERIEHD = :PSERIEHD")
+            << QStringLiteral("   AND VERSAO_SISTEMA.SISTEMA = :PSISTEMA");
+    q.defineParametros({{QStringLiteral("PMAQUINA"), maquina},
+                        {QStringLiteral("PSERIEHD"), serie},
+                        {QStringLiteral("PSISTEMA"), sistema}});
+    q.Open();
+    std::optional<QVariant> r;
+    if (!q.IsEmpty()) r = q.FieldByName(coluna);
+    q.Close();
+    return r;
+}
+
 }  // namespace
 
 TVersaoSistemaDao::TVersaoSistemaDao(const QSqlDatabase& conexao) {
@@ -72,23 +93,8 @@ TVersaoSistemaDao::TVersaoSistemaDao(const QSqlDatabase& conexao) {
 QDateTime TVersaoSistemaDao::BuscaData(const QString& maquina, const QString& serie, const QString& sistema) {
     if (algumVazio({maquina, serie, sistema})) return QDateTime();
     try {
-        TQueryBdeDbExpress q(Conexao);
-        q.SQL() << QStringLiteral("SELECT VERSAO_SISTEMA.DATA")
-                << QStringLiteral("  FROM VERSAO_SISTEMA")
-                << QStringLiteral(" WHERE VERSAO_SISTEMA.MAQUINA = :PMAQUINA")
-                << QStringLiteral("   AND VERSAO_SISTEMA.SERIEHD = :PSERIEHD")
-                << QStringLiteral("   AND VERSAO_SISTEMA.SISTEMA = :PSISTEMA");
-        q.defineParametros({{QStringLiteral("PMAQUINA"), maquina},
-                            {QStringLiteral("PSERIEHD"), serie},
-                            {QStringLiteral("PSISTEMA"), sistema}});
-        q.Open();
-        QDateTime r;
-        if (!q.IsEmpty()) {
-            const QVariant v = q.FieldByName(QStringLiteral("DATA"));
-            r = v.isNull() ? QDateTime() : QDateTime(v.toDate(), QTime(0, 0));
-        }
-        q.Close();
-        return r;
+        const std::optional<QVariant> v = campoDaMaquina(Conexao, QStringLiteral("DATA"), maquina, serie, sistema);
+        return !v || v->isNull() ? QDateTime() : QDateTime(v->toDate(), QTime(0, 0));
     } catch (...) {
         return QDateTime();
     }
@@ -99,18 +105,8 @@ void TVersaoSistemaDao::BuscaVersao(const QString& maquina, const QString& serie
     versao.clear();
     if (algumVazio({maquina, serie, sistema})) return;
     try {
-        TQueryBdeDbExpress q(Conexao);
-        q.SQL() << QStringLiteral("SELECT VERSAO_SISTEMA.VERSAO")
-                << QStringLiteral("  FROM VERSAO_SISTEMA")
-                << QStringLiteral(" WHERE VERSAO_SISTEMA.MAQUINA = :PMAQUINA")
-                << QStringLiteral("   AND VERSAO_SISTEMA.SERIEHD = :PSERIEHD")
-                << QStringLiteral("   AND VERSAO_SISTEMA.SISTEMA = :PSISTEMA");
-        q.defineParametros({{QStringLiteral("PMAQUINA"), maquina},
-                            {QStringLiteral("PSERIEHD"), serie},
-                            {QStringLiteral("PSISTEMA"), sistema}});
-        q.Open();
-        if (!q.IsEmpty()) versao = q.FieldByName(QStringLiteral("VERSAO")).toString();
-        q.Close();
+        const std::optional<QVariant> v = campoDaMaquina(Conexao, QStringLiteral("VERSAO"), maquina, serie, sistema);
+        if (v) versao = v->toString();
     } catch (...) {
         versao.clear();
     }

@@ -66,27 +66,7 @@ bool TClassNitgenFingerPrint::DesativarDispositivo() {
 }
 
 void TClassNitgenFingerPrint::ProcessaCaptura() {
-    QString mensagem;
-    Resultado = 0;
-    try {
-        switch (Modo) {
-        case 1:
-            CapturaCadastro(mensagem);
-            break;
-        case 2:
-            CapturaConferencia(mensagem);
-            break;
-        case 3:
-            CapturaLeitura(mensagem);
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        avisaAposCaptura(mensagem);
-        throw;
-    }
-    avisaAposCaptura(mensagem);
+    capturaDoModo();
 }
 
 QString TClassNitgenFingerPrint::captura() {

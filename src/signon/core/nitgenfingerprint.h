@@ -37,9 +37,9 @@ private:
     void inicia(std::unique_ptr<IMotorNitgen> motor);
     QString captura();
     bool confere(const QString& registrado, const QString& verificar);
-    void CapturaCadastro(QString& mensagem);
-    void CapturaConferencia(QString& mensagem);
-    void CapturaLeitura(QString& mensagem);
+    void CapturaCadastro(QString& mensagem) override;
+    void CapturaConferencia(QString& mensagem) override;
+    void CapturaLeitura(QString& mensagem) override;
 
     std::unique_ptr<IMotorNitgen> m_motor;
 };

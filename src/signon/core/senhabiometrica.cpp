@@ -76,6 +76,34 @@ void TSenhaBiometrica::avisaAposCaptura(const QString& mensagem) {
     if (evento) evento(this, mensagem);
 }
 
+void TSenhaBiometrica::capturaDoModo() {
+    QString mensagem;
+    Resultado = 0;
+    try {
+        switch (Modo) {
+        case 1:
+            CapturaCadastro(mensagem);
+            break;
+        case 2:
+            CapturaConferencia(mensagem);
+            break;
+        case 3:
+            CapturaLeitura(mensagem);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        avisaAposCaptura(mensagem);
+        throw;
+    }
+    avisaAposCaptura(mensagem);
+}
+
+void TSenhaBiometrica::CapturaCadastro(QString&) {}
+void TSenhaBiometrica::CapturaConferencia(QString&) {}
+void TSenhaBiometrica::CapturaLeitura(QString&) {}
+
 bool TSenhaBiometrica::pergunta(const QString& mensagem) {
     const std::shared_ptr<IDialogoLeitor> dialogo = Dialogo;
     return dialogo && dialogo->Confirmacao(mensagem);

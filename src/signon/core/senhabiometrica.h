@@ -137,6 +137,15 @@ protected:
     // success, or a failure that offers to enrol the fingers again.
     bool semDigitaisParaConferir(QString& mensagem);
     void concluiConferencia(bool conferiu, QString& mensagem);
+
+    // One capture: the step of the current Modo, then OnAposCaptura with the
+    // step's message, also when the step failed; its error is raised again.
+    void capturaDoModo();
+    // The steps of modes 1 (enrol), 2 (verify) and 3 (read), each leaving its
+    // message; a reader without captures has none.
+    virtual void CapturaCadastro(QString& mensagem);
+    virtual void CapturaConferencia(QString& mensagem);
+    virtual void CapturaLeitura(QString& mensagem);
 };
 
 // The program's reader: none when PARACAD.ModeloLeitorDigital names none, or

@@ -53,27 +53,7 @@ void TZKFingerPrint::capturaDoMotor() {
 void TZKFingerPrint::TratarCaptura() {
     if (!Ativo()) return;
     avisaAntesCaptura();
-    QString mensagem;
-    Resultado = 0;
-    try {
-        switch (Modo) {
-        case 1:
-            CapturaCadastro(mensagem);
-            break;
-        case 2:
-            CapturaConferencia(mensagem);
-            break;
-        case 3:
-            CapturaLeitura(mensagem);
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        avisaAposCaptura(mensagem);
-        throw;
-    }
-    avisaAposCaptura(mensagem);
+    capturaDoModo();
 }
 
 bool TZKFingerPrint::confere(const QString& registrado, const QString& verificar) {

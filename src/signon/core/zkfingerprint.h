@@ -35,9 +35,9 @@ private:
     // The engine's event: errors of the processing go to the user here.
     void capturaDoMotor();
     bool confere(const QString& registrado, const QString& verificar);
-    void CapturaCadastro(QString& mensagem);
-    void CapturaConferencia(QString& mensagem);
-    void CapturaLeitura(QString& mensagem);
+    void CapturaCadastro(QString& mensagem) override;
+    void CapturaConferencia(QString& mensagem) override;
+    void CapturaLeitura(QString& mensagem) override;
 
     std::unique_ptr<IMotorZKFinger> m_motor;
 };

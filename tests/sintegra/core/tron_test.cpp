@@ -5,7 +5,7 @@
 #include "base/erro.h"
 #include "sintegra/core/dmsintegra.h"
 #include "sintegra/core/tron.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +22,7 @@ QByteArray le(const QString& nome) {
 }
 
 // A data module on an empty database (only its tables are used here).
-struct Modulo {
-    BancoTeste banco;
-    TDMSintegra dm{banco.db(), banco.db(), QStringLiteral("01")};
-};
+using Modulo = ModuloSintegra;
 
 TRegistroTron documento(const QString& chave, const QString& numero, const QString& nome = QStringLiteral("Auto Peças Silva"),
                         const QString& cnpj = QStringLiteral("12345678000195")) {
@@ -72,18 +69,18 @@ const QByteArray kFim = "</CADEMIDES>\r\n";
 
 TEST(TronAcumulador, SoComAOpcaoEComOsValoresArrumados) {
     Modulo m;
-    m.dm.AdicionaTron(documento(QStringLiteral("F1"), QStringLiteral("10")), false);
-    EXPECT_TRUE(m.dm.Tron.Vazia());
+    m->AdicionaTron(documento(QStringLiteral("F1"), QStringLiteral("10")), false);
+    EXPECT_TRUE(m->Tron.Vazia());
 
     TRegistroTron d = documento(QStringLiteral(" F1 "), QStringLiteral(" 10 "), QStringLiteral(" Silva & Filhos "),
                                 QStringLiteral("123.456.789-01"));
     d.Serie = QStringLiteral(" 1 ");
-    m.dm.AdicionaTron(d, true);
-    m.dm.AdicionaTron(documento(QStringLiteral("F2"), QStringLiteral("11"), QStringLiteral("B"),
+    m->AdicionaTron(d, true);
+    m->AdicionaTron(documento(QStringLiteral("F2"), QStringLiteral("11"), QStringLiteral("B"),
                                 QStringLiteral("12345678000195")), true);
-    m.dm.AdicionaTron(documento(QStringLiteral("F3"), QStringLiteral("12"), QStringLiteral("C"), QStringLiteral("123")), true);
-    ASSERT_EQ(m.dm.Tron.Quantidade(), 3);
-    const auto& linhas = m.dm.Tron.OrdemInsercao();
+    m->AdicionaTron(documento(QStringLiteral("F3"), QStringLiteral("12"), QStringLiteral("C"), QStringLiteral("123")), true);
+    ASSERT_EQ(m->Tron.Quantidade(), 3);
+    const auto& linhas = m->Tron.OrdemInsercao();
     EXPECT_EQ(linhas[0].EmitentesDestinatar, "F1");
     EXPECT_EQ(linhas[0].InsEmp, "123.456.789-01");
     EXPECT_EQ(linhas[0].Descricao, "Silva &amp; Filhos");
@@ -96,20 +93,20 @@ TEST(TronAcumulador, SoComAOpcaoEComOsValoresArrumados) {
 
 TEST(TronArquivo, UmParceiroComTresNotas) {
     Modulo m;
-    for (const char* n : {"12", "10", "11"}) m.dm.AdicionaTron(documento(QStringLiteral("F1"), QLatin1String(n)), true);
-    EXPECT_EQ(MontaXMLTron(m.dm.Tron),
+    for (const char* n : {"12", "10", "11"}) m->AdicionaTron(documento(QStringLiteral("F1"), QLatin1String(n)), true);
+    EXPECT_EQ(MontaXMLTron(m->Tron),
               kInicio + parceiro("12.345.678/0001-95", "Auto Pe\xe7" "as Silva") + nota("10") + nota("11") + nota("12") +
                   kFimParceiro + kFim);
 }
 
 TEST(TronArquivo, DoisParceirosEValoresEscapadosUmaVez) {
     Modulo m;
-    m.dm.AdicionaTron(documento(QStringLiteral("F2"), QStringLiteral("7"), QStringLiteral("Irmãos <Souza> & Cia")), true);
-    m.dm.AdicionaTron(documento(QStringLiteral("C1"), QStringLiteral("5"), QStringLiteral("Ana & Bia"),
+    m->AdicionaTron(documento(QStringLiteral("F2"), QStringLiteral("7"), QStringLiteral("Irmãos <Souza> & Cia")), true);
+    m->AdicionaTron(documento(QStringLiteral("C1"), QStringLiteral("5"), QStringLiteral("Ana & Bia"),
                                 QStringLiteral("12345678901")),
                       true);
-    m.dm.AdicionaTron(documento(QStringLiteral("F2"), QStringLiteral("8"), QStringLiteral("Outro nome")), true);
-    EXPECT_EQ(MontaXMLTron(m.dm.Tron),
+    m->AdicionaTron(documento(QStringLiteral("F2"), QStringLiteral("8"), QStringLiteral("Outro nome")), true);
+    EXPECT_EQ(MontaXMLTron(m->Tron),
               kInicio + parceiro("123.456.789-01", "Ana &amp; Bia") + nota("5") + kFimParceiro +
                   parceiro("12.345.678/0001-95", "Irm\xe3os &lt;Souza&gt; &amp; Cia") + nota("7") + nota("8") +
                   kFimParceiro + kFim);
@@ -119,8 +116,8 @@ TEST(TronArquivo, CaracteresForaDoLatin1ViramReferencias) {
     Modulo m;
     TRegistroTron d = documento(QStringLiteral("F1"), QStringLiteral("1"), QStringLiteral("Café € “Aspas”"));
     d.Endereco = QStringLiteral("Rua A\x01" "B");
-    m.dm.AdicionaTron(d, true);
-    const QByteArray xml = MontaXMLTron(m.dm.Tron);
+    m->AdicionaTron(d, true);
+    const QByteArray xml = MontaXMLTron(m->Tron);
     EXPECT_TRUE(xml.contains("<DESCRICAO>Caf\xe9 &#8364; &#8220;Aspas&#8221;</DESCRICAO>")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<ENDERECO>Rua A B</ENDERECO>"));
 }
@@ -140,17 +137,17 @@ TEST(TronArquivo, NomeAoLadoDoArquivoEGravacao) {
         antigo.write("antigo");
     }
     // Nothing to write: the file of that name stays as it was.
-    GeraXMLTron(m.dm, sintegra);
+    GeraXMLTron(*m.dm, sintegra);
     EXPECT_EQ(le(xml), QByteArray("antigo"));
 
-    m.dm.AdicionaTron(documento(QStringLiteral("F1"), QStringLiteral("1")), true);
-    GeraXMLTron(m.dm, sintegra);
-    EXPECT_EQ(le(xml), MontaXMLTron(m.dm.Tron));
+    m->AdicionaTron(documento(QStringLiteral("F1"), QStringLiteral("1")), true);
+    GeraXMLTron(*m.dm, sintegra);
+    EXPECT_EQ(le(xml), MontaXMLTron(m->Tron));
 
     // A SINTEGRA file ending in "xml" would be overwritten by its side file.
-    EXPECT_THROW(GeraXMLTron(m.dm, pasta.filePath(QStringLiteral("Lerme.XML"))), Erro);
+    EXPECT_THROW(GeraXMLTron(*m.dm, pasta.filePath(QStringLiteral("Lerme.XML"))), Erro);
     // A folder that does not exist.
-    EXPECT_THROW(GeraXMLTron(m.dm, pasta.filePath(QStringLiteral("nao/existe/Lerme.TXT"))), Erro);
+    EXPECT_THROW(GeraXMLTron(*m.dm, pasta.filePath(QStringLiteral("nao/existe/Lerme.TXT"))), Erro);
 }
 
 // The end-to-end company: its incoming invoices, freight bills and issued
