@@ -11,6 +11,7 @@
 #include "sintegra/ui/configalertafiscalcontroller.h"
 #include "sintegra/ui/configurasintegra.h"
 #include "sintegra/ui/fgerasintegra.h"
+#include "usuarios/ui/cadusuarios.h"
 #include "widgets/registrorotina.h"
 #include "update/ui/atualizador.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     TMenuPrin janela(std::make_unique<TLoginTelaSenha>(ServicosLoginPrograma()), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
+    janela.defineFabrica(QStringLiteral("cadusu"), [] { return new TCadUsuarios(); });
     janela.defineVerificaAgendamento(&PVerificaAgendamento);
     janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
     janela.showMaximized();
