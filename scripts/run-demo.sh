@@ -8,6 +8,8 @@ bash scripts/build.sh
 # "Caminho.Dir" that points at it.
 mkdir -p demo
 ./build/criabanco --substituir "$PWD/demo/veltrax.fdb" db/schema.sql db/demo.sql
+# February 2024 of the demo company (a fixed seed: the same month every time).
+./build/gerademo --semente 17 --tamanho 40 "$PWD/demo/veltrax.fdb"
 cp build/Pelvantori demo/Pelvantori
 printf '%s\r\n' "$PWD/demo/veltrax.fdb" > demo/Caminho.Dir
 parametro=$(./build/parametromenu DEMO 123 01 "$(date +%d/%m/%Y)")

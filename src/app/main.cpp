@@ -1,12 +1,20 @@
 #include "base/globais.h"
 #include "app/menuprin.h"
+#include "app/servicosprograma.h"
 #include "app/traducaoqt.h"
 #include "print/ui/instalaimpressao.h"
 #include "print/ui/telaimp.h"
 #include "services/threaddataanalyticsrest.h"
+#include "services/tiposwebservice.h"
+#include "services/transmiteversao.h"
 #include "signon/ui/logintelasenha.h"
+#include "signon/ui/senhaalcada.h"
+#include "sintegra/core/tron.h"
+#include "sintegra/ui/configalertafiscalcontroller.h"
+#include "sintegra/ui/configurasintegra.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "sintegra/ui/impressoessintegra.h"
+#include "usuarios/ui/cadusuarios.h"
 #include "widgets/registrorotina.h"
 #include "update/ui/atualizador.h"
 
@@ -27,10 +35,22 @@ int main(int argc, char** argv) {
     CriaTelaImp();
     TFGeraSintegra::GanchosPadrao().ImprimeDivergencias = &ImprimeDivergencias;
     TFGeraSintegra::GanchosPadrao().ImprimePrecoInventario = &ImprimePrecoInventario;
+    RegistraTiposWebService();  // the web services' interfaces and message types
+    DefineLiberacaoSupervisor(&LiberacaoPorSenhaAlcada);  // a notice's acknowledgement by a manager
 
-    TMenuPrin janela(std::make_unique<TLoginTelaSenha>(), app.arguments());
+    // The generation window's steps that other parts provide.
+    TGanchosGeraSintegra& ganchos = TFGeraSintegra::GanchosPadrao();
+    ganchos.ConfiguraSintegra = [](const QSqlDatabase& cnVeltraxLocal) {
+        TFormConfiguraSintegra janela(QApplication::activeWindow(), cnVeltraxLocal);
+        janela.Executa();
+    };
+    ganchos.GeraXMLTron = [](TDMSintegra& dm, const QString& nomeArquivo) { GeraXMLTron(dm, nomeArquivo); };
+    ganchos.RegistraGeracao = &TConfigAlertaFiscalController::RegistraGeracao;
+
+    TMenuPrin janela(std::make_unique<TLoginTelaSenha>(ServicosLoginPrograma()), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
+    janela.defineFabrica(QStringLiteral("cadusu"), [] { return new TCadUsuarios(); });
     janela.defineVerificaAgendamento(&PVerificaAgendamento);
     janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
     janela.showMaximized();
@@ -38,5 +58,7 @@ int main(int argc, char** argv) {
     // Usage reports still running get their time-out, no more.
     TThreadDataAnalyticsRest::AguardaTerminoNaSaida();
     LiberaTelaImp();
+    AguardaRelatoriosVersaoNaSaida();
+    RemoveTiposWebService();
     return resultado;
 }

@@ -3,6 +3,7 @@
 #include "base/configuracao.h"
 #include "base/erro.h"
 #include "platform/win1252.h"
+#include "services/conexaocurl.h"
 
 #include <QUrl>
 #include <cctype>
@@ -78,17 +79,9 @@ QString motivoFalha(CURLcode codigo, const char* detalhe) {
     return QStringLiteral("falha na comunicação com o serviço (%1).").arg(texto.trimmed());
 }
 
-size_t recebeCorpo(char* dados, size_t tamanho, size_t quantidade, void* destino) {
-    static_cast<QByteArray*>(destino)->append(dados, static_cast<qsizetype>(tamanho * quantidade));
-    return tamanho * quantidade;
-}
-
-struct LiberaCurl {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct LiberaLista {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
+using conexaocurl::LiberaCurl;
+using conexaocurl::LiberaLista;
+using conexaocurl::recebeCorpo;
 
 // The reply text in the character set the service names (UTF-8 when none).
 QString decodificaCorpo(const QByteArray& corpo, const QByteArray& tipoConteudo) {
@@ -228,15 +221,7 @@ TRESTResponseDTO TRESTBO::executa(const TRESTRequestDTO& r) const {
     const QByteArray urlBytes = url.toUtf8();
     const QByteArray agente = r.UserAgent.toUtf8();
     const QByteArray corpo = r.Corpo.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(tempoConexao));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(tempoLimite));
+    conexaocurl::opcoesComuns(c, urlBytes, tempoConexao, tempoLimite);
     curl_easy_setopt(c, CURLOPT_USERAGENT, agente.constData());
 
     curl_slist* lista = nullptr;

@@ -10,6 +10,7 @@
 #include "data/firebird.h"
 #include "support/bancoteste.h"
 #include "support/conexaoprograma.h"
+#include "support/sessaoteste.h"
 
 #include <QFile>
 #include <functional>
@@ -27,17 +28,7 @@ void garanteTabela(BancoTeste& banco, const QString& tabela, const QString& colu
     LimpaCacheCatalogo();
 }
 
-struct Sessao {
-    explicit Sessao(const QString& login) {
-        UsuarioLogadoLogin.set(login);
-        TTratamentoOffline::setRestricaoOffline(false);
-    }
-    ~Sessao() {
-        LimpaGlobais();
-        TTratamentoOffline::setRestricaoOffline(false);
-        TabelaAcessos::limpa();
-    }
-};
+using Sessao = SessaoTeste;
 
 }  // namespace
 

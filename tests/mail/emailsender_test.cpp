@@ -6,6 +6,7 @@
 #include "platform/pastaprograma.h"
 #include "platform/win1252.h"
 #include "support/bancoteste.h"
+#include "support/logsgravados.h"
 #include "support/servidorsmtp.h"
 #include "support/xdgemailfalso.h"
 
@@ -39,16 +40,7 @@ protected:
         f.write("[Email]\r\nNomeEmpresa=Padaria S\xe3o Jo\xe3o\r\nDe=padaria@exemplo.com.br\r\n"
                 "Servidor_smtp=127.0.0.1\r\n" + chaves);
     }
-    QString log() {
-        TLogArquivo::aguardaGravacao();
-        QString r;
-        for (const QFileInfo& f : QDir(banco.pasta() + QStringLiteral("/log")).entryInfoList({QStringLiteral("*.txt")})) {
-            QFile arq(f.filePath());
-            arq.open(QIODevice::ReadOnly);
-            r += platform::deWin1252(arq.readAll());
-        }
-        return r;
-    }
+    QString log() { return logsGravados(banco.pasta()); }
     QString anexo() {
         const QString caminho = QDir(banco.pasta()).filePath(QStringLiteral("XMLS_NF_E.zip"));
         QFile f(caminho);

@@ -5,6 +5,7 @@
 #include "platform/pastaprograma.h"
 #include "platform/win1252.h"
 #include "support/bancoteste.h"
+#include "support/logsgravados.h"
 #include "support/conexaoprograma.h"
 #include "support/consultanotasteste.h"
 #include "support/servidorsmtp.h"
@@ -165,16 +166,7 @@ protected:
         return c;
     }
 
-    QString log() {
-        TLogArquivo::aguardaGravacao();
-        QString r;
-        for (const QFileInfo& f : QDir(banco.pasta() + QStringLiteral("/log")).entryInfoList({QStringLiteral("*.txt")})) {
-            QFile arq(f.filePath());
-            arq.open(QIODevice::ReadOnly);
-            r += platform::deWin1252(arq.readAll());
-        }
-        return r;
-    }
+    QString log() { return logsGravados(banco.pasta()); }
 
     BancoTeste banco;
     ConexaoPrograma programa{banco};

@@ -9,6 +9,7 @@
 //   ASSERT_EQ(msgs.registros.size(), 1u);
 //   EXPECT_EQ(msgs.registros[0].texto, "...");
 
+#include "support/dialogosgravados.h"
 #include "widgets/messageutil.h"
 
 #include <QPointer>
@@ -41,18 +42,11 @@ public:
     bool mostraComTitulo(TipoMensagem tipo, const QString& titulo, const QString& mensagem, QWidget* controle) override {
         registros.push_back({tipo, mensagem, controle, titulo});
         if (tipo != TipoMensagem::Confirmacao) return true;
-        if (respostas.empty()) return respostaPadrao;
-        const bool r = respostas.front();
-        respostas.pop_front();
-        return r;
+        return proximaResposta(respostas, respostaPadrao);
     }
 
     // Texts of the recorded dialogs, in order.
-    QStringList textos() const {
-        QStringList r;
-        for (const Registro& x : registros) r << x.texto;
-        return r;
-    }
+    QStringList textos() const { return textosGravados(registros); }
 
     std::vector<Registro> registros;
     std::deque<bool> respostas;   // answers to the next questions, in order

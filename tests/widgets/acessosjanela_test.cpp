@@ -2,6 +2,7 @@
 #include "data/funcoesbd.h"
 #include "data/tratamentooffline.h"
 #include "support/gravadormensagens.h"
+#include "support/sessaoteste.h"
 #include "widgets/acessosjanela.h"
 #include "widgets/areamdi.h"
 
@@ -14,17 +15,7 @@
 
 namespace {
 
-struct Sessao {
-    explicit Sessao(const QString& login) {
-        UsuarioLogadoLogin.set(login);
-        TTratamentoOffline::setRestricaoOffline(false);
-    }
-    ~Sessao() {
-        LimpaGlobais();
-        TTratamentoOffline::setRestricaoOffline(false);
-        TabelaAcessos::limpa();
-    }
-};
+using Sessao = SessaoTeste;
 
 }  // namespace
 

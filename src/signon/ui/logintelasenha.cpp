@@ -1,10 +1,13 @@
 #include "signon/ui/logintelasenha.h"
 
 #include "base/erro.h"
+#include "signon/ui/leitorlogin.h"
 #include "signon/ui/telasenha.h"
 #include "widgets/messageutil.h"
 
-TLoginTelaSenha::TLoginTelaSenha(TServicosLogin servicos) : m_servicos(std::move(servicos)) {}
+TLoginTelaSenha::TLoginTelaSenha(TServicosLogin servicos) : m_servicos(std::move(servicos)) {
+    if (!m_servicos.Leitor) m_servicos.Leitor = std::make_shared<TLeitorLoginBiometrico>();
+}
 
 TTelaSenha* TLoginTelaSenha::tela(QWidget* principal) {
     if (!TelaSenha) {

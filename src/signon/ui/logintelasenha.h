@@ -9,6 +9,8 @@ class TTelaSenha;
 
 class TLoginTelaSenha : public ILoginPrograma {
 public:
+    // Without a reader in servicos, the window uses the program's fingerprint
+    // reader (TLeitorLoginBiometrico).
     explicit TLoginTelaSenha(TServicosLogin servicos = {});
 
     bool loginAutomatico(const TColParametros& parametros, QWidget* principal) override;

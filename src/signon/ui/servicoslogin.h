@@ -17,12 +17,14 @@ public:
     // At every showing of the login window: starts the reader and puts it in
     // read mode. True when a reader runs (the window then offers
     // "F2 - Reativar Leitor"). A recognised finger calls
-    // TTelaSenha::LoginPorDigital.
+    // TTelaSenha::LoginPorDigital with the user's login.
     virtual bool Inicia(TTelaSenha& tela) = 0;
     // "F2 - Reativar Leitor".
     virtual void Reativa(TTelaSenha& tela) = 0;
     // When the login window closes: the reader stops reading for it.
     virtual void Libera() = 0;
+    // When the login window is destroyed: the reader is shut down and freed.
+    virtual void Encerra() {}
 };
 
 struct TServicosLogin {
@@ -50,6 +52,7 @@ struct TServicosLogin {
     std::function<void()> RegistrosAposOk;
     // The bank logo files, when the login window is created.
     std::function<void()> ExtraiLogosBancos;
-    // The fingerprint reader (none: the window has no reader).
+    // The fingerprint reader (none: the window has no reader; the program's
+    // login, TLoginTelaSenha, supplies TLeitorLoginBiometrico).
     std::shared_ptr<ILeitorLogin> Leitor;
 };

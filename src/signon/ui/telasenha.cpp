@@ -124,7 +124,10 @@ TTelaSenha::TTelaSenha(QWidget* principal, TServicosLogin servicos, std::shared_
 }
 
 TTelaSenha::~TTelaSenha() {
-    if (m_servicos.Leitor) m_servicos.Leitor->Libera();
+    if (m_servicos.Leitor) {
+        m_servicos.Leitor->Libera();
+        m_servicos.Leitor->Encerra();
+    }
 }
 
 void TTelaSenha::montaTela() {
@@ -696,7 +699,8 @@ bool TTelaSenha::PValidaLogin() {
             recusa(QStringLiteral("Usuário inválido!"), false, m_usuario, true);
             return false;
         }
-        if (!SenhaConfere(m_cadUsua->Senha, m_senha->text())) {
+        const bool porDigital = !m_loginPorDigital.isEmpty() && m_loginPorDigital == login;
+        if (!porDigital && !SenhaConfere(m_cadUsua->Senha, m_senha->text())) {
             recusa(QStringLiteral("Senha inválida!"), false, m_senha, false);
             return false;
         }
@@ -917,17 +921,18 @@ bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, 
     return Executa();
 }
 
-void TTelaSenha::LoginPorDigital(const QString& usuario, const QString& senhaGuardada) {
+void TTelaSenha::LoginPorDigital(const QString& usuario) {
     protegido([&] {
         m_usuario->setText(usuario);
-        QString senha;
+        m_senha->clear();  // the stored password is never decoded into the field
+        m_loginPorDigital = usuario.trimmed();
         try {
-            senha = DecodificaSenha(senhaGuardada, 8);
-        } catch (const std::exception&) {
-            senha.clear();  // refused as a wrong password; the stored code is never shown
+            PValidaLogin();
+        } catch (...) {
+            m_loginPorDigital.clear();
+            throw;
         }
-        m_senha->setText(senha);
-        PValidaLogin();
+        m_loginPorDigital.clear();
     });
 }
 

@@ -54,9 +54,10 @@ public:
     // The silent login with the hand-over; when it is refused the window is
     // shown and the typed login takes over. True when a user logged in.
     bool PLoginAutomatico(const QString& usuario, const QString& senha, const QString& data, const QString& filial);
-    // A finger recognised by the reader: its user's login and stored password
-    // go into the fields and the login runs.
-    void LoginPorDigital(const QString& usuario, const QString& senhaGuardada);
+    // A finger recognised by the reader: the user's login goes into its field
+    // and the login runs with the finger in place of the password (every
+    // other check stays: active account, branch, update lock).
+    void LoginPorDigital(const QString& usuario);
 
     // The field checks: true when the field passes (or is disabled).
     bool UsuarioExit2();
@@ -174,6 +175,7 @@ private:
     bool m_emLogin = false;
     bool m_ativacaoAgendada = false;
     bool m_preservaCampos = false;  // the next activation keeps the password handed back by the change
+    QString m_loginPorDigital;      // the login a finger proved, during its login only
     QString m_prefixoLegenda;  // the customer-code prefix put on the main window's caption
 };
 

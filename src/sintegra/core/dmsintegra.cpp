@@ -6,7 +6,7 @@
 #include "data/conexoesmenu.h"
 #include "data/firebird.h"
 #include "data/funcoesbd.h"
-#include "data/paradiv.h"
+#include "sintegra/core/configuracaosintegra.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/etapasgeracao.h"
 
@@ -168,8 +168,7 @@ QString TDMSintegra::NomeCidade(const QString& codCidade) {
 
 bool TDMSintegra::GeraDecretoMG() const {
     if (Apara(Texto(LeFilial(), QStringLiteral("Estado"))) != QLatin1String("MG")) return false;
-    const auto linha = TParaDivEmpDao(m_cnVeltrax).buscaParaDivEmp(CodEmpresa(), QStringLiteral("GERADECRETO47547"));
-    return TParaDivEmp::campoInteger(linha.get()) != 0;
+    return DecretoMGMarcado(m_cnVeltrax, CodEmpresa());
 }
 
 // ---- The run ------------------------------------------------------------------------------

@@ -120,7 +120,7 @@ public:
     QString NomeCidade(const QString& codCidade);
     // Whether the branch generates the registers of the Minas Gerais ST
     // decree: a branch in "MG" whose PARADIVEMP row GERADECRETO47547 is set
-    // to a value other than 0.
+    // to a value other than 0, or left empty (DecretoMGMarcado).
     bool GeraDecretoMG() const;
     // False when the branch has Z-reductions of the period without their
     // counter; MotivoInterrupcao then lists the days.
@@ -161,6 +161,9 @@ public:
     void AdicionaRegistro88SP05(const TRegistro88SP05& documento);
     // Appended as given (no rounding, no folding).
     void AdicionaRegistro88STITNF(const TRegistro88STITNF& item);
+    // A partner and one of its documents for the XML side file (tron.cpp),
+    // appended only when gera is set (the stages pass GeraIntegTron).
+    void AdicionaTron(const TRegistroTron& documento, bool gera);
     static QDate UltimoDiaMes(const QDate& data);
 
     // ---- Stages (each in its own file; run order in etapasgeracao.cpp) ----

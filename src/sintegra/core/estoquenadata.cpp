@@ -181,27 +181,50 @@ EstoqueCusto TDMSintegra::CustoEstoqueProduto(const QString& codProd, const QDat
 }
 
 QHash<QString, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) {
-    // Each grade of the branch with its last movement up to the date (none:
-    // nulls), and the product's average cost.
+    // Each grade's last movement up to the date, read in one pass over the
+    // branch's movements and kept by product and grade. (Joined to CompProd
+    // in the statement, the ranking of the movements was redone for every
+    // grade, which grew with the square of the number of products.)
+    const auto chave = [](const QVariant& codProd, const QVariant& grade) {
+        auto semBrancos = [](QString t) {
+            while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+            return t;
+        };
+        return semBrancos(codProd.toString()) + QLatin1Char('\x1f') + semBrancos(grade.toString());
+    };
+    QHash<QString, QSqlRecord> ultimos;
+    {
+        QSqlQuery m = Prepara(m_cnVeltrax, QStringLiteral(
+            "SELECT CODPROD, CODGRADE, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO FROM ("
+            "SELECT CODPROD, CODGRADE, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO, "
+            "ROW_NUMBER() OVER (PARTITION BY CODPROD, CODGRADE ORDER BY DT_MOVIMENTO DESC, SEQUENCIA DESC) AS ORDEM "
+            "FROM MVGERAL WHERE CODEMPRESA = :PCodEmpresaMov AND DT_MOVIMENTO <= :PData) M WHERE M.ORDEM = 1"));
+        m.setForwardOnly(true);
+        m.bindValue(QStringLiteral(":PCodEmpresaMov"), CodEmpresa());
+        m.bindValue(QStringLiteral(":PData"), data);
+        Executa(m);
+        while (m.next()) {
+            const QSqlRecord linha = firebird::registro(m);
+            ultimos.insert(chave(linha.value(0), linha.value(1)), linha);
+        }
+    }
+    // Each grade of the branch (a grade without movement: no record, as the
+    // nulls of the outer join were) and the product's average cost.
     QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
         "SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
-        "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO, "
-        "M.TIPOMOV, M.ESTOQANT, M.QUANTIDADE, M.PRECOMEDIO, M.PRECOCUSTO "
-        "FROM COMPPROD C LEFT JOIN ("
-        "SELECT CODPROD, CODGRADE, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO, "
-        "ROW_NUMBER() OVER (PARTITION BY CODPROD, CODGRADE ORDER BY DT_MOVIMENTO DESC, SEQUENCIA DESC) AS ORDEM "
-        "FROM MVGERAL WHERE CODEMPRESA = :PCodEmpresaMov AND DT_MOVIMENTO <= :PData) M "
-        "ON M.CODPROD = C.CODPROD AND M.CODGRADE = C.CODGRADE AND M.ORDEM = 1 "
-        "WHERE C.CODEMPRESA = :PCodEmpresa ORDER BY C.CODPROD, C.CODGRADE"));
-    q.bindValue(QStringLiteral(":PCodEmpresaMov"), CodEmpresa());
-    q.bindValue(QStringLiteral(":PData"), data);
+        "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO "
+        "FROM COMPPROD C WHERE C.CODEMPRESA = :PCodEmpresa ORDER BY C.CODPROD, C.CODGRADE"));
+    q.setForwardOnly(true);
     q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
     Executa(q);
     QHash<QString, EstoqueCusto> r;
+    const QSqlRecord semMovimento;
     while (q.next()) {
         const QSqlRecord linha = firebird::registro(q);
         const QString codProd = Texto(linha, QStringLiteral("CODPROD"));
-        somaGrade(r[codProd], codProd, linha.value(QStringLiteral("CODGRADE")), linha,
+        const QVariant grade = linha.value(QStringLiteral("CODGRADE"));
+        const auto it = ultimos.constFind(chave(linha.value(QStringLiteral("CODPROD")), grade));
+        somaGrade(r[codProd], codProd, grade, it == ultimos.constEnd() ? semMovimento : *it,
                   linha.value(QStringLiteral("CUSTOGRADE")).toDouble(),
                   linha.value(QStringLiteral("CUSTOMEDIO")).toDouble(), *this);
     }

@@ -64,6 +64,8 @@ struct TConhecimento {
     double FreteConhec = 0, ICMConhec = 0, BaseICMConhec = 0;
     QString NOPFreteConhec, NumeroNF, NumeroConhec, Estado, CGCCPF, InscEst, CifFob, CodFornec, Nome;
     QString SitFreteConhec, SerieFreteConhec, EspecieConhec, EstadoFornece;
+    // The carrier, for the XML side file.
+    QString CodEmFornece, Endereco, Bairro, Fax, Cidade, CEP;
     bool CidadeNula = false;
     QDate Dt_Entrada;
 };
@@ -115,6 +117,12 @@ void TDMSintegra::GeraConhecimentosFrete() {
         k.SerieFreteConhec = texto("SERIEFRETECONHEC");
         k.EspecieConhec = texto("ESPECIECONHEC");
         k.EstadoFornece = texto("ESTADOFORNECE");
+        k.CodEmFornece = Apara(texto("CODEMFORNECE"));
+        k.Endereco = texto("ENDERECO");
+        k.Bairro = texto("BAIRRO");
+        k.Fax = texto("FAX");
+        k.Cidade = texto("CIDADE");
+        k.CEP = texto("CEP");
         conhecimentos.push_back(std::move(k));
     }
 
@@ -135,6 +143,14 @@ void TDMSintegra::GeraConhecimentosFrete() {
         }
 
         const QString cnpj = Apara(semCaracteres(k.CGCCPF, QStringLiteral("-/.")));
+        // The carrier under its supplier code when it has one.
+        AdicionaTron(TRegistroTron{.EmitentesDestinatar = k.CodEmFornece.isEmpty() ? QLatin1Char('T') + cnpj
+                                                                                     : QLatin1Char('F') + k.CodEmFornece,
+                                   .InsEmp = k.CGCCPF, .Descricao = k.Nome, .Endereco = k.Endereco,
+                                   .Bairro = k.Bairro, .Cidade = k.Cidade, .UF = k.Estado, .Fax = k.Fax,
+                                   .InsEst = k.InscEst, .Especie = QStringLiteral("CTR"), .Serie = k.SerieFreteConhec,
+                                   .Numero = k.NumeroConhec, .Tipo = QStringLiteral("E"), .CEP = k.CEP},
+                     GeraIntegTron);
         QString ie = semCaracteres(k.InscEst, QStringLiteral(" -./"));
         if (ie.isEmpty()) ie = QStringLiteral("ISENTO");
         const QString serie = Apara(k.SerieFreteConhec);

@@ -411,6 +411,12 @@ void TNotasEntrada::ProcessaNotasEntrada(bool materiais) {
         m_dm.AvancaProgresso(QStringLiteral("Verificando Notas de Entrada "), nota.NumeroTexto);
         if (c.CidadeNula)
             m_dm.AdicionaMensagem(QStringLiteral("Cidade do fornecedor ") + c.Nome + QStringLiteral(" não foi encontrada!!!"));
+        m_dm.AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('F') + Apara(c.CodFornec),
+                                        .InsEmp = c.CGCCPF, .Descricao = c.Nome, .Endereco = c.Endereco,
+                                        .Bairro = c.Bairro, .Cidade = c.Cidade, .UF = c.Estado, .Fax = c.Fax,
+                                        .InsEst = c.InscEst, .Especie = QStringLiteral("NF"), .Serie = c.Serie,
+                                        .Numero = c.NumeroNf, .Tipo = QStringLiteral("E"), .CEP = c.CEP},
+                          m_dm.GeraIntegTron);
         leItens(nota);
         if (!nota.Itens.empty()) leSomas(nota);
         if (rotaDoCabecalho(nota)) {

@@ -37,6 +37,7 @@ struct TOpcoesGeracao {
     bool ConverterUnidadeNF = false;
     bool UsaRefFabricanteCodBarra = false;  // chkCodBarra
     bool GeraDecreto47547 = false;    // the branch's MG decree setting
+    bool GeraIntegTron = false;       // GeraIntegTron: partners and documents for the XML side file
     // Set by the window from its check boxes before every run.
     bool Gera60R = true;              // chkRegistro60R
     bool AjustaPreco60I = false;      // CkAjustaPreco60I

@@ -603,8 +603,10 @@ struct TRegistro88STITNF {
 };
 
 // Partners and documents of the XML side file for the Tron accounting product.
+// As AdicionaTron stores them: InsEmp with the CNPJ's or CPF's punctuation,
+// every "&" of Descricao written "&amp;", the other texts trimmed.
 struct TRegistroTron {
-    QString EmitentesDestinatar;
+    QString EmitentesDestinatar;  // partner key: kind and code (the group of the XML)
     QString InsEmp;
     QString Descricao;
     QString Endereco;

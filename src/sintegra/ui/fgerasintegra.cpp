@@ -715,6 +715,7 @@ void TFGeraSintegra::GeraArquivo() {
     o.ConverterUnidadeNF = m("ConverterUnidadeNF");
     o.UsaRefFabricanteCodBarra = m("chkCodBarra");
     o.GeraDecreto47547 = GeraDecretoMG();
+    o.GeraIntegTron = m("GeraIntegTron");
     o.dataMudancaST = TextoCaixaData(dataMudancaST);
     o.ConsideraNotasInutilizadas = m("CbNotasInutilizadas") ? QStringLiteral("S") : QStringLiteral("N");
     o.ConsideraProdDesativado = m("cbProdDesativado") ? QStringLiteral("S") : QStringLiteral("N");
@@ -741,10 +742,17 @@ void TFGeraSintegra::GeraArquivo() {
     }
     TMessageUtil::Informacao(QStringLiteral("O arquivo foi criado no seguinte diretório: ") + FNomeArquivo);
 
-    // What follows a written file.
+    // What follows a written file. A failure here leaves the file good: it
+    // is told as such, and the printouts still run.
     if (Ganchos.RegistraGeracao) {
-        Ganchos.RegistraGeracao(FDMSintegra->CodEmpresa(), o.DataInicial.mid(3, 7),
-                                TSessao::getInstancia().getUsuarioLogado()->Usuario(), FNomeArquivo);
+        try {
+            Ganchos.RegistraGeracao(FDMSintegra->CodEmpresa(), o.DataInicial.mid(3, 7),
+                                    TSessao::getInstancia().getUsuarioLogado()->Usuario(), FNomeArquivo);
+        } catch (const std::exception& e) {
+            TMessageUtil::Alerta(QStringLiteral("O arquivo do Sintegra foi gerado, mas não foi possível registrar a "
+                                                "geração para o alerta fiscal.\rMotivo: ") +
+                                 mensagemDe(e));
+        }
     }
     // The file is good whatever happens to the printouts: a printout that
     // fails says so, and the next one runs.

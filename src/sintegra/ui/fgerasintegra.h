@@ -46,7 +46,9 @@ struct TGanchosGeraSintegra {
     // Tron " is ticked).
     std::function<void(TDMSintegra& dm, const QString& nomeArquivo)> GeraXMLTron;
     // Records the generation for the fiscal alert (branch code, month "mm/yyyy",
-    // user's login, file name); may offer the e-mail to the accountant.
+    // user's login, file name); may offer the e-mail to the accountant. What
+    // it raises is shown as a failure after a good file; the printouts still
+    // run.
     std::function<void(const QString& codEmpresa, const QString& mesAno, const QString& usuario,
                        const QString& nomeArquivo)>
         RegistraGeracao;

@@ -1,8 +1,7 @@
 #include "base/datas.h"
 #include "base/erro.h"
 #include "sintegra/core/consultas.h"
-#include "sintegra/core/dmsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +9,10 @@ namespace {
 
 // A data module on a fresh database, as a run leaves it for the stages:
 // branch in São Paulo, period February 2024, warnings on.
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    explicit Modulo(const QString& dados = QString()) {
-        if (!dados.isEmpty()) banco.executa(dados);
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        dm->MostraMensagens = true;
-        dm->UFEmpresa = QStringLiteral("SP");
-        dm->DataInicial = QStringLiteral("15/02/2024");
-        dm->DataFinal = QStringLiteral("29/02/2024");
-    }
-    TDMSintegra* operator->() { return dm.get(); }
+struct Modulo : ModuloSintegra {
+    explicit Modulo(const QString& dados = QString())
+        : ModuloSintegra(dados, {.dataInicial = "15/02/2024", .dataFinal = "29/02/2024", .mostraMensagens = true,
+                                 .ufEmpresa = "SP"}) {}
 };
 
 template <class T>

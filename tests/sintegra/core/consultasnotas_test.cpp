@@ -2,23 +2,15 @@
 // once per run), and the outgoing invoice's complement, items, totals, the
 // customer state's rule, the IPI base check and the import-order check.
 
-#include "sintegra/core/dmsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <QSqlField>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    explicit Modulo(const QString& dados) {
-        banco.executa(dados);
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        dm->MostraMensagens = true;
-    }
-    TDMSintegra* operator->() { return dm.get(); }
+struct Modulo : ModuloSintegra {
+    explicit Modulo(const QString& dados) : ModuloSintegra(dados, {.mostraMensagens = true}) {}
 };
 
 const QString kProdutos = QStringLiteral(

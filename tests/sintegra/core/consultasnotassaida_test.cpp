@@ -4,34 +4,15 @@
 
 #include "base/erro.h"
 #include "sintegra/core/converteserie.h"
-#include "sintegra/core/dmsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
-#include <QSqlField>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    explicit Modulo(const QString& dados = QString()) {
-        if (!dados.isEmpty()) banco.executa(dados);
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        dm->MostraMensagens = true;
-    }
-    TDMSintegra* operator->() { return dm.get(); }
+struct Modulo : ModuloSintegra {
+    explicit Modulo(const QString& dados = QString()) : ModuloSintegra(dados, {.mostraMensagens = true}) {}
 };
-
-QSqlRecord registro(std::initializer_list<std::pair<const char*, QVariant>> campos) {
-    QSqlRecord r;
-    for (const auto& [nome, valor] : campos) {
-        QSqlField f(QLatin1String(nome), valor.metaType());
-        f.setValue(valor);
-        r.append(f);
-    }
-    return r;
-}
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include "base/datas.h"
 #include "sintegra/core/dmsintegra.h"
 #include "sintegra/core/interfacessintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -91,23 +91,12 @@ const QString kMateriais = QStringLiteral(
     "INSERT INTO MVGERALMAT VALUES ('01', '000123', '001', '2024-02-16', 1, '01', 0, 50, 9);"
     "INSERT INTO MVGERALMAT VALUES ('01', 'MAT2', '001', '2024-01-05', 1, '01', 0, 5, 9)");
 
-TOpcoesGeracao opcoes() {
-    TOpcoesGeracao o;
-    o.DataInicial = QStringLiteral("01/02/2024");
-    o.DataFinal = QStringLiteral("29/02/2024");
-    o.MostraMensagens = true;
-    return o;
-}
+TOpcoesGeracao opcoes() { return opcoesDoPeriodo(); }
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    explicit Modulo(const QString& dados) {
-        banco.executa(dados);
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
+struct Modulo : ModuloSintegra {
+    explicit Modulo(const QString& dados) : ModuloSintegra(dados) {
         static_cast<TOpcoesGeracao&>(*dm) = opcoes();
     }
-    TDMSintegra* operator->() { return dm.get(); }
 };
 
 struct Linha74 {

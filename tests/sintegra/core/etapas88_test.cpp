@@ -8,20 +8,14 @@
 #include "base/erro.h"
 #include "sintegra/core/dmsintegra.h"
 #include "sintegra/core/etapasgeracao.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
 
-TOpcoesGeracao opcoes() {
-    TOpcoesGeracao o;
-    o.DataInicial = QStringLiteral("01/02/2024");
-    o.DataFinal = QStringLiteral("29/02/2024");
-    o.MostraMensagens = true;
-    return o;
-}
+TOpcoesGeracao opcoes() { return opcoesDoPeriodo(); }
 
 QString filial(const char* estado = "SP") {
     return QStringLiteral(
@@ -47,15 +41,7 @@ QString movimento(const char* empresa, const char* produto, const char* dia, int
              pedido ? QStringLiteral("'%1'").arg(QLatin1String(pedido)) : QStringLiteral("NULL"));
 }
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    explicit Modulo(const QString& dados) {
-        banco.executa(dados);
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-    }
-    TDMSintegra* operator->() { return dm.get(); }
-};
+using Modulo = ModuloSintegra;
 
 QString dia(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 

@@ -4,7 +4,7 @@
 #include "sintegra/core/andamento.h"
 #include "sintegra/core/dmsintegra.h"
 #include "sintegra/core/etapasgeracao.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,11 +25,7 @@ public:
 };
 
 TOpcoesGeracao opcoes(const QString& ini = QStringLiteral("01/02/2024"), const QString& fim = QStringLiteral("29/02/2024")) {
-    TOpcoesGeracao o;
-    o.DataInicial = ini;
-    o.DataFinal = fim;
-    o.MostraMensagens = true;
-    return o;
+    return opcoesDoPeriodo(ini, fim);
 }
 
 const QString kFilial = QStringLiteral(

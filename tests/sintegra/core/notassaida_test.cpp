@@ -4,8 +4,7 @@
 
 #include "base/datas.h"
 #include "base/globais.h"
-#include "sintegra/core/dmsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -62,22 +61,13 @@ QString item(const char* numero, const Campos& muda = {}) {
                   muda);
 }
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    TOpcoesGeracao opcoes;
+struct Modulo : ModuloSintegra {
+    TOpcoesGeracao opcoes = opcoesDoPeriodo();
 
-    explicit Modulo(const QString& dados) {
-        banco.executa(kBase);
-        banco.executa(dados);
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        opcoes.DataInicial = QStringLiteral("01/02/2024");
-        opcoes.DataFinal = QStringLiteral("29/02/2024");
+    explicit Modulo(const QString& dados) : ModuloSintegra(kBase + QLatin1Char(';') + dados) {
         opcoes.ckNfSaidC = true;
-        opcoes.MostraMensagens = true;
     }
     void gera() { ASSERT_TRUE(dm->GeraRegistros(opcoes)); }
-    TDMSintegra* operator->() { return dm.get(); }
 };
 
 template <class Tabela>

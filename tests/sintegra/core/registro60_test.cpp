@@ -2,12 +2,8 @@
 // 60I and 60R in, exact lines out, walked per printer and day with the
 // day's gross sales and grand total.
 
-#include "platform/win1252.h"
-#include "sintegra/core/dmsintegra.h"
-#include "sintegra/core/escritorsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,18 +13,9 @@ const QString kSerieB = QStringLiteral("DR0613BR000000390002");
 const QDate kDia10(2024, 2, 10);
 const QDate kDia11(2024, 2, 11);
 
-QString b(int n) { return QString(n, QLatin1Char(' ')); }
+struct Arquivo : ArquivoSintegra {
+    Arquivo(ArquivoSintegra a) : ArquivoSintegra(std::move(a)) {}
 
-struct Arquivo {
-    QStringList linhas;
-    QStringList divergencias;
-
-    QStringList doTipo(const QString& tipo) const {
-        QStringList r;
-        for (const QString& l : linhas)
-            if (l.startsWith(tipo)) r << l;
-        return r;
-    }
     // The lines of register 60, each cut to its type, serial and day.
     QStringList resumo60() const {
         QStringList r;
@@ -37,36 +24,11 @@ struct Arquivo {
     }
 };
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-
-    Modulo() {
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        dm->DataInicial = QStringLiteral("01/02/2024");
-        dm->DataFinal = QStringLiteral("29/02/2024");
+struct Modulo : ModuloSintegra {
+    Modulo() : ModuloSintegra({}, {.dataInicial = "01/02/2024", .dataFinal = "29/02/2024"}) {
         dm->Gera60D = dm->Gera60I = dm->Gera60R = true;
     }
-    Arquivo grava() {
-        Arquivo a;
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        TDivergenciasSintegra div;
-        TDadosArquivoSintegra d;
-        d.DataIni = dm->DataInicial;
-        d.DataFim = dm->DataFinal;
-        TEscritorSintegra e(buffer, *dm, d, div);
-        e.GravaArquivo();
-        for (const QByteArray& l : bytes.split('\n')) {
-            const QByteArray sem = l.endsWith('\r') ? l.left(l.size() - 1) : l;
-            EXPECT_EQ(sem.size(), 126) << sem.constData();
-            a.linhas << platform::deWin1252(sem);
-        }
-        a.divergencias = div.Lista();
-        return a;
-    }
-    TDMSintegra* operator->() { return dm.get(); }
+    Arquivo grava() { return ModuloSintegra::grava(); }
 
     void dia(const QDate& data, const QString& serie, bool ecfGeral = false, double grandeTotal = 0) {
         dm->Tipo60M.Adiciona(TRegistro60M{.DataEmissao = data, .NumSerie = serie, .maquina = "0001", .Modelo = "2D",

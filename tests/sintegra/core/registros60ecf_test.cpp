@@ -5,8 +5,7 @@
 
 #include "base/criptografia.h"
 #include "base/erro.h"
-#include "sintegra/core/dmsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -118,20 +117,13 @@ QString n2(double v) { return QString::number(v, 'f', 2); }
 QString dia(const QDate& d) { return d.toString(QStringLiteral("dd")); }
 QString ecf(const QString& serie) { return serie.right(1); }
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
+struct Modulo : ModuloSintegra {
     DialogoGravado dialogo;
 
-    explicit Modulo(const QString& dados) {
-        banco.executa(dados);
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-    }
+    explicit Modulo(const QString& dados) : ModuloSintegra(dados) {}
     TOpcoesGeracao opcoes() const {
-        TOpcoesGeracao o;
-        o.DataInicial = QStringLiteral("01/02/2024");
-        o.DataFinal = QStringLiteral("29/02/2024");
-        o.ckECF = o.Gera60D = o.Gera60I = o.MostraMensagens = true;
+        TOpcoesGeracao o = opcoesDoPeriodo();
+        o.ckECF = o.Gera60D = o.Gera60I = true;
         return o;
     }
     void gera(const std::function<void(TOpcoesGeracao&)>& muda = {}) {
@@ -139,7 +131,6 @@ struct Modulo {
         if (muda) muda(o);
         ASSERT_TRUE(dm->GeraRegistros(o, nullptr, &dialogo)) << dm->MotivoInterrupcao().toStdString();
     }
-    TDMSintegra* operator->() { return dm.get(); }
 
     // The rows, one text each.
     QStringList m60() const {

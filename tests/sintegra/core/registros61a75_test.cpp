@@ -1,78 +1,19 @@
 // Registers 61, 61R, 70, 71, 74 and 75 as the file carries them: rows of the
 // register tables in, exact lines out, with what did not fit listed.
 
-#include "platform/win1252.h"
-#include "sintegra/core/dmsintegra.h"
-#include "sintegra/core/escritorsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QDate kDia(2024, 2, 10);
 
-struct Arquivo {
-    QStringList linhas;
-    QStringList divergencias;
-
-    QStringList doTipo(const QString& tipo) const {
-        QStringList r;
-        for (const QString& l : linhas)
-            if (l.startsWith(tipo)) r << l;
-        return r;
-    }
+using Arquivo = ArquivoSintegra;
+// A data module over a fresh database, for February 2024 unless told otherwise.
+struct Modulo : ModuloSintegra {
+    Modulo() : ModuloSintegra({}, {.dataInicial = "01/02/2024", .dataFinal = "29/02/2024"}) {}
 };
-
-// A data module over a fresh database, for the period wanted.
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    QString ini = QStringLiteral("01/02/2024");
-    QString fim = QStringLiteral("29/02/2024");
-
-    Modulo() {
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        periodo(ini, fim);
-    }
-    void periodo(const QString& i, const QString& f) {
-        ini = i;
-        fim = f;
-        dm->DataInicial = i;
-        dm->DataFinal = f;
-    }
-    Arquivo grava() {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        TDivergenciasSintegra div;
-        TDadosArquivoSintegra d;
-        d.DataIni = ini;
-        d.DataFim = fim;
-        TEscritorSintegra e(buffer, *dm, d, div);
-        e.GravaArquivo();
-        Arquivo a;
-        for (const QByteArray& l : bytes.split('\n')) {
-            const QByteArray sem = l.endsWith('\r') ? l.left(l.size() - 1) : l;
-            EXPECT_EQ(sem.size(), 126) << sem.constData();
-            a.linhas << platform::deWin1252(sem);
-        }
-        a.divergencias = div.Lista();
-        return a;
-    }
-    TDMSintegra* operator->() { return dm.get(); }
-};
-
-QString z(int n) { return QString(n, QLatin1Char('0')); }
-QString b(int n) { return QString(n, QLatin1Char(' ')); }
-
-// The pairs of each 90 line (type and count), a "|" after each line.
-QString pares90(const Arquivo& a) {
-    QString r;
-    for (const QString& l : a.doTipo(QStringLiteral("90"))) r += l.mid(30, 95).trimmed() + QLatin1Char('|');
-    return r;
-}
 
 }  // namespace
 

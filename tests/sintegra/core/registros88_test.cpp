@@ -3,13 +3,9 @@
 // STITNF, STES, SME, SMS, EAN, DV), each with its own length, counted
 // together under "88" in register 90.
 
-#include "platform/win1252.h"
-#include "sintegra/core/dmsintegra.h"
-#include "sintegra/core/escritorsintegra.h"
 #include "sintegra/core/interfacessintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,18 +19,6 @@ int tamanhoDe(const QByteArray& linha) {
     return 126;
 }
 
-struct Arquivo {
-    QStringList linhas;
-    QStringList divergencias;
-
-    QStringList de88() const {
-        QStringList r;
-        for (const QString& l : linhas)
-            if (l.startsWith("88")) r << l;
-        return r;
-    }
-};
-
 class ProgressoGravado : public IProgressoSintegra {
 public:
     QStringList textos;
@@ -46,47 +30,15 @@ public:
     void processaEventos() override {}
 };
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
+using Arquivo = ArquivoSintegra;
 
-    Modulo() {
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        dm->DataInicial = QStringLiteral("01/02/2024");
-        dm->DataFinal = QStringLiteral("29/02/2024");
+// A data module over a fresh database for February 2024, each record checked
+// against its own length.
+struct Modulo : ModuloSintegra {
+    Modulo() : ModuloSintegra({}, {.dataInicial = "01/02/2024", .dataFinal = "29/02/2024"}) {
+        comprimento = tamanhoDe;
     }
-    Arquivo grava(IProgressoSintegra* progresso = nullptr) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        TDivergenciasSintegra div;
-        TDadosArquivoSintegra d;
-        d.DataIni = dm->DataInicial;
-        d.DataFim = dm->DataFinal;
-        TEscritorSintegra e(buffer, *dm, d, div, progresso);
-        e.GravaArquivo();
-        Arquivo a;
-        for (const QByteArray& l : bytes.split('\n')) {
-            const QByteArray sem = l.endsWith('\r') ? l.left(l.size() - 1) : l;
-            EXPECT_EQ(sem.size(), tamanhoDe(sem)) << sem.constData();
-            a.linhas << platform::deWin1252(sem);
-        }
-        a.divergencias = div.Lista();
-        return a;
-    }
-    TDMSintegra* operator->() { return dm.get(); }
 };
-
-QString z(int n) { return QString(n, QLatin1Char('0')); }
-QString b(int n) { return QString(n, QLatin1Char(' ')); }
-
-// The pairs of the 90 lines.
-QString pares90(const Arquivo& a) {
-    QString r;
-    for (const QString& l : a.linhas)
-        if (l.startsWith("90")) r += l.mid(30, 95).trimmed() + QLatin1Char('|');
-    return r;
-}
 
 }  // namespace
 
@@ -149,7 +101,7 @@ TEST(SintegraRegistros88, CadaTipoComSeuLayoutNaOrdemDoArquivo) {
 
     ProgressoGravado progresso;
     const Arquivo a = m.grava(&progresso);
-    EXPECT_EQ(a.de88(),
+    EXPECT_EQ(a.doTipo("88"),
               (QStringList{
                   "88SP02" "20240201" "000123        " "Parafuso sextavado" + b(35) + "CT    " "0000000002500"
                   "0000000001234" "0000000003085" "1" "12345678000195" "110042490114  " "SP",
@@ -209,7 +161,7 @@ TEST(SintegraRegistros88, TabelasNaOrdemDoIndice) {
     }
     const Arquivo a = m.grava();
     QStringList chaves;
-    for (const QString& l : a.de88()) {
+    for (const QString& l : a.doTipo("88")) {
         if (l.startsWith("88SP03")) chaves << l.mid(34, 8) + "/" + l.mid(49, 6);
         if (l.startsWith("88C")) chaves << l.mid(35, 14).trimmed();
         if (l.startsWith("88STITNF")) chaves << "it " + l.mid(51, 14).trimmed();
@@ -233,7 +185,7 @@ TEST(SintegraRegistros88, ValoresQueNaoCabemSaoListados) {
     m->Tipo88DV.Adiciona(TRegistro88DV{.Dt_Emissao = QDate(2024, 2, 10), .Serie = "1", .NumNf = 7, .Cupom = 9,
                                        .Item = 1, .CodProd = "000101", .Quantidade = 1, .CGCCPF = "45997418000153"});
     const Arquivo a = m.grava();
-    const QStringList l = a.de88();
+    const QStringList l = a.doTipo("88");
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l[0].mid(62, 12), "00000000-200");
     EXPECT_EQ(l[1].mid(31, 14), "12345678901234");

@@ -2,12 +2,8 @@
 // of the register tables in, exact lines out, in both layouts, with what did
 // not fit listed.
 
-#include "platform/win1252.h"
-#include "sintegra/core/dmsintegra.h"
-#include "sintegra/core/escritorsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
-#include <QBuffer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -16,64 +12,15 @@ namespace {
 const QDate kDia(2024, 2, 10);
 const QString kCnpj = QStringLiteral("12345678000195");
 
-// The file written from the module's tables, split into lines (without CR LF).
-struct Arquivo {
-    QByteArray bytes;
-    QStringList linhas;
-    QStringList divergencias;
-
-    QStringList doTipo(const QString& tipo) const {
-        QStringList r;
-        for (const QString& l : linhas)
-            if (l.startsWith(tipo)) r << l;
-        return r;
-    }
-};
+using Arquivo = ArquivoSintegra;
 
 // A data module over a fresh database, for a period of the layout wanted.
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    QString ini = QStringLiteral("01/02/2024");
-    QString fim = QStringLiteral("29/02/2024");
-
-    explicit Modulo(const QString& dados = QString()) {
-        if (!dados.isEmpty()) banco.executa(dados);
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        periodo(ini, fim);
-    }
-    void periodo(const QString& i, const QString& f) {
-        ini = i;
-        fim = f;
-        dm->DataInicial = i;
-        dm->DataFinal = f;
-    }
+struct Modulo : ModuloSintegra {
+    explicit Modulo(const QString& dados = QString())
+        : ModuloSintegra(dados, {.dataInicial = "01/02/2024", .dataFinal = "29/02/2024"}) {}
     // Layout 1 needs a period that ends in 2002 at the latest.
     void layout1() { periodo(QStringLiteral("01/12/2002"), QStringLiteral("31/12/2002")); }
-
-    Arquivo grava() {
-        Arquivo a;
-        QBuffer buffer(&a.bytes);
-        buffer.open(QIODevice::WriteOnly);
-        TDivergenciasSintegra div;
-        TDadosArquivoSintegra d;
-        d.DataIni = ini;
-        d.DataFim = fim;
-        TEscritorSintegra e(buffer, *dm, d, div);
-        e.GravaArquivo();
-        for (const QByteArray& l : a.bytes.split('\n')) {
-            const QByteArray sem = l.endsWith('\r') ? l.left(l.size() - 1) : l;
-            EXPECT_EQ(sem.size(), 126) << sem.constData();   // every record, in bytes
-            a.linhas << platform::deWin1252(sem);
-        }
-        a.divergencias = div.Lista();
-        return a;
-    }
-    TDMSintegra* operator->() { return dm.get(); }
 };
-
-QString z(int n) { return QString(n, QLatin1Char('0')); }
-QString b(int n) { return QString(n, QLatin1Char(' ')); }
 
 TRegistro50 nota50() {
     return TRegistro50{.CGC = kCnpj, .Inscricao = "110042490114", .DataEmissao = kDia, .uf = "SP", .modelonf = "55",

@@ -1,22 +1,15 @@
 // The numbers missing in the sequence of the issued invoices, read from the
 // register 50 lines; and the register 88STITNF rows.
 
-#include "sintegra/core/dmsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    Modulo() {
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        dm->MostraMensagens = true;
-        dm->DataInicial = QStringLiteral("01/02/2024");
-        dm->DataFinal = QStringLiteral("29/02/2024");
-    }
+struct Modulo : ModuloSintegra {
+    Modulo()
+        : ModuloSintegra({}, {.dataInicial = "01/02/2024", .dataFinal = "29/02/2024", .mostraMensagens = true}) {}
     void nota(const char* serie, qint64 numero, const char* cfop = "5102", const char* emitente = "P") {
         TRegistro50 r;
         r.CGC = QStringLiteral("12345678000195");
@@ -28,7 +21,6 @@ struct Modulo {
         r.situacao = QStringLiteral("N");
         dm->AdicionaRegistro50(r);
     }
-    TDMSintegra* operator->() { return dm.get(); }
 };
 
 const QString kTracos(120, QLatin1Char('-'));

@@ -4,11 +4,8 @@
 // the stock at a date and the Z-reductions.
 
 #include "base/erro.h"
-#include "sintegra/core/dmsintegra.h"
-#include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
-#include <QSqlField>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 // The stock tables have more columns than these rows fill.
@@ -17,29 +14,11 @@
 
 namespace {
 
-struct Modulo {
-    BancoTeste banco;
-    std::unique_ptr<TDMSintegra> dm;
-    explicit Modulo(const QString& dados = QString()) {
-        if (!dados.isEmpty()) banco.executa(dados);
-        dm = std::make_unique<TDMSintegra>(banco.db(), banco.db(), QStringLiteral("01"));
-        dm->MostraMensagens = true;
-        dm->UFEmpresa = QStringLiteral("SP");
-        dm->DataInicial = QStringLiteral("01/02/2024");
-        dm->DataFinal = QStringLiteral("29/02/2024");
-    }
-    TDMSintegra* operator->() { return dm.get(); }
+struct Modulo : ModuloSintegra {
+    explicit Modulo(const QString& dados = QString())
+        : ModuloSintegra(dados, {.dataInicial = "01/02/2024", .dataFinal = "29/02/2024", .mostraMensagens = true,
+                                 .ufEmpresa = "SP"}) {}
 };
-
-QSqlRecord registro(std::initializer_list<std::pair<const char*, QVariant>> campos) {
-    QSqlRecord r;
-    for (const auto& [nome, valor] : campos) {
-        QSqlField f(QLatin1String(nome), valor.metaType());
-        f.setValue(valor);
-        r.append(f);
-    }
-    return r;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // Records what self-update tells the user, and answers its questions from a
 // script.
 
+#include "support/dialogosgravados.h"
 #include "update/core/avisosatualizacao.h"
 
 #include <QStringList>
@@ -20,17 +21,10 @@ struct AvisosGravados : IAvisosAtualizacao {
     void informacao(const QString& texto) override { registros.push_back({"informacao", {}, texto}); }
     bool pergunta(const QString& texto) override {
         registros.push_back({"pergunta", {}, texto});
-        if (respostas.empty()) return false;
-        const bool r = respostas.front();
-        respostas.pop_front();
-        return r;
+        return proximaResposta(respostas, false);
     }
 
-    QStringList textos() const {
-        QStringList r;
-        for (const Registro& x : registros) r << x.texto;
-        return r;
-    }
+    QStringList textos() const { return textosGravados(registros); }
     QStringList tipos() const {
         QStringList r;
         for (const Registro& x : registros) r << x.tipo;

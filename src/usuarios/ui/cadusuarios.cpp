@@ -1,0 +1,1053 @@
+#include "usuarios/ui/cadusuarios.h"
+
+#include "base/erro.h"
+#include "base/globais.h"
+#include "data/conexoesmenu.h"
+#include "data/funcoesbd.h"
+#include "data/querybdedbexpress.h"
+#include "data/sessao.h"
+#include "data/tratamentooffline.h"
+#include "print/printfast.h"
+#include "signon/core/usuariologin.h"
+#include "signon/ui/caddigital.h"
+#include "signon/ui/menudireitos.h"
+#include "widgets/acessosjanela.h"
+#include "widgets/messageutil.h"
+#include "widgets/registrorotina.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString P(const char* s) { return QString::fromUtf8(s); }
+
+struct CampoTexto { const char* nome; const char* rotulo; int tamanho; };
+const CampoTexto kTextos[] = {
+    {"Usuario", "Usuário", 10}, {"Senha", "Senha", 8}, {"ReSenha", "Redigite a Senha", 8},
+    {"Nome", "Nome", 40}, {"Lotacao", "Lotação", 30}, {"Cargo", "Cargo", 30}, {"RE", "RE", 20},
+    {"Ramal", "Ramal", 20}, {"Departamento", "Departamento", 20}, {"Equipamento", "Equipamento", 20},
+    {"Impressora", "Impressora", 20}, {"CodVendedor", "Vendedor", 4}, {"CodEmpresa", "Empresa ", 2},
+    {"CodPerfilCE", "Perfil Entregas", 2}, {"CodComprador", "Comprador", 3}};
+struct CampoNumero { const char* nome; const char* rotulo; int decimais; };
+const CampoNumero kNumeros[] = {
+    {"PercDescMax", "% Desc. Max. Finalização Orc/Pré-venda", 2}, {"PercDescMaxCart", "% Desc. Max. Cartão Orc.", 2},
+    {"PrazoMedioMax", "Prazo Médio Max. Orc.", 0}, {"MaxDescLiq", "% Desc. Max. Liquidação Individual/Agrupamentos/Checkout", 2},
+    {"edtPercMaxDescontoCheckout", "% Máximo Desconto (Checkout)", 0}, {"TempoOcioso", "Tempo Ocioso (Min)", 0}};
+struct Caixa { const char* nome; const char* texto; };
+const Caixa kCaixas[] = {
+    {"CBAutorizaOC", "Autoriza O.C´s"}, {"CBAutorizaSolicitacao", "Autoriza Solicitação"},
+    {"CBAutorizacaoDireta", "Solicitações feitas por este usuário viram cotações autorizadas"},
+    {"ChkHabilitaPrecodeCusto", "Habilitar opção Mostrar Preço de Custo no relatório de Ordem de Produção"},
+    {"ckAutorizaLimCli", "Autoriza Limite de Crédito (Cliente)"}, {"ckGerente", "É Gerente"},
+    {"cbLiberaTroca", "Autoriza Liberação de Troca"}, {"cbAutorizaDesconto", "Autoriza Desconto"},
+    {"cbPodeBaixarCheque", "Pode Baixar Cheque"}, {"cbPodeEstornarCheque", "Pode Estornar Cheque"},
+    {"ChkAlteraExcluiCliente", "Não altera e nem exclui clientes"}, {"chkUtilizaPipedrive", "Utiliza o Pipedrive"},
+    {"chkCancFaturamentoAposPrazo", "Cancela faturamento após bloqueio por prazo. "}, {"chHabilitado", "Ativo"},
+    {"chbAprovaConfOc", "Aprova Conferência de OC's"}, {"ckAlteraDescProd", "Altera Descrição Produto no Orçamento/NF"},
+    {"Tipo51", "51- NF"}, {"Tipo55", "55- PDV"}, {"chkAlteraVoid", "Pode Alterar Serial"},
+    {"CkImprimeVendaaPrazo", "Permite imprimir vendas a prazo no relatório de fechamento de caixa"},
+    {"chkAtualizaPrecoCustoVendaManual", "Configura Preços de Custo e Venda Manualmente (Cad. Produtos)"},
+    {"chkBaixaNegativacaoCliente", "Baixa negativação de cliente"}, {"chkExibeStatusBackupNow", "Exibe Status Backup Now"},
+    {"chkImpOutrasFiliais", "Imprime relatórios de vendas de outras filiais"}, {"chkAgendaEnvioXML", "Agendar Envio de XML"}};
+struct Selecao { const char* botao; const char* texto; const char* titulo; const char* tabela; const char* chave;
+                 const char* info; const char* coluna; };
+const Selecao kSelecoes[] = {
+    {"btCodOpercAutorizados", "Tipos de Operação Pré-venda", "Seleção de Tipos de Operação", "CdOperc", "CodOper", "", "CODOPERCAUTORIZADOS"},
+    {"BtnTpVendas", "Tipos de Venda PDV", "Seleção de Tipos de Venda", "TipoVenda", "CodTVenda", "", "TPVENDAAUTORIZADOS"},
+    {"BtnTpVendaOrc", "Tipos de Venda Orçamento", "Seleção de Tipos de Venda Orçamento", "TipoVenda", "CodTVenda", "", "TPVENDAAUTORIZADOSORC"},
+    {"btnTpVendaCkt", "Tipos de Venda Checkout", "Seleção de Tipos de Venda", "TipoVenda", "CodTVenda", "", "TPVENDAAUTCHECKOUT"},
+    {"btnTpLancaBanc", "Tipos de lançamento bancário", "Tipo de Lançamento bancário", "TIPOLAN", "Codigo", "InfoTpLancaBanc", "TPLANCBANCARIO"}};
+
+const char* kTitulosGrade[] = {"Opção", "Sem Acesso", "Acesso/Consulta", "Só Não Exclui", "Acesso Total"};
+
+double numeroDe(const QLineEdit* e) { return QLocale().toDouble(e->text()); }
+
+}  // namespace
+
+// ---- Grid model ---------------------------------------------------------------
+
+void TModeloGradeAcessos::define(std::vector<TLinhaGrade> linhas) {
+    beginResetModel();
+    Linhas = std::move(linhas);
+    std::stable_sort(Linhas.begin(), Linhas.end(), [](const TLinhaGrade& a, const TLinhaGrade& b) { return a.Extenso < b.Extenso; });
+    endResetModel();
+}
+
+QVariant TModeloGradeAcessos::data(const QModelIndex& i, int role) const {
+    if (!i.isValid() || i.row() >= rowCount()) return {};
+    const TLinhaGrade& l = Linhas[i.row()];
+    if (i.column() == 0) return role == Qt::DisplayRole ? QVariant(l.Extenso) : QVariant();
+    const bool v[] = {l.SemAcesso, l.Consulta, l.NaoExclui, l.AcessoTotal};
+    if (role == Qt::CheckStateRole) return v[i.column() - 1] ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+QVariant TModeloGradeAcessos::headerData(int s, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && s < 5) return P(kTitulosGrade[s]);
+    return QAbstractTableModel::headerData(s, o, role);
+}
+
+void TModeloGradeAcessos::alterna(int linha, int coluna) {
+    if (linha < 0 || linha >= rowCount() || coluna < 1 || coluna > 4) return;
+    TLinhaGrade& l = Linhas[linha];
+    bool* v[] = {&l.SemAcesso, &l.Consulta, &l.NaoExclui, &l.AcessoTotal};
+    const bool novo = !*v[coluna - 1];
+    for (bool* b : v) *b = false;
+    *v[coluna - 1] = novo;
+    atualiza(linha);
+}
+
+void TModeloGradeAcessos::atualiza(int linha) { emit dataChanged(index(linha, 0), index(linha, 4)); }
+
+// ---- Window -----------------------------------------------------------------------
+
+TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
+    setObjectName(P("CadUsuarios"));
+    setWindowTitle(P("Cadastro de Usuários"));
+    auto* principal = new QVBoxLayout(this);
+    auto* corpo = new QHBoxLayout;
+    principal->addLayout(corpo);
+
+    auto* grupoUsuario = new QGroupBox(this);
+    grupoUsuario->setObjectName(P("GrupoUsuario"));
+    auto* fu = new QFormLayout(grupoUsuario);
+    auto* opcionais = new QGroupBox(P(" Campos Opcionais "), this);
+    opcionais->setObjectName(P("GrupoOpcionais"));
+    auto* fo = new QFormLayout(opcionais);
+    int n = 0;
+    for (const CampoTexto& c : kTextos) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(c.nome));
+        e->setMaxLength(c.tamanho);
+        (n++ < 3 ? fu : fo)->addRow(P(c.rotulo), e);
+    }
+    for (const char* s : {"Usuario", "Senha", "ReSenha"}) {
+        QLineEdit* e = edit(s);
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            const int c = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(c);
+        });
+        e->installEventFilter(this);
+    }
+    edit("Senha")->setEchoMode(QLineEdit::Password);
+    edit("ReSenha")->setEchoMode(QLineEdit::Password);
+    for (const CampoNumero& c : kNumeros) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(c.nome));
+        e->setAlignment(Qt::AlignRight);
+        e->setValidator(new QDoubleValidator(-1e9, 1e9, c.decimais, e));
+        e->installEventFilter(this);
+        fo->addRow(P(c.rotulo), e);
+    }
+    for (const Caixa& c : kCaixas) {
+        auto* b = new QCheckBox(P(c.texto), this);
+        b->setObjectName(QString::fromLatin1(c.nome));
+        fu->addRow(b);
+    }
+    connect(caixa("CBAutorizaSolicitacao"), &QCheckBox::toggled, this, [this](bool v) {
+        caixa("CBAutorizacaoDireta")->setVisible(v);
+        caixa("CBAutorizacaoDireta")->setEnabled(v && caixa("CBAutorizaSolicitacao")->isEnabled());
+    });
+    connect(edit("CodEmpresa"), &QLineEdit::textChanged, this, [this](const QString& t) {
+        const bool vazio = t.trimmed().isEmpty();
+        if (vazio) caixa("chkImpOutrasFiliais")->setChecked(true);
+        caixa("chkImpOutrasFiliais")->setEnabled(!vazio && edit("CodEmpresa")->isEnabled());
+    });
+    auto* mudar = new QGroupBox(P("Pode Mudar Data?"), this);
+    mudar->setObjectName(P("MudarData"));
+    auto* ml = new QHBoxLayout(mudar);
+    auto* sim = new QRadioButton(P("S&im"), mudar);
+    sim->setObjectName(P("MudarDataSim"));
+    auto* nao = new QRadioButton(P("&Não"), mudar);
+    nao->setObjectName(P("MudarDataNao"));
+    ml->addWidget(sim);
+    ml->addWidget(nao);
+    fu->addRow(mudar);
+    corpo->addWidget(grupoUsuario);
+    corpo->addWidget(opcionais);
+
+    auto* direita = new QVBoxLayout;
+    corpo->addLayout(direita);
+    auto* autorizacoes = new QGroupBox(P(" Autorizações "), this);
+    autorizacoes->setObjectName(P("GrupoAutorizacoes"));
+    auto* al = new QVBoxLayout(autorizacoes);
+    for (const Selecao& s : kSelecoes) {
+        auto* b = new QPushButton(P(s.texto), this);
+        b->setObjectName(QString::fromLatin1(s.botao));
+        al->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, s] {
+            const QString condicao = QString::fromLatin1(s.tabela) == QLatin1String("CdOperc") ? CondicaoTiposOperacao()
+                                     : QString::fromLatin1(s.tabela) == QLatin1String("TIPOLAN") ? P("1 = 1")
+                                                                                                 : CondicaoTiposVenda();
+            QString& sel = m_selecoes[QString::fromLatin1(s.coluna)];
+            sel = SelecionaCodigos(conexao(), QString::fromLatin1(s.tabela), QString::fromLatin1(s.chave), P("Descricao"),
+                                   P(s.titulo), sel, condicao, QString::fromLatin1(s.info), this);
+        });
+    }
+    for (auto [nome, texto] : {std::pair{"BtAutorPreco", "Seleção Preços PDV"}, std::pair{"BtAtivaTpOperUsua", "Tipos de Operação"},
+                               std::pair{"BtCadDigitais", "Cadastro de Digitais"},
+                               std::pair{"btnCartaoIdentificacao", "Cartão de identificação"}}) {
+        auto* b = new QPushButton(P(texto), this);
+        b->setObjectName(QString::fromLatin1(nome));
+        al->addWidget(b);
+    }
+    connect(botao("BtAutorPreco"), &QPushButton::clicked, this, [this] {
+        m_selecoes[P("PRECOSAALTERAR")] = TFSelecaoAvulso::Executa(m_selecoes[P("PRECOSAALTERAR")], this);
+    });
+    connect(botao("BtAtivaTpOperUsua"), &QPushButton::clicked, this, [this] {
+        if (!DlgTpOperUsua) DlgTpOperUsua = std::make_unique<TFDlgTpOperUsua>(conexao(), this);
+        DlgTpOperUsua->Carrega(edit("Usuario")->text().trimmed());
+        DlgTpOperUsua->exec();
+    });
+    connect(botao("BtCadDigitais"), &QPushButton::clicked, this, [this] {
+        if (!LeitorBiometrico) {
+            TMessageUtil::Informacao(P("Não foi identificado um leitor digital instalado.\rPara maiores informações entre em contato com o suporte."));
+            return;
+        }
+        TCadDigitais cad(this);
+        TDigitais resultado;
+        cad.CadastrarDigitais(Carregado.Digitais, edit("Usuario")->text().trimmed(), resultado);
+        Carregado.Digitais = resultado;
+    });
+    connect(botao("btnCartaoIdentificacao"), &QPushButton::clicked, this, [this] {
+        TfrmGeraCartaoIdentificacao::Executa(edit("Usuario")->text().trimmed(), m_codigoCartao, this);
+    });
+    direita->addWidget(autorizacoes);
+
+    auto* tipo = new QGroupBox(P("Acesso"), this);
+    tipo->setObjectName(P("TipoAcesso"));
+    auto* tl = new QHBoxLayout(tipo);
+    int idx = 0;
+    for (const char* t : {"&Total", "Total ao M&ódulo", "&Personalizado"}) {
+        auto* r = new QRadioButton(P(t), tipo);
+        r->setObjectName(P("TipoAcesso") + QString::number(idx++));
+        tl->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, &TCadUsuarios::TipoAcessoClick);
+    }
+    direita->addWidget(tipo);
+    auto* filtro = new QWidget(this);
+    filtro->setObjectName(P("pnlFiltraMenu"));
+    auto* fl = new QHBoxLayout(filtro);
+    fl->addWidget(new QLabel(P("Filtrar"), filtro));
+    auto* edtFiltrar = new QLineEdit(filtro);
+    edtFiltrar->setObjectName(P("edtFiltrar"));
+    fl->addWidget(edtFiltrar);
+    auto* marcar = new QGroupBox(P("Marcar Todos"), filtro);
+    marcar->setObjectName(P("rgpMarcarTodos"));
+    auto* mtl = new QHBoxLayout(marcar);
+    for (int i = 1; i <= 4; ++i) {
+        auto* r = new QRadioButton(P(kTitulosGrade[i]), marcar);
+        r->setObjectName(P("rgpMarcarTodos") + QString::number(i - 1));
+        mtl->addWidget(r);
+    }
+    fl->addWidget(marcar);
+    auto* aplicar = new QPushButton(P("Aplicar"), filtro);
+    aplicar->setObjectName(P("btnAplicarPermissao"));
+    fl->addWidget(aplicar);
+    direita->addWidget(filtro);
+    Grade = new TModeloGradeAcessos(this);
+    Filtro = new QSortFilterProxyModel(this);
+    Filtro->setSourceModel(Grade);
+    Filtro->setFilterKeyColumn(0);
+    Filtro->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    grdAcessos = new QTableView(this);
+    grdAcessos->setObjectName(P("grdAcessos"));
+    grdAcessos->setModel(Filtro);
+    grdAcessos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdAcessos->verticalHeader()->hide();
+    grdAcessos->installEventFilter(this);
+    direita->addWidget(grdAcessos);
+    connect(edtFiltrar, &QLineEdit::textChanged, this, [this](const QString& t) {
+        Filtro->setFilterFixedString(t.trimmed());
+    });
+    connect(grdAcessos, &QTableView::doubleClicked, this, &TCadUsuarios::gradeDuploClique);
+    connect(aplicar, &QPushButton::clicked, this, [this] {
+        if ((ModoOperacao != QLatin1String("I") && ModoOperacao != QLatin1String("A")) || tipoAcesso() != AcessoPersonalizado) return;
+        int escolhido = -1;
+        for (int i = 0; i < 4; ++i)
+            if (findChild<QRadioButton*>(P("rgpMarcarTodos") + QString::number(i))->isChecked()) escolhido = i;
+        if (escolhido < 0) return;
+        for (int r = 0; r < Filtro->rowCount(); ++r) {
+            const int linha = Filtro->mapToSource(Filtro->index(r, 0)).row();
+            TLinhaGrade& l = Grade->Linhas[linha];
+            l.defineNivel(escolhido);
+            Grade->atualiza(linha);
+        }
+    });
+    auto* importar = new QPushButton(P("&Importar &Acessos"), this);
+    importar->setObjectName(P("BtImportar"));
+    importar->setToolTip(P("Importa configurações de acesso de outro usuário"));
+    auto* replicar = new QPushButton(P("&Replicar Acessos"), this);
+    replicar->setObjectName(P("BtAcesso"));
+    direita->addWidget(importar);
+    direita->addWidget(replicar);
+    connect(importar, &QPushButton::clicked, this, &TCadUsuarios::BtImportarClick);
+    connect(replicar, &QPushButton::clicked, this, &TCadUsuarios::BtAcessoClick);
+
+    auto* botoes = new QHBoxLayout;
+    principal->addLayout(botoes);
+    struct B { const char* nome; const char* texto; void (TCadUsuarios::*acao)(); };
+    const B kBotoes[] = {{"BtInc", "&Inclusão", &TCadUsuarios::BtIncClick}, {"BtAlt", "&Alteração", &TCadUsuarios::BtAltClick},
+                         {"BtExc", "&Exclusão", &TCadUsuarios::BtExcClick}, {"btnConsultar", "&Consultar", &TCadUsuarios::btnConsultarClick},
+                         {"BtLista", "&Lista", &TCadUsuarios::BtListaClick}, {"BtPesq", "&Pesquisar", &TCadUsuarios::BtPesqClick},
+                         {"BtOk", "&Ok", &TCadUsuarios::BtOkClick}, {"BtCancelar", "&Cancelar", &TCadUsuarios::BtCancelarClick},
+                         {"BtSair", "&Sair", nullptr}};
+    for (const B& b : kBotoes) {
+        auto* w = new QPushButton(P(b.texto), this);
+        w->setObjectName(QString::fromLatin1(b.nome));
+        w->setToolTip(P(b.texto).remove(QLatin1Char('&')));
+        botoes->addWidget(w);
+        if (b.acao) connect(w, &QPushButton::clicked, this, b.acao);
+    }
+    botao("btnConsultar")->setToolTip(P("Pesquisar"));
+    connect(botao("BtSair"), &QPushButton::clicked, this, &QWidget::close);
+    auto* status = new QStatusBar(this);
+    status->setObjectName(P("BarraStatus"));
+    status->setSizeGripEnabled(false);
+    principal->addWidget(status);
+
+    // Dialogs and the menu by default.
+    Dialogos.Pesquisa = [this] { return TFrmPesquisaUsuarios::Pesquisa(conexao(), this); };
+    Dialogos.Importa = [this](const QString& destino) {
+        TFImportaPermissao d(conexao(), destino, this);
+        d.exec();
+        return d.resultado();
+    };
+    Dialogos.Replica = [this](std::vector<TUsuarioReplicacao>& u) {
+        TFrmPermUsua d(this);
+        d.Executa(u);
+    };
+    Dialogos.EscolhaImpressao = [] {
+        return TMessageUtil::Confirmacao(P("Visualizar o relatório antes de imprimir?")) ? P("V") : P("I");
+    };
+    MenuPrincipal = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMainWindow*>(w); m && m->objectName() == QLatin1String("MenuPrin"))
+                return ArvoreDoMenu(m->menuBar());
+        return TItemMenu{};
+    };
+
+    const bool mestre = LoginMestre(UsuarioLogadoLogin.get());
+    edit("CodEmpresa")->setProperty("somenteMestre", !mestre);
+    caixa("chkExibeStatusBackupNow")->setVisible(false);  // not in this module
+    caixa("chkUtilizaPipedrive")->setVisible(false);
+    try {
+        Replicacao = UsuariosReplicacao(conexao());
+    } catch (const std::exception&) {
+    }
+    HabilitaCamposUsuario(false);
+    LimpaCamposUsuario();
+    AjustaBotoesPorNivel();
+}
+
+TCadUsuarios::~TCadUsuarios() = default;
+
+QSqlDatabase TCadUsuarios::conexao() const { return TMenuPrinConexoes::CnVeltrax(); }
+QLineEdit* TCadUsuarios::edit(const char* nome) const { return findChild<QLineEdit*>(QString::fromLatin1(nome)); }
+QCheckBox* TCadUsuarios::caixa(const char* nome) const { return findChild<QCheckBox*>(QString::fromLatin1(nome)); }
+QPushButton* TCadUsuarios::botao(const char* nome) const { return findChild<QPushButton*>(QString::fromLatin1(nome)); }
+
+TOperadorCadastro TCadUsuarios::operador() const {
+    TOperadorCadastro o;
+    o.Login = UsuarioLogadoLogin.get();
+    o.Nivel = NivelAcessoDoForm(objectName());
+    TTratamentoOffline off(conexao(), true);
+    o.SomenteServidor = off.utilizaTratamentoOffline() && !off.ehServidor();
+    return o;
+}
+
+void TCadUsuarios::showEvent(QShowEvent* e) {
+    RegistraRotina(windowTitle());
+    QWidget::showEvent(e);
+    if (!m_ativoVerificado) {
+        m_ativoVerificado = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!VerificaAcessoSomenteServidor()) close();
+        });
+    }
+}
+
+bool TCadUsuarios::BancoEmEstacao(const QSqlDatabase& c) {
+    if (!c.hostName().trimmed().isEmpty()) return true;
+    const QString nome = c.databaseName();
+    const int dois = nome.indexOf(QLatin1Char(':'));
+    if (dois < 0) return false;
+    // "C:\..." or "C:/..." is a local drive; "host:path" names a server.
+    return !(dois == 1 && nome.size() > 2 && (nome[2] == QLatin1Char('\\') || nome[2] == QLatin1Char('/')));
+}
+
+bool TCadUsuarios::VerificaAcessoSomenteServidor() {
+    try {
+        TQueryBdeDbExpress q(conexao());
+        q.SQL() << P("Select AcessaCadUsuarioSomenteServidor As AcessaUsuarioServidor From ParaCad");
+        q.Open();
+        const QString v = q.IsEmpty() ? QString() : q.FieldByName(P("ACESSAUSUARIOSERVIDOR")).toString().trimmed();
+        if (v == QLatin1String("S") && BancoEmEstacao(conexao())) {
+            TMessageUtil::Alerta(P("Impossível acionar esta rotina de uma estação."));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        TMessageUtil::Informacao(P("Parametro não encontrado.\rMotivo: ") + mensagemDe(e) + P("\rAtualize a base de dados."));
+        return false;
+    }
+    return true;
+}
+
+int TCadUsuarios::tipoAcesso() const {
+    for (int i = 0; i < 3; ++i)
+        if (findChild<QRadioButton*>(P("TipoAcesso") + QString::number(i))->isChecked()) return i;
+    return AcessoTotal;
+}
+
+void TCadUsuarios::setTipoAcesso(int tipo) {
+    const bool mudou = tipo != tipoAcesso();
+    findChild<QRadioButton*>(P("TipoAcesso") + QString::number(tipo))->setChecked(true);
+    if (mudou) TipoAcessoClick();
+}
+
+void TCadUsuarios::montaGrade(const QString& origem) {
+    try {
+        Grade->define(MontaGradeAcessos(conexao(), MenuPrincipal ? MenuPrincipal() : TItemMenu{}, origem,
+                                        CodigoSistemaAtual.get(), tipoAcesso()));
+    } catch (const std::exception& e) {
+        TMessageUtil::Alerta(mensagemDe(e));
+    }
+}
+
+void TCadUsuarios::TipoAcessoClick() {
+    const int t = tipoAcesso();
+    auto* filtro = findChild<QWidget*>(P("pnlFiltraMenu"));
+    QCheckBox* clientes = caixa("ChkAlteraExcluiCliente");
+    if (t == AcessoTotal) {
+        grdAcessos->hide();
+        filtro->hide();
+        clientes->setChecked(false);
+        clientes->setEnabled(false);
+        return;
+    }
+    montaGrade(ModoImportacao && Importacao ? Importacao->Origem : edit("Usuario")->text().trimmed());
+    grdAcessos->show();
+    grdAcessos->setEnabled(ModoOperacao != QLatin1String("P"));
+    filtro->show();
+    filtro->setEnabled(t == AcessoPersonalizado);
+    if (t == AcessoTotalModulo) {
+        clientes->setChecked(false);
+        clientes->setEnabled(false);
+    } else {
+        const bool temLinha = NivelPorExtenso(conexao(), edit("Usuario")->text().trimmed(), P(ExtensoClientes)) != -1;
+        clientes->setEnabled(temLinha && (ModoOperacao == QLatin1String("I") || ModoOperacao == QLatin1String("A")));
+    }
+    botao("BtImportar")->setEnabled(t == AcessoTotalModulo && (ModoOperacao == QLatin1String("A") || ModoOperacao == QLatin1String("I")));
+}
+
+void TCadUsuarios::gradeDuploClique(const QModelIndex& i) {
+    if (tipoAcesso() == AcessoTotalModulo || ModoOperacao == QLatin1String("P")) return;
+    if (ModoOperacao != QLatin1String("I") && ModoOperacao != QLatin1String("A")) return;
+    const int linha = Filtro->mapToSource(i).row();
+    Grade->alterna(linha, i.column());
+    const TLinhaGrade& l = Grade->Linhas[linha];
+    if (l.Extenso == QLatin1String(ExtensoClientes) && tipoAcesso() == AcessoPersonalizado) {
+        caixa("ChkAlteraExcluiCliente")->setEnabled(!l.SemAcesso);
+        if (l.SemAcesso) caixa("ChkAlteraExcluiCliente")->setChecked(false);
+    }
+}
+
+void TCadUsuarios::LimpaCamposUsuario() {
+    for (const CampoTexto& c : kTextos) edit(c.nome)->clear();
+    for (const CampoNumero& c : kNumeros) edit(c.nome)->setText(QStringLiteral("0"));
+    for (const Caixa& c : kCaixas) caixa(c.nome)->setChecked(false);
+    caixa("ckAlteraDescProd")->setChecked(true);
+    caixa("CkImprimeVendaaPrazo")->setChecked(true);
+    findChild<QRadioButton*>(P("MudarDataNao"))->setChecked(true);
+    findChild<QRadioButton*>(P("TipoAcesso0"))->setChecked(true);
+    grdAcessos->hide();
+    findChild<QWidget*>(P("pnlFiltraMenu"))->hide();
+    findChild<QLineEdit*>(P("edtFiltrar"))->clear();
+    botao("BtAcesso")->setEnabled(false);
+    m_selecoes.clear();
+    Carregado = TUsuarioCadastro{};
+    m_codigoCartao = 0;
+    edit("ReSenha")->hide();
+}
+
+void TCadUsuarios::CarregaUsuario(const TUsuarioCadastro& u) {
+    Carregado = u;
+    edit("Usuario")->setText(u.Usuario);
+    edit("Senha")->clear();  // the stored password is never shown; empty keeps it
+    const std::pair<const char*, QString> textos[] = {
+        {"Nome", u.Nome}, {"Lotacao", u.Lotacao}, {"Cargo", u.Cargo}, {"RE", u.RE}, {"Ramal", u.Ramal},
+        {"Departamento", u.Departamento}, {"Equipamento", u.Equipamento}, {"Impressora", u.Impressora},
+        {"CodVendedor", u.CodVendedor}, {"CodEmpresa", u.CodEmpresa}, {"CodPerfilCE", u.CodPerfilCE}, {"CodComprador", u.CodComprador}};
+    for (const auto& [n, v] : textos) edit(n)->setText(v);
+    const std::pair<const char*, bool> caixas[] = {
+        {"CBAutorizaOC", u.AutorizaOC}, {"CBAutorizaSolicitacao", u.AutorizaSolic}, {"CBAutorizacaoDireta", u.AutorizaDireta},
+        {"ChkHabilitaPrecodeCusto", u.HabilitaPrecodeCustoOrdProd}, {"ckAutorizaLimCli", u.AutorizaLimCli}, {"ckGerente", u.Gerente},
+        {"cbLiberaTroca", u.LiberaTroca}, {"cbAutorizaDesconto", u.UsuariosDescLiq}, {"cbPodeBaixarCheque", u.PodeBaixarCheque},
+        {"cbPodeEstornarCheque", u.PodeEstornarCheque}, {"ChkAlteraExcluiCliente", u.NaoAlteraOuExclui},
+        {"chkUtilizaPipedrive", u.UtilizaPipedrive}, {"chkCancFaturamentoAposPrazo", u.CancelaFaturamentoAposPrazo},
+        {"chHabilitado", u.Ativo}, {"chbAprovaConfOc", u.AprovaConferenciaOc}, {"ckAlteraDescProd", u.AlteraDescProdOrc},
+        {"Tipo51", u.Tipo51}, {"Tipo55", u.Tipo55}, {"chkAlteraVoid", u.PodeAlterarNumeroDoVoid},
+        {"CkImprimeVendaaPrazo", u.ImprimeVendaaPrazo}, {"chkAtualizaPrecoCustoVendaManual", u.AlteraPrecoCustoVendaManual},
+        {"chkBaixaNegativacaoCliente", u.BaixaNegativacaoCliente}, {"chkExibeStatusBackupNow", u.ExibeStatusBackupNow},
+        {"chkImpOutrasFiliais", u.ImprimeRelOutrasFiliais}, {"chkAgendaEnvioXML", u.AgendaEnvioXml}};
+    for (const auto& [n, v] : caixas) caixa(n)->setChecked(v);
+    const std::pair<const char*, double> numeros[] = {
+        {"PercDescMax", u.PercDescMax}, {"PercDescMaxCart", u.PercDescMaxCart}, {"PrazoMedioMax", u.PrazoMedioMax},
+        {"MaxDescLiq", u.PercMaxDesCliq}, {"edtPercMaxDescontoCheckout", u.PercMaxDescCheckout}, {"TempoOcioso", u.TempoOcioso}};
+    for (const auto& [n, v] : numeros) edit(n)->setText(QLocale().toString(v));
+    findChild<QRadioButton*>(u.PodeMexerData ? P("MudarDataSim") : P("MudarDataNao"))->setChecked(true);
+    m_selecoes = {{P("CODOPERCAUTORIZADOS"), u.CodOpercAutorizados}, {P("TPVENDAAUTORIZADOS"), u.TpVendaAutorizados},
+                  {P("TPVENDAAUTORIZADOSORC"), u.TpVendaAutorizadosOrc}, {P("TPVENDAAUTCHECKOUT"), u.TpVendaAutCheckout},
+                  {P("TPLANCBANCARIO"), u.TpLancBancario}, {P("PRECOSAALTERAR"), u.PrecosAAlterar}};
+    m_codigoCartao = u.CodigoAleatorio;
+    setTipoAcesso(LeTipoAcesso(conexao(), u.Usuario, CodigoSistemaAtual.get()));
+    if (tipoAcesso() != AcessoTotal) montaGrade(u.Usuario);
+}
+
+TUsuarioCadastro TCadUsuarios::usuarioDaTela() const {
+    TUsuarioCadastro u = Carregado;
+    u.Usuario = edit("Usuario")->text().trimmed();
+    u.Senha = edit("Senha")->text();
+    u.Nome = edit("Nome")->text();
+    u.Lotacao = edit("Lotacao")->text();
+    u.Cargo = edit("Cargo")->text();
+    u.RE = edit("RE")->text();
+    u.Ramal = edit("Ramal")->text();
+    u.Departamento = edit("Departamento")->text();
+    u.Equipamento = edit("Equipamento")->text();
+    u.Impressora = edit("Impressora")->text();
+    u.CodVendedor = edit("CodVendedor")->text();
+    u.CodEmpresa = edit("CodEmpresa")->text();
+    u.CodPerfilCE = edit("CodPerfilCE")->text();
+    u.CodComprador = edit("CodComprador")->text();
+    u.AutorizaOC = caixa("CBAutorizaOC")->isChecked();
+    u.AutorizaSolic = caixa("CBAutorizaSolicitacao")->isChecked();
+    u.AutorizaDireta = caixa("CBAutorizacaoDireta")->isChecked();
+    u.HabilitaPrecodeCustoOrdProd = caixa("ChkHabilitaPrecodeCusto")->isChecked();
+    u.AutorizaLimCli = caixa("ckAutorizaLimCli")->isChecked();
+    u.Gerente = caixa("ckGerente")->isChecked();
+    u.LiberaTroca = caixa("cbLiberaTroca")->isChecked();
+    u.UsuariosDescLiq = caixa("cbAutorizaDesconto")->isChecked();
+    u.PodeBaixarCheque = caixa("cbPodeBaixarCheque")->isChecked();
+    u.PodeEstornarCheque = caixa("cbPodeEstornarCheque")->isChecked();
+    u.NaoAlteraOuExclui = caixa("ChkAlteraExcluiCliente")->isChecked();
+    u.UtilizaPipedrive = caixa("chkUtilizaPipedrive")->isChecked();
+    u.CancelaFaturamentoAposPrazo = caixa("chkCancFaturamentoAposPrazo")->isChecked();
+    u.Ativo = caixa("chHabilitado")->isChecked();
+    u.AprovaConferenciaOc = caixa("chbAprovaConfOc")->isChecked();
+    u.PodeMexerData = findChild<QRadioButton*>(P("MudarDataSim"))->isChecked();
+    u.AlteraDescProdOrc = caixa("ckAlteraDescProd")->isChecked();
+    u.Tipo51 = caixa("Tipo51")->isChecked();
+    u.Tipo55 = caixa("Tipo55")->isChecked();
+    u.PodeAlterarNumeroDoVoid = caixa("chkAlteraVoid")->isChecked();
+    u.ImprimeVendaaPrazo = caixa("CkImprimeVendaaPrazo")->isChecked();
+    u.AlteraPrecoCustoVendaManual = caixa("chkAtualizaPrecoCustoVendaManual")->isChecked();
+    u.BaixaNegativacaoCliente = caixa("chkBaixaNegativacaoCliente")->isChecked();
+    u.ExibeStatusBackupNow = caixa("chkExibeStatusBackupNow")->isChecked();
+    u.ImprimeRelOutrasFiliais = caixa("chkImpOutrasFiliais")->isChecked();
+    u.AgendaEnvioXml = caixa("chkAgendaEnvioXML")->isChecked();
+    u.PercDescMax = numeroDe(edit("PercDescMax"));
+    u.PercDescMaxCart = numeroDe(edit("PercDescMaxCart"));
+    u.PrazoMedioMax = numeroDe(edit("PrazoMedioMax"));
+    u.PercMaxDesCliq = numeroDe(edit("MaxDescLiq"));
+    u.PercMaxDescCheckout = numeroDe(edit("edtPercMaxDescontoCheckout"));
+    u.TempoOcioso = numeroDe(edit("TempoOcioso"));
+    auto sel = [this](const char* c) {
+        const auto it = m_selecoes.find(QString::fromLatin1(c));
+        return it == m_selecoes.end() ? QString() : it->second;
+    };
+    u.CodOpercAutorizados = sel("CODOPERCAUTORIZADOS");
+    u.TpVendaAutorizados = sel("TPVENDAAUTORIZADOS");
+    u.TpVendaAutorizadosOrc = sel("TPVENDAAUTORIZADOSORC");
+    u.TpVendaAutCheckout = sel("TPVENDAAUTCHECKOUT");
+    u.TpLancBancario = sel("TPLANCBANCARIO");
+    u.PrecosAAlterar = sel("PRECOSAALTERAR");
+    u.CodigoAleatorio = m_codigoCartao;
+    return u;
+}
+
+void TCadUsuarios::HabilitaCamposUsuario(bool sim) {
+    for (const CampoTexto& c : kTextos) edit(c.nome)->setEnabled(sim);
+    for (const CampoNumero& c : kNumeros) edit(c.nome)->setEnabled(sim);
+    for (const Caixa& c : kCaixas) caixa(c.nome)->setEnabled(sim);
+    for (const Selecao& s : kSelecoes) botao(s.botao)->setEnabled(sim);
+    for (const char* b : {"BtAutorPreco", "BtAtivaTpOperUsua", "BtCadDigitais", "BtAcesso"}) botao(b)->setEnabled(sim);
+    findChild<QWidget*>(P("MudarData"))->setEnabled(sim);
+    findChild<QWidget*>(P("TipoAcesso"))->setEnabled(sim && ModoOperacao != QLatin1String("E"));
+    grdAcessos->setEnabled(sim);
+    findChild<QWidget*>(P("pnlFiltraMenu"))->setEnabled(sim && tipoAcesso() == AcessoPersonalizado);
+    botao("BtImportar")->setEnabled(sim && tipoAcesso() == AcessoTotalModulo);
+    caixa("ChkAlteraExcluiCliente")->setEnabled(false);
+    edit("CodEmpresa")->setEnabled(sim && LoginMestre(UsuarioLogadoLogin.get()));
+    if (!sim) edit("ReSenha")->hide();
+    bool cartao = false;
+    if (sim && ModoOperacao == QLatin1String("A")) {
+        try {
+            const QString login = edit("Usuario")->text().trimmed();
+            const auto filial = TSessao::get().getFilialLogada();
+            const auto logado = TSessao::get().getUsuarioLogado();
+            cartao = (LoginMestre(login) || caixa("ckGerente")->isChecked()) && filial->UtilizaveltraxCheckout() == 1 &&
+                     (LoginMestre(logado->Usuario()) || logado->Gerente().trimmed() == QLatin1String("S"));
+        } catch (const std::exception&) {
+        }
+    }
+    botao("btnCartaoIdentificacao")->setEnabled(cartao);
+}
+
+void TCadUsuarios::AjustaBotoesPorNivel() {
+    const TOperadorCadastro o = operador();
+    const bool n3 = o.Nivel == QLatin1String("3"), n2 = o.Nivel == QLatin1String("2"), n1 = o.Nivel == QLatin1String("1");
+    botao("BtInc")->setEnabled((n3 || n2) && !o.SomenteServidor);
+    botao("BtAlt")->setEnabled((n3 || n2) && !o.SomenteServidor);
+    botao("BtExc")->setEnabled(n3 && !o.SomenteServidor);
+    botao("BtLista")->setEnabled(n3 || n2);
+    botao("BtPesq")->setEnabled(n3 || n2 || n1);
+    botao("btnConsultar")->setEnabled(n3 || n2 || n1);
+    botao("BtOk")->setEnabled(false);
+    botao("BtCancelar")->setEnabled(false);
+    findChild<QStatusBar*>(P("BarraStatus"))->clearMessage();
+}
+
+void TCadUsuarios::voltaAoRepouso() {
+    UsuarioSelecionado = false;
+    ModoOperacao.clear();
+    HabilitaCamposUsuario(false);
+    LimpaCamposUsuario();
+    AjustaBotoesPorNivel();
+    for (auto& u : Replicacao) u.Marcador = P("D");
+    ModoImportacao = false;
+    Importacao.reset();
+    DlgTpOperUsua.reset();
+}
+
+void TCadUsuarios::IniciaOperacao() {
+    botao("BtCancelar")->setEnabled(true);
+    for (const char* b : {"BtAlt", "BtExc", "BtPesq", "btnConsultar", "BtInc", "BtLista"}) botao(b)->setEnabled(false);
+    auto* status = findChild<QStatusBar*>(P("BarraStatus"));
+    if (ModoOperacao == QLatin1String("I")) {
+        status->showMessage(P("Inclusão"));
+        LimpaCamposUsuario();
+        HabilitaCamposUsuario(true);
+        botao("BtOk")->setEnabled(true);
+        edit("Usuario")->setFocus();
+    } else if (ModoOperacao == QLatin1String("C")) {
+        LimpaCamposUsuario();
+        edit("Usuario")->setEnabled(true);
+        edit("Usuario")->setFocus();
+    } else if (ModoOperacao == QLatin1String("A")) {
+        status->showMessage(P("Alteração"));
+        if (UsuarioSelecionado) {
+            HabilitaCamposUsuario(true);
+            edit("Usuario")->setEnabled(false);
+            botao("BtOk")->setEnabled(true);
+            botao("BtImportar")->setEnabled(tipoAcesso() == AcessoTotalModulo);
+            edit("Senha")->setFocus();
+        } else {
+            LimpaCamposUsuario();
+            edit("Usuario")->setEnabled(true);
+            edit("Usuario")->setFocus();
+        }
+    } else if (ModoOperacao == QLatin1String("E")) {
+        status->showMessage(P("Exclusão"));
+        if (UsuarioSelecionado) ExcluiUsuario();
+        else {
+            botao("BtOk")->setEnabled(true);
+            LimpaCamposUsuario();
+            edit("Usuario")->setEnabled(true);
+            edit("Usuario")->setFocus();
+        }
+    }
+}
+
+void TCadUsuarios::BtIncClick() {
+    ModoOperacao = P("I");
+    UsuarioSelecionado = false;
+    IniciaOperacao();
+}
+
+void TCadUsuarios::BtAltClick() {
+    if (edit("Usuario")->text().trimmed() == QLatin1String("ADMIN")) {
+        TMessageUtil::Alerta(P("Usuário ADMIN não pode ser alterado nem excluído."));
+        return;
+    }
+    ModoOperacao = P("A");
+    IniciaOperacao();
+}
+
+void TCadUsuarios::BtExcClick() {
+    const QString login = edit("Usuario")->text().trimmed();
+    if (login.isEmpty() && UsuarioSelecionado) {
+        TMessageUtil::Alerta(P("Selecione um usuário antes de excluir."));
+        return;
+    }
+    if (login == QLatin1String("ADMIN")) {
+        TMessageUtil::Alerta(P("Usuário ADMIN não pode ser alterado/excluído."));
+        return;
+    }
+    ModoOperacao = P("E");
+    IniciaOperacao();
+}
+
+void TCadUsuarios::btnConsultarClick() {
+    ModoOperacao = P("C");
+    IniciaOperacao();
+}
+
+void TCadUsuarios::MostraUsuarioSelecionado(const QString& login) {
+    const auto u = LeUsuarioCadastro(conexao(), login);
+    if (!u) return;
+    ModoOperacao = P("P");
+    CarregaUsuario(*u);
+    HabilitaCamposUsuario(false);
+    UsuarioSelecionado = true;
+    const TOperadorCadastro o = operador();
+    botao("BtAlt")->setEnabled((o.Nivel == QLatin1String("3") || o.Nivel == QLatin1String("2")) && !o.SomenteServidor);
+    botao("BtExc")->setEnabled(o.Nivel == QLatin1String("3") && !o.SomenteServidor);
+    for (const char* b : {"BtInc", "BtPesq", "btnConsultar", "BtLista"}) botao(b)->setEnabled(false);
+    botao("BtCancelar")->setEnabled(true);
+    botao("BtOk")->setEnabled(false);
+}
+
+void TCadUsuarios::BtPesqClick() {
+    const QString login = Dialogos.Pesquisa ? Dialogos.Pesquisa().trimmed() : QString();
+    if (!login.isEmpty() && ExisteUsuario(conexao(), login)) {
+        MostraUsuarioSelecionado(login);
+        return;
+    }
+    UsuarioSelecionado = false;
+    HabilitaCamposUsuario(false);
+    AjustaBotoesPorNivel();
+}
+
+bool TCadUsuarios::ValidaUsuario() {
+    QLineEdit* e = edit("Usuario");
+    if (!e->isEnabled()) return true;
+    const QString login = e->text().trimmed();
+    auto limpa = [this] {
+        for (const char* n : {"Usuario", "Senha", "ReSenha"}) edit(n)->clear();
+    };
+    if (login.isEmpty()) {
+        TMessageUtil::Alerta(P("Usuário não pode ficar em branco."), e);
+        return false;
+    }
+    const auto u = LeUsuarioCadastro(conexao(), login);
+    if (u) {
+        if (ModoOperacao == QLatin1String("I")) {
+            TMessageUtil::Alerta(P("Usuário já cadastrado."), e);
+            limpa();
+            return false;
+        }
+        if (login == QLatin1String("ADMIN") && (ModoOperacao == QLatin1String("A") || ModoOperacao == QLatin1String("E"))) {
+            TMessageUtil::Alerta(P("Usuário ADMIN não pode ser alterado/excluido."), e);
+            limpa();
+            return false;
+        }
+        if (UltimaTecla == Qt::Key_Return && ModoOperacao != QLatin1String("I")) {
+            if (ModoOperacao == QLatin1String("C")) {
+                MostraUsuarioSelecionado(login);
+                return true;
+            }
+            CarregaUsuario(*u);
+        }
+        if (ModoOperacao == QLatin1String("A")) {
+            HabilitaCamposUsuario(true);
+            caixa("ChkAlteraExcluiCliente")->setEnabled(NivelPorExtenso(conexao(), login, P(ExtensoClientes)) != -1 ||
+                                                         NivelPorExtenso(conexao(), login, P(ExtensoClientesAntigo)) != -1);
+            e->setEnabled(false);
+            botao("BtOk")->setEnabled(true);
+            botao("BtImportar")->setEnabled(true);
+        }
+        if (ModoOperacao == QLatin1String("E")) {
+            e->setEnabled(false);
+            ExcluiUsuario();
+        }
+    } else if (ModoOperacao != QLatin1String("I")) {
+        TMessageUtil::Alerta(P("Usuário não encontrado."), e);
+        limpa();
+        return false;
+    }
+    return true;
+}
+
+bool TCadUsuarios::ValidaSenha() {
+    QLineEdit* s = edit("Senha");
+    if (!s->isEnabled()) return true;
+    const bool mantem = ModoOperacao == QLatin1String("A") && Carregado.TemSenha && s->text().isEmpty();
+    if (mantem) return true;
+    if (s->text().isEmpty()) {
+        TMessageUtil::Alerta(P("A senha não pode ficar em branco."), s);
+        return false;
+    }
+    if (EmpresaExigeSenhaUnica(NomeEmpresaGeral.get()) && SenhaRepetida(conexao(), edit("Usuario")->text(), s->text())) {
+        TMessageUtil::Alerta(P("A senha informada já está sendo utilizada por outro usuário."), s);
+        s->clear();
+        return false;
+    }
+    edit("ReSenha")->show();
+    edit("ReSenha")->setEnabled(true);
+    m_tentativasSenha = 0;
+    return true;
+}
+
+bool TCadUsuarios::ConfereSenha() {
+    QLineEdit* s = edit("Senha");
+    QLineEdit* r = edit("ReSenha");
+    if (ModoOperacao == QLatin1String("A") && Carregado.TemSenha && s->text().isEmpty()) return true;
+    if (r->text() == s->text()) {
+        m_tentativasSenha = 0;
+        r->hide();
+        return true;
+    }
+    if (m_tentativasSenha < 3) {
+        TMessageUtil::Alerta(P("Senhas incompatíveis."), r);
+        r->clear();
+        ++m_tentativasSenha;
+    } else {
+        TMessageUtil::Alerta(P("Senhas incompatíveis. Por favor tente de novo."), s);
+        r->hide();
+    }
+    return false;
+}
+
+void TCadUsuarios::BtOkClick() {
+    UltimaTecla = 12;
+    if (ModoOperacao == QLatin1String("E")) {
+        ValidaUsuario();
+        return;
+    }
+    if (!ValidaUsuario() || !ValidaSenha() || !ConfereSenha()) return;
+    TGravacaoUsuario g;
+    g.Modo = ModoOperacao == QLatin1String("I") ? QLatin1Char('I') : QLatin1Char('A');
+    g.Usuario = usuarioDaTela();
+    const QString negativo = LimiteNegativo(g.Usuario);
+    if (!negativo.isEmpty()) {
+        TMessageUtil::Alerta(P("Valor negativo inválido."), edit(negativo.toLatin1().constData()));
+        return;
+    }
+    g.TipoAcesso = tipoAcesso();
+    g.Grade = Grade->Linhas;
+    g.Importacao = ModoImportacao ? Importacao : std::nullopt;
+    for (const auto& u : Replicacao)
+        if (u.Marcador == QLatin1String("M")) g.Replicar << u.Usuario;
+    if (DlgTpOperUsua) g.TiposOperacao = DlgTpOperUsua->Selecionados;
+    try {
+        TQueryBdeDbExpress q(conexao());
+        q.SQL() << P("Select UtilizaControleEntrega From ParaFat");
+        q.Open();
+        g.GravaPerfilCE = !q.IsEmpty() && q.FieldByName(P("UTILIZACONTROLEENTREGA")).toString().trimmed() == QLatin1String("S");
+    } catch (const std::exception&) {
+    }
+    const QString recusa = VerificaPermissaoGravacao(conexao(), operador(), g, CodigoSistemaAtual.get());
+    if (!recusa.isEmpty()) {
+        TMessageUtil::Alerta(recusa);
+        return;
+    }
+    try {
+        QSqlDatabase c = conexao();
+        GravaUsuario(c, g, CodigoSistemaAtual.get());
+    } catch (const std::exception& e) {
+        ModoImportacao = false;
+        TMessageUtil::Alerta(P("Erro ao gravar os Acessos.\rMotivo: ") + mensagemDe(e));
+        return;
+    }
+    try {
+        TSessao::get().setUsuarioLogado(UsuarioLogadoLogin.get());
+    } catch (const std::exception&) {
+    }
+    voltaAoRepouso();
+}
+
+void TCadUsuarios::ExcluiUsuario() {
+    const QString login = edit("Usuario")->text().trimmed();
+    const QString recusa = VerificaPermissaoExclusao(operador(), login);
+    if (!recusa.isEmpty()) {
+        TMessageUtil::Alerta(recusa);
+        return;
+    }
+    QSqlDatabase c = conexao();
+    switch (AvaliaExclusao(c, login)) {
+        case TResultadoExclusao::Recusada: TMessageUtil::Alerta(P("Este usuário não pode ser apagado.")); return;
+        case TResultadoExclusao::Operador: TMessageUtil::Alerta(P("Este usuário está ligado a um operador.")); return;
+        case TResultadoExclusao::TemMovimento:
+            if (TMessageUtil::Confirmacao(P("Usuário possui movimentos, não podendo assim ser excluído.\rDeseja colocá-lo em situação 'Desativado'?"))) {
+                try {
+                    DesativaUsuario(c, login);
+                } catch (const std::exception& e) {
+                    TMessageUtil::Alerta(P("Ocorreu um erro durante a alteração do usuário:\r") + mensagemDe(e));
+                    return;
+                }
+            }
+            break;
+        case TResultadoExclusao::Confirmar:
+            if (TMessageUtil::Confirmacao(P("Confirma exclusão do usuário \"") + login + P("\"?"))) {
+                try {
+                    ApagaUsuario(c, login);
+                } catch (const std::exception& e) {
+                    TMessageUtil::Alerta(mensagemDe(e));
+                    return;
+                }
+            }
+            break;
+    }
+    voltaAoRepouso();
+}
+
+bool TCadUsuarios::ConfirmaAbandono() {
+    if (ModoOperacao != QLatin1String("I") && ModoOperacao != QLatin1String("A")) return true;
+    QString texto = P("Deseja realmente abortar esta operação?");
+    if (m_codigoCartao != Carregado.CodigoAleatorio && botao("btnCartaoIdentificacao")->isEnabled())
+        texto = P("O cartão de identificação do usuário foi gerado.\rSe a operação for abortada, esse dado poderá ser perdido.\r\r") + texto;
+    return TMessageUtil::Confirmacao(texto);
+}
+
+void TCadUsuarios::BtCancelarClick() {
+    if (!ConfirmaAbandono()) return;
+    voltaAoRepouso();
+}
+
+void TCadUsuarios::BtImportarClick() {
+    if (!Dialogos.Importa) return;
+    const auto r = Dialogos.Importa(edit("Usuario")->text().trimmed());
+    if (!r) return;
+    Importacao = r;
+    ModoImportacao = true;
+    setTipoAcesso(LeTipoAcesso(conexao(), r->Origem, CodigoSistemaAtual.get()));
+    findChild<QWidget*>(P("TipoAcesso"))->setEnabled(false);
+    if (tipoAcesso() != AcessoTotal) montaGrade(r->Origem);
+}
+
+void TCadUsuarios::BtAcessoClick() {
+    if (Dialogos.Replica) Dialogos.Replica(Replicacao);
+}
+
+void TCadUsuarios::closeEvent(QCloseEvent* e) {
+    if (!ConfirmaAbandono()) {
+        e->ignore();
+        return;
+    }
+    DlgTpOperUsua.reset();
+    QWidget::closeEvent(e);
+}
+
+bool TCadUsuarios::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (o == grdAcessos && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+            gradeDuploClique(grdAcessos->currentIndex());
+            return true;
+        }
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            UltimaTecla = Qt::Key_Return;
+            bool passa = true;
+            if (o == edit("Usuario")) passa = ValidaUsuario();
+            else if (o == edit("Senha")) passa = ValidaSenha();
+            else if (o == edit("ReSenha")) passa = ConfereSenha();
+            else if (auto* le = qobject_cast<QLineEdit*>(o); le && numeroDe(le) < 0) {
+                TMessageUtil::Alerta(P("Valor negativo inválido."), le);
+                le->clear();
+                passa = false;
+            }
+            if (passa) focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TCadUsuarios::keyPressEvent(QKeyEvent* e) {
+    UltimaTecla = e->key();
+    switch (e->key()) {
+        case Qt::Key_Escape:
+            if (ConfirmaAbandono()) {
+                const bool fecha = botao("BtInc")->isEnabled();
+                voltaAoRepouso();
+                if (fecha) close();
+            }
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: focusNextChild(); return;
+        case Qt::Key_Up: focusPreviousChild(); return;
+        default: break;
+    }
+    const std::pair<int, const char*> teclas[] = {{Qt::Key_F2, "BtInc"}, {Qt::Key_F3, "BtAlt"}, {Qt::Key_F4, "BtExc"},
+                                                  {Qt::Key_F5, "btnConsultar"}, {Qt::Key_F6, "BtLista"}, {Qt::Key_F8, "BtPesq"}};
+    for (const auto& [k, b] : teclas)
+        if (e->key() == k) {
+            if (botao(b)->isEnabled()) botao(b)->click();
+            return;
+        }
+    QWidget::keyPressEvent(e);
+}
+
+void TCadUsuarios::keyReleaseEvent(QKeyEvent* e) {
+    UltimaTecla = 0;
+    QWidget::keyReleaseEvent(e);
+}
+
+// ---- Report ---------------------------------------------------------------------
+
+void TCadUsuarios::BtListaClick() {
+    const QString escolha = Dialogos.EscolhaImpressao ? Dialogos.EscolhaImpressao() : P("C");
+    if (escolha == QLatin1String("C")) return;
+    ImprimeRelatorioUsuarios(escolha == QLatin1String("V"));
+}
+
+void TCadUsuarios::ImprimeRelatorioUsuarios(bool previa) {
+    TPrintFast p;
+    p.Preview = previa;
+    p.PageHeader = true;
+    p.HeaderData.Title1 = P("Relatório de Usuários");
+    p.HeaderData.Left2 = NomeEmpresaRelatorio.get();
+    p.HeaderData.Left3 = TituloJanelaPrincipal.get();
+    p.HeaderData.ColHeader1 = P("Usuário,000;Sistema,011;Opção,024;Acesso,036;Permissão,048");
+    p.PageWidth = 130;
+    if (!p.BeginDoc()) return;
+    if (p.ReprintMode) {
+        p.Reprint();
+        return;
+    }
+    TQueryBdeDbExpress q(conexao());
+    q.SQL() << P("Select Usuario, SistemaC, OpcaoMenu, NivelAcess, Extenso From Acessos");
+    q.Open();
+    QString usuario, sistema;
+    bool primeiro = true;
+    for (; !q.Eof(); q.Next()) {
+        const QString u = q.FieldByName(P("USUARIO")).toString();
+        const QString s = q.FieldByName(P("SISTEMAC")).toString();
+        if (primeiro || u != usuario) {
+            p.PrintText({}, u, 0, false);
+            usuario = u;
+            p.PrintText({}, s, 13, false);
+            sistema = s;
+        } else if (s != sistema) {
+            p.PrintText({}, s, 13, false);
+            sistema = s;
+        }
+        primeiro = false;
+        p.PrintText({}, q.FieldByName(P("OPCAOMENU")).toString(), 23, false);
+        p.PrintText({}, q.FieldByName(P("NIVELACESS")).toString(), 38, false);
+        p.PrintText({}, q.FieldByName(P("EXTENSO")).toString(), 48, true);
+    }
+    p.NewPage();
+    p.EndDoc();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The user registration window "Cadastro de Usuários": the user record, its
+// access type and rights grid, the operations Inclusão, Alteração, Exclusão,
+// Consultar and Pesquisar, the dialogs that fill the record and the users
+// report. The rules and the saving are in usuarios/core; Ok checks again who
+// may save what.
+
+#include "usuarios/core/cadastrousuario.h"
+#include "usuarios/ui/dialogosusuarios.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTableView;
+
+// The rights grid: the rows of TLinhaGrade with four box columns.
+class TModeloGradeAcessos : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    std::vector<TLinhaGrade> Linhas;
+    void define(std::vector<TLinhaGrade> linhas);
+    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(Linhas.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 5; }
+    QVariant data(const QModelIndex& i, int role) const override;
+    QVariant headerData(int s, Qt::Orientation o, int role) const override;
+    // Toggles the box of the column (1 to 4) and clears the others.
+    void alterna(int linha, int coluna);
+    void atualiza(int linha);
+};
+
+// What the window asks of the dialogs; tests replace them.
+struct TDialogosCadUsuarios {
+    std::function<QString()> Pesquisa;
+    std::function<std::optional<TImportacaoAcessos>(const QString& destino)> Importa;
+    std::function<void(std::vector<TUsuarioReplicacao>&)> Replica;
+    // The print dialog's letter: "C" cancel, "V" preview, "I" print.
+    std::function<QString()> EscolhaImpressao;
+};
+
+class TCadUsuarios : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCadUsuarios(QWidget* parent = nullptr);
+    ~TCadUsuarios() override;
+
+    TDialogosCadUsuarios Dialogos;
+    // The main menu as a tree (default: the main window's menu bar).
+    std::function<TItemMenu()> MenuPrincipal;
+
+    QString ModoOperacao;
+    bool UsuarioSelecionado = false;
+    int UltimaTecla = 0;
+    bool ModoImportacao = false;
+    std::optional<TImportacaoAcessos> Importacao;
+    std::vector<TUsuarioReplicacao> Replicacao;
+    std::unique_ptr<TFDlgTpOperUsua> DlgTpOperUsua;
+    TUsuarioCadastro Carregado;
+
+    // Operations.
+    void BtIncClick();
+    void BtAltClick();
+    void BtExcClick();
+    void btnConsultarClick();
+    void BtPesqClick();
+    void BtOkClick();
+    void BtCancelarClick();
+    void BtListaClick();
+    void BtImportarClick();
+    void BtAcessoClick();
+    bool ValidaUsuario();
+    bool ValidaSenha();
+    bool ConfereSenha();
+    bool ConfirmaAbandono();
+    void ExcluiUsuario();
+    void AjustaBotoesPorNivel();
+    void LimpaCamposUsuario();
+    void CarregaUsuario(const TUsuarioCadastro& u);
+    TUsuarioCadastro usuarioDaTela() const;
+    int tipoAcesso() const;
+    void setTipoAcesso(int tipo);
+    void TipoAcessoClick();
+    bool VerificaAcessoSomenteServidor();
+    static bool BancoEmEstacao(const QSqlDatabase& conexao);
+    void ImprimeRelatorioUsuarios(bool previa);
+
+    TModeloGradeAcessos* Grade = nullptr;
+    QSortFilterProxyModel* Filtro = nullptr;
+    QTableView* grdAcessos = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QLineEdit* edit(const char* nome) const;
+    QCheckBox* caixa(const char* nome) const;
+    QPushButton* botao(const char* nome) const;
+    void IniciaOperacao();
+    void HabilitaCamposUsuario(bool sim);
+    void MostraUsuarioSelecionado(const QString& login);
+    void voltaAoRepouso();
+    void montaGrade(const QString& origem);
+    TOperadorCadastro operador() const;
+    QSqlDatabase conexao() const;
+    void gradeDuploClique(const QModelIndex& i);
+    std::map<QString, QString> m_selecoes;
+    int m_tentativasSenha = 0;
+    int m_codigoCartao = 0;
+    bool m_ativoVerificado = false;
+};
