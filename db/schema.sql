@@ -1975,6 +1975,50 @@ CREATE TABLE MVGERALMAT (
   PRECOMEDIO    DOUBLE PRECISION
 );
 
+-- Print settings of the reports: one row per module, report option (the
+-- branch code in front when PARACAD.CONFIGIMPRESSORAPORFILIAL is 'S') and
+-- computer, or the row "*DEFAULT*" that computers without their own share;
+-- flags 'V' / 'F'. RLPADRAO: the factory defaults per module and report.
+CREATE TABLE RELATORP (
+  SISTEMA          VARCHAR(10) NOT NULL,
+  OPCAOMENU        VARCHAR(30) NOT NULL,
+  NUMERORELATORIO  VARCHAR(3) DEFAULT '0' NOT NULL,
+  CONFIGLOCAL      VARCHAR(60) NOT NULL,
+  TAMANHOFORM      INTEGER,
+  LINHASCABECALHO  INTEGER,
+  LINHASRODAPE     INTEGER,
+  PORTA            VARCHAR(60),
+  COMPRESSAO       VARCHAR(10),
+  NEGRITO          VARCHAR(1),
+  EXPANDIDO        VARCHAR(1),
+  XL_P             VARCHAR(1),
+  IMPRESSORA       VARCHAR(20),
+  ESTILOWINDOWS    VARCHAR(1),
+  PAISAGEM         VARCHAR(1),
+  TAMFONTEWIN      INTEGER,
+  ZOOM             INTEGER,
+  NOMEFONTE        VARCHAR(60),
+  ESTILOFONTE      VARCHAR(60),
+  PRIMARY KEY (SISTEMA, OPCAOMENU, NUMERORELATORIO, CONFIGLOCAL)
+);
+CREATE TABLE RLPADRAO (
+  SISTEMA          VARCHAR(10) NOT NULL,
+  OPCAOMENU        VARCHAR(30) NOT NULL,
+  TAMANHOFORM      INTEGER,
+  LINHASCABECALHO  INTEGER,
+  LINHASRODAPE     INTEGER,
+  PORTA            VARCHAR(60),
+  IMPRESSORA       VARCHAR(20),
+  COMPRESSAO       VARCHAR(10),
+  NEGRITO          VARCHAR(1),
+  EXPANDIDO        VARCHAR(1),
+  XL_P             VARCHAR(1),
+  PRIMARY KEY (SISTEMA, OPCAOMENU)
+);
+-- The price of each product in the SINTEGRA inventory, kept for the SPED
+-- Fiscal.
+ALTER TABLE COMPPROD ADD PRECOINVETARIOSINTEGRA DOUBLE PRECISION;
+
 -- Registers 88SME, 88SMS, 88EAN, 88DV, 88STES and 88STITNF: bar codes of the
 -- products and each grade's stock; return orders of fiscal-printer sales
 -- (CODPEDIDODEVOLUCAO: the point of sale followed by the six digits of the

@@ -2,6 +2,8 @@
 #include "app/menuprin.h"
 #include "app/servicosprograma.h"
 #include "app/traducaoqt.h"
+#include "print/ui/instalaimpressao.h"
+#include "print/ui/telaimp.h"
 #include "services/threaddataanalyticsrest.h"
 #include "services/tiposwebservice.h"
 #include "services/transmiteversao.h"
@@ -11,6 +13,7 @@
 #include "sintegra/ui/configalertafiscalcontroller.h"
 #include "sintegra/ui/configurasintegra.h"
 #include "sintegra/ui/fgerasintegra.h"
+#include "sintegra/ui/impressoessintegra.h"
 #include "usuarios/ui/cadusuarios.h"
 #include "widgets/registrorotina.h"
 #include "update/ui/atualizador.h"
@@ -26,6 +29,12 @@ int main(int argc, char** argv) {
     if (FAtualizaVersaoInicial()) return ReiniciaPrograma() ? 0 : 1;
     // Windows report their opening to the usage service.
     DefineRegistroRotina(&TThreadDataAnalyticsRest::RegistraRotina);
+    // Reports: the preview, printing through the system's printer and the
+    // engine's messages in windows; the print dialog, made once.
+    InstalaImpressaoJanelas();
+    CriaTelaImp();
+    TFGeraSintegra::GanchosPadrao().ImprimeDivergencias = &ImprimeDivergencias;
+    TFGeraSintegra::GanchosPadrao().ImprimePrecoInventario = &ImprimePrecoInventario;
     RegistraTiposWebService();  // the web services' interfaces and message types
     DefineLiberacaoSupervisor(&LiberacaoPorSenhaAlcada);  // a notice's acknowledgement by a manager
 
@@ -48,6 +57,7 @@ int main(int argc, char** argv) {
     const int resultado = app.exec();
     // Usage reports still running get their time-out, no more.
     TThreadDataAnalyticsRest::AguardaTerminoNaSaida();
+    LiberaTelaImp();
     AguardaRelatoriosVersaoNaSaida();
     RemoveTiposWebService();
     return resultado;

@@ -121,6 +121,9 @@ public:
     TPrinterName PrinterName = TPrinterName::pfEpson9pinos;
     THeaderData HeaderData;
     bool Preview = false;
+    // The setters the report code of other windows uses.
+    void SetPreview(bool preview) { Preview = preview; }
+    void SetPageHeader(bool pageHeader) { PageHeader = pageHeader; }
     bool ForcarGuardarConteudo = false;  // keep every printed line in Conteudo
     bool UtilizarFastReport = false;     // FastReport face of the preview; also keeps Conteudo
     bool GerarRelatorioMemoria = false;  // no spool file, port or page index file
@@ -145,6 +148,15 @@ public:
     bool InBeforeNewPage = false;
     // The report's print-settings key and font, handed to the preview.
     QString Sistema, OpcaoMenu, ConfigLocal;
+    // The form of the job as its print settings gave it (form length and
+    // margins in lines, port): the preview stores it with its font choices
+    // when it creates the report's settings row.
+    struct TFormulario {
+        int TamanhoForm = 0;
+        int LinhasCabecalho = 0;
+        int LinhasRodape = 0;
+        QString Porta;
+    } Formulario;
     int TamFonteWin = 0;
     QString NomeFonte;
     EstilosFonte EstiloFonte;

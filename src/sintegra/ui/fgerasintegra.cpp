@@ -12,7 +12,6 @@
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
 #include "sintegra/core/geradorsintegra.h"
-#include "sintegra/ui/fdivergencias.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -96,10 +95,6 @@ TFGeraSintegra::TFGeraSintegra(const QSqlDatabase& cnVeltrax, const QSqlDatabase
     m_fechamento = [this] {
         QWidget* alvo = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
         alvo->close();
-    };
-    m_mostraDivergencias = [this](const QStringList& divergencias) {
-        TFDivergencias janela(divergencias, this);
-        janela.exec();
     };
 }
 
@@ -759,12 +754,22 @@ void TFGeraSintegra::GeraArquivo() {
                                  mensagemDe(e));
         }
     }
-    if (Ganchos.ImprimeDivergencias)
-        Ganchos.ImprimeDivergencias(*FDMSintegra, m_divergencias);
-    else if (!m_divergencias.isEmpty() && m_mostraDivergencias)
-        m_mostraDivergencias(m_divergencias);
-    if (Ganchos.ImprimePrecoInventario && m("GeraInventario") && m("cbGravaPrecoInventario"))
-        Ganchos.ImprimePrecoInventario(*FDMSintegra);
+    // The file is good whatever happens to the printouts: a printout that
+    // fails says so, and the next one runs.
+    if (Ganchos.ImprimeDivergencias) {
+        try {
+            Ganchos.ImprimeDivergencias(*FDMSintegra, m_divergencias, *this);
+        } catch (const std::exception& e) {
+            TMessageUtil::Alerta(QStringLiteral("Erro ao imprimir as divergências do Sintegra\rMotivo: ") + mensagemDe(e));
+        }
+    }
+    if (Ganchos.ImprimePrecoInventario && m("GeraInventario") && m("cbGravaPrecoInventario")) {
+        try {
+            Ganchos.ImprimePrecoInventario(*FDMSintegra, *this);
+        } catch (const std::exception& e) {
+            TMessageUtil::Alerta(QStringLiteral("Erro ao imprimir os preços do inventário\rMotivo: ") + mensagemDe(e));
+        }
+    }
 }
 
 // ---- Remembered options -------------------------------------------------------------------------

@@ -4,19 +4,19 @@
 // and the branch, asks for the file name and runs TGeradorSintegra. Options
 // are remembered in "Brenomix.ini", section "FGeraSintegra".
 //
-// Seams for tests: the file-name question (setEscolheArquivo), the closing
-// of the window (setFechamento) and the showing of the divergence list
-// (setMostraDivergencias). The window closes itself after a
+// Seams for tests: the file-name question (setEscolheArquivo) and the
+// closing of the window (setFechamento). The window closes itself after a
 // generation through a queued call, never inside its own handler; a run is
 // never re-entered.
 //
 // The steps that other modules provide are hooks (TGanchosGeraSintegra),
 // called in the generation's order: the NFC-e contingency question before the
 // run, the XML side file before the file is put in place, then the record of
-// the generation for the fiscal alert and the two printouts; "&Configurar"
-// opens the SINTEGRA settings window. A new window takes its hooks from
-// GanchosPadrao(), where those modules register them; an empty hook does
-// nothing (the contingency check then finds nothing).
+// the generation for the fiscal alert and the two printouts (a printout that
+// fails is reported as a printing error and the next step still runs);
+// "&Configurar" opens the SINTEGRA settings window. A new window takes its
+// hooks from GanchosPadrao(), where those modules register them; an empty
+// hook does nothing (the contingency check then finds nothing).
 
 #include "sintegra/core/dmsintegra.h"
 #include "sintegra/core/interfacessintegra.h"
@@ -52,12 +52,13 @@ struct TGanchosGeraSintegra {
     std::function<void(const QString& codEmpresa, const QString& mesAno, const QString& usuario,
                        const QString& nomeArquivo)>
         RegistraGeracao;
-    // The divergence printout.
-    std::function<void(TDMSintegra& dm, const QStringList& divergencias)> ImprimeDivergencias;
+    // The divergence printout (progress in the window).
+    std::function<void(TDMSintegra& dm, const QStringList& divergencias, IProgressoSintegra& progresso)>
+        ImprimeDivergencias;
     // The inventory-price printout and the storing of those prices (only
     // with "Registro de inventário" and "Gravar o preço utilizado no
     // inventário ..." both ticked).
-    std::function<void(TDMSintegra& dm)> ImprimePrecoInventario;
+    std::function<void(TDMSintegra& dm, IProgressoSintegra& progresso)> ImprimePrecoInventario;
     // The SINTEGRA settings window, run modally on the local connection.
     std::function<void(const QSqlDatabase& cnVeltraxLocal)> ConfiguraSintegra;
 };
@@ -82,7 +83,6 @@ public:
 
     void setEscolheArquivo(std::function<QString()> f) { m_escolheArquivo = std::move(f); }
     void setFechamento(std::function<void()> f) { m_fechamento = std::move(f); }
-    void setMostraDivergencias(std::function<void(const QStringList&)> f) { m_mostraDivergencias = std::move(f); }
 
     QCheckBox* caixa(const QString& nome) const;
     QButtonGroup* grupo(const QString& nome) const;
@@ -152,7 +152,6 @@ private:
     std::unique_ptr<TDMSintegra> FDMSintegra;
     std::function<QString()> m_escolheArquivo;
     std::function<void()> m_fechamento;
-    std::function<void(const QStringList&)> m_mostraDivergencias;
     QString FNomeArquivo;
     int FUltimaTecla = 0;
     bool m_gerando = false;

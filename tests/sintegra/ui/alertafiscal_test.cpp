@@ -347,7 +347,7 @@ TEST_F(AlertaFiscal, JanelaDeGeracaoGravaEnviaERegistra) {
         TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
         w.Ganchos.RegistraGeracao = &TConfigAlertaFiscalController::RegistraGeracao;
         QStringList impressos;
-        w.Ganchos.ImprimeDivergencias = [&](TDMSintegra&, const QStringList&) { impressos << "divergências"; };
+        w.Ganchos.ImprimeDivergencias = [&](TDMSintegra&, const QStringList&, IProgressoSintegra&) { impressos << "divergências"; };
         w.setEscolheArquivo([&] { return nome; });
         w.setFechamento([] {});
         w.DataIni->setText("01/02/2024");

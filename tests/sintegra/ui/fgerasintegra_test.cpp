@@ -2,8 +2,13 @@
 #include "platform/pastaprograma.h"
 #include "data/sessao.h"
 #include "data/firebird.h"
-#include "sintegra/ui/fdivergencias.h"
+#include "base/erro.h"
+#include "base/globais.h"
+#include "data/conexoesmenu.h"
+#include "print/ambienteimpressao.h"
+#include "print/ui/respostasimpressao.h"
 #include "sintegra/ui/fgerasintegra.h"
+#include "sintegra/ui/impressoessintegra.h"
 #include "support/bancoteste.h"
 #include "support/conexaoprograma.h"
 #include "support/gravadormensagens.h"
@@ -18,7 +23,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -257,10 +262,10 @@ TEST(SintegraJanela, EtapasDeOutrosModulosNaOrdemDaGeracao) {
             EXPECT_TRUE(QFile::exists(arquivo));
             etapas << QStringLiteral("registra %1 %2 %3").arg(empresa, mes, usuario);
         };
-        w.Ganchos.ImprimeDivergencias = [&](TDMSintegra&, const QStringList& d) {
+        w.Ganchos.ImprimeDivergencias = [&](TDMSintegra&, const QStringList& d, IProgressoSintegra&) {
             etapas << QStringLiteral("divergências %1").arg(d.size());
         };
-        w.Ganchos.ImprimePrecoInventario = [&](TDMSintegra&) { etapas << "preços"; };
+        w.Ganchos.ImprimePrecoInventario = [&](TDMSintegra&, IProgressoSintegra&) { etapas << "preços"; };
         w.setEscolheArquivo([&] { return nome; });
         w.setFechamento([] {});
         preenche(w);
@@ -335,47 +340,99 @@ TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
     BancoTeste banco;
     banco.executa(kFilial);
     banco.executa(QStringLiteral("UPDATE FILIAIS SET RAZAOSOCIAL = 'Comércio de Peças Pelvantori Limitada EPP'"));
-    PastaPrograma programa;
+    // The divergence printout goes to LPT1, a file of the program folder.
+    banco.executa(QStringLiteral(
+        "INSERT INTO RELATORP (SISTEMA, OPCAOMENU, NUMERORELATORIO, CONFIGLOCAL, TAMANHOFORM, LINHASCABECALHO, "
+        "LINHASRODAPE, PORTA) VALUES ('STG', 'SINTEGRA', '0', '*DEFAULT*', 66, 0, 0, 'LPT1')"));
+    AmbienteImpressao impressao;  // the program folder, with the port map
+    const QString porta = impressao.caminho(QStringLiteral("lpt1.prn"));
+    impressao.mapa({{QStringLiteral("LPT1"), porta}});
+    TMenuPrinConexoes::setCnVeltrax(banco.db());
+    CodigoSistemaAtual.set(QStringLiteral("STG"));
+    const auto fim = qScopeGuard([] {
+        TMenuPrinConexoes::limpa();
+        CodigoSistemaAtual.limpa();
+    });
     GravadorMensagens caixas;
     QTemporaryDir saida;
     const QString nome = saida.filePath("Lerme.TXT");
     TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
-    QList<QStringList> mostradas;
-    w.setMostraDivergencias([&](const QStringList& d) { mostradas << d; });
+    bool arquivoGravado = false;
+    w.Ganchos.ImprimeDivergencias = [&](TDMSintegra& dm, const QStringList& d, IProgressoSintegra& progresso) {
+        arquivoGravado = QFile::exists(nome);
+        ImprimeDivergencias(dm, d, progresso);
+    };
     w.setEscolheArquivo([&] { return nome; });
     w.setFechamento([] {});
     preenche(w);
     w.caixa("ckECF")->setChecked(false);
-    w.BtGerarClick();
+    {
+        RespostasImpressao respostas({QStringLiteral("BtImprimir")});
+        w.BtGerarClick();
+        EXPECT_EQ(respostas.respondidas, 1);
+    }
     const QString razao = QStringLiteral(
         "Registro 10, filial 01: o campo Razão Social (\"Comércio de Peças Pelvantori Limitada EPP\") passa de 35 "
         "posições; foi gravado \"Comércio de Peças Pelvantori Limita\".");
-    ASSERT_EQ(mostradas.size(), 1);
-    EXPECT_EQ(mostradas[0], QStringList{razao});
+    EXPECT_TRUE(arquivoGravado);  // the list comes after the file
     EXPECT_EQ(w.Divergencias(), QStringList{razao});
+    EXPECT_EQ(w.textoPainel(0), QStringLiteral("Foram encontradas divergências..."));
+    EXPECT_EQ(w.Status->maximum(), 1);
+    EXPECT_EQ(w.Status->value(), 1);
 
-    // The dialog lists them, one a line.
-    TFDivergencias janela(QStringList{razao, QStringLiteral("Produto 9 Não Encontrado !!!")});
-    EXPECT_EQ(janela.Lista()->toPlainText(), razao + "\nProduto 9 Não Encontrado !!!");
-    EXPECT_TRUE(janela.Lista()->isReadOnly());
+    // The printed list: under its title, one divergence a line.
+    const QByteArray impresso = AmbienteImpressao::le(porta);
+    const QList<QByteArray> linhas = impresso.split('\n');
+    EXPECT_TRUE(impresso.contains(TPrintFast::ConvertAccents(QStringLiteral("DIVERGÊNCIAS NA GERAÇÃO DO ARQUIVO SINTEGRA"))));
+    EXPECT_TRUE(linhas.contains(TPrintFast::ConvertAccents(razao) + "\r")) << impresso.toStdString();
+    EXPECT_TRUE(caixas.textos().contains(QStringLiteral("O arquivo foi criado no seguinte diretório: ") + nome));
 
-    // A generation that fails shows its reason, not a list: here a contact
+    // A generation that fails shows its reason, and no list: here a contact
     // with a character the file cannot hold.
+    QFile::remove(porta);
     TFGeraSintegra w2(banco.db(), banco.db(), QStringLiteral("01"));
-    w2.setMostraDivergencias([&](const QStringList& d) { mostradas << d; });
+    w2.Ganchos.ImprimeDivergencias = &ImprimeDivergencias;
     w2.setEscolheArquivo([&] { return nome; });
     w2.setFechamento([] {});
     preenche(w2);
     w2.Contato->setText(QStringLiteral("JOSÉ Ω"));
     w2.caixa("ckECF")->setChecked(false);
     caixas.registros.clear();
-    w2.BtGerarClick();
-    EXPECT_EQ(mostradas.size(), 1);
+    QFile::remove(nome);
+    {
+        RespostasImpressao respostas({QStringLiteral("BtImprimir")});
+        w2.BtGerarClick();
+        EXPECT_EQ(respostas.respondidas, 0);
+    }
     ASSERT_EQ(caixas.textos().size(), 1);
     EXPECT_TRUE(caixas.textos()[0].startsWith(QStringLiteral(
         "Erro ao gerar o Sintegra\rMotivo: Registro 11, filial 01: o caractere \"Ω\"")))
         << caixas.textos()[0].toStdString();
     EXPECT_FALSE(QFile::exists(nome));
+    EXPECT_FALSE(QFile::exists(porta));
+
+    // A printout that fails after a good file is a printing error, and the
+    // inventory prices still follow.
+    TFGeraSintegra w3(banco.db(), banco.db(), QStringLiteral("01"));
+    QStringList etapas;
+    w3.Ganchos.ImprimeDivergencias = [&](TDMSintegra&, const QStringList&, IProgressoSintegra&) {
+        etapas << "divergências";
+        throw Erro(QStringLiteral("Impressora sem papel."));
+    };
+    w3.Ganchos.ImprimePrecoInventario = [&](TDMSintegra&, IProgressoSintegra&) { etapas << "preços"; };
+    w3.setEscolheArquivo([&] { return nome; });
+    w3.setFechamento([] {});
+    preenche(w3);
+    w3.caixa("ckECF")->setChecked(false);
+    w3.caixa("GeraInventario")->setChecked(true);
+    w3.caixa("cbGravaPrecoInventario")->setChecked(true);
+    caixas.registros.clear();
+    w3.BtGerarClick();
+    EXPECT_EQ(etapas, (QStringList{"divergências", "preços"}));
+    EXPECT_TRUE(QFile::exists(nome));
+    EXPECT_TRUE(caixas.textos().contains(
+        QStringLiteral("Erro ao imprimir as divergências do Sintegra\rMotivo: Impressora sem papel.")));
+    for (const QString& t : caixas.textos()) EXPECT_FALSE(t.startsWith(QStringLiteral("Erro ao gerar o Sintegra")));
 }
 
 TEST(SintegraJanela, EcfSemCadastroInformadoSemPararAGeracao) {

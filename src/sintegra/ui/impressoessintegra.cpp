@@ -1,0 +1,167 @@
+#include "sintegra/ui/impressoessintegra.h"
+
+#include "base/erro.h"
+#include "base/funcoes.h"
+#include "base/globais.h"
+#include "data/funcoesbd.h"
+#include "print/configuraimpressao.h"
+#include "print/printfast.h"
+#include "print/ui/telaimp.h"
+#include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/interfacessintegra.h"
+#include "widgets/messageutil.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kOpcao = QStringLiteral("SINTEGRA");
+constexpr int kLoteInventario = 500;
+
+// The print dialog for the SINTEGRA printouts; its answer.
+QString perguntaImpressao() {
+    TTelaImp& tela = TelaImp();
+    tela.OpcaoMenu = kOpcao;
+    tela.exec();
+    return EscolhaImpressao.get();
+}
+
+// A title inside a column-title line: the line's own separators would cut it.
+QString tituloDeColuna(QString texto) {
+    texto.replace(QLatin1Char(','), QLatin1Char(' '));
+    texto.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return texto;
+}
+
+QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+// Materials carry "M" in front of their code in the register tables.
+bool ehMaterial(const QString& codProd) { return codProd.startsWith(QLatin1Char('M')); }
+
+}  // namespace
+
+void ImprimeDivergencias(TDMSintegra& dm, const QStringList& divergencias, IProgressoSintegra& progresso) {
+    if (divergencias.isEmpty()) return;
+    const int total = static_cast<int>(divergencias.size());
+    progresso.gauge(0, total);
+    progresso.texto(0, QStringLiteral("Foram encontradas divergências..."));
+
+    TPrintFast p;
+    const QString escolha = perguntaImpressao();
+    if (escolha == QLatin1String("C")) return;
+    p.SetPreview(escolha == QLatin1String("V"));
+    if (!ConfiguraImpressao(p, kOpcao, dm.CnVeltrax())) return;  // said why
+    if (p.ReprintMode) {
+        p.Reprint();
+        return;
+    }
+    p.SetPageHeader(true);
+    p.PageWidth = 120;
+    p.HeaderData.Left2 = NomeEmpresaRelatorio.get();
+    p.HeaderData.Title3 = QStringLiteral("DIVERGÊNCIAS NA GERAÇÃO DO ARQUIVO SINTEGRA");
+    p.HeaderData.ColHeader1 = tituloDeColuna(TituloJanelaPrincipal.get()) + QStringLiteral(",0;") +
+                              QStringLiteral("EMISSÃO: ") + hoje() + QStringLiteral(",46");
+    p.HeaderData.ColHeader2 = TPrintFast::Replicate(QLatin1Char('='), 120) + QStringLiteral(",0");
+    p.HeaderData.ColHeader3 = QStringLiteral("MENSAGENS,0");
+    for (int i = 0; i < total; ++i) {
+        p.PrintText({}, divergencias[i], 0, true);
+        progresso.gauge(i + 1, total);
+        progresso.processaEventos();
+    }
+    p.PrintText({}, TPrintFast::Replicate(QLatin1Char('='), 120), 0, true);
+    p.NewPage();
+    p.EndDoc();
+}
+
+void GravaPrecoInventario(QSqlDatabase& conexao, const QString& codEmpresa, const QString& codProd, double preco) {
+    QSqlQuery q(conexao);
+    const bool ok = q.prepare(QStringLiteral("Update CompProd Set PrecoInvetarioSintegra = :PRECO "
+                                             "Where CodEmpresa = :CODEMPRESA and CodProd = :CODPROD")) &&
+                    [&] {
+                        q.bindValue(QStringLiteral(":PRECO"), preco);
+                        q.bindValue(QStringLiteral(":CODEMPRESA"), codEmpresa);
+                        q.bindValue(QStringLiteral(":CODPROD"), codProd);
+                        return q.exec();
+                    }();
+    if (!ok) throw Erro(QStringLiteral("Problemas ao Atualizar o Preco Sintegra: ") + q.lastError().text());
+}
+
+void ImprimePrecoInventario(TDMSintegra& dm, IProgressoSintegra& progresso) {
+    const TTabela74& tabela = dm.Tipo74;
+    const int total = tabela.Quantidade();
+    progresso.gauge(0, total);
+    progresso.texto(0, QStringLiteral("Imprimindo/Gravando preços gravados para o invetário..."));
+
+    const QString escolha = perguntaImpressao();
+    TPrintFast p;
+    bool imprime = false;
+    if (escolha.trimmed() != QLatin1String("C")) {
+        p.SetPreview(escolha == QLatin1String("V"));
+        imprime = ConfiguraImpressao(p, kOpcao, dm.CnVeltrax());
+        if (imprime && p.ReprintMode) {
+            p.Reprint();  // a saved report: the prices are still stored below
+            imprime = false;
+        }
+    }
+    if (imprime) {
+        const TRegistro74* primeira = tabela.Vazia() ? nullptr : &*tabela.begin();
+        p.SetPageHeader(true);
+        p.PageWidth = 90;
+        p.HeaderData.Left2 = NomeEmpresaRelatorio.get();
+        p.HeaderData.Title1 = QStringLiteral("INVETÁRIO SINTEGRA.");
+        p.HeaderData.Title2 = QStringLiteral("DATA DO ESTOQUE: ") +
+                              (primeira ? primeira->DataInventario.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        p.HeaderData.ColHeader1 = tituloDeColuna(TituloJanelaPrincipal.get()) + QStringLiteral(",0;") +
+                                  QStringLiteral("EMISSAO: ") + hoje() + QStringLiteral(",0");
+        p.HeaderData.ColHeader2 = TPrintFast::Replicate(QLatin1Char('='), 90) + QStringLiteral(",0");
+        p.HeaderData.ColHeader3 = BrancoDireita(QStringLiteral("Cod. Produto"), 14) +
+                                  AlinhaDireita(QStringLiteral("Quantidade"), 14) +
+                                  AlinhaDireita(QStringLiteral("Preço"), 18) + AlinhaDireita(QStringLiteral("Total"), 14) +
+                                  Brancos(30) + QStringLiteral(",0");
+    }
+
+    QSqlDatabase conexao = dm.CnVeltrax();
+    const QString codEmpresa = dm.CodEmpresa();
+    double soma = 0;
+    int posicao = 0;
+    try {
+        for (const TRegistro74& r : tabela) {
+            if (imprime) {
+                p.PrintText({},
+                            BrancoDireita(r.CodProd, 14) +
+                                AlinhaDireita(FormataNumero(QStringLiteral("###,###,##0.000"), r.Quantidade), 14) +
+                                AlinhaDireita(FormataNumero(QStringLiteral("###,###,##0.000000"), r.Preco), 18) +
+                                AlinhaDireita(FormataNumero(QStringLiteral("###,###,##0.00"), r.VlrProduto), 14),
+                            0, true);
+            }
+            ++posicao;
+            progresso.gauge(posicao, total);
+            progresso.processaEventos();
+            soma += ArredondaPorMascara(r.Preco * r.Quantidade, 2);
+            if (!ehMaterial(r.CodProd)) {
+                IniciaTransacao(conexao, 1);
+                GravaPrecoInventario(conexao, codEmpresa, r.CodProd, r.Preco);
+            }
+            if (posicao % kLoteInventario == 0) ConfirmaTransacao(conexao, 1);
+        }
+        ConfirmaTransacao(conexao, 1);
+    } catch (const std::exception& e) {
+        try {
+            CancelaTransacao(conexao, 1);
+        } catch (...) {
+        }
+        TMessageUtil::Alerta(QStringLiteral("Problemas ao gravar o preço do inventário. \r") + mensagemDe(e));
+        return;
+    }
+
+    if (!imprime) return;
+    p.PrintText({},
+                Brancos(14) + Brancos(14) + AlinhaDireita(QStringLiteral("TOTAL GERAL....:"), 18) +
+                    AlinhaDireita(FormataNumero(QStringLiteral("###,###,##0.00"), soma), 14),
+                0, true);
+    p.PrintText({}, TPrintFast::Replicate(QLatin1Char('='), 90), 0, true);
+    p.NewPage();
+    p.EndDoc();
+}
