@@ -28,6 +28,7 @@ struct TItemMenu {
     std::vector<TItemMenu> Filhos;
     QObject* Origem = nullptr;  // the widget-side object the window layer maps back
     bool Habilitado = false;    // decided by AplicaDireitos
+    int Tag = 0;                // the item's "Tag" property; -1: not a right of its own (user administration leaves it out)
 };
 
 // The rights of one user in one module.

@@ -13,6 +13,8 @@ TItemMenu itemDe(QAction* acao) {
     if (item.Nome.isEmpty() && acao->menu()) item.Nome = acao->menu()->objectName();
     item.Legenda = acao->isSeparator() ? QStringLiteral("-") : acao->text();
     item.Dica = acao->property("Hint").toString();
+    item.Tag = acao->property("Tag").toInt();
+    if (item.Tag == 0 && acao->menu()) item.Tag = acao->menu()->property("Tag").toInt();
     if (QMenu* sub = acao->menu())
         for (QAction* a : sub->actions())
             if (!a->property(PropriedadeListaJanelas).toBool()) item.Filhos.push_back(itemDe(a));

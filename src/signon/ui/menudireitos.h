@@ -1,7 +1,8 @@
 #pragma once
 // The main menu as the rights see it: a tree of its actions with their
 // names (objectName, or the sub-menu's objectName), captions ("-" for a
-// separator) and hints (the "Hint" property). The window list of the menu is
+// separator), hints (the "Hint" property) and tags (the "Tag" property of the
+// action, or of its sub-menu). The window list of the menu is
 // not part of it: its actions carry the property named by
 // PropriedadeListaJanelas.
 

@@ -187,7 +187,7 @@ namespace {
 void monta(const QSqlDatabase& conexao, const TItemMenu& item, const QString& prefixo, const QString& origem,
            const QString& sistema, int tipo, std::vector<TLinhaGrade>& linhas) {
     for (const TItemMenu& filho : item.Filhos) {
-        if (filho.Legenda == QLatin1String("-") || filho.Legenda == QLatin1String("S&air") ||
+        if (filho.Legenda == QLatin1String("-") || filho.Tag == -1 || filho.Legenda == QLatin1String("S&air") ||
             filho.Dica == QLatin1String("DAV"))
             continue;
         if (!filho.Filhos.empty()) {

@@ -75,7 +75,7 @@ struct TLinhaGrade {
 // The caption without its "&" characters.
 QString LegendaSemAtalho(const QString& legenda);
 
-// The rows of the menu tree, in menu order: separators, "S&air" and items
+// The rows of the menu tree, in menu order: separators, items tagged -1, "S&air" and items
 // whose hint is "DAV" get none; an item with children gets none of its own and prefixes
 // its children's paths. Levels are those of origem in the module: with
 // tipo Total ao Módulo every row has "Acesso Total".

@@ -1,9 +1,13 @@
 #include "usuarios/ui/cadusuarios.h"
 
 #include "base/erro.h"
+#include "base/funcoes.h"
 #include "base/globais.h"
 #include "data/conexoesmenu.h"
 #include "data/funcoesbd.h"
+#include "data/paradiv.h"
+#include "data/parametros.h"
+#include "data/parametrosbo.h"
 #include "data/querybdedbexpress.h"
 #include "data/sessao.h"
 #include "data/tratamentooffline.h"
@@ -18,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -79,6 +85,36 @@ const Selecao kSelecoes[] = {
 
 const char* kTitulosGrade[] = {"Opção", "Sem Acesso", "Acesso/Consulta", "Só Não Exclui", "Acesso Total"};
 
+// The code edits with a look-up box beside them.
+struct CampoConsulta {
+    TConsultaCodigo tipo;
+    const char* edit;
+    const char* caixa;
+    const char* naoCadastrado;
+    bool alerta;  // warning, else information
+};
+const CampoConsulta kConsultas[] = {
+    {TConsultaCodigo::Vendedor, "CodVendedor", "MostraVendedor", "Código Vendedor não cadastrado.", true},
+    {TConsultaCodigo::Filial, "CodEmpresa", "MostraEmpresa", "Filial não cadastrada.", false},
+    {TConsultaCodigo::Comprador, "CodComprador", "MostraComprador", "Comprador não cadastrado.", true},
+    {TConsultaCodigo::PerfilEntrega, "CodPerfilCE", "MostraPerfilCE", "Perfil de controle de entregas não cadastrado.", false}};
+
+const CampoConsulta& campoConsulta(TConsultaCodigo t) { return kConsultas[static_cast<int>(t)]; }
+const CampoConsulta* consultaDoEdit(const char* nome) {
+    for (const CampoConsulta& c : kConsultas)
+        if (qstrcmp(c.edit, nome) == 0) return &c;
+    return nullptr;
+}
+
+// The explanation beside "Cancela faturamento após bloqueio por prazo. ".
+QString textoCancFatAposPrazo() {
+    return QString::fromUtf8("Quindor e Pembrin:\r"
+                             "Prazo definido em \"Cadastro > Parâmetros > Faturamento > aba Outros\".\r"
+                             "\r"
+                             "ERP Faturamento (Brenomix):\r"
+                             "Prazo definido em \"Cadastro > Parâmetros > Locais > aba Outros\".");
+}
+
 double numeroDe(const QLineEdit* e) { return QLocale().toDouble(e->text()); }
 
 }  // namespace
@@ -138,8 +174,32 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(c.nome));
         e->setMaxLength(c.tamanho);
-        (n++ < 3 ? fu : fo)->addRow(P(c.rotulo), e);
+        QFormLayout* f = n++ < 3 ? fu : fo;
+        const CampoConsulta* cc = consultaDoEdit(c.nome);
+        if (!cc) {
+            f->addRow(P(c.rotulo), e);
+            continue;
+        }
+        // The look-up box follows its code in the tab order.
+        auto* caixaConsulta = new QComboBox(this);
+        caixaConsulta->setObjectName(QString::fromLatin1(cc->caixa));
+        auto* rotulo = new QLabel(P(c.rotulo), this);
+        rotulo->setObjectName(P("lbl") + QString::fromLatin1(c.nome));
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(e);
+        linha->addWidget(caixaConsulta, 1);
+        f->addRow(rotulo, linha);
+        const TConsultaCodigo tipo = cc->tipo;
+        connect(e, &QLineEdit::textEdited, this, [this, tipo](const QString& t) {
+            const bool zeros = tipo == TConsultaCodigo::Vendedor || tipo == TConsultaCodigo::Comprador;
+            posicionaConsulta(tipo, zeros && !t.trimmed().isEmpty() ? ZeroEsquerda(t, TamanhoCodigo(tipo)) : t.trimmed());
+        });
+        connect(caixaConsulta, &QComboBox::activated, this, [this, tipo](int i) {
+            codigo(tipo)->setText(consulta(tipo)->itemData(i).toString());
+        });
     }
+    // The profiles are keyed by four characters; the zero-filled code must fit.
+    edit("CodPerfilCE")->setMaxLength(TamanhoCodigo(TConsultaCodigo::PerfilEntrega));
     for (const char* s : {"Usuario", "Senha", "ReSenha"}) {
         QLineEdit* e = edit(s);
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -162,8 +222,24 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     for (const Caixa& c : kCaixas) {
         auto* b = new QCheckBox(P(c.texto), this);
         b->setObjectName(QString::fromLatin1(c.nome));
-        fu->addRow(b);
+        const char* info = qstrcmp(c.nome, "chkCancFaturamentoAposPrazo") == 0 ? "btnInfoCancFatAposPrazo"
+                           : qstrcmp(c.nome, "chkImpOutrasFiliais") == 0       ? "btnInfImpOutrasFiliais"
+                                                                               : nullptr;
+        if (!info) {
+            fu->addRow(b);
+            continue;
+        }
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(b);
+        auto* bi = new QPushButton(P("?"), this);
+        bi->setObjectName(QString::fromLatin1(info));
+        bi->setToolTip(P("Informações"));
+        linha->addWidget(bi);
+        linha->addStretch();
+        fu->addRow(linha);
     }
+    connect(botao("btnInfoCancFatAposPrazo"), &QPushButton::clicked, this, &TCadUsuarios::btnInfoCancFatAposPrazoClick);
+    connect(botao("btnInfImpOutrasFiliais"), &QPushButton::clicked, this, &TCadUsuarios::btnInfImpOutrasFiliaisClick);
     connect(caixa("CBAutorizaSolicitacao"), &QCheckBox::toggled, this, [this](bool v) {
         caixa("CBAutorizacaoDireta")->setVisible(v);
         caixa("CBAutorizacaoDireta")->setEnabled(v && caixa("CBAutorizaSolicitacao")->isEnabled());
@@ -320,6 +396,11 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         if (b.acao) connect(w, &QPushButton::clicked, this, b.acao);
     }
     botao("btnConsultar")->setToolTip(P("Pesquisar"));
+    auto* video = new QPushButton(P("Vídeo"), this);
+    video->setObjectName(P("btnVideoTrei"));
+    video->setToolTip(P("Conheça o funcionamento desta rotina"));
+    botoes->addWidget(video);
+    connect(video, &QPushButton::clicked, this, &TCadUsuarios::btnVideoTreiClick);
     connect(botao("BtSair"), &QPushButton::clicked, this, &QWidget::close);
     auto* status = new QStatusBar(this);
     status->setObjectName(P("BarraStatus"));
@@ -337,6 +418,7 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         TFrmPermUsua d(this);
         d.Executa(u);
     };
+    Dialogos.AbreUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
     Dialogos.EscolhaImpressao = [] {
         return TMessageUtil::Confirmacao(P("Visualizar o relatório antes de imprimir?")) ? P("V") : P("I");
     };
@@ -350,7 +432,37 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     const bool mestre = LoginMestre(UsuarioLogadoLogin.get());
     edit("CodEmpresa")->setProperty("somenteMestre", !mestre);
     caixa("chkExibeStatusBackupNow")->setVisible(false);  // not in this module
-    caixa("chkUtilizaPipedrive")->setVisible(false);
+    // Pipedrive only at the maker's own installation.
+    caixa("chkUtilizaPipedrive")->setVisible(EmpresaFabricante(NomeEmpresaGeral.get()));
+    bool serie = false, entrega = false;
+    try {
+        serie = RastreaSerie(conexao());
+    } catch (const std::exception&) {
+    }
+    try {
+        entrega = UtilizaControleEntrega(conexao());
+    } catch (const std::exception&) {
+    }
+    caixa("chkAlteraVoid")->setVisible(serie);
+    for (QWidget* w : {static_cast<QWidget*>(edit("CodPerfilCE")), static_cast<QWidget*>(consulta(TConsultaCodigo::PerfilEntrega)),
+                       findChild<QWidget*>(P("lblCodPerfilCE"))})
+        w->setVisible(entrega);
+    carregaConsultas();
+    // Where pre-sales are used (no fiscal-printer programme, "UTILIZADAV" of
+    // the logged branch on), type 55 is the pre-sale.
+    caixa("ckAlteraDescProd")->setText(P("Altera Descrição Produto no Orçamento/NF"));
+    try {
+        const auto bo = TParametrosBO::get(conexao());
+        const auto ecf = bo->getParamecf();
+        const bool pafEcf = ecf && ecf->Utilizapafecf().trimmed() == QLatin1String("S");
+        if (!pafEcf && TParaDivEmp::campoInteger(bo->getParaDivEmp(CodEmpresaLogada.get(), P("UTILIZADAV")).get()) == 1) {
+            caixa("Tipo55")->setText(P("55- Pré-Venda"));
+            caixa("ckAlteraDescProd")->setText(P("Altera descrição do produto no Orçamento/Pré-venda/NF"));
+        }
+    } catch (const std::exception&) {
+    }
+    // Key preview: the window sees the keys of its controls first.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     try {
         Replicacao = UsuariosReplicacao(conexao());
     } catch (const std::exception&) {
@@ -366,6 +478,90 @@ QSqlDatabase TCadUsuarios::conexao() const { return TMenuPrinConexoes::CnVeltrax
 QLineEdit* TCadUsuarios::edit(const char* nome) const { return findChild<QLineEdit*>(QString::fromLatin1(nome)); }
 QCheckBox* TCadUsuarios::caixa(const char* nome) const { return findChild<QCheckBox*>(QString::fromLatin1(nome)); }
 QPushButton* TCadUsuarios::botao(const char* nome) const { return findChild<QPushButton*>(QString::fromLatin1(nome)); }
+QComboBox* TCadUsuarios::consulta(TConsultaCodigo c) const {
+    return findChild<QComboBox*>(QString::fromLatin1(campoConsulta(c).caixa));
+}
+QLineEdit* TCadUsuarios::codigo(TConsultaCodigo c) const { return edit(campoConsulta(c).edit); }
+
+void TCadUsuarios::carregaConsultas() {
+    for (const CampoConsulta& c : kConsultas) {
+        QComboBox* cb = consulta(c.tipo);
+        cb->clear();
+        try {
+            for (const TItemConsulta& i : ListaConsulta(conexao(), c.tipo)) cb->addItem(i.Descricao, i.Codigo);
+        } catch (const std::exception&) {
+            // Without the table the box stays empty; the check of a code says the rest.
+        }
+        cb->setCurrentIndex(-1);
+    }
+}
+
+void TCadUsuarios::posicionaConsulta(TConsultaCodigo c, const QString& cod) {
+    QComboBox* cb = consulta(c);
+    cb->setCurrentIndex(cod.isEmpty() ? -1 : cb->findData(cod));
+}
+
+bool TCadUsuarios::validaCodigo(TConsultaCodigo c) {
+    QLineEdit* e = codigo(c);
+    QComboBox* cb = consulta(c);
+    if (c == TConsultaCodigo::Comprador && !e->isEnabled()) return true;
+    const QString texto = e->text().trimmed();
+    if (texto.isEmpty()) {
+        if (c == TConsultaCodigo::Comprador) cb->setCurrentIndex(-1);
+        return true;
+    }
+    const QString cod = ZeroEsquerda(texto, TamanhoCodigo(c));
+    e->setText(cod);
+    std::optional<TItemConsulta> item;
+    try {
+        item = BuscaConsulta(conexao(), c, cod);
+    } catch (const std::exception& ex) {
+        TMessageUtil::Alerta(mensagemDe(ex), e);
+        return false;
+    }
+    if (!item) {
+        e->clear();
+        if (c == TConsultaCodigo::Comprador) cb->setCurrentIndex(-1);
+        const CampoConsulta& cc = campoConsulta(c);
+        if (cc.alerta) TMessageUtil::Alerta(P(cc.naoCadastrado), e);
+        else TMessageUtil::Informacao(P(cc.naoCadastrado), e);
+        return false;
+    }
+    if (cb->findData(item->Codigo) < 0) cb->addItem(item->Descricao, item->Codigo);  // registered since the window opened
+    posicionaConsulta(c, item->Codigo);
+    return true;
+}
+
+bool TCadUsuarios::ValidaVendedor() { return validaCodigo(TConsultaCodigo::Vendedor); }
+bool TCadUsuarios::ValidaComprador() { return validaCodigo(TConsultaCodigo::Comprador); }
+bool TCadUsuarios::ValidaEmpresa() { return validaCodigo(TConsultaCodigo::Filial); }
+bool TCadUsuarios::ValidaPerfilCE() { return validaCodigo(TConsultaCodigo::PerfilEntrega); }
+
+void TCadUsuarios::btnVideoTreiClick() {
+    try {
+        const QString endereco = getUrlVideoTreinamento(conexao(), P("CADUSUA")).trimmed();
+        if (endereco.isEmpty()) throw Erro(P("Nenhum vídeo de treinamento cadastrado para esta rotina."));
+        // Only a web address is opened: a path or another scheme from the
+        // table would run or open something on this machine.
+        const QUrl url(endereco, QUrl::StrictMode);
+        const QString esquema = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
+            throw Erro(P("O endereço cadastrado não é um endereço da web: ") + endereco);
+        if (!Dialogos.AbreUrl || !Dialogos.AbreUrl(url)) throw Erro(P("O navegador não pôde ser aberto."));
+    } catch (const std::exception& e) {
+        TMessageUtil::Alerta(P("Ocorreu um erro ao tentar abrir a URL do vídeo\r") + mensagemDe(e));
+    }
+}
+
+void TCadUsuarios::btnInfoCancFatAposPrazoClick() { TMessageUtil::Informacao(textoCancFatAposPrazo()); }
+
+void TCadUsuarios::btnInfImpOutrasFiliaisClick() {
+    TMessageUtil::Informacao(P("Com esse parâmetro marcado, o usuário poderá gerar relatórios de outras filiais nas seguintes rotinas:\r"
+                               "- Relatório de Vendas Por Produto Analítico\r"
+                               "- Relatório de Vendas Por Grupo\r"
+                               "- Relatório de Curva ABC de Produtos por Vendas\r"
+                               "- Relatório de Totalização de Vendas Por Horário."));
+}
 
 TOperadorCadastro TCadUsuarios::operador() const {
     TOperadorCadastro o;
@@ -484,6 +680,7 @@ void TCadUsuarios::LimpaCamposUsuario() {
     findChild<QWidget*>(P("pnlFiltraMenu"))->hide();
     findChild<QLineEdit*>(P("edtFiltrar"))->clear();
     botao("BtAcesso")->setEnabled(false);
+    for (const CampoConsulta& c : kConsultas) consulta(c.tipo)->setCurrentIndex(-1);
     m_selecoes.clear();
     Carregado = TUsuarioCadastro{};
     m_codigoCartao = 0;
@@ -499,6 +696,7 @@ void TCadUsuarios::CarregaUsuario(const TUsuarioCadastro& u) {
         {"Departamento", u.Departamento}, {"Equipamento", u.Equipamento}, {"Impressora", u.Impressora},
         {"CodVendedor", u.CodVendedor}, {"CodEmpresa", u.CodEmpresa}, {"CodPerfilCE", u.CodPerfilCE}, {"CodComprador", u.CodComprador}};
     for (const auto& [n, v] : textos) edit(n)->setText(v);
+    for (const CampoConsulta& c : kConsultas) posicionaConsulta(c.tipo, codigo(c.tipo)->text().trimmed());
     const std::pair<const char*, bool> caixas[] = {
         {"CBAutorizaOC", u.AutorizaOC}, {"CBAutorizaSolicitacao", u.AutorizaSolic}, {"CBAutorizacaoDireta", u.AutorizaDireta},
         {"ChkHabilitaPrecodeCusto", u.HabilitaPrecodeCustoOrdProd}, {"ckAutorizaLimCli", u.AutorizaLimCli}, {"ckGerente", u.Gerente},
@@ -599,6 +797,8 @@ void TCadUsuarios::HabilitaCamposUsuario(bool sim) {
     botao("BtImportar")->setEnabled(sim && tipoAcesso() == AcessoTotalModulo);
     caixa("ChkAlteraExcluiCliente")->setEnabled(false);
     edit("CodEmpresa")->setEnabled(sim && LoginMestre(UsuarioLogadoLogin.get()));
+    for (const CampoConsulta& c : kConsultas) consulta(c.tipo)->setEnabled(codigo(c.tipo)->isEnabled());
+    for (const char* b : {"btnInfoCancFatAposPrazo", "btnInfImpOutrasFiliais"}) botao(b)->setEnabled(sim);
     if (!sim) edit("ReSenha")->hide();
     bool cartao = false;
     if (sim && ModoOperacao == QLatin1String("A")) {
@@ -950,52 +1150,127 @@ void TCadUsuarios::closeEvent(QCloseEvent* e) {
 }
 
 bool TCadUsuarios::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (o == grdAcessos && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-            gradeDuploClique(grdAcessos->currentIndex());
-            return true;
-        }
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            UltimaTecla = Qt::Key_Return;
-            bool passa = true;
-            if (o == edit("Usuario")) passa = ValidaUsuario();
-            else if (o == edit("Senha")) passa = ValidaSenha();
-            else if (o == edit("ReSenha")) passa = ConfereSenha();
-            else if (auto* le = qobject_cast<QLineEdit*>(o); le && numeroDe(le) < 0) {
+    if (e->type() == QEvent::KeyRelease) {
+        UltimaTecla = 0;
+        return QWidget::eventFilter(o, e);
+    }
+    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    if (k != Qt::Key_Return && k != Qt::Key_Enter) {
+        UltimaTecla = k;
+        return trataTecla(o, k) || QWidget::eventFilter(o, e);
+    }
+    if (o == grdAcessos) {
+        gradeDuploClique(grdAcessos->currentIndex());
+        return true;
+    }
+    UltimaTecla = Qt::Key_Return;
+    bool passa = true;
+    if (o == edit("Usuario")) passa = ValidaUsuario();
+    else if (o == edit("Senha")) passa = ValidaSenha();
+    else if (o == edit("ReSenha")) passa = ConfereSenha();
+    else if (o == codigo(TConsultaCodigo::Vendedor)) passa = ValidaVendedor();
+    else if (o == codigo(TConsultaCodigo::Filial)) passa = ValidaEmpresa();
+    else if (o == codigo(TConsultaCodigo::Comprador)) passa = ValidaComprador();
+    else if (o == codigo(TConsultaCodigo::PerfilEntrega)) passa = ValidaPerfilCE();
+    else if (auto* le = qobject_cast<QLineEdit*>(o)) {
+        for (const CampoNumero& c : kNumeros)
+            if (le->objectName() == QLatin1String(c.nome) && numeroDe(le) < 0) {
                 TMessageUtil::Alerta(P("Valor negativo inválido."), le);
                 le->clear();
                 passa = false;
             }
-            if (passa) focusNextChild();
-            return true;
-        }
     }
-    return QWidget::eventFilter(o, e);
+    if (!passa) return true;
+    if (!focoDepoisDoEnter(o)) {
+        focusNextChild();
+        // Entering the seller's or buyer's look-up with its code blank drops its list.
+        for (TConsultaCodigo c : {TConsultaCodigo::Vendedor, TConsultaCodigo::Comprador})
+            if (focusWidget() == consulta(c) && codigo(c)->text().trimmed().isEmpty()) consulta(c)->showPopup();
+    }
+    return true;
 }
 
-void TCadUsuarios::keyPressEvent(QKeyEvent* e) {
-    UltimaTecla = e->key();
-    switch (e->key()) {
+void TCadUsuarios::focaGradeOuOk() {
+    if (grdAcessos->isEnabled() && grdAcessos->isVisibleTo(this)) grdAcessos->setFocus();
+    else botao("BtOk")->setFocus();
+}
+
+bool TCadUsuarios::focoDepoisDoEnter(QObject* o) {
+    auto podeFocar = [this](QWidget* w) { return w && w->isEnabled() && w->isVisibleTo(this); };
+    if (o && o->parent() == findChild<QWidget*>(P("TipoAcesso"))) {
+        edit("Nome")->setFocus();
+        return true;
+    }
+    if (o == codigo(TConsultaCodigo::Vendedor) || o == consulta(TConsultaCodigo::Vendedor)) {
+        if (edit("CodEmpresa")->isEnabled() || !edit("CodComprador")->isHidden()) return false;
+        focaGradeOuOk();
+        return true;
+    }
+    for (TConsultaCodigo c : {TConsultaCodigo::Filial, TConsultaCodigo::PerfilEntrega})
+        if (o == codigo(c) && codigo(c)->text().trimmed().isEmpty() && podeFocar(consulta(c))) {
+            consulta(c)->setFocus();
+            consulta(c)->showPopup();
+            return true;
+        }
+    if (o == consulta(TConsultaCodigo::Filial)) {
+        if (!edit("CodComprador")->isHidden()) return false;
+        if (podeFocar(edit("PercDescMax"))) edit("PercDescMax")->setFocus();
+        else grdAcessos->setFocus();
+        return true;
+    }
+    if (o == consulta(TConsultaCodigo::Comprador)) {
+        if (!podeFocar(grdAcessos)) return false;
+        grdAcessos->setFocus();
+        return true;
+    }
+    if (o == botao("BtAtivaTpOperUsua")) {
+        focaGradeOuOk();
+        return true;
+    }
+    if (o == edit("TempoOcioso")) {
+        botao("btCodOpercAutorizados")->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool TCadUsuarios::trataTecla(QObject* o, int tecla) {
+    switch (tecla) {
         case Qt::Key_Escape:
             if (ConfirmaAbandono()) {
                 const bool fecha = botao("BtInc")->isEnabled();
                 voltaAoRepouso();
                 if (fecha) close();
             }
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: focusNextChild(); return;
-        case Qt::Key_Up: focusPreviousChild(); return;
+            return true;
+        case Qt::Key_Up: {
+            // The grid and the branch list dropped down keep the arrow.
+            if (o == grdAcessos || focusWidget() == grdAcessos) return false;
+            if (QComboBox* filial = consulta(TConsultaCodigo::Filial); filial->view() && filial->view()->isVisible()) return false;
+            UltimaTecla = 12;
+            focusPreviousChild();
+            return true;
+        }
         default: break;
     }
     const std::pair<int, const char*> teclas[] = {{Qt::Key_F2, "BtInc"}, {Qt::Key_F3, "BtAlt"}, {Qt::Key_F4, "BtExc"},
                                                   {Qt::Key_F5, "btnConsultar"}, {Qt::Key_F6, "BtLista"}, {Qt::Key_F8, "BtPesq"}};
     for (const auto& [k, b] : teclas)
-        if (e->key() == k) {
+        if (tecla == k) {
             if (botao(b)->isEnabled()) botao(b)->click();
-            return;
+            return true;
         }
+    return false;
+}
+
+void TCadUsuarios::keyPressEvent(QKeyEvent* e) {
+    UltimaTecla = e->key();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    if (trataTecla(this, e->key())) return;
     QWidget::keyPressEvent(e);
 }
 

@@ -6,17 +6,20 @@
 // may save what.
 
 #include "usuarios/core/cadastrousuario.h"
+#include "usuarios/core/consultascadastro.h"
 #include "usuarios/ui/dialogosusuarios.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QSortFilterProxyModel>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -46,6 +49,8 @@ struct TDialogosCadUsuarios {
     std::function<void(std::vector<TUsuarioReplicacao>&)> Replica;
     // The print dialog's letter: "C" cancel, "V" preview, "I" print.
     std::function<QString()> EscolhaImpressao;
+    // Opens a web address in the desktop's browser; false when it could not.
+    std::function<bool(const QUrl&)> AbreUrl;
 };
 
 class TCadUsuarios : public QWidget {
@@ -79,6 +84,15 @@ public:
     void BtImportarClick();
     void BtAcessoClick();
     bool ValidaUsuario();
+    // The code look-ups, run when their edit is left with Enter: a blank code
+    // passes; a code is zero-filled and must be registered.
+    bool ValidaVendedor();
+    bool ValidaComprador();
+    bool ValidaEmpresa();
+    bool ValidaPerfilCE();
+    void btnVideoTreiClick();
+    void btnInfoCancFatAposPrazoClick();
+    void btnInfImpOutrasFiliaisClick();
     bool ValidaSenha();
     bool ConfereSenha();
     bool ConfirmaAbandono();
@@ -109,6 +123,14 @@ private:
     QLineEdit* edit(const char* nome) const;
     QCheckBox* caixa(const char* nome) const;
     QPushButton* botao(const char* nome) const;
+    QComboBox* consulta(TConsultaCodigo c) const;
+    QLineEdit* codigo(TConsultaCodigo c) const;
+    bool validaCodigo(TConsultaCodigo c);
+    void posicionaConsulta(TConsultaCodigo c, const QString& codigo);
+    void carregaConsultas();
+    bool focoDepoisDoEnter(QObject* origem);
+    void focaGradeOuOk();
+    bool trataTecla(QObject* origem, int tecla);
     void IniciaOperacao();
     void HabilitaCamposUsuario(bool sim);
     void MostraUsuarioSelecionado(const QString& login);

@@ -30,13 +30,21 @@ TItemMenu item(const char* nome, const char* legenda, const char* dica, std::vec
     return i;
 }
 
+TItemMenu marcado(TItemMenu i) {
+    i.Tag = -1;
+    return i;
+}
+
 TItemMenu menu() {
     TItemMenu raiz;
+    // The favourites menu and its items carry the tag -1.
+    raiz.Filhos.push_back(marcado(item("MeuMenu", "Meu Menu", "MeuMeu", {marcado(item("Configu", "Configuração", "Configuracao"))})));
     raiz.Filhos.push_back(item("Arquivo1", "&Arquivo", "",
                                {item("Sintegra", "Gerar &Sintegra", "FGeraSintegra"),
                                 item("DadosZ", "&Dados da Redução Z", "FDadRedZ"),
                                 item("cadusu", "Cadastro de Usuários", "CadUsuarios"),
                                 item("N1", "-", ""), item("Prevenda", "Pré-venda", "DAV"),
+                                marcado(item("Favorit", "Favorito", "FGeraSintegra")),
                                 item("Sair1", "Sai&r", "Exit"), item("Sair2", "S&air", "Exit")}));
     return raiz;
 }
@@ -99,7 +107,7 @@ TEST_F(CadastroUsuario, GradeSegueOMenuEOsNiveis) {
     acesso("ANA", "SINTEGRA", "2");
     acesso("ANA", "DADOSZ", "X");  // not a number: no level
     const auto g = MontaGradeAcessos(db, menu(), QStringLiteral("ANA"), STG, AcessoPersonalizado);
-    ASSERT_EQ(g.size(), 4u);  // separator, "DAV" and "S&air" have no row; "Sai&r" has
+    ASSERT_EQ(g.size(), 4u);  // separator, tag -1, "DAV" and "S&air" have no row; "Sai&r" has
     EXPECT_EQ(g[0].Extenso, QStringLiteral("Arquivo ->Gerar Sintegra"));
     EXPECT_EQ(g[0].OpcaoMenu, QStringLiteral("SINTEGRA"));
     EXPECT_TRUE(g[0].NaoExclui);
