@@ -5,6 +5,7 @@
 #include "print/ui/telaimp.h"
 #include "services/threaddataanalyticsrest.h"
 #include "signon/ui/logintelasenha.h"
+#include "sintegra/ui/fdadredz.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "sintegra/ui/impressoessintegra.h"
 #include "widgets/registrorotina.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     TMenuPrin janela(std::make_unique<TLoginTelaSenha>(), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
+    janela.defineFabrica(QStringLiteral("DadosZ"), [] { return new TFDadRedZ(); });
     janela.defineVerificaAgendamento(&PVerificaAgendamento);
     janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
     janela.showMaximized();
