@@ -12,6 +12,7 @@
 #include "sintegra/core/tron.h"
 #include "sintegra/ui/configalertafiscalcontroller.h"
 #include "sintegra/ui/configurasintegra.h"
+#include "sintegra/ui/fdadredz.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "sintegra/ui/impressoessintegra.h"
 #include "usuarios/ui/cadusuarios.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
     janela.defineFabrica(QStringLiteral("cadusu"), [] { return new TCadUsuarios(); });
+    janela.defineFabrica(QStringLiteral("DadosZ"), [] { return new TFDadRedZ(); });
     janela.defineVerificaAgendamento(&PVerificaAgendamento);
     janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
     janela.showMaximized();
