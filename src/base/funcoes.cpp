@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -218,6 +219,28 @@ QString escreve(const Secao& s, const Decimal& d, bool sinal) {
     return r;
 }
 
+// The sections of a mask and their reading, kept per thread: the same few
+// masks format every value of a file.
+const QStringList& secoesGuardadas(const QString& mascara) {
+    thread_local QHash<QString, QStringList> guardadas;
+    auto it = guardadas.constFind(mascara);
+    if (it == guardadas.cend()) {
+        if (guardadas.size() >= 512) guardadas.clear();
+        it = guardadas.insert(mascara, separaSecoes(mascara));
+    }
+    return *it;
+}
+
+Secao analisaGuardada(const QString& texto) {
+    thread_local QHash<QString, Secao> guardadas;
+    auto it = guardadas.constFind(texto);
+    if (it == guardadas.cend()) {
+        if (guardadas.size() >= 512) guardadas.clear();
+        it = guardadas.insert(texto, analisa(texto));
+    }
+    return *it;
+}
+
 QString mascaraValor(int decimais) {
     return decimais <= 0 ? QStringLiteral("#") : QStringLiteral("#.") + QString(decimais, QLatin1Char('0'));
 }
@@ -238,20 +261,20 @@ void DefineSeparadores(QChar decimal, QChar milhar) {
 
 QString FormataNumero(const QString& mascara, double valor) {
     if (!std::isfinite(valor)) return textoNaoFinito(valor);
-    const QStringList secoes = separaSecoes(mascara);
+    const QStringList secoes = secoesGuardadas(mascara);
     const bool negativo = valor < 0;
     bool sinal = negativo;
     Secao secao;
     if (negativo && secoes.size() >= 2 && !secoes[1].isEmpty()) {
-        secao = analisa(secoes[1]);
+        secao = analisaGuardada(secoes[1]);
         sinal = false;
     } else {
-        secao = analisa(secoes[0]);
+        secao = analisaGuardada(secoes[0]);
     }
     Decimal d = expande(valor, secao.fracao);
     if (d.zero()) {
         sinal = false;
-        if (secoes.size() >= 3 && !secoes[2].isEmpty()) secao = analisa(secoes[2]);
+        if (secoes.size() >= 3 && !secoes[2].isEmpty()) secao = analisaGuardada(secoes[2]);
     }
     return escreve(secao, d, sinal);
 }

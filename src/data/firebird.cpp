@@ -5,6 +5,9 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QRegularExpression>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <ibase.h>
@@ -65,6 +68,67 @@ QVariant valorCampo(const QSqlField& campo, const QVariant& valor) {
     return s;
 }
 
+namespace {
+
+// Columns kept per driver (one per connection) and statement text; a
+// driver's entry goes with it.
+QMutex g_mutexEstruturas;
+QHash<const QSqlDriver*, QHash<QString, QSqlRecord>> g_estruturas;
+constexpr qsizetype kMaximoEstruturas = 2000;  // per connection; past it, start again
+
+}  // namespace
+
+QSqlRecord estrutura(const QSqlQuery& consulta) {
+    const QSqlDriver* driver = consulta.driver();
+    if (!driver || !consulta.isActive()) {
+        QSqlRecord r = consulta.record();
+        r.clearValues();
+        return r;
+    }
+    const QString sql = consulta.lastQuery();
+    {
+        QMutexLocker lock(&g_mutexEstruturas);
+        const auto d = g_estruturas.constFind(driver);
+        if (d != g_estruturas.cend()) {
+            const auto r = d->constFind(sql);
+            if (r != d->cend()) return *r;
+        }
+    }
+    QSqlRecord r = consulta.record();
+    r.clearValues();
+    if (r.isEmpty()) return r;
+    QMutexLocker lock(&g_mutexEstruturas);
+    auto d = g_estruturas.find(driver);
+    if (d == g_estruturas.end()) {
+        d = g_estruturas.insert(driver, {});
+        QObject::connect(driver, &QObject::destroyed, [driver] {
+            QMutexLocker l(&g_mutexEstruturas);
+            g_estruturas.remove(driver);
+        });
+    }
+    if (d->size() >= kMaximoEstruturas) d->clear();
+    d->insert(sql, r);
+    return r;
+}
+
+int indice(const QSqlQuery& consulta, const QString& campo) { return estrutura(consulta).indexOf(campo); }
+
+QVariant valorBruto(const QSqlQuery& consulta, const QString& campo) {
+    const int i = indice(consulta, campo);
+    return i < 0 ? consulta.value(campo) : consulta.value(i);
+}
+
+void esqueceEstruturas(const QSqlDatabase& conexao) {
+    const QSqlDriver* driver = conexao.driver();
+    QMutexLocker lock(&g_mutexEstruturas);
+    g_estruturas.remove(driver);
+}
+
+void esqueceEstruturas() {
+    QMutexLocker lock(&g_mutexEstruturas);
+    for (auto& d : g_estruturas) d.clear();
+}
+
 QVariant valor(const QSqlQuery& consulta, int indice) {
     return valorCampo(consulta.record().field(indice), consulta.value(indice));
 }
@@ -80,6 +144,20 @@ QSqlRecord registro(const QSqlQuery& consulta) {
     for (int i = 0; i < r.count(); ++i)
         if (!r.isNull(i)) r.setValue(i, valorCampo(r.field(i), r.value(i)));
     return r;
+}
+
+QSqlRecord registroPelas(const QSqlQuery& consulta, QSqlRecord colunas) {
+    if (!consulta.isValid()) return colunas;
+    for (int i = 0; i < colunas.count(); ++i) {
+        const QVariant v = consulta.value(i);
+        colunas.setValue(i, v.isNull() ? v : valorCampo(colunas.field(i), v));
+    }
+    return colunas;
+}
+
+QVariant valorPelas(const QSqlQuery& consulta, const QSqlRecord& colunas, const QString& campo) {
+    const int i = colunas.indexOf(campo);
+    return i < 0 ? consulta.value(campo) : valorCampo(colunas.field(i), consulta.value(i));
 }
 
 namespace {

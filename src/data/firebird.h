@@ -43,6 +43,26 @@ QVariant valor(const QSqlQuery& consulta, const QString& campo);
 // The current row (record() of the query with every value read as above).
 QSqlRecord registro(const QSqlQuery& consulta);
 
+// The columns of an executed statement (names, types, widths), without
+// values. Qt's driver reads the catalogue again each time it is asked (once
+// per NUMERIC column), and QSqlQuery asks it for every value read by name;
+// these are kept per connection and statement text, until the connection
+// goes away or LimpaCacheCatalogo is called for it.
+QSqlRecord estrutura(const QSqlQuery& consulta);
+// The position of a column in the executed statement, -1 when absent.
+int indice(const QSqlQuery& consulta, const QString& campo);
+// The value of a column by name as QSqlQuery::value(name) gives it (CHAR
+// values at the connection's width), read through the kept columns.
+QVariant valorBruto(const QSqlQuery& consulta, const QString& campo);
+// The current row / a value read as registro / valor do, through columns
+// given by estrutura (for statements run many times on tables that do not
+// change meanwhile).
+QSqlRecord registroPelas(const QSqlQuery& consulta, QSqlRecord colunas);
+QVariant valorPelas(const QSqlQuery& consulta, const QSqlRecord& colunas, const QString& campo);
+// Forgets the columns kept for a connection (after its tables changed).
+void esqueceEstruturas(const QSqlDatabase& conexao);
+void esqueceEstruturas();
+
 // Creates an empty database file (dialect 3, default character set WIN1252).
 // Throws Erro with the server's message on failure.
 void criaBanco(const Parametros& p);

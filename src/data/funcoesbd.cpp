@@ -6,6 +6,7 @@
 #include "base/erro.h"
 #include "data/tratamentooffline.h"
 #include "data/conexao.h"
+#include "data/firebird.h"
 #include "platform/aliasbde.h"
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
@@ -235,13 +236,18 @@ bool ExisteCampo(const QSqlDatabase& conexao, const QString& tabela, const QStri
 }
 
 void LimpaCacheCatalogo() {
+    firebird::esqueceEstruturas();
     QMutexLocker lock(&g_mutexCache);
     g_cache.clear();
 }
 
-void LimpaCacheCatalogo(const QSqlDatabase& conexao) { LimpaCacheCatalogo(conexao.connectionName()); }
+void LimpaCacheCatalogo(const QSqlDatabase& conexao) {
+    firebird::esqueceEstruturas(conexao);
+    LimpaCacheCatalogo(conexao.connectionName());
+}
 
 void LimpaCacheCatalogo(const QString& nomeConexao) {
+    if (QSqlDatabase::contains(nomeConexao)) firebird::esqueceEstruturas(QSqlDatabase::database(nomeConexao, false));
     QMutexLocker lock(&g_mutexCache);
     g_cache.remove(nomeConexao);
 }

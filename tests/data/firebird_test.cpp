@@ -1,4 +1,5 @@
 #include "data/firebird.h"
+#include "data/funcoesbd.h"
 #include "support/bancoteste.h"
 
 #include <QSqlQuery>
@@ -56,4 +57,40 @@ TEST(Firebird, CharVoltaComSuaLargura) {
     const QSqlRecord r = firebird::registro(q);
     EXPECT_EQ(r.value(QStringLiteral("A")).toString(), QStringLiteral("S"));
     EXPECT_EQ(r.value(QStringLiteral("V")).toString(), QStringLiteral("x  "));  // VARCHAR untouched
+}
+
+// The columns of a statement are read from the driver once per connection
+// and text; the rows read through them are those of QSqlQuery::record(),
+// and a table changed in between is seen after LimpaCacheCatalogo.
+TEST(Firebird, ColunasGuardadasPorConexaoETexto) {
+    BancoTeste banco;
+    banco.executa(QStringLiteral("CREATE TABLE N (ID INTEGER, VALOR NUMERIC(15,2), NOME CHAR(2));"
+                                 "INSERT INTO N VALUES (1, 12.34, 'A');"
+                                 "INSERT INTO N VALUES (2, NULL, NULL)"));
+    const QString sql = QStringLiteral("SELECT * FROM N ORDER BY ID");
+    for (int vez = 0; vez < 2; ++vez) {
+        QSqlQuery q(banco.db());
+        ASSERT_TRUE(q.exec(sql));
+        EXPECT_EQ(firebird::estrutura(q).count(), 3);
+        ASSERT_TRUE(q.next());
+        const QSqlRecord r = firebird::registroPelas(q, firebird::estrutura(q));
+        EXPECT_EQ(r.value(QStringLiteral("ID")).toInt(), 1);
+        EXPECT_DOUBLE_EQ(r.value(QStringLiteral("VALOR")).toDouble(), 12.34);
+        EXPECT_EQ(r.value(QStringLiteral("NOME")).toString(), QStringLiteral("A "));  // CHAR(2)
+        EXPECT_EQ(r, firebird::registro(q));
+        EXPECT_EQ(firebird::valorBruto(q, QStringLiteral("VALOR")), q.value(QStringLiteral("VALOR")));
+        EXPECT_EQ(firebird::indice(q, QStringLiteral("NOME")), 2);
+        EXPECT_EQ(firebird::indice(q, QStringLiteral("NADA")), -1);
+        ASSERT_TRUE(q.next());
+        const QSqlRecord nulos = firebird::registroPelas(q, firebird::estrutura(q));
+        EXPECT_EQ(nulos, firebird::registro(q));
+        EXPECT_TRUE(nulos.isNull(QStringLiteral("VALOR")));
+        EXPECT_TRUE(nulos.isNull(QStringLiteral("NOME")));
+    }
+    banco.executa(QStringLiteral("ALTER TABLE N ADD EXTRA INTEGER"));
+    LimpaCacheCatalogo(banco.db());
+    QSqlQuery q(banco.db());
+    ASSERT_TRUE(q.exec(sql));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(firebird::registroPelas(q, firebird::estrutura(q)).count(), 4);
 }

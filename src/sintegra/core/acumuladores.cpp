@@ -228,7 +228,7 @@ void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& orig
         q.bindValue(parametro, codigo);
         Executa(q);
         std::optional<QSqlRecord> r;
-        if (q.next()) r = firebird::registro(q);
+        if (q.next()) r = sintegra::Registro(q);
         q.finish();
         return r;
     };

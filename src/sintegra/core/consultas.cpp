@@ -23,10 +23,8 @@ void Executa(QSqlQuery& q) {
 }
 
 QSqlRecord PrimeiroRegistro(QSqlQuery& q) {
-    if (q.next()) return firebird::registro(q);
-    QSqlRecord vazio = q.record();
-    vazio.clearValues();
-    return vazio;
+    if (q.next()) return Registro(q);
+    return firebird::estrutura(q);
 }
 
 QSqlRecord LeRegistroUnico(const QSqlDatabase& conexao, const QString& sql) {
@@ -35,10 +33,14 @@ QSqlRecord LeRegistroUnico(const QSqlDatabase& conexao, const QString& sql) {
     return PrimeiroRegistro(q);
 }
 
-QString Texto(const QSqlQuery& q, const QString& campo) { return firebird::valor(q, campo).toString(); }
+QSqlRecord Registro(const QSqlQuery& q) { return firebird::registroPelas(q, firebird::estrutura(q)); }
+QString Texto(const QSqlQuery& q, const QString& campo) {
+    return firebird::valorPelas(q, firebird::estrutura(q), campo).toString();
+}
 QString Texto(const QSqlRecord& r, const QString& campo) { return r.value(campo).toString(); }
-double Numero(const QSqlQuery& q, const QString& campo) { return q.value(campo).toDouble(); }
-QDate Data(const QSqlQuery& q, const QString& campo) { return q.value(campo).toDate(); }
+QVariant Valor(const QSqlQuery& q, const QString& campo) { return firebird::valorBruto(q, campo); }
+double Numero(const QSqlQuery& q, const QString& campo) { return Valor(q, campo).toDouble(); }
+QDate Data(const QSqlQuery& q, const QString& campo) { return Valor(q, campo).toDate(); }
 
 QString FiltroEmpresa(TDMSintegra& dm, const QString& tabela, const QString& prefixo, const QSqlDatabase& conexao) {
     const QSqlDatabase c = conexao.isValid() ? conexao : dm.CnVeltrax();

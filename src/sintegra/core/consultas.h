@@ -32,9 +32,16 @@ QSqlRecord PrimeiroRegistro(QSqlQuery& q);
 // Prepares, runs and reads the first row of a statement without parameters.
 QSqlRecord LeRegistroUnico(const QSqlDatabase& conexao, const QString& sql);
 
+// The current row, as firebird::registro reads it, through the columns
+// kept for the statement (LimpaCacheCatalogo, at the start of each run,
+// forgets them).
+QSqlRecord Registro(const QSqlQuery& q);
 // Values of the current row. Texts of CHAR columns come at their width.
 QString Texto(const QSqlQuery& q, const QString& campo);
 QString Texto(const QSqlRecord& r, const QString& campo);
+// A value by name as QSqlQuery::value(name) gives it, without the driver
+// reading the catalogue again for every value.
+QVariant Valor(const QSqlQuery& q, const QString& campo);
 double Numero(const QSqlQuery& q, const QString& campo);
 QDate Data(const QSqlQuery& q, const QString& campo);
 

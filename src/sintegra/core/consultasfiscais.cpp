@@ -42,15 +42,15 @@ std::unique_ptr<TColInutilizacaocte> TInutilizacaocteDAO::Seleciona(const QDate&
     while (q.next()) {
         if (!lista) lista = std::make_unique<TColInutilizacaocte>();
         TInutilizacaocte i;
-        i.Id = q.value(QStringLiteral("ID")).toInt();
-        i.Limiteinicial = q.value(QStringLiteral("LIMITEINICIAL")).toInt();
-        i.Limitefinal = q.value(QStringLiteral("LIMITEFINAL")).toInt();
+        i.Id = Valor(q, QStringLiteral("ID")).toInt();
+        i.Limiteinicial = Valor(q, QStringLiteral("LIMITEINICIAL")).toInt();
+        i.Limitefinal = Valor(q, QStringLiteral("LIMITEFINAL")).toInt();
         i.Xmlenvio = Texto(q, QStringLiteral("XMLENVIO"));
         i.Xmlretorno = Texto(q, QStringLiteral("XMLRETORNO"));
-        i.Status = q.value(QStringLiteral("STATUS")).toInt();
+        i.Status = Valor(q, QStringLiteral("STATUS")).toInt();
         i.Serie = Texto(q, QStringLiteral("SERIE"));
         i.Motivo = Texto(q, QStringLiteral("MOTIVO"));
-        i.Data = q.value(QStringLiteral("DATA")).toDateTime();
+        i.Data = Valor(q, QStringLiteral("DATA")).toDateTime();
         i.Codempresa = Texto(q, QStringLiteral("CODEMPRESA"));
         lista->Add(std::move(i));
     }
@@ -207,8 +207,8 @@ void TApuracaoICMSSTDao::Seleciona(std::vector<TSaidaICMSST>& saidas, const QStr
         s.DESCRICAO = texto("DESCRICAO");
         s.REFERENCIA = texto("REFERENCIA");
         s.CODGRADE = texto("CODGRADE");
-        s.SEQUENCIA = q.value(QStringLiteral("SEQUENCIA")).toLongLong();
-        s.ID_ITEM = q.value(QStringLiteral("ID_ITEM")).toLongLong();
+        s.SEQUENCIA = Valor(q, QStringLiteral("SEQUENCIA")).toLongLong();
+        s.ID_ITEM = Valor(q, QStringLiteral("ID_ITEM")).toLongLong();
         s.QUANTIDADE = numero("QUANTIDADE");
         s.PRECOUNIT = numero("PRECOUNIT");
         s.TOTALICMSSUBSTRIB = numero("TOTALICMSSUBSTRIB");

@@ -38,7 +38,7 @@ std::optional<QSqlRecord> TDMSintegra::BuscaComplNf(const QString& codEmpresa, c
     q.bindValue(QStringLiteral(":PSerie"), serie);
     Executa(q);
     std::optional<QSqlRecord> r;
-    if (q.next()) r = firebird::registro(q);
+    if (q.next()) r = sintegra::Registro(q);
     q.finish();
     return r;
 }
@@ -100,7 +100,7 @@ std::vector<QSqlRecord> TDMSintegra::AbreItensNfSaida(const QString& numNf, cons
         q.bindValue(QStringLiteral(":PNumNf"), numNf);
         q.bindValue(QStringLiteral(":PSerie"), s);
         Executa(q);
-        while (q.next()) itens.push_back(firebird::registro(q));
+        while (q.next()) itens.push_back(sintegra::Registro(q));
         q.finish();
     };
     const QString normalizada = TFuncoesGerais::NormalizaSerie(serie, true, false);
@@ -142,10 +142,12 @@ bool TDMSintegra::BaseIPIConfere(const QSqlRecord& nota, const QSqlRecord& item)
 QString TDMSintegra::VerificaProduto(const QString& codProd) {
     auto it = m_produtoVerificado.constFind(codProd);
     if (it == m_produtoVerificado.constEnd()) {
-        QSqlQuery q = Prepara(CnVeltraxLocal(), QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE CODPROD = :PCodProd"));
+        QSqlQuery& q = preparada(m_qProdutoExiste, CnVeltraxLocal(),
+                                 QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE CODPROD = :PCodProd"));
         q.bindValue(QStringLiteral(":PCodProd"), codProd);
         Executa(q);
         const bool existe = q.next() && q.value(0).toInt() > 0;
+        q.finish();
         it = m_produtoVerificado.insert(codProd, existe ? codProd : QStringLiteral("P00001"));
     }
     if (*it != codProd)
@@ -168,11 +170,12 @@ QString TDMSintegra::CodigoTabSef(const QString& codProd) {
 double TDMSintegra::AliquotaICMSProduto(const QString& codProd) {
     auto it = m_aliquotaProduto.constFind(codProd);
     if (it != m_aliquotaProduto.constEnd()) return *it;
-    QSqlQuery q = Prepara(CnVeltraxLocal(), QStringLiteral(
+    QSqlQuery& q = preparada(m_qAliquotaProduto, CnVeltraxLocal(), QStringLiteral(
         "SELECT FIRST 1 ALIQICMSREG00 FROM PRODUTO WHERE CODPROD = :PCodProd"));
     q.bindValue(QStringLiteral(":PCodProd"), codProd);
     Executa(q);
     const double aliquota = q.next() ? q.value(0).toDouble() : 0.0;
+    q.finish();
     return *m_aliquotaProduto.insert(codProd, aliquota);
 }
 

@@ -71,6 +71,12 @@ void TDMSintegra::LimpaTabelas() {
     m_qTemItensSaida.reset();
     m_qItensSaida.reset();
     m_qDescAbate.reset();
+    m_qIcmsDesonerado.reset();
+    m_qProdutoExiste.reset();
+    m_qAliquotaProduto.reset();
+    m_qItensNotaEntrada.reset();
+    m_chaveItensNotaEntrada.clear();
+    m_itensNotaEntrada.clear();
 }
 
 // ---- Services ----------------------------------------------------------------------

@@ -392,6 +392,14 @@ private:
     std::unique_ptr<QSqlQuery> m_qTemItensSaida;
     std::unique_ptr<QSqlQuery> m_qItensSaida;
     std::unique_ptr<QSqlQuery> m_qDescAbate;
+    std::unique_ptr<QSqlQuery> m_qIcmsDesonerado;
+    std::unique_ptr<QSqlQuery> m_qProdutoExiste;
+    std::unique_ptr<QSqlQuery> m_qAliquotaProduto;
+    // The products of the last incoming invoice asked for item positions,
+    // in the order the database gives them.
+    std::unique_ptr<QSqlQuery> m_qItensNotaEntrada;
+    QString m_chaveItensNotaEntrada;
+    QStringList m_itensNotaEntrada;
 };
 
 // The invoice number without surrounding blanks, reduced to its last six

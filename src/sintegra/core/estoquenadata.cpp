@@ -54,7 +54,7 @@ std::optional<QSqlRecord> TDMSintegra::AbreUltimoMovimento(const QString& codEmp
     mov.bindValue(QStringLiteral(":PSequencia"), sequencia);
     Executa(mov);
     std::optional<QSqlRecord> r;
-    if (mov.next()) r = firebird::registro(mov);
+    if (mov.next()) r = sintegra::Registro(mov);
     mov.finish();
     return r;
 }
@@ -204,7 +204,7 @@ QHash<QString, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) 
         m.bindValue(QStringLiteral(":PData"), data);
         Executa(m);
         while (m.next()) {
-            const QSqlRecord linha = firebird::registro(m);
+            const QSqlRecord linha = sintegra::Registro(m);
             ultimos.insert(chave(linha.value(0), linha.value(1)), linha);
         }
     }
@@ -220,7 +220,7 @@ QHash<QString, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) 
     QHash<QString, EstoqueCusto> r;
     const QSqlRecord semMovimento;
     while (q.next()) {
-        const QSqlRecord linha = firebird::registro(q);
+        const QSqlRecord linha = sintegra::Registro(q);
         const QString codProd = Texto(linha, QStringLiteral("CODPROD"));
         const QVariant grade = linha.value(QStringLiteral("CODGRADE"));
         const auto it = ultimos.constFind(chave(linha.value(QStringLiteral("CODPROD")), grade));
@@ -245,7 +245,7 @@ std::optional<QSqlRecord> TDMSintegra::UltimoMovimentoMaterial(const QString& co
     q.bindValue(QStringLiteral(":PData"), data);
     Executa(q);
     std::optional<QSqlRecord> r;
-    if (q.next()) r = firebird::registro(q);
+    if (q.next()) r = sintegra::Registro(q);
     q.finish();
     return r;
 }
@@ -273,7 +273,7 @@ QHash<QString, EstoqueCusto> TDMSintegra::EstoqueMateriaisFilial(const QDate& da
     Executa(q);
     QHash<QString, EstoqueCusto> r;
     while (q.next()) {
-        const QSqlRecord linha = firebird::registro(q);
+        const QSqlRecord linha = sintegra::Registro(q);
         r.insert(Texto(linha, QStringLiteral("CODMAT")), EstoqueDoMovimentoMaterial(linha));
     }
     return r;

@@ -112,7 +112,7 @@ void TDMSintegra::GeraConhecimentosFrete() {
         k.Dt_Entrada = Data(q, QStringLiteral("DT_ENTRADA"));
         k.CodFornec = texto("CODFORNEC");
         k.Nome = texto("NOME");
-        k.CidadeNula = q.value(QStringLiteral("CIDADE")).isNull();
+        k.CidadeNula = Valor(q, QStringLiteral("CIDADE")).isNull();
         k.SitFreteConhec = Apara(texto("SITFRETECONHEC"));
         k.SerieFreteConhec = texto("SERIEFRETECONHEC");
         k.EspecieConhec = texto("ESPECIECONHEC");

@@ -79,8 +79,8 @@ void TDMSintegra::VerificaCTeInutilizados() {
     while (q.next()) {
         const QDate data = Data(q, QStringLiteral("DATA"));
         const QString serie = Texto(q, QStringLiteral("SERIE"));
-        const qint64 inicial = q.value(QStringLiteral("LIMITEINICIAL")).toLongLong();
-        const qint64 final_ = q.value(QStringLiteral("LIMITEFINAL")).toLongLong();
+        const qint64 inicial = Valor(q, QStringLiteral("LIMITEINICIAL")).toLongLong();
+        const qint64 final_ = Valor(q, QStringLiteral("LIMITEFINAL")).toLongLong();
         for (qint64 numero = inicial; numero <= final_; ++numero) {
             TRegistro70 l;
             l.Proprio = true;
@@ -130,7 +130,7 @@ void TDMSintegra::VerificaCTe() {
     ligaPeriodoComHora(qBills, *this);
     Executa(qBills);
     std::vector<QSqlRecord> conhecimentos;
-    while (qBills.next()) conhecimentos.push_back(firebird::registro(qBills));
+    while (qBills.next()) conhecimentos.push_back(sintegra::Registro(qBills));
 
     // The current invoices those bills carried, in one statement; cancelled
     // invoices are left out.
@@ -149,7 +149,7 @@ void TDMSintegra::VerificaCTe() {
     Executa(qNotas);
     QHash<qint64, std::vector<NotaDoConhecimento>> notas;
     while (qNotas.next())
-        notas[qNotas.value(QStringLiteral("IDCTE")).toLongLong()].push_back(
+        notas[Valor(qNotas, QStringLiteral("IDCTE")).toLongLong()].push_back(
             NotaDoConhecimento{.numero = Texto(qNotas, QStringLiteral("NUMNF")),
                                .serie = Texto(qNotas, QStringLiteral("SERIE")),
                                .emissao = Data(qNotas, QStringLiteral("DT_EMISSAO")),

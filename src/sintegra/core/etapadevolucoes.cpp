@@ -102,7 +102,7 @@ void TDMSintegra::VerificaDevolucoes() {
         qItens.bindValue(QStringLiteral(":PSerie"), d.serie);
         Executa(qItens);
         std::vector<QSqlRecord> itens;
-        while (qItens.next()) itens.push_back(firebird::registro(qItens));
+        while (qItens.next()) itens.push_back(sintegra::Registro(qItens));
         qItens.finish();
 
         for (const QSqlRecord& item : itens) {
@@ -118,7 +118,7 @@ void TDMSintegra::VerificaDevolucoes() {
             };
             std::vector<Venda> vendas;
             while (qVendas.next())
-                vendas.push_back({qVendas.value(QStringLiteral("ITEM")).toLongLong(),
+                vendas.push_back({Valor(qVendas, QStringLiteral("ITEM")).toLongLong(),
                                   Texto(qVendas, QStringLiteral("MAQUINA")), Texto(qVendas, QStringLiteral("CUPOM")),
                                   Texto(qVendas, QStringLiteral("PDV"))});
             qVendas.finish();

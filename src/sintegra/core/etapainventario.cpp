@@ -82,7 +82,7 @@ void TDMSintegra::VerificaInventario() {
         for (std::size_t i = 0; i < datas.size(); ++i) {
             const EstoqueCusto e = estoques[i].value(codigo);
             if (!chegaA(e.Quantidade, 0.01) || !chegaA(e.Custo, 0.01)) continue;
-            if (!guardado) GuardaCadastroProduto(firebird::registro(qProdutos));
+            if (!guardado) GuardaCadastroProduto(sintegra::Registro(qProdutos));
             guardado = true;
             AdicionaRegistro74(datas[i].linha, codigo, kProduto, e.Quantidade, e.Custo);
         }
@@ -108,7 +108,7 @@ void TDMSintegra::VerificaInventario() {
             const auto e = estoquesMat[i].constFind(codigo);
             if (e == estoquesMat[i].constEnd()) continue;   // no movement up to the date
             if (!chegaA(e->Quantidade, 0.01) || !chegaA(e->Custo, 0.01)) continue;
-            if (!guardado) GuardaCadastroMaterial(firebird::registro(qMateriais));
+            if (!guardado) GuardaCadastroMaterial(sintegra::Registro(qMateriais));
             guardado = true;
             AdicionaRegistro74(datas[i].linha, codigo, kMateriais, e->Quantidade, e->Custo);
         }

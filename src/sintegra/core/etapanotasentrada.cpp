@@ -216,16 +216,16 @@ std::vector<TCabecalhoNotaEntrada> TNotasEntrada::leCabecalhos(bool materiais) {
         c.Bairro = texto("BAIRRO");
         c.Fone = texto("FONE");
         c.Fax = texto("FAX");
-        c.CidadeNula = q.value(QStringLiteral("CIDADE")).isNull();
+        c.CidadeNula = Valor(q, QStringLiteral("CIDADE")).isNull();
         c.Cidade = texto("CIDADE");
         c.IcmsStRepassar = numero("ICMSSTREPASSAR");
         c.IcmsStComplementar = numero("ICMSSTCOMPLEMENTAR");
         c.IPIENCARGOS = numero("IPIENCARGOS");
         c.NomeTabela = Apara(texto("NOMETABELA"));
-        c.ImpostosCalculado = q.value(QStringLiteral("IMPOSTOSCALCULADO")).toInt();
+        c.ImpostosCalculado = Valor(q, QStringLiteral("IMPOSTOSCALCULADO")).toInt();
         c.NfeImp = Apara(texto("NFEIMP"));
-        c.FreteIncideICMS = q.value(QStringLiteral("FRETEINCIDEICMS")).toInt();
-        c.EncargosIncidemICMS = q.value(QStringLiteral("ENCARGOSINCIDEMICMS")).toInt();
+        c.FreteIncideICMS = Valor(q, QStringLiteral("FRETEINCIDEICMS")).toInt();
+        c.EncargosIncidemICMS = Valor(q, QStringLiteral("ENCARGOSINCIDEMICMS")).toInt();
         c.abateicmsdesonerado = Apara(texto("ABATEICMSDESONERADO"));
         notas.push_back(std::move(c));
     }
@@ -260,7 +260,9 @@ void TNotasEntrada::leItens(TNotaEntrada& nota) {
               "LEFT JOIN CST ON CST.CODTRIBUT = I.CODTRIBUT "
               "WHERE I.CODEMPRESA = :PCodEmpresa AND I.NUMERONF = :PNumeroNf AND I.CODFORNEC = :PCodFornec "
               "ORDER BY I.ID_ITEM");
-    QSqlQuery q = Prepara(conexao(materiais), sql);
+    std::unique_ptr<QSqlQuery>& preparada = m_qItens[materiais ? 1 : 0];
+    if (!preparada) preparada = std::make_unique<QSqlQuery>(Prepara(conexao(materiais), sql));
+    QSqlQuery& q = *preparada;
     q.bindValue(QStringLiteral(":PCodEmpresa"), m_dm.CodEmpresa());
     q.bindValue(QStringLiteral(":PNumeroNf"), nota.c.NumeroNf);
     q.bindValue(QStringLiteral(":PCodFornec"), nota.c.CodFornec);
@@ -307,12 +309,13 @@ void TNotasEntrada::leItens(TNotaEntrada& nota) {
             i.VLRIPI = numero("VLRIPI");
             i.vlrrateioencargos = numero("VLRRATEIOENCARGOS");
             i.VLRICMSDESONERADO = numero("VLRICMSDESONERADO");
-            i.FATURAMENTODIRETOVEICULOS = q.value(QStringLiteral("FATURAMENTODIRETOVEICULOS")).toInt();
+            i.FATURAMENTODIRETOVEICULOS = Valor(q, QStringLiteral("FATURAMENTODIRETOVEICULOS")).toInt();
             i.VALORFCPST = numero("VALORFCPST");
             i.VLRRATEIODESC = numero("VLRRATEIODESC");
         }
         nota.Itens.push_back(std::move(i));
     }
+    q.finish();
 }
 
 void TNotasEntrada::leSomas(TNotaEntrada& nota) {
@@ -329,14 +332,19 @@ void TNotasEntrada::leSomas(TNotaEntrada& nota) {
              materiais ? QStringLiteral("NFENTRIMAT") : QStringLiteral("NFENTRI"),
              materiais ? QStringLiteral("LEFT JOIN MATERIAIS M ON M.CODMAT = I.CODMAT")
                        : QStringLiteral("LEFT JOIN PRODUTO P ON P.CODPROD = I.CODPROD"));
-    QSqlQuery q = Prepara(conexao(materiais), sql);
+    std::unique_ptr<QSqlQuery>& preparada = m_qSomas[materiais ? 1 : 0];
+    if (!preparada) preparada = std::make_unique<QSqlQuery>(Prepara(conexao(materiais), sql));
+    QSqlQuery& q = *preparada;
     q.bindValue(QStringLiteral(":PCodEmpresa"), m_dm.CodEmpresa());
     q.bindValue(QStringLiteral(":PNumeroNf"), nota.c.NumeroNf);
     q.bindValue(QStringLiteral(":PCodFornec"), nota.c.CodFornec);
     Executa(q);
     nota.T = nota.D = nota.Tst = 0;
     nota.STPeloProduto = false;
-    if (!q.next()) return;
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
     nota.T = Numero(q, QStringLiteral("T"));
     nota.D = Numero(q, QStringLiteral("D"));
     if (nota.c.ICMSubstit > 0) {
@@ -347,6 +355,7 @@ void TNotasEntrada::leSomas(TNotaEntrada& nota) {
             nota.STPeloProduto = true;
         }
     }
+    q.finish();
 }
 
 // ---- One invoice -------------------------------------------------------------------------

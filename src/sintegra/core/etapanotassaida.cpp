@@ -467,7 +467,7 @@ void TDMSintegra::GeraNotasSaida() {
         QSqlQuery q = consultaNotas(*this);
         QSet<QString> lidas;
         while (q.next()) {
-            const QSqlRecord r = firebird::registro(q);
+            const QSqlRecord r = sintegra::Registro(q);
             const QString chave = Texto(r, QStringLiteral("NUMNF")) + QLatin1Char('\x1f') + Texto(r, QStringLiteral("SERIE"));
             if (lidas.contains(chave)) continue;
             lidas.insert(chave);

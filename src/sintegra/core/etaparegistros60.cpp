@@ -257,10 +257,10 @@ private:
             TItemECF i;
             i.pdv = Texto(q, QStringLiteral("PDV"));
             i.cupom = Texto(q, QStringLiteral("CUPOM"));
-            i.item = q.value(QStringLiteral("ITEM")).toLongLong();
+            i.item = Valor(q, QStringLiteral("ITEM")).toLongLong();
             i.maquina = Apara(Texto(q, QStringLiteral("MAQUINA")));
             i.codProd = Apara(Texto(q, QStringLiteral("CODPROD")));
-            i.produtoCadastrado = !q.value(QStringLiteral("PRODUTOCADASTRADO")).isNull();
+            i.produtoCadastrado = !Valor(q, QStringLiteral("PRODUTOCADASTRADO")).isNull();
             i.tipoProd = Texto(q, QStringLiteral("TIPOPROD"));
             i.tipoAliqZero = Texto(q, QStringLiteral("TIPOALIQZERO"));
             i.quantidade = Numero(q, QStringLiteral("QUANTIDADE"));

@@ -16,7 +16,9 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class TDMSintegra;
@@ -159,4 +161,9 @@ private:
     bool m_ativoPeloCabecalho = false;
     bool m_fretePorContaDoDestinatario = false;
     QHash<QString, TOperacao> m_operacoes;
+    // Statements run once per invoice or item, prepared once per run
+    // ([0] products, [1] materials of the local database).
+    std::unique_ptr<QSqlQuery> m_qItens[2];
+    std::unique_ptr<QSqlQuery> m_qSomas[2];
+    std::unique_ptr<QSqlQuery> m_qSTForaDaNota;
 };

@@ -60,7 +60,7 @@ void TDMSintegra::Gera60MReducaoZ() {
         l.CupomInicial = contador(Texto(q, QStringLiteral("COOINICIAL")), 1);
         l.CupomFinal = contador(Texto(q, QStringLiteral("COOFINAL")), 1);
         l.ReducaoZ = ContadorReducoes(l.NumSerie, l.DataEmissao);
-        l.MapaResumo = q.value(QStringLiteral("MAPARESUMO")).toInt();
+        l.MapaResumo = Valor(q, QStringLiteral("MAPARESUMO")).toInt();
         l.ReinicioOperacao = contador(Texto(q, QStringLiteral("REINICIOOPERACAO")));
         l.VendaBruta = Numero(q, QStringLiteral("VENDABRUTA"));
         l.TotalizadorGeral = Numero(q, QStringLiteral("TOTALIZADORGERAL"));

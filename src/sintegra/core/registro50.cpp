@@ -62,8 +62,8 @@ void gravaInutilizadas(TEscritorSintegra& e) {
     while (q.next()) {
         const QDate data = Data(q, QStringLiteral("DATA"));
         const QString serie = Texto(q, QStringLiteral("SERIE"));
-        const qint64 inicial = q.value(QStringLiteral("LIMITEINICIAL")).toLongLong();
-        const qint64 ultimo = q.value(QStringLiteral("LIMITEFINAL")).toLongLong();
+        const qint64 inicial = Valor(q, QStringLiteral("LIMITEINICIAL")).toLongLong();
+        const qint64 ultimo = Valor(q, QStringLiteral("LIMITEFINAL")).toLongLong();
         for (qint64 numero = inicial; numero <= ultimo; ++numero) {
             TLinhaSintegra l = e.NovaLinha(QStringLiteral("50"),
                                            QStringLiteral("NF-e inutilizada %1 série %2").arg(numero).arg(serie.trimmed()));

@@ -52,18 +52,25 @@ void TNotasEntrada::CalculaSTItem(TNotaEntrada& nota, const TItemNotaEntrada& it
         return;
     }
 
-    QSqlQuery q = Prepara(m_dm.CnVeltrax(), QStringLiteral(
-        "SELECT LUCROSTFORANF, BASESTFORANF, ALIQSTFORANF, VALORSTFORANF FROM NFENTRIICMSST "
-        "WHERE NUMERONF = :PNUMNF AND CODEMPRESA = :PCODEMPRESA AND CODFORNEC = :PCODFORNEC AND CODPROD = :PCODPROD"));
+    if (!m_qSTForaDaNota)
+        m_qSTForaDaNota = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltrax(), QStringLiteral(
+            "SELECT LUCROSTFORANF, BASESTFORANF, ALIQSTFORANF, VALORSTFORANF FROM NFENTRIICMSST "
+            "WHERE NUMERONF = :PNUMNF AND CODEMPRESA = :PCODEMPRESA AND CODFORNEC = :PCODFORNEC "
+            "AND CODPROD = :PCODPROD")));
+    QSqlQuery& q = *m_qSTForaDaNota;
     q.bindValue(QStringLiteral(":PNUMNF"), c.NumeroNf);
     q.bindValue(QStringLiteral(":PCODEMPRESA"), c.CodEmpresa);
     q.bindValue(QStringLiteral(":PCODFORNEC"), c.CodFornec);
     q.bindValue(QStringLiteral(":PCODPROD"), item.CodProd);
     Executa(q);
-    if (!q.next()) return;
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
     const double percentual = Numero(q, QStringLiteral("BASESTFORANF"));
-    base = calculaBase(margem(Numero(q, QStringLiteral("LUCROSTFORANF"))),
-                       percentual > 0 ? percentual : kPercentualBasePadrao);
+    const double lucro = Numero(q, QStringLiteral("LUCROSTFORANF"));
+    q.finish();
+    base = calculaBase(margem(lucro), percentual > 0 ? percentual : kPercentualBasePadrao);
     // The amount paid outside counts once per item of the invoice.
     const QString chave = item.CodProd + QLatin1Char(';') + item.ID_ITEM;
     if (!nota.ChavesST.contains(chave)) valor = item.ValorStForaNF;

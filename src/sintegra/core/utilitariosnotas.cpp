@@ -69,14 +69,18 @@ void TDMSintegra::VerificaNaturezaEstado() {
 
 double TDMSintegra::TotalIcmsDesonerado(const QString& codEmpresa, const QString& numNf, const QString& serie) {
     try {
-        QSqlQuery q = Prepara(CnVeltraxLocal(), QStringLiteral(
-            "SELECT SUM(VLRICMSDESONERADO) FROM NFSAIDI WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf "
-            "AND SERIE = :PSerie AND ICMSDESONERADO = 1 AND VLRICMSDESONERADO > 0"));
+        if (!m_qIcmsDesonerado)
+            m_qIcmsDesonerado = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
+                "SELECT SUM(VLRICMSDESONERADO) FROM NFSAIDI WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf "
+                "AND SERIE = :PSerie AND ICMSDESONERADO = 1 AND VLRICMSDESONERADO > 0")));
+        QSqlQuery& q = *m_qIcmsDesonerado;
         q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
         q.bindValue(QStringLiteral(":PNumNf"), numNf);
         q.bindValue(QStringLiteral(":PSerie"), TFuncoesGerais::NormalizaSerie(serie, true, false));
         Executa(q);
-        return q.next() ? q.value(0).toDouble() : 0.0;
+        const double total = q.next() ? q.value(0).toDouble() : 0.0;
+        q.finish();
+        return total;
     } catch (const std::exception& e) {
         relanca(e);
     }
@@ -86,20 +90,27 @@ double TDMSintegra::TotalIcmsDesonerado(const QString& codEmpresa, const QString
 
 QString TDMSintegra::PosicaoItemNota(const QString& codEmpresa, const QString& numeroNf, const QString& codFornec,
                                      const QString& codProd) {
-    // The items in the order the database gives them.
-    QSqlQuery q = Prepara(CnVeltraxLocal(), QStringLiteral(
-        "SELECT CODPROD FROM NFENTRI WHERE CODEMPRESA = :PCodEmpresa AND NUMERONF = :PNumeroNf "
-        "AND CODFORNEC = :PCodFornec"));
-    q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-    q.bindValue(QStringLiteral(":PNumeroNf"), numeroNf);
-    q.bindValue(QStringLiteral(":PCodFornec"), codFornec);
-    Executa(q);
-    int posicao = 0;
-    while (q.next()) {
-        ++posicao;
-        if (Texto(q, QStringLiteral("CODPROD")) == codProd) break;
+    // The items in the order the database gives them, read once for the
+    // invoice while its items are asked one after the other.
+    const QString chave = codEmpresa + QLatin1Char('\x1f') + numeroNf + QLatin1Char('\x1f') + codFornec;
+    if (!m_qItensNotaEntrada || chave != m_chaveItensNotaEntrada) {
+        if (!m_qItensNotaEntrada)
+            m_qItensNotaEntrada = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
+                "SELECT CODPROD FROM NFENTRI WHERE CODEMPRESA = :PCodEmpresa AND NUMERONF = :PNumeroNf "
+                "AND CODFORNEC = :PCodFornec")));
+        QSqlQuery& q = *m_qItensNotaEntrada;
+        q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
+        q.bindValue(QStringLiteral(":PNumeroNf"), numeroNf);
+        q.bindValue(QStringLiteral(":PCodFornec"), codFornec);
+        m_chaveItensNotaEntrada.clear();
+        m_itensNotaEntrada.clear();
+        Executa(q);
+        while (q.next()) m_itensNotaEntrada.append(Texto(q, QStringLiteral("CODPROD")));
+        q.finish();
+        m_chaveItensNotaEntrada = chave;
     }
-    return QString::number(posicao);
+    const qsizetype i = m_itensNotaEntrada.indexOf(codProd);
+    return QString::number(i < 0 ? m_itensNotaEntrada.size() : i + 1);
 }
 
 QString TDMSintegra::CodigoFornecedorPorCNPJ(const QString& cnpj) const {
