@@ -11,12 +11,15 @@
 #include "data/querybdedbexpress.h"
 #include "data/sessao.h"
 #include "data/tratamentooffline.h"
+#include "print/configuraimpressao.h"
 #include "print/printfast.h"
+#include "print/ui/telaimp.h"
 #include "signon/core/usuariologin.h"
 #include "signon/ui/caddigital.h"
 #include "signon/ui/menudireitos.h"
 #include "widgets/acessosjanela.h"
 #include "widgets/messageutil.h"
+#include "widgets/numedit.h"
 #include "widgets/registrorotina.h"
 
 #include <QApplication>
@@ -24,7 +27,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -115,7 +117,6 @@ QString textoCancFatAposPrazo() {
                              "Prazo definido em \"Cadastro > Parâmetros > Locais > aba Outros\".");
 }
 
-double numeroDe(const QLineEdit* e) { return QLocale().toDouble(e->text()); }
 
 }  // namespace
 
@@ -212,10 +213,9 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     edit("Senha")->setEchoMode(QLineEdit::Password);
     edit("ReSenha")->setEchoMode(QLineEdit::Password);
     for (const CampoNumero& c : kNumeros) {
-        auto* e = new QLineEdit(this);
+        auto* e = new TNumEdit(this);
         e->setObjectName(QString::fromLatin1(c.nome));
-        e->setAlignment(Qt::AlignRight);
-        e->setValidator(new QDoubleValidator(-1e9, 1e9, c.decimais, e));
+        e->setDecimals(c.decimais);
         e->installEventFilter(this);
         fo->addRow(P(c.rotulo), e);
     }
@@ -419,9 +419,6 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         d.Executa(u);
     };
     Dialogos.AbreUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
-    Dialogos.EscolhaImpressao = [] {
-        return TMessageUtil::Confirmacao(P("Visualizar o relatório antes de imprimir?")) ? P("V") : P("I");
-    };
     MenuPrincipal = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* m = qobject_cast<QMainWindow*>(w); m && m->objectName() == QLatin1String("MenuPrin"))
@@ -476,6 +473,7 @@ TCadUsuarios::~TCadUsuarios() = default;
 
 QSqlDatabase TCadUsuarios::conexao() const { return TMenuPrinConexoes::CnVeltrax(); }
 QLineEdit* TCadUsuarios::edit(const char* nome) const { return findChild<QLineEdit*>(QString::fromLatin1(nome)); }
+TNumEdit* TCadUsuarios::numero(const char* nome) const { return findChild<TNumEdit*>(QString::fromLatin1(nome)); }
 QCheckBox* TCadUsuarios::caixa(const char* nome) const { return findChild<QCheckBox*>(QString::fromLatin1(nome)); }
 QPushButton* TCadUsuarios::botao(const char* nome) const { return findChild<QPushButton*>(QString::fromLatin1(nome)); }
 QComboBox* TCadUsuarios::consulta(TConsultaCodigo c) const {
@@ -670,7 +668,7 @@ void TCadUsuarios::gradeDuploClique(const QModelIndex& i) {
 
 void TCadUsuarios::LimpaCamposUsuario() {
     for (const CampoTexto& c : kTextos) edit(c.nome)->clear();
-    for (const CampoNumero& c : kNumeros) edit(c.nome)->setText(QStringLiteral("0"));
+    for (const CampoNumero& c : kNumeros) numero(c.nome)->setValue(0);
     for (const Caixa& c : kCaixas) caixa(c.nome)->setChecked(false);
     caixa("ckAlteraDescProd")->setChecked(true);
     caixa("CkImprimeVendaaPrazo")->setChecked(true);
@@ -712,7 +710,7 @@ void TCadUsuarios::CarregaUsuario(const TUsuarioCadastro& u) {
     const std::pair<const char*, double> numeros[] = {
         {"PercDescMax", u.PercDescMax}, {"PercDescMaxCart", u.PercDescMaxCart}, {"PrazoMedioMax", u.PrazoMedioMax},
         {"MaxDescLiq", u.PercMaxDesCliq}, {"edtPercMaxDescontoCheckout", u.PercMaxDescCheckout}, {"TempoOcioso", u.TempoOcioso}};
-    for (const auto& [n, v] : numeros) edit(n)->setText(QLocale().toString(v));
+    for (const auto& [n, v] : numeros) numero(n)->setValue(v);
     findChild<QRadioButton*>(u.PodeMexerData ? P("MudarDataSim") : P("MudarDataNao"))->setChecked(true);
     m_selecoes = {{P("CODOPERCAUTORIZADOS"), u.CodOpercAutorizados}, {P("TPVENDAAUTORIZADOS"), u.TpVendaAutorizados},
                   {P("TPVENDAAUTORIZADOSORC"), u.TpVendaAutorizadosOrc}, {P("TPVENDAAUTCHECKOUT"), u.TpVendaAutCheckout},
@@ -764,12 +762,12 @@ TUsuarioCadastro TCadUsuarios::usuarioDaTela() const {
     u.ExibeStatusBackupNow = caixa("chkExibeStatusBackupNow")->isChecked();
     u.ImprimeRelOutrasFiliais = caixa("chkImpOutrasFiliais")->isChecked();
     u.AgendaEnvioXml = caixa("chkAgendaEnvioXML")->isChecked();
-    u.PercDescMax = numeroDe(edit("PercDescMax"));
-    u.PercDescMaxCart = numeroDe(edit("PercDescMaxCart"));
-    u.PrazoMedioMax = numeroDe(edit("PrazoMedioMax"));
-    u.PercMaxDesCliq = numeroDe(edit("MaxDescLiq"));
-    u.PercMaxDescCheckout = numeroDe(edit("edtPercMaxDescontoCheckout"));
-    u.TempoOcioso = numeroDe(edit("TempoOcioso"));
+    u.PercDescMax = numero("PercDescMax")->Value();
+    u.PercDescMaxCart = numero("PercDescMaxCart")->Value();
+    u.PrazoMedioMax = numero("PrazoMedioMax")->Value();
+    u.PercMaxDesCliq = numero("MaxDescLiq")->Value();
+    u.PercMaxDescCheckout = numero("edtPercMaxDescontoCheckout")->Value();
+    u.TempoOcioso = numero("TempoOcioso")->Value();
     auto sel = [this](const char* c) {
         const auto it = m_selecoes.find(QString::fromLatin1(c));
         return it == m_selecoes.end() ? QString() : it->second;
@@ -1150,6 +1148,7 @@ void TCadUsuarios::closeEvent(QCloseEvent* e) {
 }
 
 bool TCadUsuarios::eventFilter(QObject* o, QEvent* e) {
+    if (!KeyPreview) return QWidget::eventFilter(o, e);
     if (e->type() == QEvent::KeyRelease) {
         UltimaTecla = 0;
         return QWidget::eventFilter(o, e);
@@ -1173,9 +1172,9 @@ bool TCadUsuarios::eventFilter(QObject* o, QEvent* e) {
     else if (o == codigo(TConsultaCodigo::Filial)) passa = ValidaEmpresa();
     else if (o == codigo(TConsultaCodigo::Comprador)) passa = ValidaComprador();
     else if (o == codigo(TConsultaCodigo::PerfilEntrega)) passa = ValidaPerfilCE();
-    else if (auto* le = qobject_cast<QLineEdit*>(o)) {
+    else if (auto* le = qobject_cast<TNumEdit*>(o)) {
         for (const CampoNumero& c : kNumeros)
-            if (le->objectName() == QLatin1String(c.nome) && numeroDe(le) < 0) {
+            if (le->objectName() == QLatin1String(c.nome) && le->Value() < 0) {
                 TMessageUtil::Alerta(P("Valor negativo inválido."), le);
                 le->clear();
                 passa = false;
@@ -1282,21 +1281,29 @@ void TCadUsuarios::keyReleaseEvent(QKeyEvent* e) {
 // ---- Report ---------------------------------------------------------------------
 
 void TCadUsuarios::BtListaClick() {
-    const QString escolha = Dialogos.EscolhaImpressao ? Dialogos.EscolhaImpressao() : P("C");
-    if (escolha == QLatin1String("C")) return;
-    ImprimeRelatorioUsuarios(escolha == QLatin1String("V"));
+    KeyPreview = false;
+    TTelaImp& tela = TelaImp();
+    tela.OpcaoMenu = objectName();  // the report's settings: this window's name
+    tela.exec();
+    const QString escolha = EscolhaImpressao.get();
+    if (escolha != QLatin1String("C")) {
+        // The report's form: 9-pin Epson, 60 lines, no header or footer lines.
+        TPrintFast PFCadUsuarios;
+        PFCadUsuarios.SetPreview(escolha == QLatin1String("V"));
+        PFCadUsuarios.SetPageHeader(true);
+        ImprimeRelatorioUsuarios(PFCadUsuarios);
+    }
+    KeyPreview = true;
+    show();
 }
 
-void TCadUsuarios::ImprimeRelatorioUsuarios(bool previa) {
-    TPrintFast p;
-    p.Preview = previa;
-    p.PageHeader = true;
+void TCadUsuarios::ImprimeRelatorioUsuarios(TPrintFast& p) {
     p.HeaderData.Title1 = P("Relatório de Usuários");
     p.HeaderData.Left2 = NomeEmpresaRelatorio.get();
     p.HeaderData.Left3 = TituloJanelaPrincipal.get();
     p.HeaderData.ColHeader1 = P("Usuário,000;Sistema,011;Opção,024;Acesso,036;Permissão,048");
     p.PageWidth = 130;
-    if (!p.BeginDoc()) return;
+    if (!ConfiguraImpressao(p, P("CadUsuarios"), conexao())) return;  // said why
     if (p.ReprintMode) {
         p.Reprint();
         return;

@@ -25,6 +25,8 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTableView;
+class TNumEdit;
+class TPrintFast;
 
 // The rights grid: the rows of TLinhaGrade with four box columns.
 class TModeloGradeAcessos : public QAbstractTableModel {
@@ -47,8 +49,6 @@ struct TDialogosCadUsuarios {
     std::function<QString()> Pesquisa;
     std::function<std::optional<TImportacaoAcessos>(const QString& destino)> Importa;
     std::function<void(std::vector<TUsuarioReplicacao>&)> Replica;
-    // The print dialog's letter: "C" cancel, "V" preview, "I" print.
-    std::function<QString()> EscolhaImpressao;
     // Opens a web address in the desktop's browser; false when it could not.
     std::function<bool(const QUrl&)> AbreUrl;
 };
@@ -106,7 +106,11 @@ public:
     void TipoAcessoClick();
     bool VerificaAcessoSomenteServidor();
     static bool BancoEmEstacao(const QSqlDatabase& conexao);
-    void ImprimeRelatorioUsuarios(bool previa);
+    // The users report on the print engine BtListaClick set up (preview,
+    // page header): every user's rights, one line per menu option.
+    void ImprimeRelatorioUsuarios(TPrintFast& PFCadUsuarios);
+    // Off while a modal dialog of the window (the print dialog) has the keys.
+    bool KeyPreview = true;
 
     TModeloGradeAcessos* Grade = nullptr;
     QSortFilterProxyModel* Filtro = nullptr;
@@ -121,6 +125,7 @@ protected:
 
 private:
     QLineEdit* edit(const char* nome) const;
+    TNumEdit* numero(const char* nome) const;
     QCheckBox* caixa(const char* nome) const;
     QPushButton* botao(const char* nome) const;
     QComboBox* consulta(TConsultaCodigo c) const;
