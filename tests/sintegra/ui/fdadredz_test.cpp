@@ -7,6 +7,7 @@
 #include "print/configuraimpressao.h"
 #include "print/ui/respostasimpressao.h"
 #include "support/bancoteste.h"
+#include "support/relatorioimpresso.h"
 #include "support/gravadormensagens.h"
 #include "widgets/numedit.h"
 
@@ -435,15 +436,6 @@ TEST(DadosReducaoZ, PesquisaEConsultaPelaGrade) {
 
 namespace {
 
-QString linhaRel(std::initializer_list<std::pair<int, QString>> partes) {
-    QString l;
-    for (const auto& [coluna, texto] : partes) {
-        if (l.size() < coluna) l += QString(coluna - l.size(), QLatin1Char(' '));
-        l += texto;
-    }
-    return l;
-}
-
 }  // namespace
 
 TEST(DadosReducaoZ, ListagemNaPortaByteAByte) {
@@ -461,14 +453,14 @@ TEST(DadosReducaoZ, ListagemNaPortaByteAByte) {
                       {{"GRADTOTAL", 5000}, {"TOTVENDLIQ", 800}, {"ACRESFINAN", 1.25}}) +
              ";" + linhaEcf("02", "0001", "2024-02-05", "0099", {{"GRADTOTAL", 777}}),
          {
-             linhaRel({{0, "0001"}, {6, "05/02/2024"}, {20, "0012"}, {29, "    1.234.567,89"}, {46, "        1.500,50"},
+             LinhaRelatorio({{0, "0001"}, {6, "05/02/2024"}, {20, "0012"}, {29, "    1.234.567,89"}, {46, "        1.500,50"},
                        {63, "           10,00"}, {80, "            2,25"}, {97, "          100,00"},
                        {114, "           50,00"}, {131, "          3,50"}, {146, "          0,00"}}),
-             linhaRel({{0, "0002"}, {6, "06/02/2024"}, {20, "0007"}, {29, "        5.000,00"}, {46, "          800,00"},
+             LinhaRelatorio({{0, "0002"}, {6, "06/02/2024"}, {20, "0007"}, {29, "        5.000,00"}, {46, "          800,00"},
                        {63, "            0,00"}, {80, "            0,00"}, {97, "            0,00"},
                        {114, "            0,00"}, {131, "          0,00"}, {146, "          1,25"}}),
              QString(160, QLatin1Char('-')),
-             linhaRel({{0, "TOTAIS ............:"}, {29, "    1.239.567,89"}, {46, "        2.300,50"},
+             LinhaRelatorio({{0, "TOTAIS ............:"}, {29, "    1.239.567,89"}, {46, "        2.300,50"},
                        {63, "           10,00"}, {80, "            2,25"}, {97, "          100,00"},
                        {114, "           50,00"}, {131, "          3,50"}, {146, "          1,25"}}),
              QString(160, QLatin1Char('-')),
@@ -477,7 +469,7 @@ TEST(DadosReducaoZ, ListagemNaPortaByteAByte) {
          QString(),
          {
              QString(160, QLatin1Char('-')),
-             linhaRel({{0, "TOTAIS ............:"}, {29, "            0,00"}, {46, "            0,00"},
+             LinhaRelatorio({{0, "TOTAIS ............:"}, {29, "            0,00"}, {46, "            0,00"},
                        {63, "            0,00"}, {80, "            0,00"}, {97, "            0,00"},
                        {114, "            0,00"}, {131, "          0,00"}, {146, "          0,00"}}),
              QString(160, QLatin1Char('-')),
@@ -512,28 +504,18 @@ TEST(DadosReducaoZ, ListagemNaPortaByteAByte) {
 
         const QString titulo = QStringLiteral("RELATÓRIO DADOS GERAIS DA REDUÇÃO Z");
         QStringList linhas = {
-            linhaRel({{0, "dd/mm/aaaa hh:mm:ss"}, {80 - static_cast<int>(titulo.size()) / 2, titulo},
+            LinhaRelatorio({{0, "dd/mm/aaaa hh:mm:ss"}, {80 - static_cast<int>(titulo.size()) / 2, titulo},
                       {148, "Página:"}, {156, "0001"}}),
-            linhaRel({{0, "Comércio Ltda"}, {160, ""}}),
-            linhaRel({{0, "Veltrax / Sintegra - 1.0.0"}, {160, ""}}),
+            LinhaRelatorio({{0, "Comércio Ltda"}, {160, ""}}),
+            LinhaRelatorio({{0, "Veltrax / Sintegra - 1.0.0"}, {160, ""}}),
             QString(),
-            linhaRel({{0, "ECF"}, {6, "DT.ULT.RED."}, {18, "NºULT.RED."}, {33, "GRANDE TOTAL"}, {48, "TOT.VENDA LIQ."},
+            LinhaRelatorio({{0, "ECF"}, {6, "DT.ULT.RED."}, {18, "NºULT.RED."}, {33, "GRANDE TOTAL"}, {48, "TOT.VENDA LIQ."},
                       {66, "CANCELAMENTOS"}, {87, "DESCONTOS"}, {106, "SANGRIA"}, {120, "SUPRIMENTO"},
                       {135, "ACRESCIMOS"}, {147, "ACRESC.FINAN."}}),
             QString(160, QLatin1Char('-')),
         };
         linhas += c.corpo;
-        QByteArray esperado = QByteArray::fromHex("12" "1B50" "1B50" "1B46" "1B5700" "1B32");
-        for (const QString& l : linhas) esperado += TPrintFast::ConvertAccents(l) + "\r\n";
-        esperado += '\x0C';
-
-        QByteArray impresso = AmbienteImpressao::le(porta);
-        const qsizetype inicio = esperado.indexOf("dd/mm/aaaa");
-        ASSERT_GT(impresso.size(), inicio + 19);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
-                        .match(QString::fromLatin1(impresso.mid(inicio, 19)))
-                        .hasMatch());
-        impresso.replace(inicio, 19, "dd/mm/aaaa hh:mm:ss");
-        EXPECT_EQ(impresso, esperado);
+        const QByteArray impresso = AmbienteImpressao::le(porta);
+        ComparaImpressoComHora(impresso, PaginaEpson9(linhas));
     }
 }

@@ -11,6 +11,7 @@
 #include "sintegra/core/dmsintegra.h"
 #include "sintegra/core/interfacessintegra.h"
 #include "support/bancoteste.h"
+#include "support/relatorioimpresso.h"
 #include "support/gravadormensagens.h"
 
 #include <QCheckBox>
@@ -76,17 +77,6 @@ struct Ambiente {
     ProgressoGravado progresso;
 };
 
-// A line of the report: each text at its column (appended when the line is
-// already past it).
-QString linha(std::initializer_list<std::pair<int, QString>> partes) {
-    QString l;
-    for (const auto& [coluna, texto] : partes) {
-        if (l.size() < coluna) l += QString(coluna - l.size(), QLatin1Char(' '));
-        l += texto;
-    }
-    return l;
-}
-
 QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
 TRegistro74 registro74(const QDate& data, const QString& codigo, double quantidade, double preco) {
@@ -118,11 +108,11 @@ TEST(ImpressoesSintegra, DivergenciasNaPortaByteAByte) {
 
     const QString titulo = QStringLiteral("DIVERGÊNCIAS NA GERAÇÃO DO ARQUIVO SINTEGRA");
     const QStringList linhas = {
-        linha({{0, QStringLiteral("dd/mm/aaaa hh:mm:ss")}, {60, QString()}, {108, QStringLiteral("Página:")}, {116, QStringLiteral("0001")}}),
-        linha({{0, QStringLiteral("Comércio Ltda")}, {60, QString()}, {120, QString()}}),
-        linha({{0, QString()}, {60 - static_cast<int>(titulo.size()) / 2, titulo}, {120, QString()}}),
+        LinhaRelatorio({{0, QStringLiteral("dd/mm/aaaa hh:mm:ss")}, {60, QString()}, {108, QStringLiteral("Página:")}, {116, QStringLiteral("0001")}}),
+        LinhaRelatorio({{0, QStringLiteral("Comércio Ltda")}, {60, QString()}, {120, QString()}}),
+        LinhaRelatorio({{0, QString()}, {60 - static_cast<int>(titulo.size()) / 2, titulo}, {120, QString()}}),
         QString(),
-        linha({{0, QStringLiteral("Veltrax / Sintegra - 1.0.0")}, {46, QStringLiteral("EMISSÃO: ") + hoje()}}),
+        LinhaRelatorio({{0, QStringLiteral("Veltrax / Sintegra - 1.0.0")}, {46, QStringLiteral("EMISSÃO: ") + hoje()}}),
         QString(120, QLatin1Char('=')),
         QStringLiteral("MENSAGENS"),
         QString(120, QLatin1Char('-')),
@@ -130,19 +120,8 @@ TEST(ImpressoesSintegra, DivergenciasNaPortaByteAByte) {
         divergencias[1],
         QString(120, QLatin1Char('=')),
     };
-    // Epson 9 pins (no model set): every mode off, nothing on.
-    QByteArray esperado = QByteArray::fromHex("12" "1B50" "1B50" "1B46" "1B5700" "1B32");
-    for (const QString& l : linhas) esperado += TPrintFast::ConvertAccents(l) + "\r\n";
-    esperado += '\x0C';
-
-    QByteArray impresso = a.impresso();
-    const qsizetype inicio = esperado.indexOf("dd/mm/aaaa");
-    ASSERT_GT(impresso.size(), inicio + 19);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(QString::fromLatin1(impresso.mid(inicio, 19)))
-                    .hasMatch());
-    impresso.replace(inicio, 19, "dd/mm/aaaa hh:mm:ss");
-    EXPECT_EQ(impresso, esperado);
+    const QByteArray impresso = a.impresso();
+    ComparaImpressoComHora(impresso, PaginaEpson9(linhas));
 }
 
 TEST(ImpressoesSintegra, SemDivergenciasOuCanceladoNadaSai) {

@@ -11,6 +11,7 @@
 #include "print/printfast.h"
 #include "print/ui/respostasimpressao.h"
 #include "support/bancoteste.h"
+#include "support/relatorioimpresso.h"
 #include "support/gravadormensagens.h"
 #include "usuarios/ui/cadusuarios.h"
 
@@ -22,17 +23,6 @@
 namespace {
 
 QString P(const char* s) { return QString::fromUtf8(s); }
-
-// A line of the report: each text at its column (appended when the line is
-// already past it).
-QString linha(std::initializer_list<std::pair<int, QString>> partes) {
-    QString l;
-    for (const auto& [coluna, texto] : partes) {
-        if (l.size() < coluna) l += QString(coluna - l.size(), QLatin1Char(' '));
-        l += texto;
-    }
-    return l;
-}
 
 class RelatorioUsuarios : public ::testing::Test {
 protected:
@@ -100,33 +90,22 @@ TEST_F(RelatorioUsuarios, ListaNaPortaByteAByte) {
 
     const QString titulo = P("Relatório de Usuários");
     const QStringList linhas = {
-        linha({{0, P("dd/mm/aaaa hh:mm:ss")}, {65 - static_cast<int>(titulo.size()) / 2, titulo}, {118, P("Página:")},
+        LinhaRelatorio({{0, P("dd/mm/aaaa hh:mm:ss")}, {65 - static_cast<int>(titulo.size()) / 2, titulo}, {118, P("Página:")},
                {126, P("0001")}}),
-        linha({{0, P("Comércio Ltda")}, {65, QString()}, {130, QString()}}),
-        linha({{0, P("Veltrax / Sintegra - 1.0.0")}, {65, QString()}, {130, QString()}}),
+        LinhaRelatorio({{0, P("Comércio Ltda")}, {65, QString()}, {130, QString()}}),
+        LinhaRelatorio({{0, P("Veltrax / Sintegra - 1.0.0")}, {65, QString()}, {130, QString()}}),
         QString(),
-        linha({{0, P("Usuário")}, {11, P("Sistema")}, {24, P("Opção")}, {36, P("Acesso")}, {48, P("Permissão")}}),
+        LinhaRelatorio({{0, P("Usuário")}, {11, P("Sistema")}, {24, P("Opção")}, {36, P("Acesso")}, {48, P("Permissão")}}),
         QString(130, QLatin1Char('-')),
-        linha({{0, P("ANA")}, {13, P("STG")}, {23, P("Sintegra")}, {38, P("1")}, {48, P("Gerar Sintegra")}}),
-        linha({{23, P("CadUsuarios")}, {38, P("2")}, {48, P("Cadastro de Usuários")}}),
-        linha({{13, P("FAT")}, {23, P("Pedidos")}, {38, P("3")}, {48, P("Pedidos")}}),
-        linha({{23, P("Notas")}, {38, P("4")}, {48, P("Notas Fiscais")}}),
-        linha({{0, P("BETO")}, {13, P("FAT")}, {23, P("Pedidos")}, {38, P("1")}, {48, P("Pedidos")}}),
-        linha({{0, P("ANA")}, {13, P("FAT")}, {23, P("Caixa")}, {38, P("2")}, {48, P("Fechamento de Caixa")}}),
+        LinhaRelatorio({{0, P("ANA")}, {13, P("STG")}, {23, P("Sintegra")}, {38, P("1")}, {48, P("Gerar Sintegra")}}),
+        LinhaRelatorio({{23, P("CadUsuarios")}, {38, P("2")}, {48, P("Cadastro de Usuários")}}),
+        LinhaRelatorio({{13, P("FAT")}, {23, P("Pedidos")}, {38, P("3")}, {48, P("Pedidos")}}),
+        LinhaRelatorio({{23, P("Notas")}, {38, P("4")}, {48, P("Notas Fiscais")}}),
+        LinhaRelatorio({{0, P("BETO")}, {13, P("FAT")}, {23, P("Pedidos")}, {38, P("1")}, {48, P("Pedidos")}}),
+        LinhaRelatorio({{0, P("ANA")}, {13, P("FAT")}, {23, P("Caixa")}, {38, P("2")}, {48, P("Fechamento de Caixa")}}),
     };
-    // Epson 9 pins (no model set): every mode off, nothing on.
-    QByteArray esperado = QByteArray::fromHex("12" "1B50" "1B50" "1B46" "1B5700" "1B32");
-    for (const QString& l : linhas) esperado += TPrintFast::ConvertAccents(l) + "\r\n";
-    esperado += '\x0C';
-
-    QByteArray saida = impresso();
-    const qsizetype inicio = esperado.indexOf("dd/mm/aaaa");
-    ASSERT_GT(saida.size(), inicio + 19);
-    EXPECT_TRUE(QRegularExpression(P("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(QString::fromLatin1(saida.mid(inicio, 19)))
-                    .hasMatch());
-    saida.replace(inicio, 19, "dd/mm/aaaa hh:mm:ss");
-    EXPECT_EQ(saida, esperado);
+    const QByteArray saida = impresso();
+    ComparaImpressoComHora(saida, PaginaEpson9(linhas));
 }
 
 TEST_F(RelatorioUsuarios, RespostaCNaoImprimeNada) {
