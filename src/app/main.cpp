@@ -17,7 +17,7 @@
 #include "sintegra/ui/impressoessintegra.h"
 #include "usuarios/ui/cadusuarios.h"
 #include "widgets/registrorotina.h"
-#include "update/ui/atualizador.h"
+#include "app/atualizador.h"
 
 #include <QApplication>
 

@@ -21,7 +21,7 @@
 // runs is the executable in the program folder, which a new build reaches
 // only through the checks of the start-up swap (versaoinicial.h).
 //
-// This is the work of the updater window (TAtlCliente, update/ui) without the
+// This is the work of the updater window (TAtlCliente, app/atlcliente.h) without the
 // window: the status line, the download gauge and the activity indicator
 // leave as signals; questions and messages go through IAvisosAtualizacao.
 

@@ -1,6 +1,6 @@
 #pragma once
 // How self-update talks to the user: the windows implement this with message
-// boxes (update/ui), tests with a recorder. The texts carry "\r" line breaks
+// boxes (app/atualizador), tests with a recorder. The texts carry "\r" line breaks
 // as the suite's messages do.
 
 #include <QString>

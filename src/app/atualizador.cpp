@@ -1,10 +1,10 @@
-#include "update/ui/atualizador.h"
+#include "app/atualizador.h"
 
 #include "data/conexao.h"
 #include "data/conexoesmenu.h"
 #include "update/core/agendamento.h"
 #include "update/core/versaoinicial.h"
-#include "update/ui/atlcliente.h"
+#include "app/atlcliente.h"
 #include "widgets/messageutil.h"
 
 #include <QCoreApplication>

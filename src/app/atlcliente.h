@@ -7,7 +7,7 @@
 // failure (nothing shown then).
 
 #include "update/core/atualizadorcliente.h"
-#include "update/ui/atualizador.h"
+#include "app/atualizador.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "update/ui/agendaratualizacaoview.h"
+#include "app/agendaratualizacaoview.h"
 
 #include "data/parametrosbo.h"
 #include "data/sessao.h"

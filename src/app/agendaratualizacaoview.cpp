@@ -1,4 +1,4 @@
-#include "update/ui/agendaratualizacaoview.h"
+#include "app/agendaratualizacaoview.h"
 
 #include "base/datas.h"
 #include "base/erro.h"

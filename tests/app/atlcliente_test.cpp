@@ -1,4 +1,4 @@
-#include "update/ui/atlcliente.h"
+#include "app/atlcliente.h"
 
 #include "base/globais.h"
 #include "data/conexoesmenu.h"
@@ -7,7 +7,7 @@
 #include "support/conexaoprograma.h"
 #include "support/gravadormensagens.h"
 #include "update/core/servidoratualizador.h"
-#include "update/ui/agendaratualizacaoview.h"
+#include "app/agendaratualizacaoview.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -23,5 +23,5 @@ bool FAtualizaVersaoInicial();
 bool ReiniciaPrograma();
 // The minute check of the scheduled update (main window's timer).
 void PVerificaAgendamento();
-// The update check at exit: the updater window, modal (update/ui/atlcliente.h).
+// The update check at exit: the updater window, modal (app/atlcliente.h).
 void FAtualizaNaSaida(QWidget* janelaPrincipal);

@@ -1,6 +1,6 @@
-#include "update/ui/atlcliente.h"
+#include "app/atlcliente.h"
 
-#include "update/ui/agendaratualizacaoview.h"
+#include "app/agendaratualizacaoview.h"
 
 #include <QCoreApplication>
 #include <QLabel>
