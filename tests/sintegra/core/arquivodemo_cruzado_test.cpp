@@ -1,16 +1,21 @@
 // A SINTEGRA file read as a whole, its records against each other (the
 // checker of support/validadorsintegra.h): small hand-made files, one fault
-// each.
+// each, and the files of the demo month.
 
+#include "support/demosintegra.h"
 #include "support/validadorsintegra.h"
 
+#include <QFile>
 #include <QList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
 
 namespace {
 
@@ -221,5 +226,31 @@ TEST(SintegraCruzado, CadaRegraApontaODefeitoDoSeuArquivo) {
             achou = achou || v.mensagem.contains(QString::fromUtf8(caso.trecho));
         }
         EXPECT_TRUE(achou) << "nenhuma mensagem com \"" << caso.trecho << "\":\n" << ResumoViolacoes(vs).toStdString();
+    }
+}
+
+// The four generations of the README and the first one at size 500, each
+// file read across its records. Disabled until the generation mends the
+// faults it still finds; run with --gtest_also_run_disabled_tests.
+TEST(SintegraDemoCruzado, DISABLED_OsArquivosDaDemonstracaoConferemEntreRegistros) {
+    QTemporaryDir pasta;
+    struct Mes {
+        int tamanho;
+        std::vector<GeracaoDemo> geracoes;
+    };
+    const std::vector<Mes> meses = {{40, GeracoesDoReadme()}, {500, {GeracoesDoReadme().front()}}};
+    for (const Mes& mes : meses) {
+        const QString banco = pasta.filePath(QStringLiteral("demo%1.fdb").arg(mes.tamanho));
+        ASSERT_EQ(CriaMesDemo(banco, mes.tamanho), QString());
+        for (const GeracaoDemo& g : mes.geracoes) {
+            const std::string nome = QStringLiteral("%1, tamanho %2").arg(g.nome).arg(mes.tamanho).toStdString();
+            SCOPED_TRACE(nome);
+            const QString saida = pasta.filePath(QStringLiteral("%1-%2.txt").arg(g.nome).arg(mes.tamanho));
+            ASSERT_EQ(GeraArquivoDemo(banco, g, saida), QString());
+            QFile f(saida);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const std::vector<ViolacaoSintegra> vs = ConfereRegistrosSintegra(f.readAll());
+            EXPECT_TRUE(vs.empty()) << nome << ":\n" << ResumoViolacoes(vs).toStdString();
+        }
     }
 }
