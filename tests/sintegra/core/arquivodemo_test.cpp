@@ -5,14 +5,15 @@
 // printable characters only) and together they carry every register type
 // the program writes.
 
-#include "data/firebird.h"
+#include "support/demosintegra.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
 
 namespace {
 
@@ -112,50 +113,13 @@ QSet<QString> confereArquivo(const QByteArray& arquivo, const std::string& nome)
 TEST(SintegraDemo, OMesDaDemonstracaoTemTodosOsRegistrosBemFormados) {
     QTemporaryDir pasta;
     const QString banco = pasta.filePath(QStringLiteral("demo.fdb"));
-    firebird::criaBancoComScripts(
-        {banco, QStringLiteral("SYSDBA"), QString()},
-        {QString::fromUtf8(le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/schema.sql"))),
-         QString::fromUtf8(le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/demo.sql")))});
-    // The arguments of scripts/run-demo.sh.
-    QProcess demo;
-    demo.start(QStringLiteral(PELVANTORI_BINARY_DIR "/gerademo"), {"--semente", "17", "--tamanho", "40", banco});
-    ASSERT_TRUE(demo.waitForFinished(240000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
-
-    // The runs of the README.
-    const QStringList comuns = {"--opcao", "ckECF", "--opcao", "ckNfSaidC", "--opcao", "ckNfEntrC", "--opcao", "Gera60D",
-                                "--opcao", "Gera60I", "--opcao", "ConverterUnidadeNF"};
-    struct Execucao {
-        const char* nome;
-        const char* filial;
-        const char* inicio;
-        const char* fim;
-        QStringList opcoes;
-    };
-    const std::vector<Execucao> execucoes = {
-        {"fevereiro", "01", "01/02/2024", "29/02/2024",
-         comuns + QStringList{"--opcao", "MostraMensagens", "--opcao", "GNRE", "--opcao", "ConsideraNotasInutilizadas=S",
-                              "--opcao", "GeraInventario", "--opcao", "reg88EAN", "--opcao", "reg88DV", "--opcao",
-                              "reg88STETSTITNF"}},
-        {"SAPI e GAM-57", "01", "01/02/2024", "29/02/2024",
-         comuns + QStringList{"--opcao", "GeraInventario", "--opcao", "GeraSAPI", "--opcao", "CkSAPIEst", "--opcao",
-                              "DataInventarioSapi=31/01/2024", "--opcao", "GeraGAM"}},
-        {"março", "01", "01/03/2024", "31/03/2024", comuns + QStringList{"--opcao", "reg88SME", "--opcao", "reg88SMS"}},
-        {"decreto MG", "02", "01/02/2024", "29/02/2024",
-         comuns + QStringList{"--opcao", "GeraDecreto47547", "--opcao", "reg88STETSTITNF"}},
-    };
+    // The size of scripts/run-demo.sh.
+    ASSERT_EQ(CriaMesDemo(banco, 40), QString());
     QSet<QString> todos;
-    for (const Execucao& x : execucoes) {
-        const QString saida = pasta.filePath(QString::fromUtf8(x.nome) + QStringLiteral(".txt"));
-        QProcess ferramenta;
-        ferramenta.start(QStringLiteral(PELVANTORI_BINARY_DIR "/gerasintegra"),
-                         QStringList{"--banco", banco, "--filial", x.filial, "--inicio", x.inicio, "--fim", x.fim,
-                                     "--saida", saida} +
-                             x.opcoes);
-        ASSERT_TRUE(ferramenta.waitForFinished(240000));
-        ASSERT_EQ(ferramenta.exitCode(), 0) << x.nome << ": " << ferramenta.readAllStandardError().toStdString();
-        const QSet<QString> tiposDoArquivo = confereArquivo(le(saida), x.nome);
-        todos.unite(tiposDoArquivo);
+    for (const GeracaoDemo& g : GeracoesDoReadme()) {
+        const QString saida = pasta.filePath(g.nome + QStringLiteral(".txt"));
+        ASSERT_EQ(GeraArquivoDemo(banco, g, saida), QString());
+        todos.unite(confereArquivo(le(saida), g.nome.toStdString()));
     }
     QStringList faltam;
     for (const Tipo& t : tipos())

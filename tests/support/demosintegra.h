@@ -1,0 +1,26 @@
+#pragma once
+// The demo company's month (tools/gerademo on db/schema.sql and db/demo.sql,
+// as scripts/run-demo.sh builds it) and the generations the README describes,
+// run through the command-line tool.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct GeracaoDemo {
+    QString nome;
+    QString filial, inicio, fim;
+    QStringList opcoes;   // the arguments of gerasintegra after the period and output
+};
+
+// The four generations of the README's demo section.
+const std::vector<GeracaoDemo>& GeracoesDoReadme();
+
+// Creates the database file banco from the schema and the demo company and
+// fills it with `gerademo --semente 17 --tamanho tamanho`. Empty on success,
+// else what went wrong.
+QString CriaMesDemo(const QString& banco, int tamanho);
+
+// Runs gerasintegra for one generation on banco, writing saida. Empty on
+// success, else what went wrong.
+QString GeraArquivoDemo(const QString& banco, const GeracaoDemo& geracao, const QString& saida);
