@@ -237,9 +237,11 @@ private:
     // (PIS/Cofins outside the items' value), 997 (complement of the value or
     // of the ICMS), 998 (services outside the ICMS) and 999 (other charges)
     // carry their amount in the discount/charges field and add it (and their
-    // IPI, if any). Their sum is the document's total over all its 50 lines
-    // (one per CFOP and rate), their bases its ICMS base, each within one cent
-    // per 54 line. Cancelled, denied and voided documents (situations S, X, 2
+    // IPI, if any). No field of 54 carries the ICMS withheld by substitution,
+    // which the document's total includes: register 53 carries it, and the
+    // items plus the withheld ICMS of the document's 53 lines make its total.
+    // Their sum is the document's total over all its 50 lines (one per CFOP
+    // and rate), their bases its ICMS base, each within one cent per 54 line. Cancelled, denied and voided documents (situations S, X, 2
     // and 4) carry no items; a normal document of models 01, 1A, 04 or 55
     // carries at least one 54 line.
     void itens54() {
@@ -267,8 +269,12 @@ private:
         for (const Linha& l : doTipo("51"))
             cfops51[QStringLiteral("%1 série %2 número %3").arg(l.txt(3, 14), l.txt(41, 3), l.txt(44, 6))].insert(
                 l.txt(50, 4));
-        for (const Linha& l : doTipo("53"))
-            cfops53[documento(l.txt(3, 14), l.txt(41, 2), l.txt(43, 3), l.txt(46, 6))].insert(l.txt(52, 4));
+        std::map<QString, qint64> retido53;
+        for (const Linha& l : doTipo("53")) {
+            const QString doc = documento(l.txt(3, 14), l.txt(41, 2), l.txt(43, 3), l.txt(46, 6));
+            cfops53[doc].insert(l.txt(52, 4));
+            retido53[doc] += numero(l, 70, 13);
+        }
 
         std::map<QString, std::vector<int>> semDocumento;
         std::map<std::pair<QString, QString>, std::pair<std::vector<int>, std::set<QString>>> cfopDiferente;
@@ -327,7 +333,8 @@ private:
                 continue;
             }
             Soma notas;
-            notas.valor = d.total;
+            const auto retido = retido53.find(doc);
+            notas.valor = d.total - (retido == retido53.end() ? 0 : retido->second);
             notas.base = d.base;
             const qint64 umCentavoPorLinha = static_cast<qint64>(d.itens.linhas.size());
             const QString dif = diferencas(notas, d.itens, QStringLiteral("50"), QStringLiteral("54"),
