@@ -696,7 +696,7 @@ void TFDadRedZ::PreparaOperacao() {
         ConsultaParaAlterar = false;
     } else if (Opcao == QLatin1String("E")) {
         status(QStringLiteral("Exclusão"));
-        if (!TMessageUtil::Confirmacao(QStringLiteral("Deseja realmente excluir esta Redução Z?"))) return;
+        if (!TMessageUtil::ConfirmacaoPadraoNao(QStringLiteral("Deseja realmente excluir esta Redução Z?"))) return;
         if (!exclui(ECF->text(), dataDe(DtUltRed))) return;  // the record stays on screen
         voltaAoRepouso();
         ConsultaParaAlterar = false;
@@ -801,7 +801,7 @@ void TFDadRedZ::BtOkClick() {
 
 void TFDadRedZ::BtCancelarClick() {
     if ((Opcao == QLatin1String("I") || Opcao == QLatin1String("A")) && !BtOk->hasFocus()) {
-        if (!TMessageUtil::Confirmacao(QStringLiteral("Deseja realmente abortar esta operação?"))) {
+        if (!TMessageUtil::ConfirmacaoPadraoNao(QStringLiteral("Deseja realmente abortar esta operação?"))) {
             if (ECF->isEnabled() && ECF->isVisible()) ECF->setFocus();
             return;
         }
@@ -811,7 +811,7 @@ void TFDadRedZ::BtCancelarClick() {
 
 void TFDadRedZ::BtSairClick() {
     if (Opcao == QLatin1String("I") || Opcao == QLatin1String("A") || Opcao == QLatin1String("C")) {
-        if (!TMessageUtil::Confirmacao(QStringLiteral("Deseja realmente abortar esta operação e sair?"))) return;
+        if (!TMessageUtil::ConfirmacaoPadraoNao(QStringLiteral("Deseja realmente abortar esta operação e sair?"))) return;
     }
     fecha();
 }

@@ -1115,7 +1115,7 @@ bool TCadUsuarios::ConfirmaAbandono() {
     QString texto = P("Deseja realmente abortar esta operação?");
     if (m_codigoCartao != Carregado.CodigoAleatorio && botao("btnCartaoIdentificacao")->isEnabled())
         texto = P("O cartão de identificação do usuário foi gerado.\rSe a operação for abortada, esse dado poderá ser perdido.\r\r") + texto;
-    return TMessageUtil::Confirmacao(texto);
+    return TMessageUtil::ConfirmacaoPadraoNao(texto);
 }
 
 void TCadUsuarios::BtCancelarClick() {

@@ -167,6 +167,7 @@ TEST(DadosReducaoZ, IncluiConsultaAlteraEExclui) {
         j.caixas.respostas = {sim};
         w.BtExcClick();
         EXPECT_EQ(j.caixas.textos(), QStringList{QStringLiteral("Deseja realmente excluir esta Redução Z?")});
+        EXPECT_TRUE(j.caixas.registros[0].padraoNao);  // Enter keeps the row
         EXPECT_EQ(j.linha(QStringLiteral("0001"), QStringLiteral("05/02/2024")).isEmpty(), sim);
         EXPECT_EQ(j.emRepouso(), sim);
         if (!sim) {
@@ -517,5 +518,35 @@ TEST(DadosReducaoZ, ListagemNaPortaByteAByte) {
         linhas += c.corpo;
         const QByteArray impresso = AmbienteImpressao::le(porta);
         ComparaImpressoComHora(impresso, PaginaEpson9(linhas));
+    }
+}
+
+// The questions that would drop what the user typed default to No: Enter
+// keeps the work.
+TEST(DadosReducaoZ, PerguntasDeAbandonoTemNaoComoPadrao) {
+    Janela j(linhaEcf("01", "0001", "2024-02-05", "0012"));
+    TFDadRedZ& w = *j.w;
+    struct Caso {
+        const char* nome;
+        void (TFDadRedZ::*inicia)();
+        void (TFDadRedZ::*pergunta)();
+        QString texto;
+    } casos[] = {
+        {"Cancelar na inclusão", &TFDadRedZ::BtIncClick, &TFDadRedZ::BtCancelarClick,
+         QStringLiteral("Deseja realmente abortar esta operação?")},
+        {"Sair na inclusão", &TFDadRedZ::BtIncClick, &TFDadRedZ::BtSairClick,
+         QStringLiteral("Deseja realmente abortar esta operação e sair?")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        (w.*c.inicia)();
+        j.caixas.registros.clear();
+        j.caixas.respostas = {false};
+        (w.*c.pergunta)();
+        ASSERT_EQ(j.caixas.textos(), QStringList{c.texto});
+        EXPECT_TRUE(j.caixas.registros[0].padraoNao);
+        EXPECT_EQ(w.Opcao, QStringLiteral("I"));  // No: the inclusion goes on
+        j.caixas.respostas = {true};
+        w.BtCancelarClick();
     }
 }
