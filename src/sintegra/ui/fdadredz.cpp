@@ -7,6 +7,7 @@
 #include "print/configuraimpressao.h"
 #include "print/printfast.h"
 #include "print/ui/telaimp.h"
+#include "widgets/areamdi.h"
 #include "widgets/caixasdata.h"
 #include "widgets/messageutil.h"
 #include "widgets/numedit.h"
@@ -80,6 +81,7 @@ TFDadRedZ::TFDadRedZ(const QSqlDatabase& cnVeltrax, const QString& codEmpresa, Q
     : QWidget(parent), m_cnVeltrax(cnVeltrax), m_codEmpresa(codEmpresa), m_dao(cnVeltrax, codEmpresa) {
     setObjectName(QStringLiteral("FDadRedZ"));
     setWindowTitle(QStringLiteral("Dados Gerais da Redução Z"));
+    TAreaMdi::marcaBordaFixa(this);  // a single border: minimise, no maximise
     criaControles();
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     installEventFilter(this);

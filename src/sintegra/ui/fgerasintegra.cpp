@@ -2,6 +2,7 @@
 
 #include "data/conexoesmenu.h"
 #include "base/datas.h"
+#include "widgets/areamdi.h"
 #include "widgets/caixasdata.h"
 #include "base/erro.h"
 #include "base/funcoes.h"
@@ -77,6 +78,7 @@ TFGeraSintegra::TFGeraSintegra(const QSqlDatabase& cnVeltrax, const QSqlDatabase
       m_codEmpresa(codEmpresa) {
     setObjectName(QStringLiteral("FGeraSintegra"));
     setWindowTitle(QStringLiteral("Gerador Sintegra"));
+    TAreaMdi::marcaBordaFixa(this);  // a single border: minimise, no maximise
     criaControles();
     ligaRegras();
     LeOpcoes();
