@@ -381,7 +381,12 @@ TEST(DadosReducaoZ, PesquisaEConsultaPelaGrade) {
     EXPECT_TRUE(w.EmPesquisa);
     EXPECT_EQ(w.textoPainel(0), QStringLiteral("Pesquisa"));
     EXPECT_TRUE(w.Panel2->isVisible());
-    EXPECT_EQ(w.GridDados->geometry(), QRect(3, 32, 427, 209));
+    // The grid fills the panel under the keys, its columns titled as the fields.
+    EXPECT_TRUE(w.GridDados->isVisible());
+    EXPECT_TRUE(w.Panel2->rect().contains(w.GridDados->geometry()));
+    EXPECT_GT(w.GridDados->geometry().top(), w.DtUltRedPesq->geometry().bottom());
+    EXPECT_EQ(w.GridDados->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Data Redução Z"));
+    EXPECT_EQ(w.GridDados->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Grande Total"));
     EXPECT_EQ(w.GridDados->model()->rowCount(), 0);  // starts empty
     EXPECT_FALSE(w.BtInc->isEnabled());
     EXPECT_TRUE(w.ECFPesq->hasFocus());
