@@ -84,7 +84,8 @@ bool TAtalhosFilhas::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress && m_teclaTratada) {
         // The key press of a letter already handled must not reach the
         // focused control (an edit would take the letter).
-        const bool mesma = static_cast<QKeyEvent*>(evento)->key() == m_teclaTratada;
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        const bool mesma = k->key() == m_teclaTratada && (k->modifiers() & Qt::AltModifier);
         m_teclaTratada = 0;
         if (mesma) return true;
     }
