@@ -1,5 +1,7 @@
 #include "app/menuprin.h"
 
+#include "app/atalhosfilhas.h"
+#include "app/iconeprograma.h"
 #include "app/imagemtela.h"
 #include "services/threaddataanalyticsrest.h"
 #include "data/conexoesmenu.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -64,6 +67,32 @@ const ItemMenu kItens[] = {
 
 const int kLarguraPaineis[5] = {350, 80, 70, 204, 50};
 
+// Keeps a module window inside the MDI area when its controls make it grow
+// (a fixed-border window takes the size they need): it moves up and left as
+// far as needed, never past the area's top left corner.
+class TMantemNaArea : public QObject {
+public:
+    explicit TMantemNaArea(QMdiSubWindow* janela) : QObject(janela) { janela->installEventFilter(this); }
+    static void ajusta(QMdiSubWindow* janela) {
+        QMdiArea* area = janela->mdiArea();
+        if (!area || janela->isMinimized() || janela->isMaximized()) return;
+        const QSize cabe = area->viewport()->size();
+        QPoint p = janela->pos();
+        p.setX(qMax(0, qMin(p.x(), cabe.width() - janela->width())));
+        p.setY(qMax(0, qMin(p.y(), cabe.height() - janela->height())));
+        if (p != janela->pos()) janela->move(p);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Resize) ajusta(static_cast<QMdiSubWindow*>(objeto));
+        return false;
+    }
+};
+
+// The desktop calculators tried, in order (named in the message when none is found).
+const char* const kCalculadoras[] = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"};
+
 QString nomeFabricanteExibido() { return configuracao::valor("NomeFabricanteExibido", QStringLiteral("Veltrax Sistemas")); }
 
 }  // namespace
@@ -72,9 +101,15 @@ TMenuPrin::TMenuPrin(std::unique_ptr<ILoginPrograma> login, const QStringList& a
     : QMainWindow(parent), m_login(std::move(login)), m_argumentos(argumentos) {
     setObjectName(QStringLiteral("MenuPrin"));
     MenuPrin = this;
+    setWindowIcon(IconePrograma());
     m_mdi = new TAreaMdiFundo(this);
     m_mdi->setObjectName(QStringLiteral("AreaMdi"));
+    // A child window larger than the area (a small screen) can still be
+    // scrolled into view.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    new TAtalhosFilhas(m_mdi);
     m_image = new TImagemTela(this);
     m_image->setObjectName(QStringLiteral("Image"));
     m_mdi->setImagem(m_image);
@@ -91,6 +126,7 @@ TMenuPrin::TMenuPrin(std::unique_ptr<ILoginPrograma> login, const QStringList& a
     m_tmrAgendamento->setInterval(60000);
     connect(m_tmrAgendamento, &QTimer::timeout, this, &TMenuPrin::tmrAgendamentoTimer);
     m_temInternet = [] { return TFuncoes::VerificaConexaoInternet(false); };
+    TimerMenuTimer();  // the picture of "Menu Veltrax" before the first tick
 
     PIniciaImagemFundo();
     FormCreate();
@@ -120,8 +156,8 @@ void TMenuPrin::montaMenu() {
                                                                           : arquivo->addAction(QString::fromUtf8(item.texto));
         a->setObjectName(QString::fromLatin1(item.nome));
         const QString dica = QString::fromUtf8(item.dica);
-        a->setStatusTip(dica);
-        a->setToolTip(dica);
+        // The hint names the windows the item opens, for the rights; it is
+        // not a text for the user, so it never shows in the status bar.
         a->setProperty("Hint", dica);
         if (item.acao) connect(a, &QAction::triggered, this, item.acao);
         m_itens[a->objectName()] = a;
@@ -409,6 +445,7 @@ void TMenuPrin::encerraPrograma() {
 
 void TMenuPrin::abreFilha(const QString& item) {
     QPointer<QWidget>& janela = m_janelas[item];
+    QMdiSubWindow* nova = nullptr;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         if (!janela) {
@@ -420,9 +457,13 @@ void TMenuPrin::abreFilha(const QString& item) {
             QWidget* w = fabrica->second();
             if (w) {
                 w->setAttribute(Qt::WA_DeleteOnClose);
-                QMdiSubWindow* sw = m_mdi->addSubWindow(w);
+                QMdiSubWindow* sw = m_mdi->addSubWindow(w, TAreaMdi::bordaFixa(w) ? TAreaMdi::FlagsBordaFixa : Qt::WindowFlags());
                 sw->setAttribute(Qt::WA_DeleteOnClose);
+                sw->setWindowIcon(windowIcon());
+                if (TAreaMdi::bordaFixa(w)) sw->layout()->setSizeConstraint(QLayout::SetFixedSize);
+                new TMantemNaArea(sw);
                 janela = w;
+                nova = sw;
             }
         }
         if (janela) {
@@ -431,6 +472,11 @@ void TMenuPrin::abreFilha(const QString& item) {
                 m_mdi->setActiveSubWindow(sw);
             }
             janela->show();
+        }
+        if (nova) {
+            // A new window opens in the middle of the area.
+            const QSize area = m_mdi->viewport()->size();
+            nova->move(qMax(0, (area.width() - nova->width()) / 2), qMax(0, (area.height() - nova->height()) / 2));
         }
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
@@ -459,11 +505,12 @@ void TMenuPrin::btSenhaIniClick() {
 }
 
 void TMenuPrin::BitBtn1Click() {
-    for (const char* programa : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+    for (const char* programa : kCalculadoras) {
         const QString caminho = QStandardPaths::findExecutable(QString::fromLatin1(programa));
         if (!caminho.isEmpty() && QProcess::startDetached(caminho, {})) return;
     }
-    TMessageUtil::Alerta(QStringLiteral("Verifique se a Calculadora foi Instalada pelo Windows!"));
+    TMessageUtil::Alerta(QStringLiteral("Nenhuma calculadora foi encontrada neste computador.\rInstale uma destas: "
+                                        "gnome-calculator, kcalc, galculator, mate-calc ou xcalc."));
 }
 
 void TMenuPrin::btMenuClick() {
@@ -493,7 +540,7 @@ void TMenuPrin::INFVERClick() {
 
 void TMenuPrin::TimerMenuTimer() {
     const bool doMenu = !m_usuarioTrocado && TParametrosMenu::abertoPeloMenu(m_argumentos);
-    m_btMenu->setIcon(style()->standardIcon(doMenu ? QStyle::SP_ArrowBack : QStyle::SP_TitleBarMenuButton));
+    m_btMenu->setIcon(doMenu ? style()->standardIcon(QStyle::SP_ArrowBack) : IconePrograma());
     m_btMenu->setProperty("imagem", doMenu ? 1 : 0);
 }
 

@@ -13,9 +13,9 @@
 namespace {
 
 const QString MensagemConexao =
-    QStringLiteral("Não foi possível conectar ao servidor de e-mail.\rReveja suas configurações.\r\nMotivo:");
+    QStringLiteral("Não foi possível conectar ao servidor de e-mail.\rReveja suas configurações.\r\nMotivo: ");
 const QString MensagemEnvio =
-    QStringLiteral("Não foi possível enviar o e-mail ao destinatário.\rVerifique o e-mail do remetente.\r\nMotivo:");
+    QStringLiteral("Não foi possível enviar o e-mail ao destinatário.\rVerifique o e-mail do remetente.\r\nMotivo: ");
 const QString MensagemMAPI = QStringLiteral("Email não foi enviado!");
 
 bool usavel(const QSqlDatabase& conexao) { return conexao.isValid() && conexao.isOpen(); }

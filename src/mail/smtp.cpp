@@ -2,11 +2,13 @@
 
 #include "base/configuracao.h"
 #include "base/erro.h"
+#include "base/logarquivo.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -305,6 +307,50 @@ private:
     curl_slist* m_rcpt = nullptr;
 };
 
+// The reason of a failed exchange as the user reads it: the common failures
+// in Portuguese; libcurl's English text stays in the log.
+QString motivoDaFalha(CURLcode rc, const QString& tecnico, const QString& host) {
+    static const QRegularExpression resposta(QStringLiteral("(MAIL|RCPT|DATA) failed: (\\d+)"));
+    const QRegularExpressionMatch m = resposta.match(tecnico);
+    const QString codigo = m.hasMatch() ? QStringLiteral(" (resposta %1)").arg(m.captured(2)) : QString();
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("O servidor de e-mail \"%1\" não foi encontrado. Confira o nome do servidor e a "
+                              "conexão com a internet.").arg(host);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("O servidor de e-mail \"%1\" recusou a conexão. Confira o servidor e a porta, ou se "
+                              "ele está no ar.").arg(host);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("O servidor de e-mail \"%1\" não respondeu a tempo.").arg(host);
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("O servidor de e-mail recusou o usuário ou a senha.");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("O servidor de e-mail não oferece conexão segura (TLS). Confira a opção de "
+                              "criptografia e a porta.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("O certificado do servidor de e-mail não pôde ser verificado: a conexão segura (TLS) "
+                              "foi recusada.");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+        return QStringLiteral("Não foi possível estabelecer a conexão segura (TLS) com o servidor de e-mail. "
+                              "Confira a opção de criptografia e a porta.");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("Servidor SMTP inválido: %1").arg(host);
+    default:
+        break;
+    }
+    if (m.hasMatch()) {
+        const QString etapa = m.captured(1);
+        if (etapa == QLatin1String("RCPT")) return QStringLiteral("O servidor de e-mail recusou o destinatário%1.").arg(codigo);
+        if (etapa == QLatin1String("MAIL")) return QStringLiteral("O servidor de e-mail recusou o remetente%1.").arg(codigo);
+        return QStringLiteral("O servidor de e-mail recusou a mensagem%1.").arg(codigo);
+    }
+    return QStringLiteral("A comunicação com o servidor de e-mail \"%1\" falhou (erro %2).").arg(host).arg(int(rc));
+}
+
 }  // namespace
 
 TResultadoSMTP TClienteSMTP::Envia(const TContaSMTP& conta, const TMensagemEmail& mensagem) {
@@ -383,9 +429,11 @@ TResultadoSMTP TClienteSMTP::Envia(const TContaSMTP& conta, const TMensagemEmail
     senha.fill('\0');
     if (rc == CURLE_OK) return {};
 
-    QString motivo = QString::fromUtf8(erro).trimmed();
-    if (motivo.isEmpty()) motivo = QString::fromUtf8(curl_easy_strerror(rc));
-    TResultadoSMTP r{TResultadoSMTP::Envio, motivo};
+    QString tecnico = QString::fromUtf8(erro).trimmed();
+    if (tecnico.isEmpty()) tecnico = QString::fromUtf8(curl_easy_strerror(rc));
+    getLogArquivo()->Erro(QStringLiteral("TClienteSMTP"),
+                          QStringLiteral("Falha no envio por SMTP (%1): %2").arg(QString::fromUtf8(url), tecnico));
+    TResultadoSMTP r{TResultadoSMTP::Envio, motivoDaFalha(rc, tecnico, host)};
     switch (rc) {
     case CURLE_LOGIN_DENIED:
         // With TLS the login is part of connecting; without it, of sending.

@@ -84,7 +84,7 @@ public:
 struct TResultadoSMTP {
     enum Etapa { Enviado, Conexao, Envio };
     Etapa etapa = Enviado;   // where it failed: connecting (and, with TLS, logging in) or sending
-    QString mensagem;        // the reason, without credentials
+    QString mensagem;        // the reason in Portuguese, without credentials (libcurl's text goes to the log)
     bool ok() const { return etapa == Enviado; }
 };
 

@@ -8,14 +8,62 @@
 #include <QFileInfo>
 #include <QProcess>
 
+namespace {
+
+QString arquivoDoMapa() { return platform::arquivoNaPastaPrograma(QStringLiteral("Pelvantori.ini")); }
+
+// The default printer without an entry of its own: CUPS's default
+// destination, when there is one.
+std::optional<TDestinoPorta> padraoDoSistema(const QString& porta) {
+    if (!porta.trimmed().isEmpty() || DestinoPadraoCups().isEmpty()) return std::nullopt;
+    TDestinoPorta d;
+    d.tipo = TDestinoPorta::Tipo::Fila;
+    d.porta = porta;
+    return d;
+}
+
+}  // namespace
+
+QString DestinoPadraoCups() {
+    QProcess lpstat;
+    lpstat.setProgram(QStringLiteral("lpstat"));
+    lpstat.setArguments({QStringLiteral("-d")});
+    lpstat.setProcessChannelMode(QProcess::SeparateChannels);
+    lpstat.start();
+    if (!lpstat.waitForStarted(5000)) return QString();
+    if (!lpstat.waitForFinished(10000)) {
+        lpstat.kill();
+        lpstat.waitForFinished();
+        return QString();
+    }
+    if (lpstat.exitStatus() != QProcess::NormalExit || lpstat.exitCode() != 0) return QString();
+    // "system default destination: Epson" (or "no system default destination")
+    const QString saida = QString::fromLocal8Bit(lpstat.readAllStandardOutput()).trimmed();
+    const qsizetype doisPontos = saida.indexOf(QLatin1Char(':'));
+    if (doisPontos < 0 || saida.startsWith(QLatin1String("no "), Qt::CaseInsensitive)) return QString();
+    return saida.mid(doisPontos + 1).trimmed();
+}
+
+QString ComoConfigurarPorta(const QString& porta) {
+    const QString nome = porta.trimmed();
+    const QString chave = nome.isEmpty() ? QString::fromLatin1(ChavePortaPadrao) : nome;
+    QString texto = nome.isEmpty()
+                        ? QStringLiteral("Não há impressora padrão do sistema (CUPS) neste computador.")
+                        : QStringLiteral("A porta \"%1\" não está configurada neste computador.").arg(nome);
+    texto += QStringLiteral("\rInforme-a na seção [%1] do arquivo \"%2\", por exemplo:\r%3=cups:NomeDaFila\r"
+                            "ou, para um dispositivo, %3=/dev/usb/lp0")
+                 .arg(QString::fromLatin1(SecaoPortasImpressao), QDir::toNativeSeparators(arquivoDoMapa()), chave);
+    return texto;
+}
+
 std::optional<TDestinoPorta> DestinoDaPorta(const QString& porta) {
-    const QString arquivo = platform::arquivoNaPastaPrograma(QStringLiteral("Pelvantori.ini"));
-    if (!QFileInfo(arquivo).isFile()) return std::nullopt;
+    const QString arquivo = arquivoDoMapa();
+    if (!QFileInfo(arquivo).isFile()) return padraoDoSistema(porta);
     const platform::IniFile ini(arquivo);
     const QString secao = QString::fromLatin1(SecaoPortasImpressao);
     QString chave = porta.trimmed();
     if (chave.isEmpty()) chave = QString::fromLatin1(ChavePortaPadrao);
-    if (!ini.valueExists(secao, chave)) return std::nullopt;
+    if (!ini.valueExists(secao, chave)) return padraoDoSistema(porta);
     const QString valor = ini.readString(secao, chave).trimmed();
 
     TDestinoPorta d;

@@ -13,6 +13,9 @@
 //
 // A port name that is not in the map (or maps to anything else) prints
 // nowhere: the name from the database never becomes a path or a command.
+// The one exception is the empty name, the default printer: without an entry
+// of its own it prints to the system's default printer through CUPS ("lp"
+// without a queue) when CUPS has one.
 
 #include <QString>
 #include <optional>
@@ -31,6 +34,13 @@ inline constexpr const char* ChavePortaPadrao = "*PADRAO*";
 
 // The destination of a port, or nothing when the map has no usable entry.
 std::optional<TDestinoPorta> DestinoDaPorta(const QString& porta);
+
+// The name of CUPS's default destination ("lpstat -d"), empty when there is
+// none or CUPS's programs are not installed.
+QString DestinoPadraoCups();
+
+// What the user reads when a port has no destination: how to write the map.
+QString ComoConfigurarPorta(const QString& porta);
 
 // Hands a finished spool file to its destination: a copy of its bytes to the
 // device, or the queue's "lp" started with an argument list (no shell),

@@ -147,7 +147,7 @@ bool TPrintFast::BeginDoc() {
             // Direct and thermal printing go to a port of the port map only.
             std::optional<TDestinoPorta> destino = DestinoDaPorta(m_portName);
             if (!destino) {
-                AvisosImpressao().Alerta(msgNaoPronta);
+                AvisosImpressao().Alerta(msgNaoPronta + QLatin1Char('\r') + ComoConfigurarPorta(m_portName));
                 encerra();
                 m_estado = Estado::Falhou;
                 return false;

@@ -28,6 +28,13 @@ public:
         }
         return false;
     }
+    bool mostraPerguntaPadraoNao(const QString& mensagem) override {
+        QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), mensagem,
+                          QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        caixa.setDefaultButton(QMessageBox::No);
+        caixa.setEscapeButton(QMessageBox::No);
+        return caixa.exec() == QMessageBox::Yes;
+    }
 };
 
 ManipuladorQMessageBox g_padrao;
@@ -79,6 +86,11 @@ bool TMessageUtil::Informacao(const QString& mensagem, QWidget* controle) {
 }
 
 bool TMessageUtil::Confirmacao(const QString& mensagem) { return exibe(TipoMensagem::Confirmacao, mensagem, nullptr); }
+
+bool TMessageUtil::ConfirmacaoPadraoNao(const QString& mensagem) {
+    if (modoConsole()) return true;
+    return manipulador()->mostraPerguntaPadraoNao(mensagem);
+}
 
 bool TMessageUtil::ConfirmacaoFoco(const QString& mensagem, QWidget* controle) {
     const bool sim = exibe(TipoMensagem::Confirmacao, mensagem, controle);

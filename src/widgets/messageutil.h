@@ -27,6 +27,12 @@ public:
     virtual bool mostraComTitulo(TipoMensagem tipo, const QString& titulo, const QString& mensagem, QWidget* controle) {
         return mostra(tipo, mensagem, controle);
     }
+    // A Yes/No question whose default button (the one Enter presses) is No:
+    // the questions that would drop the user's work. By default it is shown
+    // as any other question.
+    virtual bool mostraPerguntaPadraoNao(const QString& mensagem) {
+        return mostra(TipoMensagem::Confirmacao, mensagem, nullptr);
+    }
 };
 
 class TMessageUtil {
@@ -38,6 +44,9 @@ public:
     static bool Informacao(const QString& mensagem, QWidget* controle = nullptr);
     // Yes/No question; true on Yes.
     static bool Confirmacao(const QString& mensagem);
+    // Yes/No question with No as the default button, so that Enter keeps the
+    // user's work; true on Yes.
+    static bool ConfirmacaoPadraoNao(const QString& mensagem);
     // As Confirmacao, then focuses the control whatever the answer.
     static bool ConfirmacaoFoco(const QString& mensagem, QWidget* controle = nullptr);
 

@@ -76,6 +76,8 @@ TEST_F(LoginDemoTest, SemPassagemAJanelaEntraComOUsuarioDemo) {
         TelaSenha->Timer1Timer();
         QTest::keyClicks(TelaSenha->Usuario(), QStringLiteral("demo"));
         TelaSenha->Senha()->setText(QStringLiteral("123"));
+        // DEMO may enter either branch: the first.
+        TelaSenha->findChild<QLineEdit*>(QStringLiteral("CodEmpresa"))->setText(QStringLiteral("01"));
         TelaSenha->BtOkClick();
         if (TelaSenha->isVisible()) TelaSenha->defineFinalizador([] {}), TelaSenha->PFinalizaSistema();
     });

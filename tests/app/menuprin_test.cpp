@@ -184,6 +184,21 @@ TEST_F(MenuPrinTest, FecharFechaAsFilhasEmOrdemOuDesisteSeUmaRecusa) {
     EXPECT_FALSE(b);
 }
 
+// Without any of the desktop calculators the message names them, not Windows.
+TEST_F(MenuPrinTest, SemCalculadoraDizQualInstalar) {
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    ASSERT_TRUE(janela->criadaComSucesso());
+    QTemporaryDir vazia;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", vazia.path().toLocal8Bit());
+    janela->BitBtn1Click();
+    qputenv("PATH", path);
+    EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("Nenhuma calculadora foi encontrada neste computador.\r"
+                                                             "Instale uma destas: gnome-calculator, kcalc, galculator, "
+                                                             "mate-calc ou xcalc.")});
+}
+
 TEST(ConexoesMenu, ResolveAsConfiguracoesDosArquivos) {
     QTemporaryDir pasta;
     const QString p = pasta.path();

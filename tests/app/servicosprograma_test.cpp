@@ -32,7 +32,6 @@ protected:
         QFile demo(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/demo.sql"));
         ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
         banco.executa(QString::fromUtf8(demo.readAll()));
-        banco.executa(QStringLiteral("INSERT INTO SENHAINSTALACAO (CODEMPRESA, CODCLIENTE) VALUES ('01', '777')"));
         QFile dir(QDir(banco.pasta()).filePath(QStringLiteral("Caminho.Dir")));
         ASSERT_TRUE(dir.open(QIODevice::WriteOnly));
         dir.write(platform::paraWin1252(banco.caminho() + QStringLiteral("\r\n")));
@@ -72,6 +71,8 @@ TEST_F(ServicosProgramaTest, LoginDaDemoComTodosOsServicos) {
         TelaSenha->Timer1Timer();
         QTest::keyClicks(TelaSenha->Usuario(), QStringLiteral("demo"));
         TelaSenha->Senha()->setText(QStringLiteral("123"));
+        // DEMO may enter either branch: the first.
+        TelaSenha->findChild<QLineEdit*>(QStringLiteral("CodEmpresa"))->setText(QStringLiteral("01"));
         TelaSenha->BtOkClick();
         if (TelaSenha->isVisible()) TelaSenha->defineFinalizador([] {}), TelaSenha->PFinalizaSistema();
     });
@@ -80,7 +81,7 @@ TEST_F(ServicosProgramaTest, LoginDaDemoComTodosOsServicos) {
     EXPECT_EQ(UsuarioLogadoLogin.get(), QStringLiteral("DEMO"));
     // The favourites menu first; the identity and the version recorded.
     EXPECT_EQ(janela->menuBar()->actions().value(0)->text(), QStringLiteral("M&eu Menu"));
-    EXPECT_EQ(contagem("SELECT COUNT(*) FROM ID_BANCODADOS WHERE CODCLIENTE = '777'"), 1);
+    EXPECT_EQ(contagem("SELECT COUNT(*) FROM ID_BANCODADOS WHERE CODCLIENTE = '00004321'"), 1);
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM VERSAO_SISTEMA WHERE VERSAO = '1.0.0' AND SISTEMA = 'STG'"),
               contagem("SELECT COUNT(*) FROM VERSAO_SISTEMA"));
     // No service address in PARALOGIN: no report started.

@@ -1,9 +1,14 @@
 #include "mail/smtp.h"
+#include "platform/pastaprograma.h"
+#include "support/logsgravados.h"
 #include "support/servidorsmtp.h"
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
 
@@ -232,6 +237,89 @@ TEST(SMTP, ServidorInexistenteFalhaNaConexao) {
     }
     const TResultadoSMTP r = TClienteSMTP::Envia(conta(porta, TModoTLS::Nenhum), mensagemSimples());
     EXPECT_EQ(r.etapa, TResultadoSMTP::Conexao);
+}
+
+// The user reads why a send failed in Portuguese; libcurl's English text
+// goes to the log only.
+TEST(SMTP, FalhasComunsTemMotivoEmPortugues) {
+    QTemporaryDir pasta;
+    platform::definePastaPrograma(pasta.path());
+    CertificadoTeste certificado;
+    Certificados confia(certificado.arquivo());
+    struct Caso {
+        const char* nome;
+        std::function<TResultadoSMTP()> envia;
+        QString motivo;
+    };
+    const auto comServidor = [](ServidorSMTPTeste::Modo modo, TModoTLS tls, std::function<void(ServidorSMTPTeste&)> prepara = {},
+                                const CertificadoTeste* cert = nullptr) {
+        return [=] {
+            ServidorSMTPTeste servidor(modo, cert);
+            if (prepara) prepara(servidor);
+            return TClienteSMTP::Envia(conta(servidor.porta(), tls), mensagemSimples());
+        };
+    };
+    const Caso casos[] = {
+        {"conexão recusada",
+         [] {
+             quint16 porta = 0;
+             {
+                 ServidorSMTPTeste livre(ServidorSMTPTeste::Modo::Simples);
+                 porta = livre.porta();
+             }
+             return TClienteSMTP::Envia(conta(porta, TModoTLS::Nenhum), mensagemSimples());
+         },
+         QStringLiteral("O servidor de e-mail \"127.0.0.1\" recusou a conexão. Confira o servidor e a porta, ou se ele "
+                        "está no ar.")},
+        {"nome não encontrado",
+         [] {
+             TContaSMTP c = conta(25, TModoTLS::Nenhum);
+             c.host = QStringLiteral("servidor-que-nao-existe.invalid");
+             return TClienteSMTP::Envia(c, mensagemSimples());
+         },
+         QStringLiteral("O servidor de e-mail \"servidor-que-nao-existe.invalid\" não foi encontrado. Confira o nome do "
+                        "servidor e a conexão com a internet.")},
+        {"servidor mudo",
+         [] {
+             QTcpServer mudo;  // accepts (the system does) and never greets
+             mudo.listen(QHostAddress::LocalHost);
+             TContaSMTP c = conta(mudo.serverPort(), TModoTLS::Nenhum);
+             c.tempoLeituraMs = 1000;
+             return TClienteSMTP::Envia(c, mensagemSimples());
+         },
+         QStringLiteral("O servidor de e-mail \"127.0.0.1\" não respondeu a tempo.")},
+        {"TLS pedido a servidor sem TLS", comServidor(ServidorSMTPTeste::Modo::Simples, TModoTLS::Implicito),
+         QStringLiteral("Não foi possível estabelecer a conexão segura (TLS) com o servidor de e-mail. Confira a opção "
+                        "de criptografia e a porta.")},
+        {"STARTTLS não oferecido", comServidor(ServidorSMTPTeste::Modo::Simples, TModoTLS::STARTTLS),
+         QStringLiteral("O servidor de e-mail não oferece conexão segura (TLS). Confira a opção de criptografia e a porta.")},
+        {"login recusado",
+         comServidor(ServidorSMTPTeste::Modo::Simples, TModoTLS::Nenhum,
+                     [](ServidorSMTPTeste& s) { s.esperaLogin(QStringLiteral("outro"), QStringLiteral("outra")); }),
+         QStringLiteral("O servidor de e-mail recusou o usuário ou a senha.")},
+        {"destinatário recusado",
+         comServidor(ServidorSMTPTeste::Modo::Simples, TModoTLS::Nenhum, [](ServidorSMTPTeste& s) { s.respostaRcpt(550); }),
+         QStringLiteral("O servidor de e-mail recusou o destinatário (resposta 550).")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const TResultadoSMTP r = c.envia();
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.mensagem, c.motivo);
+    }
+    // The technical text is in the log.
+    const QString log = logsGravados(pasta.path());
+    EXPECT_TRUE(log.contains(QStringLiteral("Falha no envio por SMTP (smtp://127.0.0.1:"))) << log.toStdString();
+    platform::definePastaPrograma(QString());
+}
+
+TEST(SMTP, CertificadoNaoConfiavelTemMotivoEmPortugues) {
+    CertificadoTeste certificado, outro;
+    Certificados confia(outro.arquivo());
+    ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::TLS, &certificado);
+    const TResultadoSMTP r = TClienteSMTP::Envia(conta(servidor.porta(), TModoTLS::Implicito), mensagemSimples());
+    EXPECT_EQ(r.mensagem, QStringLiteral("O certificado do servidor de e-mail não pôde ser verificado: a conexão segura "
+                                         "(TLS) foi recusada."));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/pastaprograma.h"
 #include "print/avisosimpressao.h"
 #include "print/pastaimpressao.h"
+#include "print/portasimpressao.h"
 #include "print/printfast.h"
 
 #include <QDateTime>
@@ -77,6 +78,25 @@ public:
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_pathAnterior = qgetenv("PATH");
         qputenv("PATH", caminho(QStringLiteral("bin")).toLocal8Bit() + ':' + m_pathAnterior);
+    }
+    // Puts a stand-in "lpstat" first on the PATH that names CUPS's default
+    // destination (empty: "no system default destination").
+    void instalaLpstat(const QString& padrao) {
+        QDir().mkpath(caminho(QStringLiteral("bin")));
+        QFile f(caminho(QStringLiteral("bin/lpstat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(padrao.isEmpty() ? QByteArray("#!/bin/sh\necho 'no system default destination'\n")
+                                 : "#!/bin/sh\necho 'system default destination: " + padrao.toUtf8() + "'\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (m_pathAnterior.isNull()) {
+            m_pathAnterior = qgetenv("PATH");
+            qputenv("PATH", caminho(QStringLiteral("bin")).toLocal8Bit() + ':' + m_pathAnterior);
+        }
+    }
+    // The message of a port without a destination.
+    static QString semDestino(const QString& porta) {
+        return QStringLiteral("Impressora sendo utilizada ou não pronta.\r") + ComoConfigurarPorta(porta);
     }
     QStringList argumentosLp() const {
         const QByteArray b = le(caminho(QStringLiteral("bin/lp_argumentos.txt")));

@@ -231,7 +231,7 @@ TEST(ConfiguraImpressao, ValoresDoDialogoEImpressoraInacessivel) {
     EXPECT_FALSE(p.AllPages);
     EXPECT_EQ(p.PageFileName, a.amb.caminho(QStringLiteral("salvo.txt")));
     EXPECT_FALSE(p.ReprintMode);
-    EXPECT_EQ(a.amb.avisos.textos(), (QStringList{QStringLiteral("Impressora sendo utilizada ou não pronta."),
+    EXPECT_EQ(a.amb.avisos.textos(), (QStringList{AmbienteImpressao::semDestino(QStringLiteral("LPT7")),
                                                    QStringLiteral("Não conseguiu acessar a impressora!")}));
 }
 

@@ -289,7 +289,7 @@ TEST(PrintFast, DepoisDeBeginDocFalhoNadaAcontece) {
     EXPECT_FALSE(d.p.JobAberto());
     ASSERT_EQ(amb.avisos.avisos.size(), 1u);
     EXPECT_TRUE(amb.avisos.avisos[0].alerta);
-    EXPECT_EQ(amb.avisos.avisos[0].texto, QStringLiteral("Impressora sendo utilizada ou não pronta."));
+    EXPECT_EQ(amb.avisos.avisos[0].texto, AmbienteImpressao::semDestino(QStringLiteral("LPT7")));
     EXPECT_NO_THROW({
         d.p.SendControl(d.p.PrinterCode(TCodigoImpressora::NegritoLiga));
         d.p.PrintText({}, QStringLiteral("x"), 0, true);
@@ -367,6 +367,62 @@ TEST(PrintFast, FilaDeImpressaoRecebeOJobPeloLp) {
     EXPECT_EQ(amb.argumentosLp(), (QStringList{QStringLiteral("-o"), QStringLiteral("raw"), spool2}));
 }
 
+// Without a port map the default printer prints to CUPS's default
+// destination when there is one; otherwise the message says how to write
+// the map. Any other port name still needs its entry.
+TEST(PrintFast, ImpressoraPadraoSemMapaVaiParaOPadraoDoCups) {
+    struct Caso {
+        const char* nome;
+        const char* padraoCups;  // nullptr: no lpstat at all
+        QString porta;
+        bool comMapa;            // a map without the port
+        bool imprime;  // else the message of a port without destination
+    };
+    const Caso casos[] = {
+        {"padrão do CUPS, sem mapa", "Escritorio", QString(), false, true},
+        {"padrão do CUPS, mapa sem a porta", "Escritorio", QString(), true, true},
+        {"CUPS sem padrão", "", QString(), false, false},
+        {"sem CUPS", nullptr, QString(), false, false},
+        {"outra porta não mapeada", "Escritorio", QStringLiteral("LPT2"), true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbienteImpressao amb;
+        amb.instalaLp();
+        if (c.padraoCups) amb.instalaLpstat(QString::fromLatin1(c.padraoCups));
+        else qputenv("PATH", amb.caminho(QStringLiteral("bin")).toLocal8Bit());  // lp only
+        if (c.comMapa) amb.mapa({{QStringLiteral("LPT1"), amb.caminho(QStringLiteral("lpt1.prn"))}});
+        TPrintFast p;
+        AmbienteImpressao::relogioFixo(p);
+        p.SetPageFileName(QString());
+        p.PageHeader = false;
+        p.PrinterPort = c.porta;
+        EXPECT_EQ(p.BeginDoc(), c.imprime);
+        const QString spool = p.SpoolFileName();
+        p.PrintText({}, QStringLiteral("Olá"), 0, true);
+        p.EndDoc();
+        if (c.imprime) {
+            EXPECT_TRUE(amb.avisos.avisos.empty()) << amb.avisos.textos().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(amb.argumentosLp(), (QStringList{QStringLiteral("-o"), QStringLiteral("raw"), spool}));
+        } else {
+            EXPECT_EQ(amb.avisos.textos(), QStringList{AmbienteImpressao::semDestino(c.porta)});
+            EXPECT_TRUE(amb.argumentosLp().isEmpty());
+        }
+    }
+}
+
+TEST(PrintFast, MensagemDePortaSemDestinoEnsinaOMapa) {
+    AmbienteImpressao amb;
+    EXPECT_EQ(ComoConfigurarPorta(QString()),
+              QStringLiteral("Não há impressora padrão do sistema (CUPS) neste computador.\r"
+                             "Informe-a na seção [PortasImpressao] do arquivo \"") +
+                  amb.caminho(QStringLiteral("Pelvantori.ini")) +
+                  QStringLiteral("\", por exemplo:\r*PADRAO*=cups:NomeDaFila\rou, para um dispositivo, *PADRAO*=/dev/usb/lp0"));
+    EXPECT_TRUE(ComoConfigurarPorta(QStringLiteral(" COM2 "))
+                    .startsWith(QStringLiteral("A porta \"COM2\" não está configurada neste computador.\r")));
+    EXPECT_TRUE(ComoConfigurarPorta(QStringLiteral("COM2")).endsWith(QStringLiteral("COM2=/dev/usb/lp0")));
+}
+
 TEST(PrintFast, NomeDePortaNaoViraCaminhoNemComando) {
     AmbienteImpressao amb;
     amb.instalaLp();
@@ -391,7 +447,7 @@ TEST(PrintFast, NomeDePortaNaoViraCaminhoNemComando) {
             p.PrinterPort = porta;
             p.PrinterTermic = termica;
             EXPECT_FALSE(p.BeginDoc()) << porta.toStdString();
-            EXPECT_EQ(amb.avisos.textos(), QStringList{QStringLiteral("Impressora sendo utilizada ou não pronta.")});
+            EXPECT_EQ(amb.avisos.textos(), QStringList{AmbienteImpressao::semDestino(porta)});
             p.PrintText({}, QStringLiteral("x"), 0, true);
             p.EndDoc();
         }

@@ -25,6 +25,7 @@ public:
         QString texto;
         QPointer<QWidget> controle;  // the focus target given, if any
         QString titulo;              // a caption of its own, if any
+        bool padraoNao = false;      // a question whose default button is No
     };
 
     GravadorMensagens() {
@@ -42,6 +43,11 @@ public:
     bool mostraComTitulo(TipoMensagem tipo, const QString& titulo, const QString& mensagem, QWidget* controle) override {
         registros.push_back({tipo, mensagem, controle, titulo});
         if (tipo != TipoMensagem::Confirmacao) return true;
+        return proximaResposta(respostas, respostaPadrao);
+    }
+
+    bool mostraPerguntaPadraoNao(const QString& mensagem) override {
+        registros.push_back({TipoMensagem::Confirmacao, mensagem, nullptr, QString(), true});
         return proximaResposta(respostas, respostaPadrao);
     }
 

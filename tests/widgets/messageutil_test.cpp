@@ -2,6 +2,10 @@
 #include "support/gravadormensagens.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -71,4 +75,23 @@ TEST(MessageUtil, ModoConsoleNaoMostraNadaEConfirma) {
     EXPECT_TRUE(msgs.registros.empty());
     TMessageUtil::restauraModoConsole();
     EXPECT_FALSE(TMessageUtil::modoConsole());  // the tests run a QApplication
+}
+
+// The questions that would drop the user's work: the box itself has No as
+// its default button, so Enter answers No.
+TEST(MessageUtil, PerguntaPadraoNaoRespondeNaoAoEnter) {
+    TMessageUtil::setModoConsole(false);
+    bool padraoNao = false;
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(caixa);
+        titulo = caixa->windowTitle();
+        padraoNao = caixa->defaultButton() == caixa->button(QMessageBox::No);
+        QTest::keyClick(caixa, Qt::Key_Return);
+    });
+    EXPECT_FALSE(TMessageUtil::ConfirmacaoPadraoNao(QStringLiteral("Deseja realmente abortar esta operação?")));
+    TMessageUtil::restauraModoConsole();
+    EXPECT_TRUE(padraoNao);
+    EXPECT_EQ(titulo, QStringLiteral("Confirmação"));
 }

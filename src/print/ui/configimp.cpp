@@ -32,7 +32,7 @@ struct Entrada {
 };
 
 const Entrada impressoras[] = {
-    {"Impressora Padrão do Windows", ""}, {"Canon BJC4000", "pfCanonBJC4000"},
+    {"Impressora Padrão do Sistema", ""}, {"Canon BJC4000", "pfCanonBJC4000"},
     {"Família HP Deskjet 500", "pfDeskjet500"}, {"Família HP Deskjet 600", "pfDeskjet600"},
     {"Emilia PS", "pfEmiliaPS"}, {"Epson 24 Agulhas", "pfEpson24pinos"},
     {"Epson 9   Agulhas", "pfEpson9pinos"}, {"Epson Stylus C2", "pfEpsonStylusC2"},
@@ -100,7 +100,7 @@ TConfigImp::TConfigImp(const QString& opcaoMenu, const QSqlDatabase& conexao, QW
     MostraPorta->setObjectName(QStringLiteral("MostraPorta"));
     MostraPorta->setEditable(true);
     MostraPorta->setInsertPolicy(QComboBox::NoInsert);
-    MostraPorta->addItem(QStringLiteral("Impressora Padrão do Windows"), QString());
+    MostraPorta->addItem(QStringLiteral("Impressora Padrão do Sistema"), QString());
     for (int i = 1; i <= 9; ++i) MostraPorta->addItem(QStringLiteral("LPT%1").arg(i), QStringLiteral("LPT%1").arg(i));
     for (int i = 1; i <= 4; ++i) MostraPorta->addItem(QStringLiteral("COM%1").arg(i), QStringLiteral("COM%1").arg(i));
     Linhas = numero(this, "Linhas");

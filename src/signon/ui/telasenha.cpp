@@ -496,8 +496,14 @@ bool TTelaSenha::UsuarioExit2() {
         alerta(QStringLiteral("Usuário inválido."), m_usuario);
         return false;
     }
+    m_filialTrocada.clear();
     if (m_cadUsua->PodeMexerData) {
         if (!m_cadUsua->CodEmpresa.isEmpty()) {
+            // A user tied to a branch enters only that one; a different
+            // branch chosen before is replaced, and the login says so.
+            const QString digitada = m_codEmpresa->text().trimmed();
+            if (!digitada.isEmpty() && ZeroEsquerda(digitada, 2) != ZeroEsquerda(m_cadUsua->CodEmpresa.trimmed(), 2))
+                m_filialTrocada = ZeroEsquerda(digitada, 2);
             m_codEmpresa->setText(m_cadUsua->CodEmpresa);
             m_codEmpresa->setEnabled(false);
             m_mostraEmpresa->setEnabled(false);
@@ -714,6 +720,11 @@ bool TTelaSenha::PValidaLogin() {
 
         m_usuario->setText(login);
         UsuarioLogadoLogin.set(login);
+        if (!m_filialTrocada.isEmpty()) {
+            informacao(QStringLiteral("O usuário %1 só pode entrar na filial %2: a filial %3 escolhida foi trocada por ela.")
+                           .arg(login, m_codEmpresa->text().trimmed(), m_filialTrocada));
+            m_filialTrocada.clear();
+        }
 
         if (CodEmpresaLogada.get().isEmpty()) {
             alerta(QStringLiteral("Filial não pode ficar em branco."), m_codEmpresa);

@@ -175,6 +175,7 @@ private:
     bool m_emLogin = false;
     bool m_ativacaoAgendada = false;
     bool m_preservaCampos = false;  // the next activation keeps the password handed back by the change
+    QString m_filialTrocada;        // a branch typed and replaced by the user's own, told at Ok
     QString m_loginPorDigital;      // the login a finger proved, during its login only
     QString m_prefixoLegenda;  // the customer-code prefix put on the main window's caption
 };

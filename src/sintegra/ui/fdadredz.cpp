@@ -7,6 +7,7 @@
 #include "print/configuraimpressao.h"
 #include "print/printfast.h"
 #include "print/ui/telaimp.h"
+#include "widgets/areamdi.h"
 #include "widgets/caixasdata.h"
 #include "widgets/messageutil.h"
 #include "widgets/numedit.h"
@@ -61,15 +62,16 @@ void somenteDigitos(QLineEdit* e) {
     e->setCursorPosition(qMin(cursor, static_cast<int>(t.size())));
 }
 
-// The grid's columns: every column of ECFGERAL.
+// The grid's columns: every column of ECFGERAL, titled as the window's
+// fields are.
 const QStringList kColunasGrade = {
-    QStringLiteral("CODEMPRESA"),    QStringLiteral("PDV"),           QStringLiteral("DTULTRED"),
-    QStringLiteral("NUMULTRED"),     QStringLiteral("GRADTOTAL"),     QStringLiteral("CANCELAMENTO"),
-    QStringLiteral("TOTVENDLIQ"),    QStringLiteral("DESCONTOS"),     QStringLiteral("SANGRIA"),
-    QStringLiteral("ACRESCIMOS"),    QStringLiteral("SUPRIMENTO"),    QStringLiteral("ACRESFINAN"),
-    QStringLiteral("TOTALDINHEIRO"), QStringLiteral("TOTALCARTAO"),   QStringLiteral("TOTALCONVENIO"),
-    QStringLiteral("TOTALCHEQUE"),   QStringLiteral("TOTALCHQPRE"),   QStringLiteral("TOTALAPRAZO"),
-    QStringLiteral("TOTALTICKET"),   QStringLiteral("TOTALFINANCIAMENTO"), QStringLiteral("TOTALTROCO")};
+    QStringLiteral("Filial"),         QStringLiteral("ECF"),            QStringLiteral("Data Redução Z"),
+    QStringLiteral("Nº Redução Z"),   QStringLiteral("Grande Total"),   QStringLiteral("Cancelamentos"),
+    QStringLiteral("Total Venda Líquida"), QStringLiteral("Descontos"), QStringLiteral("Sangria"),
+    QStringLiteral("Acréscimos"),     QStringLiteral("Suprimentos"),    QStringLiteral("Acréscimos Financ."),
+    QStringLiteral("Total Dinheiro"), QStringLiteral("Total Cartão"),   QStringLiteral("Total Convênio"),
+    QStringLiteral("Total Cheque"),   QStringLiteral("Total Chq. Pre-Datado"), QStringLiteral("Total a Prazo"),
+    QStringLiteral("Total Ticket"),   QStringLiteral("Total Financiamento"), QStringLiteral("Troco")};
 
 }  // namespace
 
@@ -80,6 +82,7 @@ TFDadRedZ::TFDadRedZ(const QSqlDatabase& cnVeltrax, const QString& codEmpresa, Q
     : QWidget(parent), m_cnVeltrax(cnVeltrax), m_codEmpresa(codEmpresa), m_dao(cnVeltrax, codEmpresa) {
     setObjectName(QStringLiteral("FDadRedZ"));
     setWindowTitle(QStringLiteral("Dados Gerais da Redução Z"));
+    TAreaMdi::marcaBordaFixa(this);  // a single border: minimise, no maximise
     criaControles();
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     installEventFilter(this);
@@ -195,22 +198,28 @@ void TFDadRedZ::criaControles() {
     }
     principal->addWidget(BarraStatus);
 
-    // The search panel, hidden until "&Pesquisa".
+    // The search panel, hidden until "&Pesquisa": the two keys and the two
+    // buttons above, the grid below, over the whole window.
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setAutoFillBackground(true);
+    auto* painel = new QVBoxLayout(Panel2);
+    painel->setContentsMargins(4, 4, 4, 4);
+    auto* chaves = new QHBoxLayout;
+    painel->addLayout(chaves);
     ECFPesq = novaCaixa(Panel2, "ECFPesq", 4);
     DtUltRedPesq = novaCaixa(Panel2, "DtUltRedPesq", 10, kMascaraData);
+    ECFPesq->setMaximumWidth(ECFPesq->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    DtUltRedPesq->setMaximumWidth(DtUltRedPesq->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     auto* lEcf = new QLabel(QStringLiteral("ECF"), Panel2);
     auto* lData = new QLabel(QStringLiteral("Data Redução Z"), Panel2);
-    lEcf->setGeometry(3, 8, 30, 20);
-    ECFPesq->setGeometry(35, 6, 50, 22);
-    lData->setGeometry(95, 8, 90, 20);
-    DtUltRedPesq->setGeometry(190, 6, 90, 22);
+    lEcf->setBuddy(ECFPesq);
+    lData->setBuddy(DtUltRedPesq);
     BtLimpar = novoBotao(Panel2, "BtLimpar", QStringLiteral("&Limpar"));
     BtVoltar = novoBotao(Panel2, "BtVoltar", QStringLiteral("&Voltar"));
-    BtLimpar->setGeometry(290, 5, 65, 24);
-    BtVoltar->setGeometry(360, 5, 65, 24);
+    for (QWidget* w : std::initializer_list<QWidget*>{lEcf, ECFPesq, lData, DtUltRedPesq, BtLimpar, BtVoltar})
+        chaves->addWidget(w);
+    chaves->addStretch();
     GridDados = new QTableView(Panel2);
     GridDados->setObjectName(QStringLiteral("GridDados"));
     GridDados->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -219,7 +228,8 @@ void TFDadRedZ::criaControles() {
     m_modeloGrade = new QStandardItemModel(0, static_cast<int>(kColunasGrade.size()), this);
     m_modeloGrade->setHorizontalHeaderLabels(kColunasGrade);
     GridDados->setModel(m_modeloGrade);
-    GridDados->setGeometry(3, 32, 427, 209);
+    GridDados->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    painel->addWidget(GridDados, 1);
     GridDados->hide();
     Panel2->hide();
 
@@ -696,7 +706,7 @@ void TFDadRedZ::PreparaOperacao() {
         ConsultaParaAlterar = false;
     } else if (Opcao == QLatin1String("E")) {
         status(QStringLiteral("Exclusão"));
-        if (!TMessageUtil::Confirmacao(QStringLiteral("Deseja realmente excluir esta Redução Z?"))) return;
+        if (!TMessageUtil::ConfirmacaoPadraoNao(QStringLiteral("Deseja realmente excluir esta Redução Z?"))) return;
         if (!exclui(ECF->text(), dataDe(DtUltRed))) return;  // the record stays on screen
         voltaAoRepouso();
         ConsultaParaAlterar = false;
@@ -801,7 +811,7 @@ void TFDadRedZ::BtOkClick() {
 
 void TFDadRedZ::BtCancelarClick() {
     if ((Opcao == QLatin1String("I") || Opcao == QLatin1String("A")) && !BtOk->hasFocus()) {
-        if (!TMessageUtil::Confirmacao(QStringLiteral("Deseja realmente abortar esta operação?"))) {
+        if (!TMessageUtil::ConfirmacaoPadraoNao(QStringLiteral("Deseja realmente abortar esta operação?"))) {
             if (ECF->isEnabled() && ECF->isVisible()) ECF->setFocus();
             return;
         }
@@ -811,7 +821,7 @@ void TFDadRedZ::BtCancelarClick() {
 
 void TFDadRedZ::BtSairClick() {
     if (Opcao == QLatin1String("I") || Opcao == QLatin1String("A") || Opcao == QLatin1String("C")) {
-        if (!TMessageUtil::Confirmacao(QStringLiteral("Deseja realmente abortar esta operação e sair?"))) return;
+        if (!TMessageUtil::ConfirmacaoPadraoNao(QStringLiteral("Deseja realmente abortar esta operação e sair?"))) return;
     }
     fecha();
 }
@@ -833,7 +843,6 @@ void TFDadRedZ::BtPesqClick() {
         Panel2->setGeometry(rect());
         Panel2->show();
         Panel2->raise();
-        GridDados->setGeometry(3, 32, 427, 209);
         GridDados->show();
         m_ecfGeral.clear();
         limpaGrade();
@@ -854,7 +863,6 @@ void TFDadRedZ::BtVoltarClick() {
     Panel2->hide();
     GridDados->hide();
     limpaGrade();
-    GridDados->setGeometry(3, 32, 427, 209);
     EmPesquisa = false;
     voltaAoRepouso();
 }

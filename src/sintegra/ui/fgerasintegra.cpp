@@ -2,6 +2,7 @@
 
 #include "data/conexoesmenu.h"
 #include "base/datas.h"
+#include "widgets/areamdi.h"
 #include "widgets/caixasdata.h"
 #include "base/erro.h"
 #include "base/funcoes.h"
@@ -22,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,6 +79,7 @@ TFGeraSintegra::TFGeraSintegra(const QSqlDatabase& cnVeltrax, const QSqlDatabase
       m_codEmpresa(codEmpresa) {
     setObjectName(QStringLiteral("FGeraSintegra"));
     setWindowTitle(QStringLiteral("Gerador Sintegra"));
+    TAreaMdi::marcaBordaFixa(this);  // a single border: minimise, no maximise
     criaControles();
     ligaRegras();
     LeOpcoes();
@@ -133,11 +136,13 @@ QCheckBox* TFGeraSintegra::novaCaixa(QWidget* pai, const char* nome, const QStri
     return c;
 }
 
+// A radio group with its two choices side by side.
 QButtonGroup* TFGeraSintegra::novoGrupo(QWidget* pai, const char* nome, const QString& titulo,
                                         const QStringList& itens, int indice) {
     auto* quadro = new QGroupBox(titulo, pai);
     quadro->setObjectName(QLatin1String(nome));
-    auto* l = new QVBoxLayout(quadro);
+    auto* l = new QHBoxLayout(quadro);
+    l->setContentsMargins(6, 2, 6, 2);
     auto* g = new QButtonGroup(quadro);
     g->setObjectName(QLatin1String(nome));
     for (int i = 0; i < itens.size(); ++i) {
@@ -145,25 +150,47 @@ QButtonGroup* TFGeraSintegra::novoGrupo(QWidget* pai, const char* nome, const QS
         g->addButton(r, i);
         l->addWidget(r);
     }
+    l->addStretch();
     g->button(indice)->setChecked(true);
-    pai->layout()->addWidget(quadro);
+    if (pai != this && pai->layout()) pai->layout()->addWidget(quadro);
     m_grupos.emplace_back(QLatin1String(nome), g);
     m_quadrosGrupo[QLatin1String(nome)] = quadro;
     return g;
 }
 
+namespace {
+
+// A column of check boxes close together, as the suite's forms have them.
+QVBoxLayout* colunaJusta(QWidget* quadro) {
+    auto* l = new QVBoxLayout(quadro);
+    l->setSpacing(1);
+    l->setContentsMargins(6, 2, 6, 4);
+    return l;
+}
+
+}  // namespace
+
 void TFGeraSintegra::criaControles() {
-    // Three columns: the fields and the 60 options, what to generate, and
-    // the 88 registers with the other options; buttons and status below.
+    // Three columns, each as tall as its controls need: the fields, the 60
+    // options and the purpose; what to generate with the inventory choices
+    // under it; the 88 registers and the other options. The window keeps the
+    // size they need (fixed border), so a choice that shows controls makes
+    // it grow instead of squeezing the others. Buttons below; the progress
+    // gauge lives in the status bar.
     auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(6, 6, 6, 0);
+    raiz->setSpacing(4);
     auto* colunas = new QHBoxLayout;
+    colunas->setSpacing(8);
     raiz->addLayout(colunas);
     QVBoxLayout* coluna[3];
     for (auto*& c : coluna) {
         c = new QVBoxLayout;
-        colunas->addLayout(c, 1);
+        c->setSpacing(4);
+        colunas->addLayout(c);
     }
     auto* campos = new QGridLayout;
+    campos->setVerticalSpacing(3);
     coluna[0]->addLayout(campos);
     DataIni = novaCaixaTexto(this, "DataIni", QStringLiteral("99/99/9999; "), 10);
     DataFim = novaCaixaTexto(this, "DataFim", QStringLiteral("99/99/9999; "), 10);
@@ -177,7 +204,9 @@ void TFGeraSintegra::criaControles() {
         {"Fax:", Fax}, {"Nº Endereço:", Numero}, {"Cep:", CEP}};
     int lin = 0;
     for (const auto& [rotulo, edit] : linhas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), lin, 0);
+        auto* l = new QLabel(QString::fromUtf8(rotulo), this);
+        l->setBuddy(edit);
+        campos->addWidget(l, lin, 0);
         campos->addWidget(edit, lin++, 1);
     }
     for (QLineEdit* e : {Contato, Numero})
@@ -187,7 +216,7 @@ void TFGeraSintegra::criaControles() {
 
     auto* grupo1 = new QGroupBox(QStringLiteral(" Gerar "), this);
     grupo1->setObjectName(QStringLiteral("GroupBox1"));
-    new QVBoxLayout(grupo1);
+    colunaJusta(grupo1);
     coluna[1]->addWidget(grupo1);
     novaCaixa(grupo1, "ckNfSaidC", QStringLiteral("Notas emitidas (Registro 50, 51, 53, 54, 61, 61R, 70, 71, 88EGam)"), true);
     novaCaixa(grupo1, "ckNfEntrC", QStringLiteral("Notas recebidas (Registro 50, 51, 54, 70, 88SP04, 88SP03, 88EGam)"), true);
@@ -198,6 +227,7 @@ void TFGeraSintegra::criaControles() {
     novaCaixa(grupo1, "CkGam", QStringLiteral("Registros GAM-57 (Registro 88QGam)"), false);
     DtInventarioSapi = novaCaixaTexto(grupo1, "DtInventarioSapi", QStringLiteral("99/99/9999; "), 10);
     DtInventarioSapi->setToolTip(QStringLiteral("Informe a data do inventário do SAPI"));
+    DtInventarioSapi->setMaximumWidth(DtInventarioSapi->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     grupo1->layout()->addWidget(DtInventarioSapi);
     DtInventarioSapi->hide();
     novaCaixa(grupo1, "GeraIntegTron", QStringLiteral("Integração com Tron "), false);
@@ -208,7 +238,7 @@ void TFGeraSintegra::criaControles() {
 
     Registro60 = new QGroupBox(QStringLiteral(" Registro 60 do E.C.F. "), this);
     Registro60->setObjectName(QStringLiteral("Registro60"));
-    new QVBoxLayout(Registro60);
+    colunaJusta(Registro60);
     coluna[0]->addWidget(Registro60);
     novaCaixa(Registro60, "Reg60d", QStringLiteral("60 D"), true);
     novaCaixa(Registro60, "Reg60I", QStringLiteral("60 I"), true);
@@ -216,13 +246,12 @@ void TFGeraSintegra::criaControles() {
     novaCaixa(Registro60, "chkRegistro60R", QStringLiteral("60 R"), true);
 
     auto* opcoes = new QWidget(this);
-    new QVBoxLayout(opcoes);
-    opcoes->layout()->setContentsMargins(0, 0, 0, 0);
+    colunaJusta(opcoes)->setContentsMargins(0, 0, 0, 0);
     novaCaixa(opcoes, "ckAjustar", QStringLiteral("Ajustar diferenças de centavos"), false);
 
     auto* grupo2 = new QGroupBox(this);
     grupo2->setObjectName(QStringLiteral("GroupBox2"));
-    new QVBoxLayout(grupo2);
+    colunaJusta(grupo2);
     coluna[2]->addWidget(grupo2);
     coluna[2]->addWidget(opcoes);
     novaCaixa(grupo2, "reg88SME", QStringLiteral("Registros 88SME - mês sem movimentos de entradas"), false);
@@ -234,6 +263,7 @@ void TFGeraSintegra::criaControles() {
     novaCaixa(grupo2, "reg88STESMudancaST", QStringLiteral("Mudança na tributação. Data:"), false,
               QStringLiteral("Produtos que tiveram mudança na forma de tributação"));
     dataMudancaST = novaCaixaTexto(grupo2, "dataMudancaST", QStringLiteral("99/99/9999; "), 10);
+    dataMudancaST->setMaximumWidth(DtInventarioSapi->maximumWidth());
     grupo2->layout()->addWidget(dataMudancaST);
     dataMudancaST->hide();
     dataMudancaST->setEnabled(false);
@@ -247,17 +277,33 @@ void TFGeraSintegra::criaControles() {
               QStringLiteral("Gravar o preço utilizado no inventário para ser usado no SPED Fiscal"), false)->hide();
     novaCaixa(opcoes, "cbProdDesativado", QStringLiteral("Considerar produtos desativados no inventário"), false);
 
-    novoGrupo(opcoes, "RGFinalidade", QStringLiteral(" Finalidade "), {QStringLiteral("Normal"), QStringLiteral("Retificação")}, 0);
-    novoGrupo(opcoes, "rgPrecoInventario", QStringLiteral(" Utilizar preço "), {QStringLiteral("Médio"), QStringLiteral("Custo")}, 0);
-    novoGrupo(opcoes, "rgCusto", QStringLiteral(" Custo "), {QStringLiteral("Atual"), QStringLiteral("Do Dia")}, 1);
-    novoGrupo(opcoes, "EstAtualOuEmData", QStringLiteral("Registro de Inventário"),
+    // The purpose under the 60 options; the inventory's price, cost and
+    // date under the boxes that ask for an inventory.
+    novoGrupo(this, "RGFinalidade", QStringLiteral(" Finalidade "), {QStringLiteral("Normal"), QStringLiteral("Retificação")}, 0);
+    coluna[0]->addWidget(m_quadrosGrupo[QStringLiteral("RGFinalidade")]);
+    auto* precoCusto = new QHBoxLayout;
+    precoCusto->setSpacing(6);
+    coluna[1]->addLayout(precoCusto);
+    novoGrupo(this, "rgPrecoInventario", QStringLiteral(" Utilizar preço "), {QStringLiteral("Médio"), QStringLiteral("Custo")}, 0);
+    novoGrupo(this, "rgCusto", QStringLiteral(" Custo "), {QStringLiteral("Atual"), QStringLiteral("Do Dia")}, 1);
+    precoCusto->addWidget(m_quadrosGrupo[QStringLiteral("rgPrecoInventario")]);
+    precoCusto->addWidget(m_quadrosGrupo[QStringLiteral("rgCusto")]);
+    precoCusto->addStretch();
+    novoGrupo(this, "EstAtualOuEmData", QStringLiteral("Registro de Inventário"),
               {QStringLiteral("Atual"), QStringLiteral("Em uma determinada data")}, 0);
+    auto* estoque = new QHBoxLayout;
+    estoque->setSpacing(6);
+    coluna[1]->addLayout(estoque);
+    estoque->addWidget(m_quadrosGrupo[QStringLiteral("EstAtualOuEmData")]);
     for (const char* n : {"rgPrecoInventario", "rgCusto", "EstAtualOuEmData"}) m_quadrosGrupo[QLatin1String(n)]->hide();
-    LabelDataEst = new QLabel(QStringLiteral("Data estoque:"), opcoes);
+    LabelDataEst = new QLabel(QStringLiteral("Data estoque:"), this);
     LabelDataEst->setObjectName(QStringLiteral("LabelDataEst"));
-    DataEstoque = novaCaixaTexto(opcoes, "DataEstoque", QStringLiteral("99/99/9999; "), 10);
-    opcoes->layout()->addWidget(LabelDataEst);
-    opcoes->layout()->addWidget(DataEstoque);
+    DataEstoque = novaCaixaTexto(this, "DataEstoque", QStringLiteral("99/99/9999; "), 10);
+    DataEstoque->setMaximumWidth(DtInventarioSapi->maximumWidth());
+    LabelDataEst->setBuddy(DataEstoque);
+    estoque->addWidget(LabelDataEst);
+    estoque->addWidget(DataEstoque);
+    estoque->addStretch();
     for (QWidget* w : {static_cast<QWidget*>(LabelDataEst), static_cast<QWidget*>(DataEstoque)}) {
         w->hide();
         w->setEnabled(false);
@@ -281,10 +327,6 @@ void TFGeraSintegra::criaControles() {
     connect(BtSair, &QPushButton::clicked, this, &TFGeraSintegra::BtSairClick);
     connect(BtModNF, &QPushButton::clicked, this, &TFGeraSintegra::BtModNFClick);
 
-    Status = new QProgressBar(this);
-    Status->setObjectName(QStringLiteral("Status"));
-    Status->hide();
-    raiz->addWidget(Status);
     auto* barra = new QStatusBar(this);
     barra->setObjectName(QStringLiteral("Barra"));
     barra->setSizeGripEnabled(false);
@@ -294,6 +336,14 @@ void TFGeraSintegra::criaControles() {
         if (i == 1) m_paineis[i]->setAlignment(Qt::AlignCenter);
         barra->addWidget(m_paineis[i], i == 0 ? 1 : 0);
     }
+    // The gauge takes the right of the status bar while a file is written:
+    // the window keeps its size.
+    Status = new QProgressBar(barra);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setMaximumHeight(m_paineis[0]->sizeHint().height() + 4);
+    Status->setMinimumWidth(300);
+    Status->hide();
+    barra->addPermanentWidget(Status, 1);
     raiz->addWidget(barra);
 
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);

@@ -17,6 +17,7 @@
 #include "signon/core/usuariologin.h"
 #include "signon/ui/caddigital.h"
 #include "signon/ui/menudireitos.h"
+#include "widgets/areamdi.h"
 #include "widgets/acessosjanela.h"
 #include "widgets/messageutil.h"
 #include "widgets/numedit.h"
@@ -43,6 +44,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <map>
 
 namespace {
 
@@ -86,6 +88,17 @@ const Selecao kSelecoes[] = {
     {"btnTpLancaBanc", "Tipos de lançamento bancário", "Tipo de Lançamento bancário", "TIPOLAN", "Codigo", "InfoTpLancaBanc", "TPLANCBANCARIO"}};
 
 const char* kTitulosGrade[] = {"Opção", "Sem Acesso", "Acesso/Consulta", "Só Não Exclui", "Acesso Total"};
+// The grid's column titles: the boxes' in two lines, to leave the option room.
+const char* kTitulosColunas[] = {"Opção", "Sem\nAcesso", "Acesso/\nConsulta", "Só Não\nExclui", "Acesso\nTotal"};
+
+// The rights grid asks for little height: the column gives it what the
+// other columns leave.
+class TGradeAcessos : public QTableView {
+public:
+    using QTableView::QTableView;
+    QSize sizeHint() const override { return {QTableView::sizeHint().width(), 110}; }
+    QSize minimumSizeHint() const override { return {QTableView::minimumSizeHint().width(), 110}; }
+};
 
 // The code edits with a look-up box beside them.
 struct CampoConsulta {
@@ -139,7 +152,7 @@ QVariant TModeloGradeAcessos::data(const QModelIndex& i, int role) const {
 }
 
 QVariant TModeloGradeAcessos::headerData(int s, Qt::Orientation o, int role) const {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && s < 5) return P(kTitulosGrade[s]);
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && s < 5) return P(kTitulosColunas[s]);
     return QAbstractTableModel::headerData(s, o, role);
 }
 
@@ -160,36 +173,94 @@ void TModeloGradeAcessos::atualiza(int linha) { emit dataChanged(index(linha, 0)
 TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     setObjectName(P("CadUsuarios"));
     setWindowTitle(P("Cadastro de Usuários"));
+    TAreaMdi::marcaBordaFixa(this);  // a single border: minimise, no maximise
+    // Three columns, each as tall as its controls need, so that the window
+    // fits an office screen (1366 x 768) in every state: the user (login,
+    // passwords and the shorter permission boxes); the optional fields and
+    // three long boxes; the access type, the selection buttons and the
+    // rights grid. All buttons in the row below. The controls are made in
+    // the order of the keyboard.
     auto* principal = new QVBoxLayout(this);
+    principal->setContentsMargins(6, 6, 6, 0);
+    principal->setSpacing(4);
     auto* corpo = new QHBoxLayout;
+    corpo->setSpacing(6);
     principal->addLayout(corpo);
+    QVBoxLayout* coluna[3];
+    for (auto*& c : coluna) {
+        c = new QVBoxLayout;
+        c->setSpacing(4);
+        corpo->addLayout(c);
+    }
+    const auto justa = [](QLayout* l) {
+        l->setSpacing(1);
+        l->setContentsMargins(6, 2, 6, 4);
+    };
 
     auto* grupoUsuario = new QGroupBox(this);
     grupoUsuario->setObjectName(P("GrupoUsuario"));
-    auto* fu = new QFormLayout(grupoUsuario);
+    auto* gu = new QVBoxLayout(grupoUsuario);
+    justa(gu);
+    auto* identidade = new QGridLayout;
+    identidade->setVerticalSpacing(2);
+    gu->addLayout(identidade);
+    coluna[0]->addWidget(grupoUsuario);
     auto* opcionais = new QGroupBox(P(" Campos Opcionais "), this);
     opcionais->setObjectName(P("GrupoOpcionais"));
-    auto* fo = new QFormLayout(opcionais);
-    int n = 0;
+    auto* vo = new QVBoxLayout(opcionais);
+    justa(vo);
+    vo->setSpacing(2);
+    auto* textos = new QGridLayout;   // the personal data, two a row
+    auto* codigos = new QGridLayout;  // the codes with their look-ups
+    auto* numeros = new QFormLayout;  // the limits
+    for (QGridLayout* g : {textos, codigos}) g->setVerticalSpacing(2);
+    numeros->setVerticalSpacing(2);
+    vo->addLayout(textos);
+    vo->addLayout(codigos);
+    vo->addLayout(numeros);
+    coluna[1]->addWidget(opcionais);
+    // The authorisations' boxes under the optional fields.
+    auto* autoriza = new QGroupBox(this);
+    autoriza->setObjectName(P("GrupoAutoriza"));
+    auto* ga = new QVBoxLayout(autoriza);
+    justa(ga);
+    coluna[1]->addWidget(autoriza);
+    int nTexto = 0, nCodigo = 0;
     for (const CampoTexto& c : kTextos) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(c.nome));
         e->setMaxLength(c.tamanho);
-        QFormLayout* f = n++ < 3 ? fu : fo;
+        auto* rotulo = new QLabel(P(c.rotulo), this);
+        rotulo->setObjectName(P("lbl") + QString::fromLatin1(c.nome));
+        rotulo->setBuddy(e);
         const CampoConsulta* cc = consultaDoEdit(c.nome);
+        if (nTexto < 3) {
+            // Usuário and Senha side by side; the retype under the password.
+            static const int pos[3][2] = {{0, 0}, {0, 2}, {1, 2}};
+            e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('W')) * (nTexto == 0 ? 10 : 8) + 12);
+            if (nTexto == 2) identidade->addWidget(rotulo, 1, 0, 1, 2, Qt::AlignRight);
+            else identidade->addWidget(rotulo, pos[nTexto][0], pos[nTexto][1]);
+            identidade->addWidget(e, pos[nTexto][0], pos[nTexto][1] + 1);
+            ++nTexto;
+            continue;
+        }
         if (!cc) {
-            f->addRow(P(c.rotulo), e);
+            const int k = nTexto - 3;
+            textos->addWidget(rotulo, k / 2, (k % 2) * 2);
+            textos->addWidget(e, k / 2, (k % 2) * 2 + 1);
+            ++nTexto;
             continue;
         }
         // The look-up box follows its code in the tab order.
         auto* caixaConsulta = new QComboBox(this);
         caixaConsulta->setObjectName(QString::fromLatin1(cc->caixa));
-        auto* rotulo = new QLabel(P(c.rotulo), this);
-        rotulo->setObjectName(P("lbl") + QString::fromLatin1(c.nome));
-        auto* linha = new QHBoxLayout;
-        linha->addWidget(e);
-        linha->addWidget(caixaConsulta, 1);
-        f->addRow(rotulo, linha);
+        caixaConsulta->setMinimumContentsLength(14);
+        caixaConsulta->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (c.tamanho + 1) + 14);
+        codigos->addWidget(rotulo, nCodigo, 0);
+        codigos->addWidget(e, nCodigo, 1);
+        codigos->addWidget(caixaConsulta, nCodigo, 2);
+        ++nCodigo;
         const TConsultaCodigo tipo = cc->tipo;
         connect(e, &QLineEdit::textEdited, this, [this, tipo](const QString& t) {
             const bool zeros = tipo == TConsultaCodigo::Vendedor || tipo == TConsultaCodigo::Comprador;
@@ -199,6 +270,7 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
             codigo(tipo)->setText(consulta(tipo)->itemData(i).toString());
         });
     }
+    codigos->setColumnStretch(2, 1);
     // The profiles are keyed by four characters; the zero-filled code must fit.
     edit("CodPerfilCE")->setMaxLength(TamanhoCodigo(TConsultaCodigo::PerfilEntrega));
     for (const char* s : {"Usuario", "Senha", "ReSenha"}) {
@@ -216,28 +288,52 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         auto* e = new TNumEdit(this);
         e->setObjectName(QString::fromLatin1(c.nome));
         e->setDecimals(c.decimais);
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000.000,00")) + 14);
         e->installEventFilter(this);
-        fo->addRow(P(c.rotulo), e);
+        numeros->addRow(P(c.rotulo), e);
     }
+    // Where each box goes: the shorter ones in the user's column, three long
+    // ones under the optional fields, the two longest over the rights; the
+    // order types in their own group.
+    const std::map<QString, QLayout*> lugares = {
+        {P("CBAutorizacaoDireta"), ga}, {P("chkAtualizaPrecoCustoVendaManual"), ga}, {P("chkImpOutrasFiliais"), ga}};
+    auto* longas = new QGroupBox(this);
+    longas->setObjectName(P("GrupoPermissoes"));
+    auto* gl = new QVBoxLayout(longas);
+    justa(gl);
+    auto* tiposPedido = new QGroupBox(P("Tipos de pedidos que podem ser cancelados"), this);
+    tiposPedido->setObjectName(P("GrupoTiposPedido"));
+    auto* gt = new QHBoxLayout(tiposPedido);
+    justa(gt);
+    gt->setSpacing(12);
     for (const Caixa& c : kCaixas) {
         auto* b = new QCheckBox(P(c.texto), this);
         b->setObjectName(QString::fromLatin1(c.nome));
+        const QString nome = QString::fromLatin1(c.nome);
+        QLayout* destino = gu;
+        if (auto l = lugares.find(nome); l != lugares.end()) destino = l->second;
+        else if (nome == QLatin1String("ChkHabilitaPrecodeCusto") || nome == QLatin1String("CkImprimeVendaaPrazo")) destino = gl;
+        else if (nome == QLatin1String("Tipo51") || nome == QLatin1String("Tipo55")) destino = gt;
         const char* info = qstrcmp(c.nome, "chkCancFaturamentoAposPrazo") == 0 ? "btnInfoCancFatAposPrazo"
                            : qstrcmp(c.nome, "chkImpOutrasFiliais") == 0       ? "btnInfImpOutrasFiliais"
                                                                                : nullptr;
         if (!info) {
-            fu->addRow(b);
+            destino->addWidget(b);
             continue;
         }
         auto* linha = new QHBoxLayout;
+        linha->setSpacing(4);
         linha->addWidget(b);
         auto* bi = new QPushButton(P("?"), this);
         bi->setObjectName(QString::fromLatin1(info));
         bi->setToolTip(P("Informações"));
+        bi->setFixedSize(bi->fontMetrics().horizontalAdvance(P("?")) + 18, b->sizeHint().height() + 2);
         linha->addWidget(bi);
         linha->addStretch();
-        fu->addRow(linha);
+        static_cast<QBoxLayout*>(destino)->addLayout(linha);
     }
+    gt->addStretch();
+    gu->addWidget(tiposPedido);
     connect(botao("btnInfoCancFatAposPrazo"), &QPushButton::clicked, this, &TCadUsuarios::btnInfoCancFatAposPrazoClick);
     connect(botao("btnInfImpOutrasFiliais"), &QPushButton::clicked, this, &TCadUsuarios::btnInfImpOutrasFiliaisClick);
     connect(caixa("CBAutorizaSolicitacao"), &QCheckBox::toggled, this, [this](bool v) {
@@ -249,28 +345,32 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         if (vazio) caixa("chkImpOutrasFiliais")->setChecked(true);
         caixa("chkImpOutrasFiliais")->setEnabled(!vazio && edit("CodEmpresa")->isEnabled());
     });
+    auto* acessoData = new QHBoxLayout;  // the access type and "Pode Mudar Data?"
+    acessoData->setSpacing(6);
+    coluna[2]->addLayout(acessoData);
     auto* mudar = new QGroupBox(P("Pode Mudar Data?"), this);
     mudar->setObjectName(P("MudarData"));
     auto* ml = new QHBoxLayout(mudar);
+    justa(ml);
+    ml->setSpacing(8);
     auto* sim = new QRadioButton(P("S&im"), mudar);
     sim->setObjectName(P("MudarDataSim"));
     auto* nao = new QRadioButton(P("&Não"), mudar);
     nao->setObjectName(P("MudarDataNao"));
     ml->addWidget(sim);
     ml->addWidget(nao);
-    fu->addRow(mudar);
-    corpo->addWidget(grupoUsuario);
-    corpo->addWidget(opcionais);
 
-    auto* direita = new QVBoxLayout;
-    corpo->addLayout(direita);
     auto* autorizacoes = new QGroupBox(P(" Autorizações "), this);
     autorizacoes->setObjectName(P("GrupoAutorizacoes"));
-    auto* al = new QVBoxLayout(autorizacoes);
+    auto* al = new QGridLayout(autorizacoes);
+    al->setSpacing(2);
+    al->setContentsMargins(6, 2, 6, 4);
+    int nBotao = 0;
     for (const Selecao& s : kSelecoes) {
         auto* b = new QPushButton(P(s.texto), this);
         b->setObjectName(QString::fromLatin1(s.botao));
-        al->addWidget(b);
+        al->addWidget(b, nBotao / 2, nBotao % 2);
+        ++nBotao;
         connect(b, &QPushButton::clicked, this, [this, s] {
             const QString condicao = QString::fromLatin1(s.tabela) == QLatin1String("CdOperc") ? CondicaoTiposOperacao()
                                      : QString::fromLatin1(s.tabela) == QLatin1String("TIPOLAN") ? P("1 = 1")
@@ -285,7 +385,8 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
                                std::pair{"btnCartaoIdentificacao", "Cartão de identificação"}}) {
         auto* b = new QPushButton(P(texto), this);
         b->setObjectName(QString::fromLatin1(nome));
-        al->addWidget(b);
+        al->addWidget(b, nBotao / 2, nBotao % 2);
+        ++nBotao;
     }
     connect(botao("BtAutorPreco"), &QPushButton::clicked, this, [this] {
         m_selecoes[P("PRECOSAALTERAR")] = TFSelecaoAvulso::Executa(m_selecoes[P("PRECOSAALTERAR")], this);
@@ -308,11 +409,12 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     connect(botao("btnCartaoIdentificacao"), &QPushButton::clicked, this, [this] {
         TfrmGeraCartaoIdentificacao::Executa(edit("Usuario")->text().trimmed(), m_codigoCartao, this);
     });
-    direita->addWidget(autorizacoes);
 
     auto* tipo = new QGroupBox(P("Acesso"), this);
     tipo->setObjectName(P("TipoAcesso"));
     auto* tl = new QHBoxLayout(tipo);
+    justa(tl);
+    tl->setSpacing(8);
     int idx = 0;
     for (const char* t : {"&Total", "Total ao M&ódulo", "&Personalizado"}) {
         auto* r = new QRadioButton(P(t), tipo);
@@ -320,39 +422,57 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         tl->addWidget(r);
         connect(r, &QRadioButton::clicked, this, &TCadUsuarios::TipoAcessoClick);
     }
-    direita->addWidget(tipo);
+    acessoData->addWidget(tipo);
+    acessoData->addWidget(mudar);
+    acessoData->addStretch();
+    coluna[2]->addWidget(autorizacoes);
+    coluna[2]->addWidget(longas);
     auto* filtro = new QWidget(this);
     filtro->setObjectName(P("pnlFiltraMenu"));
-    auto* fl = new QHBoxLayout(filtro);
-    fl->addWidget(new QLabel(P("Filtrar"), filtro));
+    auto* fl = new QGridLayout(filtro);
+    fl->setContentsMargins(0, 0, 0, 0);
+    fl->setSpacing(4);
+    auto* rotuloFiltro = new QLabel(P("Filtrar"), filtro);
+    fl->addWidget(rotuloFiltro, 0, 0);
     auto* edtFiltrar = new QLineEdit(filtro);
     edtFiltrar->setObjectName(P("edtFiltrar"));
-    fl->addWidget(edtFiltrar);
+    rotuloFiltro->setBuddy(edtFiltrar);
+    fl->addWidget(edtFiltrar, 0, 1);
     auto* marcar = new QGroupBox(P("Marcar Todos"), filtro);
     marcar->setObjectName(P("rgpMarcarTodos"));
-    auto* mtl = new QHBoxLayout(marcar);
+    auto* mtl = new QGridLayout(marcar);
+    mtl->setSpacing(1);
+    mtl->setContentsMargins(6, 2, 6, 4);
     for (int i = 1; i <= 4; ++i) {
         auto* r = new QRadioButton(P(kTitulosGrade[i]), marcar);
         r->setObjectName(P("rgpMarcarTodos") + QString::number(i - 1));
-        mtl->addWidget(r);
+        mtl->addWidget(r, (i - 1) / 2, (i - 1) % 2);
     }
-    fl->addWidget(marcar);
+    fl->addWidget(marcar, 0, 2, 2, 1);
     auto* aplicar = new QPushButton(P("Aplicar"), filtro);
     aplicar->setObjectName(P("btnAplicarPermissao"));
-    fl->addWidget(aplicar);
-    direita->addWidget(filtro);
+    fl->addWidget(aplicar, 1, 1, Qt::AlignLeft);
+    fl->setColumnStretch(1, 1);
+    coluna[2]->addWidget(filtro);
     Grade = new TModeloGradeAcessos(this);
     Filtro = new QSortFilterProxyModel(this);
     Filtro->setSourceModel(Grade);
     Filtro->setFilterKeyColumn(0);
     Filtro->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    grdAcessos = new QTableView(this);
+    grdAcessos = new TGradeAcessos(this);
     grdAcessos->setObjectName(P("grdAcessos"));
     grdAcessos->setModel(Filtro);
     grdAcessos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAcessos->verticalHeader()->hide();
+    // The option takes what the four boxes leave; the boxes' titles break
+    // into two lines so that the options' paths can be read.
+    grdAcessos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c <= 4; ++c) {
+        grdAcessos->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+        grdAcessos->horizontalHeader()->resizeSection(c, grdAcessos->fontMetrics().horizontalAdvance(P("Consulta")) + 16);
+    }
     grdAcessos->installEventFilter(this);
-    direita->addWidget(grdAcessos);
+    coluna[2]->addWidget(grdAcessos, 1);
     connect(edtFiltrar, &QLineEdit::textChanged, this, [this](const QString& t) {
         Filtro->setFilterFixedString(t.trimmed());
     });
@@ -375,12 +495,13 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     importar->setToolTip(P("Importa configurações de acesso de outro usuário"));
     auto* replicar = new QPushButton(P("&Replicar Acessos"), this);
     replicar->setObjectName(P("BtAcesso"));
-    direita->addWidget(importar);
-    direita->addWidget(replicar);
     connect(importar, &QPushButton::clicked, this, &TCadUsuarios::BtImportarClick);
     connect(replicar, &QPushButton::clicked, this, &TCadUsuarios::BtAcessoClick);
+    for (QVBoxLayout* c : {coluna[0], coluna[1]}) c->addStretch();
+    coluna[2]->addStretch(0);  // takes the grid's room while the access type hides it
 
     auto* botoes = new QHBoxLayout;
+    botoes->setSpacing(4);
     principal->addLayout(botoes);
     struct B { const char* nome; const char* texto; void (TCadUsuarios::*acao)(); };
     const B kBotoes[] = {{"BtInc", "&Inclusão", &TCadUsuarios::BtIncClick}, {"BtAlt", "&Alteração", &TCadUsuarios::BtAltClick},
@@ -400,8 +521,12 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     video->setObjectName(P("btnVideoTrei"));
     video->setToolTip(P("Conheça o funcionamento desta rotina"));
     botoes->addWidget(video);
+    // The rights' two buttons end the row.
+    botoes->addSpacing(8);
+    botoes->addWidget(importar);
+    botoes->addWidget(replicar);
     connect(video, &QPushButton::clicked, this, &TCadUsuarios::btnVideoTreiClick);
-    connect(botao("BtSair"), &QPushButton::clicked, this, &QWidget::close);
+    connect(botao("BtSair"), &QPushButton::clicked, this, [this] { TAreaMdi::fecha(this); });
     auto* status = new QStatusBar(this);
     status->setObjectName(P("BarraStatus"));
     status->setSizeGripEnabled(false);
@@ -576,7 +701,7 @@ void TCadUsuarios::showEvent(QShowEvent* e) {
     if (!m_ativoVerificado) {
         m_ativoVerificado = true;
         QTimer::singleShot(0, this, [this] {
-            if (!VerificaAcessoSomenteServidor()) close();
+            if (!VerificaAcessoSomenteServidor()) TAreaMdi::fecha(this);
         });
     }
 }
@@ -1115,7 +1240,7 @@ bool TCadUsuarios::ConfirmaAbandono() {
     QString texto = P("Deseja realmente abortar esta operação?");
     if (m_codigoCartao != Carregado.CodigoAleatorio && botao("btnCartaoIdentificacao")->isEnabled())
         texto = P("O cartão de identificação do usuário foi gerado.\rSe a operação for abortada, esse dado poderá ser perdido.\r\r") + texto;
-    return TMessageUtil::Confirmacao(texto);
+    return TMessageUtil::ConfirmacaoPadraoNao(texto);
 }
 
 void TCadUsuarios::BtCancelarClick() {
@@ -1148,6 +1273,11 @@ void TCadUsuarios::closeEvent(QCloseEvent* e) {
 }
 
 bool TCadUsuarios::eventFilter(QObject* o, QEvent* e) {
+    // The retype's label shows and hides with it.
+    if ((e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) && o == edit("ReSenha")) {
+        if (QWidget* rotulo = findChild<QWidget*>(P("lblReSenha"))) rotulo->setVisible(e->type() == QEvent::ShowToParent);
+        return false;
+    }
     if (!KeyPreview) return QWidget::eventFilter(o, e);
     if (e->type() == QEvent::KeyRelease) {
         UltimaTecla = 0;
@@ -1240,7 +1370,7 @@ bool TCadUsuarios::trataTecla(QObject* o, int tecla) {
             if (ConfirmaAbandono()) {
                 const bool fecha = botao("BtInc")->isEnabled();
                 voltaAoRepouso();
-                if (fecha) close();
+                if (fecha) TAreaMdi::fecha(this);
             }
             return true;
         case Qt::Key_Up: {

@@ -369,6 +369,36 @@ TEST_F(TelaSenhaTest, ConferenciaDaFilial) {
     EXPECT_EQ(CodEmpresaLogada.get(), QStringLiteral("02"));
 }
 
+// A user tied to a branch enters it whatever was chosen before his login
+// was confirmed; Ok says so when it replaces the branch chosen (and only
+// after the password was accepted).
+TEST_F(TelaSenhaTest, FilialDoUsuarioSubstituiAEscolhidaEAvisa) {
+    struct Caso {
+        const char* nome;
+        const char* filial;
+        const char* senha;
+        QStringList mensagens;
+        bool entra;
+    } casos[] = {
+        // (Branch 02 lacks its CNPJ and address: the login asks to complete them.)
+        {"outra filial", "01", "S3NHA",
+         {QStringLiteral("O usuário CIDA só pode entrar na filial 02: a filial 01 escolhida foi trocada por ela."),
+          QStringLiteral("Atualize o cadastro da filial.")},
+         true},
+        {"a própria filial", "02", "S3NHA", {QStringLiteral("Atualize o cadastro da filial.")}, true},
+        {"senha errada", "01", "ERRADA", {QStringLiteral("Senha inválida!")}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        abre();
+        mensagens.registros.clear();
+        // The branch picked with the mouse before the login was confirmed.
+        EXPECT_EQ(entra(QStringLiteral("CIDA"), QString::fromLatin1(c.senha), QString::fromLatin1(c.filial)), c.entra);
+        EXPECT_EQ(mensagens.textos(), c.mensagens);
+        if (c.entra) EXPECT_EQ(CodEmpresaLogada.get(), QStringLiteral("02"));
+    }
+}
+
 TEST_F(TelaSenhaTest, SemFilialAtivaEntraNaFilial00) {
     banco.executa(QStringLiteral("UPDATE FILIAIS SET FILIALATIVA = 'N'"));
     abre();

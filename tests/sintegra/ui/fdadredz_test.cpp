@@ -167,6 +167,7 @@ TEST(DadosReducaoZ, IncluiConsultaAlteraEExclui) {
         j.caixas.respostas = {sim};
         w.BtExcClick();
         EXPECT_EQ(j.caixas.textos(), QStringList{QStringLiteral("Deseja realmente excluir esta Redução Z?")});
+        EXPECT_TRUE(j.caixas.registros[0].padraoNao);  // Enter keeps the row
         EXPECT_EQ(j.linha(QStringLiteral("0001"), QStringLiteral("05/02/2024")).isEmpty(), sim);
         EXPECT_EQ(j.emRepouso(), sim);
         if (!sim) {
@@ -380,7 +381,12 @@ TEST(DadosReducaoZ, PesquisaEConsultaPelaGrade) {
     EXPECT_TRUE(w.EmPesquisa);
     EXPECT_EQ(w.textoPainel(0), QStringLiteral("Pesquisa"));
     EXPECT_TRUE(w.Panel2->isVisible());
-    EXPECT_EQ(w.GridDados->geometry(), QRect(3, 32, 427, 209));
+    // The grid fills the panel under the keys, its columns titled as the fields.
+    EXPECT_TRUE(w.GridDados->isVisible());
+    EXPECT_TRUE(w.Panel2->rect().contains(w.GridDados->geometry()));
+    EXPECT_GT(w.GridDados->geometry().top(), w.DtUltRedPesq->geometry().bottom());
+    EXPECT_EQ(w.GridDados->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Data Redução Z"));
+    EXPECT_EQ(w.GridDados->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Grande Total"));
     EXPECT_EQ(w.GridDados->model()->rowCount(), 0);  // starts empty
     EXPECT_FALSE(w.BtInc->isEnabled());
     EXPECT_TRUE(w.ECFPesq->hasFocus());
@@ -517,5 +523,35 @@ TEST(DadosReducaoZ, ListagemNaPortaByteAByte) {
         linhas += c.corpo;
         const QByteArray impresso = AmbienteImpressao::le(porta);
         ComparaImpressoComHora(impresso, PaginaEpson9(linhas));
+    }
+}
+
+// The questions that would drop what the user typed default to No: Enter
+// keeps the work.
+TEST(DadosReducaoZ, PerguntasDeAbandonoTemNaoComoPadrao) {
+    Janela j(linhaEcf("01", "0001", "2024-02-05", "0012"));
+    TFDadRedZ& w = *j.w;
+    struct Caso {
+        const char* nome;
+        void (TFDadRedZ::*inicia)();
+        void (TFDadRedZ::*pergunta)();
+        QString texto;
+    } casos[] = {
+        {"Cancelar na inclusão", &TFDadRedZ::BtIncClick, &TFDadRedZ::BtCancelarClick,
+         QStringLiteral("Deseja realmente abortar esta operação?")},
+        {"Sair na inclusão", &TFDadRedZ::BtIncClick, &TFDadRedZ::BtSairClick,
+         QStringLiteral("Deseja realmente abortar esta operação e sair?")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        (w.*c.inicia)();
+        j.caixas.registros.clear();
+        j.caixas.respostas = {false};
+        (w.*c.pergunta)();
+        ASSERT_EQ(j.caixas.textos(), QStringList{c.texto});
+        EXPECT_TRUE(j.caixas.registros[0].padraoNao);
+        EXPECT_EQ(w.Opcao, QStringLiteral("I"));  // No: the inclusion goes on
+        j.caixas.respostas = {true};
+        w.BtCancelarClick();
     }
 }

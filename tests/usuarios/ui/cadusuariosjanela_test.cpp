@@ -177,6 +177,7 @@ TEST_F(CadUsuariosJanela, EstadoDeCadaOperacao) {
         EXPECT_EQ(botoes(), "11111100");
         const bool pergunta = P(c.modo) == QLatin1String("I") || P(c.modo) == QLatin1String("A");
         EXPECT_EQ(mensagens.textos(), pergunta ? QStringList{P("Deseja realmente abortar esta operação?")} : QStringList{});
+        if (pergunta) EXPECT_TRUE(mensagens.registros[0].padraoNao);  // Enter keeps the operation
         j.reset();
     }
 }
