@@ -189,7 +189,7 @@ public:
     // the period.
     void VerificaDecretoMG(const QString& dataMudancaST);
 
-    // ---- Invoice utilities of the stages and writers (utilitariosnotas.cpp) ----
+    // ---- Invoice utilities of the stages (utilitariosnotas.cpp) ----
     // The current outgoing item (a row of the items statement, with
     // PrecoUnit, Quantidade, QtdeUnidPadrao and PrecoUnidPadrao): its unit
     // price and quantity, in the product's standard unit when
@@ -208,12 +208,16 @@ public:
     // an incoming invoice; the number of items when it is not among them.
     QString PosicaoItemNota(const QString& codEmpresa, const QString& numeroNf, const QString& codFornec,
                             const QString& codProd);
-    // CodFornec of the supplier with that CNPJ or CPF; empty when none.
+    // CodFornec of the supplier with that CNPJ or CPF, compared by its
+    // digits (a CNPJ kept with its punctuation is the same CNPJ); empty when
+    // none.
     QString CodigoFornecedorPorCNPJ(const QString& cnpj) const;
-    // The number the supplier gave an incoming invoice (NfEntrC.
-    // NumeroNfOriginal of that supplier's invoice numbered so); the number
-    // itself when there is none.
-    QString NumeroNotaOriginal(qint64 numero, const QString& cnpj) const;
+    // The number the supplier gave an incoming invoice (its NumeroNfOriginal,
+    // read with the invoice) as the file writes invoice numbers: its last six
+    // digits. 0 when it has none; one that is not a number is listed as a
+    // divergence of the invoice (documento names it) and gives 0, so that the
+    // invoice keeps its own number.
+    qint64 NumeroNotaOriginal(const QString& numeroNfOriginal, const QString& documento);
     // Charges of the incoming invoice being gathered, per CFOP (emptied by
     // LimpaCfop at the start of each invoice).
     struct TDespesaCfop {
@@ -227,7 +231,7 @@ public:
     // The charges as one register 54 item 999 of the invoice, under the CFOP
     // that carries most of them.
     void GravaDespesasCfop(const QString& cnpj, const QString& modelo, const QString& serie, qint64 numero,
-                           const QString& origem);
+                           const QString& origem, qint64 numeroOriginal = 0);
 
     // ---- Outgoing invoice and product lookups (consultasnotassaida.cpp) ----
     // The alternate recipient of an outgoing invoice: its COMPLNF row (Nome,
@@ -377,10 +381,9 @@ private:
     // Product and material rows for register 75, by code.
     QHash<QString, QSqlRecord> m_cadastroProdutos;
     QHash<QString, QSqlRecord> m_cadastroMateriais;
-    // Suppliers by CNPJ, and the original numbers of each supplier's
-    // incoming invoices (read once per run, when first asked).
+    // Suppliers by the digits of their CNPJ (read once per run, when first
+    // asked).
     mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;
-    mutable QHash<QString, QHash<qint64, QString>> m_numerosOriginais;
     // Outgoing invoice lookups: answers kept for the run, statements
     // prepared once per run.
     QHash<QString, QString> m_produtoVerificado;

@@ -76,6 +76,7 @@ struct TNotaEntrada {
     QString UF;
     qint64 Numero = 0;       // the last six characters of the number
     QString NumeroTexto;     // the same, zero-filled to 6 (for the warnings)
+    qint64 NumeroOriginal = 0;   // the supplier's own number, 0 for none
     QString Modelo;          // two digits, "01" when blank
     QString Serie;
     QString CFOP;            // the CFOP last set
