@@ -432,6 +432,7 @@ void TNotasEntrada::ProcessaNotasEntrada(bool materiais) {
         leItens(nota);
         if (!nota.Itens.empty()) leSomas(nota);
         if (rotaDoCabecalho(nota)) {
+            nota.PeloCabecalho = true;
             rotaCabecalho(nota);
             if (kModelosTransporte.contains(nota.Modelo)) continue;   // no closing pass
         } else {
@@ -491,13 +492,18 @@ void TNotasEntrada::rotaCabecalho(TNotaEntrada& nota) {
         if (outras - c.ICMSubstit > 0) outras -= c.ICMSubstit;
         if (outras - ipi > 0) outras -= ipi;
     }
+    nota.TotalCabecalho = total;
+    nota.BaseCabecalho = base;
+    nota.IpiCabecalho = ipi;
     m_dm.AdicionaRegistro50(TRegistro50{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
                                         .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
                                         .numnf = nota.Numero, .cfop = nota.CFOP, .emitente = QStringLiteral("T"),
                                         .vlrtotal = total, .basecalc = base, .vlricms = icms, .isenta = isenta,
                                         .outras = outras, .aliqicms = nota.Aliquota,
                                         .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
-    if (c.TpOperacao == QLatin1String("D") && (c.BaseIcmsSt > 0 || c.ICMSubstit > 0))
+    if (c.TpOperacao == QLatin1String("D") && (c.BaseIcmsSt > 0 || c.ICMSubstit > 0)) {
+        nota.BaseSTCabecalho = c.BaseIcmsSt;
+        nota.ValorSTCabecalho = c.ICMSubstit;
         m_dm.AdicionaRegistro53(TRegistro53{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
                                             .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
                                             .numnf = nota.Numero, .cfop = nota.CFOP,
@@ -505,6 +511,7 @@ void TNotasEntrada::rotaCabecalho(TNotaEntrada& nota) {
                                             .vlricms = c.ICMSubstit, .situacao = QStringLiteral("N"),
                                             .CodAntecipacao = QStringLiteral(" "),
                                             .NUMNFORIGINAL = nota.NumeroOriginal});
+    }
     if (m_dm.GeraSAPI)
         m_dm.AdicionaRegistro88SP03(TRegistro88SP03{
             .CNPJ = nota.CNPJ, .IE = nota.IE, .DataEntrada = c.Dt_Entrada, .UF = nota.UF, .Modelo = nota.Modelo,
@@ -560,6 +567,24 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
     }
     if (c.Encargos > 0 && minas)
         m_dm.GravaDespesasCfop(nota.CNPJ, nota.Modelo, nota.Serie, nota.Numero, nota.Origem, nota.NumeroOriginal);
+    if (c.FreteNF > 0 && nota.Itens.empty()) {
+        // An invoice without items that went by its items has no register
+        // 50 line for its freight line to belong to.
+        if (!nota.PeloCabecalho) return;
+        // One taken by its totals: the value of its goods (besides its IPI,
+        // the substitution tax of its register 53 line and the freight of
+        // item 991) as item 997, so that its register 54 lines add up to its
+        // register 50 total and hold its base.
+        const double ipi = nota.TotalCabecalho > 0 ? nota.IpiCabecalho : 0;
+        m_dm.AdicionaRegistro54(
+            TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie, .numnf = nota.Numero,
+                        .cfop = nota.CFOP, .cst = cst, .Item = 997, .quantidade = 1,
+                        .valortotal = std::max(0.0, nota.TotalCabecalho - ipi - nota.ValorSTCabecalho - c.FreteNF),
+                        .basecalc = nota.BaseCabecalho, .basesubst = nota.BaseSTCabecalho, .valoripi = ipi,
+                        .aliqicms = nota.BaseCabecalho > 0 ? nota.Aliquota : 0,
+                        .NUMNFORIGINAL = nota.NumeroOriginal},
+            nota.Origem);
+    }
     if (c.FreteNF > 0)
         m_dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,
                                             .numnf = nota.Numero, .cfop = nota.CFOP, .cst = cst, .Item = 991,

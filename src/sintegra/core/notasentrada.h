@@ -83,6 +83,11 @@ struct TNotaEntrada {
     QString CFOPCabecalho;   // the header's, before its state correction
     QString Origem;          // "Produto" or "Materiais"
     double Aliquota = 0;     // the ICMS rate last set, in percent
+    // Taken by its totals (the header route): the values of its register 50
+    // line.
+    bool PeloCabecalho = false;
+    double TotalCabecalho = 0, BaseCabecalho = 0, IpiCabecalho = 0;
+    double BaseSTCabecalho = 0, ValorSTCabecalho = 0;   // of its register 53 line
     // Sums over the items.
     double T = 0, D = 0, Tst = 0;
     bool STPeloProduto = false;   // ST items flagged by the product, not the item

@@ -263,6 +263,49 @@ TEST(SintegraNotasEntrada, RegrasDeEmpresasEDeEstados) {
     }
 }
 
+// Without items, with freight: the freight's item 991 and the goods as item
+// 997 (the invoice less its IPI, its substitution tax of register 53 and the
+// freight), so that the register 54 lines with register 53 add up to the
+// register 50 total and hold its base. An invoice without items that goes
+// by its items (model 65) makes no register 50 line, and so no item line
+// either.
+TEST(SintegraNotasEntrada, SemItensComFreteOSRegistros54SomamONota) {
+    Geracao g(nfEntrC({{"NUMERONF", "'4101'"}, {"TOTALNF", "60"}, {"BASEICM", "50"}, {"TOTALICM", "9"},
+                       {"FRETENF", "10"}}) +
+              nfEntrC({{"NUMERONF", "'4102'"}, {"TOTALNF", "65"}, {"BASEICM", "50"}, {"TOTALICM", "9"},
+                       {"FRETENF", "10"}, {"TOTALIPI", "5"}}) +
+              nfEntrCMat({{"NUMERONF", "'4103'"}, {"TOTALNF", "1230"}, {"OUTRASICM", "1230"}, {"FRETENF", "30"}}) +
+              // A return with substitution tax (register 53) and freight.
+              nfEntrC({{"NUMERONF", "'4105'"}, {"CODOPER", "2"}, {"NOP", "'1202'"}, {"TOTALNF", "75"},
+                       {"BASEICM", "50"}, {"TOTALICM", "9"}, {"ICMSUBSTIT", "15"}, {"FRETENF", "10"}}) +
+              nfEntrC({{"NUMERONF", "'4104'"}, {"MODELO", "'65'"}, {"TOTALNF", "60"}, {"FRETENF", "10"}}));
+    g.gera();
+    const TDMSintegra& dm = *g;
+    EXPECT_EQ(r54(dm, 4101), (QStringList{"991  1102 [] 18.00 | 1.00 10.00 0.00 0.00 0.00 0.00",
+                                          "997  1102 [] 18.00 | 1.00 50.00 0.00 50.00 0.00 0.00"}));
+    EXPECT_EQ(r54(dm, 4102), (QStringList{"991  1102 [] 18.00 | 1.00 10.00 0.00 0.00 0.00 0.00",
+                                          "997  1102 [] 18.00 | 1.00 50.00 0.00 50.00 0.00 5.00"}));
+    EXPECT_EQ(r54(dm, 4103), (QStringList{"991  1102 [] 0.00 | 1.00 30.00 0.00 0.00 0.00 0.00",
+                                          "997  1102 [] 0.00 | 1.00 1200.00 0.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(r54(dm, 4105), (QStringList{"991  1202 [] 18.00 | 1.00 10.00 0.00 0.00 0.00 0.00",
+                                          "997  1202 [] 18.00 | 1.00 50.00 0.00 50.00 0.00 0.00"}));
+    for (qint64 numero : {4101, 4102, 4103, 4105}) {
+        SCOPED_TRACE(numero);
+        double total50 = 0, base50 = 0, total54 = 0, base54 = 0;
+        for (const TRegistro50& l : dm.Tipo50)
+            if (l.numnf == numero) total50 += l.vlrtotal, base50 += l.basecalc;
+        for (const TRegistro54& l : dm.Tipo54)
+            if (l.numnf == numero) total54 += l.valortotal + l.valoripi, base54 += l.basecalc;
+        // The substitution tax is in register 53, not in the items.
+        for (const TRegistro53& l : dm.Tipo53)
+            if (l.numnf == numero) total54 += l.vlricms;
+        EXPECT_DOUBLE_EQ(total54, total50);
+        EXPECT_DOUBLE_EQ(base54, base50);
+    }
+    EXPECT_TRUE(r50(dm, 4104).isEmpty());
+    EXPECT_TRUE(r54(dm, 4104).isEmpty());
+}
+
 // The number the supplier gave an invoice goes with the lines of that
 // invoice only. The supplier is also a customer (the same CNPJ, kept with its
 // punctuation): the branch's own invoice 004001 to it keeps its number,
