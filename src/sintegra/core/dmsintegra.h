@@ -202,7 +202,8 @@ public:
     // Corrects NotaCFOP against the partner's state (NotaUF) and lists a
     // warning when it changes it.
     void VerificaNaturezaEstado();
-    // ICMS relieved on the items of an outgoing invoice (0 when none).
+    // ICMS relieved on the items of an outgoing invoice (0 when none); its
+    // items are taken as AbreItensNfSaida takes them.
     double TotalIcmsDesonerado(const QString& codEmpresa, const QString& numNf, const QString& serie);
     // Position (from 1) of the first item of the product among the items of
     // an incoming invoice; the number of items when it is not among them.
@@ -238,7 +239,8 @@ public:
     // CGCCPF, InscEst, Estado); none when the invoice has none.
     std::optional<QSqlRecord> BuscaComplNf(const QString& codEmpresa, const QString& numNf, const QString& serie);
     // Whether the invoice belongs to an order of type "56" (a sale already
-    // registered on a fiscal printer).
+    // registered on a fiscal printer): its NFEPEDI rows under the series as
+    // the invoice keeps it or its normal form.
     bool NotaPedidoImportacao(const QString& codEmpresa, const QString& numNf, const QString& serie);
     // Whether the branch's invoice has items (the series as stored).
     bool NotaSaidaTemItens(const QString& numNf, const QString& serie);
@@ -248,11 +250,12 @@ public:
     bool UsaICMSFreteEstado();
     // The items of the branch's outgoing invoice: every NFSAIDI column, and
     // PrecoUnidPadrao, TotDesc, Total, IsentoOutras (of CST), SubsTribSaida,
-    // Substrib and LucroSubstrib (of PRODUTO). Looked up under the
-    // normalised series, then under the series as given.
+    // Substrib and LucroSubstrib (of PRODUTO). Read once, under the series
+    // as the invoice keeps it (serie) or its normal form, the invoice's own
+    // series first.
     std::vector<QSqlRecord> AbreItensNfSaida(const QString& numNf, const QString& serie);
     // The invoice's customer is in a state whose ICMS base is reduced by the
-    // discount (ESTADOS.DESCABATEICMS = 1).
+    // discount (ESTADOS.DESCABATEICMS = 1); serie as the invoice keeps it.
     bool DescAbateICMSEstado(const QString& numNf, const QString& serie);
     // False when the invoice's IPI base exceeds its net value (the item's
     // discount not taken off the IPI base); see consultasnotassaida.cpp.

@@ -14,6 +14,7 @@
 #include "sintegra/core/consultas.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 using namespace sintegra;
 
@@ -69,18 +70,28 @@ void TDMSintegra::VerificaNaturezaEstado() {
 
 double TDMSintegra::TotalIcmsDesonerado(const QString& codEmpresa, const QString& numNf, const QString& serie) {
     try {
+        // The invoice's items under its series as it keeps it or in the
+        // suite's letter form ("1" or "01", "910" or "A0"), as its items are
+        // read: those of its own series when both hold items.
         if (!m_qIcmsDesonerado)
             m_qIcmsDesonerado = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
-                "SELECT SUM(VLRICMSDESONERADO) FROM NFSAIDI WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf "
-                "AND SERIE = :PSerie AND ICMSDESONERADO = 1 AND VLRICMSDESONERADO > 0")));
+                "SELECT SERIE, SUM(CASE WHEN ICMSDESONERADO = 1 AND VLRICMSDESONERADO > 0 THEN VLRICMSDESONERADO "
+                "ELSE 0 END) FROM NFSAIDI WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf "
+                "AND SERIE IN (:PSerie, :PSerieNormalizada) GROUP BY SERIE")));
         QSqlQuery& q = *m_qIcmsDesonerado;
         q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
         q.bindValue(QStringLiteral(":PNumNf"), numNf);
-        q.bindValue(QStringLiteral(":PSerie"), TFuncoesGerais::NormalizaSerie(serie, true, false));
+        q.bindValue(QStringLiteral(":PSerie"), serie);
+        q.bindValue(QStringLiteral(":PSerieNormalizada"), TFuncoesGerais::NormalizaSerie(serie, true, false));
         Executa(q);
-        const double total = q.next() ? q.value(0).toDouble() : 0.0;
+        std::optional<double> propria, normalizada;
+        while (q.next()) {
+            const double soma = q.value(1).toDouble();
+            if (Apara(q.value(0).toString()) == Apara(serie)) propria = soma;
+            else normalizada = soma;
+        }
         q.finish();
-        return total;
+        return propria.value_or(normalizada.value_or(0.0));
     } catch (const std::exception& e) {
         relanca(e);
     }

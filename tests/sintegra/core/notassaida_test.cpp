@@ -658,7 +658,7 @@ TEST(SintegraNotasSaida, NumeroQueNaoESoDeAlgarismosParaAGeracao) {
 
 TEST(SintegraNotasSaida, ItensGuardadosComASerieComoEstaNaNota) {
     // The invoice and its items under the series as typed ("1"): the items
-    // are found on the second look-up and share the invoice's charges.
+    // are found and share the invoice's charges.
     Modulo m(nota("001401", {{"SERIE", "'1'"}, {"SEGURO", "10"}, {"TOTALNF", "160"}}) +
              item("001401", {{"SERIE", "'1'"}}) +
              item("001401", {{"SERIE", "'1'"}, {"CODPROD", "'200'"}, {"PRECOUNIT", "50"}, {"TOTALRATEADO", "50"}}));
@@ -742,4 +742,30 @@ TEST(SintegraNotasSaida, LinhasDoRegistro54SomamATotalEABaseDoRegistro50) {
     EXPECT_DOUBLE_EQ(item54(1504, 991).basecalc, 10);
     EXPECT_DOUBLE_EQ(item54(1506, 997).valortotal, 100);
     EXPECT_DOUBLE_EQ(item54(1506, 997).basesubst, 140);
+}
+
+// An invoice kept under the series "1" (not "01"): the customer state's
+// rule on discounts and the fiscal-printer order are its own, and its items
+// are read once.
+TEST(SintegraNotasSaida, SerieUmComoANotaGuarda) {
+    Modulo m(
+        "INSERT INTO ESTADOS (ESTADO, ALIQICM, DESCABATEICMS) VALUES ('PR', 12, 1);"
+        "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('PR', 'Cliente PR', 'J', '44444444000144', '1234', 'PR', '10');" +
+        // A discount of 10 on an item of 100 to a state whose base takes the
+        // discount off: base 90.
+        nota("001601", {{"SERIE", "'1'"}, {"TOTALNF", "90"}, {"CODCLIENTE", "'PR'"}, {"NOP", "'6102'"}}) +
+        item("001601", {{"SERIE", "'1'"}, {"CFOP", "'6102'"}, {"ALIQICM", "12"}, {"TOTDESCITEM", "10"}}) +
+        // A note for a sale already on a fiscal printer, through its order.
+        nota("001602", {{"SERIE", "'1'"}}) + item("001602", {{"SERIE", "'1'"}}) +
+        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '001602', '1', 'X', '56');");
+    m.gera();
+    const auto desconto = daNota(m->Tipo50, 1601);
+    ASSERT_EQ(desconto.size(), 1u);
+    EXPECT_DOUBLE_EQ(desconto[0].basecalc, 90);
+    EXPECT_DOUBLE_EQ(desconto[0].vlricms, 10.8);
+    const auto cupom = daNota(m->Tipo50, 1602);
+    ASSERT_EQ(cupom.size(), 1u);
+    EXPECT_DOUBLE_EQ(cupom[0].vlrtotal + cupom[0].basecalc + cupom[0].vlricms, 0);
+    EXPECT_TRUE(daNota(m->Tipo54, 1602).empty());
 }

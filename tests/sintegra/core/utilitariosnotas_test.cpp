@@ -96,9 +96,10 @@ TEST(SintegraUtilitarios, IcmsDesoneradoDaNotaDeSaida) {
         "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
         " VALUES ('01', '000123', 'A0', 1, 1, 4)"));
     EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000123", "A"), 12.75);
-    // The series is looked up in the suite's letter form: 910 is "A0".
+    // The items under the suite's letter form of the series (910 is "A0"),
+    // or under the series as the invoice keeps it ("1", not "01").
     EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000123", "910"), 4.0);
-    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000124", "1"), 0.0);   // "1" is "01"
+    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000124", "1"), 7.0);
     EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000125", "A"), 0.0);
     // A database error comes back with the kind of error after the message.
     Modulo semTabela(QStringLiteral("DROP TABLE NFSAIDI"));
