@@ -276,12 +276,14 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             n.Aliquota = 0;
         }
 
-        // 16. CST: the CSOSN of a Simples Nacional branch, else the tax code.
+        // 16. CST: the CSOSN of a Simples Nacional branch, else the tax code,
+        // each as its last three digits (a CSOSN kept with the goods' origin
+        // in front, "0102", is CSOSN 102).
         const QString csosn = item.texto("CODCSOSN");
         const QString codTribut = item.texto("CODTRIBUT");
-        n.CST = regimeSimples && !csosn.isEmpty() ? csosn
+        n.CST = regimeSimples && !csosn.isEmpty() ? ZeroEsquerda(csosn, 3)
                 : codTribut.isEmpty()             ? QStringLiteral("000")
-                                                  : codTribut;
+                                                  : ZeroEsquerda(codTribut, 3);
 
         // 17 to 19.
         if (n.IcmsDesonerado > 0) isenta += n.IcmsDesonerado;

@@ -435,7 +435,7 @@ TEST(SintegraNotasSaida, ValoresDosItens) {
     const auto i701 = daNota(m->Tipo54, 701).at(0);
     EXPECT_EQ(i701.Item, 1);
     EXPECT_EQ(i701.codprod, "100");
-    EXPECT_EQ(i701.cst, "00");
+    EXPECT_EQ(i701.cst, "000");   // the tax code zero-filled to 3
     EXPECT_DOUBLE_EQ(i701.valortotal, 100);
     EXPECT_DOUBLE_EQ(i701.basecalc, 100);
     EXPECT_DOUBLE_EQ(i701.aliqicms, 18);
@@ -768,4 +768,23 @@ TEST(SintegraNotasSaida, SerieUmComoANotaGuarda) {
     ASSERT_EQ(cupom.size(), 1u);
     EXPECT_DOUBLE_EQ(cupom[0].vlrtotal + cupom[0].basecalc + cupom[0].vlricms, 0);
     EXPECT_TRUE(daNota(m->Tipo54, 1602).empty());
+}
+
+// A branch of the Simples Nacional reports the items' CSOSN as their CST,
+// as three digits: a CSOSN kept with the goods' origin in front ("0102") is
+// 102, with nothing listed as not fitting the file.
+TEST(SintegraNotasSaida, CsosnDeQuatroPosicoes) {
+    Modulo m(
+        "UPDATE FILIAIS SET REGIMETRIBUTARIO = 'S';" + nota("001701", {{"TOTALNF", "300"}}) +
+        item("001701", {{"CODCSOSN", "'0102'"}}) + item("001701", {{"CODPROD", "'200'"}, {"CODCSOSN", "'101'"}}) +
+        item("001701", {{"CODCSOSN", "''"}}));
+    m.gera();
+    QStringList csts;
+    for (const TRegistro54& l : daNota(m->Tipo54, 1701)) csts << l.cst;
+    EXPECT_EQ(csts, (QStringList{"102", "101", "000"}));
+    const ArquivoSintegra a = m.grava();
+    QStringList doArquivo;
+    for (const QString& l : a.doTipo("54")) doArquivo << l.mid(31, 3);
+    EXPECT_EQ(doArquivo, (QStringList{"102", "101", "000"}));
+    EXPECT_TRUE(a.divergencias.isEmpty()) << a.divergencias.join('\n').toStdString();
 }
