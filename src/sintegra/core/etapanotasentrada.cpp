@@ -425,7 +425,8 @@ void TNotasEntrada::ProcessaNotasEntrada(bool materiais) {
             m_dm.AdicionaMensagem(QStringLiteral("Cidade do fornecedor ") + c.Nome + QStringLiteral(" não foi encontrada!!!"));
         m_dm.AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('F') + Apara(c.CodFornec),
                                         .InsEmp = c.CGCCPF, .Descricao = c.Nome, .Endereco = c.Endereco,
-                                        .Bairro = c.Bairro, .Cidade = c.Cidade, .UF = c.Estado, .Fax = c.Fax,
+                                        .Bairro = c.Bairro, .Cidade = c.Cidade, .UF = c.Estado, .Fone = c.Fone,
+                                        .Fax = c.Fax,
                                         .InsEst = c.InscEst, .Especie = QStringLiteral("NF"), .Serie = c.Serie,
                                         .Numero = c.NumeroNf, .Tipo = QStringLiteral("E"), .CEP = c.CEP},
                           m_dm.GeraIntegTron);

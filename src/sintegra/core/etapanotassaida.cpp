@@ -460,7 +460,7 @@ QSqlQuery consultaNotas(TDMSintegra& dm) {
         "O.FRETEINCIDEICMS, O.DEVCMP, O.OUTRASDESPESASTRIBUTADAS, O.NOTACOMPLEMENTODIFAL, O.IPIINCIDEFRETE, "
         "O.IPINFNAODESTACA, "
         "CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, CL.PESSOA_FJ, CI.CIDADE, "
-        "C.CODCLIENTE, CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FAX, "
+        "C.CODCLIENTE, CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FONE, CL.FAX, "
         "COALESCE((SELECT FIRST 1 P.CODPEDIDO FROM PEDIDOC P WHERE %2), '') AS CODPEDIDO, "
         "(SELECT FIRST 1 P.TIPOPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS TIPOPEDIDOIMPORTADO, "
         "(SELECT FIRST 1 P.CODPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS CODPEDIDOIMPORTADO, "
@@ -550,7 +550,8 @@ void TDMSintegra::GeraNotasSaida() {
         AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('C') + Apara(n.texto("CODCLIENTE")),
                                    .InsEmp = n.texto("CGCCPF"), .Descricao = n.texto("NOME"),
                                    .Endereco = n.texto("ENDERECO"), .Bairro = n.texto("BAIRRO"),
-                                   .Cidade = n.texto("CIDADE"), .UF = n.texto("ESTADO"), .Fax = n.texto("FAX"),
+                                   .Cidade = n.texto("CIDADE"), .UF = n.texto("ESTADO"),
+                                   .Fone = n.texto("FONE"), .Fax = n.texto("FAX"),
                                    .InsEst = n.texto("INSCEST"), .Especie = QStringLiteral("NF"), .Serie = n.Serie,
                                    .Numero = n.NumNf, .Tipo = QStringLiteral("S"), .CEP = n.texto("CEP")},
                      GeraIntegTron);
