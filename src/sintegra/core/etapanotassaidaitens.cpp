@@ -305,8 +305,10 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             n.CFOP.mid(1, 2) != QLatin1String("35") && !difal)
             LinhaRegistro50(dm, n, V, B, icms, isenta, outras, n.Aliquota);
 
-        // 21. Register 51.
-        if (geraLivroIPI != QLatin1String("2") && dm.UsarIPI) {
+        // 21. Register 51, for invoices: a transport document (model 57, or
+        // a CFOP of the x35 group) goes to register 70 and has no IPI.
+        const bool transporte = n.ModeloNf == QLatin1String("57") || n.CFOP.mid(1, 2) == QLatin1String("35");
+        if (geraLivroIPI != QLatin1String("2") && dm.UsarIPI && !transporte) {
             aliquotaIPI = arredonda(aliqIPI);
             if (!importacaoComBase) {
                 isentaIPI = outrasIPI = 0;

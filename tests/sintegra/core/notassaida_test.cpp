@@ -788,3 +788,14 @@ TEST(SintegraNotasSaida, CsosnDeQuatroPosicoes) {
     EXPECT_EQ(doArquivo, (QStringList{"102", "101", "000"}));
     EXPECT_TRUE(a.divergencias.isEmpty()) << a.divergencias.join('\n').toStdString();
 }
+
+// A transport document issued by a branch that pays IPI goes to register 70
+// only: no register 51 line of IPI for it.
+TEST(SintegraNotasSaida, DocumentoDeTransporteSemRegistro51) {
+    Modulo m("UPDATE FILIAIS SET USARIPI = 'S';" + nota("001801", {{"MODELO", "'57'"}, {"NOP", "'5353'"}}) +
+             item("001801", {{"CFOP", "'5353'"}}) + nota("001802") + item("001802"));
+    m.gera();
+    EXPECT_EQ(daNota(m->Tipo70, 1801).size(), 1u);
+    EXPECT_TRUE(daNota(m->Tipo51, 1801).empty());
+    EXPECT_EQ(daNota(m->Tipo51, 1802).size(), 1u);
+}
