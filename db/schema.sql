@@ -2113,10 +2113,11 @@ CREATE TABLE VERSAOEXEKESTRO (
 );
 
 -- The XML side file for the Tron accounting product reads the customer's
--- address of the outgoing invoices.
+-- address and telephone of the outgoing invoices.
 ALTER TABLE CLIENTE ADD ENDERECO VARCHAR(60);
 ALTER TABLE CLIENTE ADD BAIRRO VARCHAR(60);
 ALTER TABLE CLIENTE ADD CEP VARCHAR(10);
+ALTER TABLE CLIENTE ADD FONE VARCHAR(20);
 ALTER TABLE CLIENTE ADD FAX VARCHAR(20);
 -- The monthly fiscal alert: the alert and mail settings of a company, the
 -- users to remind (both kept by the suite) and the months generated (one row

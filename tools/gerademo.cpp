@@ -294,6 +294,10 @@ private:
                              {"FILIALATIVA", QStringLiteral("S")}, {"USARIPI", QStringLiteral("N")}});
         g.insere("PARADIVEMP", {{"ID_CODEMPRESA", m_f02.codigo}, {"ID_DESCRICAO", QStringLiteral("GERADECRETO47547")},
                                 {"TIPO", QStringLiteral("I")}, {"CAMPOINTEGER", 1}});
+        // Both branches issue NF-e (production environment): their invoices
+        // with an NF-e complement are model 55.
+        for (const Filial* f : {&m_f01, &m_f02})
+            g.insere("PARANFE", {{"CODEMPRESA", f->codigo}, {"TIPOAMBIENTE", 1}});
     }
 
     QSqlQuery consultaFilial(const QString& codigo) {
@@ -430,6 +434,7 @@ private:
         double quantidade;
         qint64 total, base, icms, ipi;
         QString cfop, cst;
+        double aliquota;   // the ICMS rate applied, as the invoice states it
     };
 
     QString cfopSaida(const QString& ufCliente, const Produto& p) const {
@@ -445,11 +450,12 @@ private:
         qint64 total = 0, base = 0, icms = 0, ipi = 0;
         for (int i = 0; i < itens; ++i) {
             const Produto& p = produtoDeMercadoria();
-            ItemNota it{&p, static_cast<double>(a.entre(1, 12)), 0, 0, 0, 0, QString(), p.cst};
+            ItemNota it{&p, static_cast<double>(a.entre(1, 12)), 0, 0, 0, 0, QString(), p.cst, 0.0};
             it.total = std::llround(it.quantidade * static_cast<double>(p.preco));
             it.cfop = cfopFixo.isEmpty() ? cfopSaida(ufCliente, p) : cfopFixo;
             const bool st = p.cst == QLatin1String("060");
             const double aliquota = st ? 0.0 : ufCliente == f.uf ? p.aliquota : std::min(p.aliquota, 12.0);
+            it.aliquota = aliquota;
             it.base = aliquota > 0 ? it.total : 0;
             it.icms = percentual(it.base, aliquota);
             it.ipi = percentual(it.total, p.aliquotaIPI);
@@ -475,7 +481,7 @@ private:
                                  {"CODTRIBUT", st ? QStringLiteral("060") : QStringLiteral("000")},
                                  {"QUANTIDADE", it.quantidade}, {"QTDEUNIDPADRAO", it.quantidade},
                                  {"PRECOUNIT", reais(it.p->preco)}, {"TOTALRATEADO", reais(it.total)},
-                                 {"ALIQICM", it.base > 0 ? reais(it.icms * 10000 / std::max<qint64>(it.base, 1)) : 0.0},
+                                 {"ALIQICM", it.aliquota},
                                  {"BASEICM", 100.0}, {"VLRBASEICMS", reais(it.base)}, {"VLRICMS", reais(it.icms)},
                                  {"ALIQIPI", it.p->aliquotaIPI}, {"VALORIPI", reais(it.ipi)}});
         }
@@ -541,14 +547,15 @@ private:
                           bool comFrete) {
         const QString dentro = f.uf == filial.uf ? QStringLiteral("1") : QStringLiteral("2");
         qint64 total = 0, base = 0, icms = 0, st = 0;
-        struct Item { const Produto* p; double q; qint64 total, base, icms, st; };
+        struct Item { const Produto* p; double q; qint64 total, base, icms, st; double aliquota; };
         std::vector<Item> lista;
         for (int i = 0; i < itens; ++i) {
             const Produto& p = produtoDeMercadoria();
-            Item it{&p, static_cast<double>(a.entre(5, 60)), 0, 0, 0, 0};
+            Item it{&p, static_cast<double>(a.entre(5, 60)), 0, 0, 0, 0, 0.0};
             const qint64 custo = p.preco * 55 / 100 + 1;
             it.total = std::llround(it.q * static_cast<double>(custo));
             const double aliquota = f.uf == filial.uf ? p.aliquota : std::min(p.aliquota, 12.0);
+            it.aliquota = aliquota;
             it.base = it.total;
             it.icms = percentual(it.base, aliquota);
             if (p.cst == QLatin1String("060")) it.st = percentual(it.total, 7.2);
@@ -586,7 +593,7 @@ private:
                                  {"DESCPERC", 0.0}, {"CFOP", dentro + (ehST ? QStringLiteral("403") : QStringLiteral("102"))},
                                  {"CODTRIBUT", ehST ? QStringLiteral("060") : QStringLiteral("000")},
                                  {"TIPOFISC", QStringLiteral("0")}, {"BASEICM", 100.0},
-                                 {"ALIQICM", it.base > 0 ? std::round(10000.0 * static_cast<double>(it.icms) / static_cast<double>(it.base)) / 100.0 : 0.0},
+                                 {"ALIQICM", it.aliquota},
                                  {"ALIQIPI", 0.0}, {"NAOGERACREDITOICMS", QStringLiteral("N")},
                                  {"SUBSTRIB", ehST ? QStringLiteral("S") : QStringLiteral("N")},
                                  {"VLRBASEICMS", reais(it.base)}, {"VLRICMS", reais(it.icms)},
@@ -777,7 +784,7 @@ private:
     void especiais() {
         const Filial& f = m_f01;
         const Parceiro& sp = m_clientes[0];
-        const Parceiro& rj = m_clientes[3];
+        const Parceiro& rj = m_clientes[2];   // the first customer in Rio de Janeiro
         qint64 numero = m_proximaNFe;
         auto proxima = [&numero] { return zeros(numero++, 6); };
         auto nfe = [&](const QString& num, const char* status, const char* proc) {
@@ -801,7 +808,7 @@ private:
         semItens(proxima(), dia(5), 1, sp, QStringLiteral("5405"), "N", 65430, 0, 0,
                  {{"BASESUBSTRIB", 820.0}, {"TOTALICMSSUBSTRIB", 54.3}});
         semItens(proxima(), dia(5), 1, sp, QStringLiteral("5102"), "S", 9610, 9610, 1730, {});
-        semItens(proxima(), dia(21), 1, rj, QStringLiteral("6102"), "N", 231890, 220000, 26400,
+        semItens(proxima(), dia(21), 1, rj, QStringLiteral("6102"), "N", 231889, 220000, 26400,
                  {{"FRETE", 80.1}, {"SEGURO", 25.3}, {"OUTRASDESPESAS", 13.49}, {"TIPOFRETE", QStringLiteral("0")}});
         semItens(proxima(), dia(22), 1, Parceiro{QStringLiteral("900001"), QStringLiteral("EX")}, QStringLiteral("7102"),
                  "N", 230000, 0, 0, {});
@@ -835,7 +842,8 @@ private:
         // invoiced by an NF-e.
         {
             QSqlQuery q(QSqlDatabase::database(m_nomeConexao));
-            q.prepare(QStringLiteral("SELECT FIRST 1 V.CUPOM, V.CODPROD, V.VLRUNIT FROM VENDPDV V "
+            q.prepare(QStringLiteral("SELECT FIRST 1 V.CUPOM, V.CODPROD, V.VLRUNIT, V.ALIQICMS, V.CODALIQICMS "
+                                     "FROM VENDPDV V "
                                      "JOIN ENCERRA E ON E.CODEMPRESA = V.CODEMPRESA AND E.PDV = V.PDV AND E.CUPOM = V.CUPOM "
                                      "WHERE V.CODEMPRESA = ? AND V.PDV = '0001' AND V.CANCELADO = 'N' AND E.CANCELADO = 'N' "
                                      "ORDER BY V.CUPOM, V.ITEM"));
@@ -843,18 +851,28 @@ private:
             if (!q.exec() || !q.next()) throw Erro(QStringLiteral("Sem cupom para a devolução."));
             const QString cupom = q.value(0).toString(), produto = q.value(1).toString();
             const double preco = q.value(2).toDouble();
+            // The return carries the sale's tax: its rate, or substitution
+            // tax (no ICMS of its own), or none.
+            const double aliquota = q.value(3).toDouble();
+            const bool st = q.value(4).toString() == QLatin1String("FF");
+            const QString cfop = st ? QStringLiteral("1411") : QStringLiteral("1202");
             const QString num = proxima();
             g.insere("PEDIDOC", {{"CODEMPRESA", f.codigo}, {"CODPEDIDO", QStringLiteral("007740")}, {"TIPOPEDIDO", QStringLiteral("51")},
                                  {"CODCLIENTE", sp.codigo}, {"CODPEDIDODEVOLUCAO", QStringLiteral("1") + cupom},
                                  {"TIPOPEDIDODEVOLUCAO", QStringLiteral("56")}, {"FATURADO", QStringLiteral("S")},
                                  {"DATAPEDIDO", dia(19)}});
-            const qint64 total = std::llround(preco * 100), icms = percentual(total, 18);
-            semItens(num, dia(19), 3, sp, QStringLiteral("1202"), "N", total, total, icms,
+            const qint64 total = std::llround(preco * 100), base = aliquota > 0 ? total : 0;
+            const qint64 icms = percentual(base, aliquota);
+            semItens(num, dia(19), 3, sp, cfop, "N", total, base, icms,
                      {{"CODPEDIDO", QStringLiteral("007740")}, {"TIPOPEDIDO", QStringLiteral("51")}});
             g.insere("NFSAIDI", {{"CODEMPRESA", f.codigo}, {"NUMNF", num}, {"SERIE", QStringLiteral("1")}, {"ITEM", 1},
-                                 {"CODPROD", produto}, {"CFOP", QStringLiteral("1202")}, {"CODTRIBUT", QStringLiteral("000")},
+                                 {"CODPROD", produto}, {"CFOP", cfop},
+                                 {"CODTRIBUT", st             ? QStringLiteral("060")
+                                               : aliquota > 0 ? QStringLiteral("000")
+                                                              : QStringLiteral("040")},
                                  {"QUANTIDADE", 1.0}, {"QTDEUNIDPADRAO", 1.0}, {"PRECOUNIT", preco}, {"TOTALRATEADO", preco},
-                                 {"ALIQICM", 18.0}, {"BASEICM", 100.0}, {"VLRBASEICMS", preco}, {"VLRICMS", reais(icms)},
+                                 {"ALIQICM", aliquota}, {"BASEICM", 100.0}, {"VLRBASEICMS", reais(base)},
+                                 {"VLRICMS", reais(icms)},
                                  {"CODPEDIDO", QStringLiteral("007740")}, {"TIPOPEDIDO", QStringLiteral("51")}});
         }
         // 88STES and 88STITNF: a product with substitution tax bought in
@@ -992,7 +1010,7 @@ private:
         // has something to leave out of branch 01's file.
         for (int i = 0; i < std::max(4, m_tamanho / 20); ++i) {
             const QString n = zeros(200 + i, 6);
-            gravaNotaSaida(f, n, QStringLiteral("1"), QStringLiteral("55"), dia(1 + i % 29), 1, m_clientes[4].codigo,
+            gravaNotaSaida(f, n, QStringLiteral("1"), QStringLiteral("55"), dia(1 + i % 29), 1, m_clientes[3].codigo,
                            QStringLiteral("MG"), 10, false);
             g.insere("COMPLNFE", {{"CODEMPRESA", f.codigo}, {"NUMNF", n}, {"SERIE", QStringLiteral("1")},
                                   {"STATUS", QStringLiteral("A")}, {"STATUSPROC", QStringLiteral("100")}});

@@ -44,12 +44,16 @@ std::optional<QSqlRecord> TDMSintegra::BuscaComplNf(const QString& codEmpresa, c
 }
 
 bool TDMSintegra::NotaPedidoImportacao(const QString& codEmpresa, const QString& numNf, const QString& serie) {
+    // The invoice's orders under its series as the invoice keeps it, or in
+    // the suite's normal form ("1" or "01").
     QSqlQuery& q = preparada(m_qPedidoImportacao, CnVeltraxLocal(), QStringLiteral(
         "SELECT FIRST 1 CODPEDIDO FROM NFEPEDI "
-        "WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf AND SERIE = :PSerie AND TIPOPEDIDO = '56'"));
+        "WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf AND SERIE IN (:PSerie, :PSerieNormalizada) "
+        "AND TIPOPEDIDO = '56'"));
     q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
     q.bindValue(QStringLiteral(":PNumNf"), numNf);
-    q.bindValue(QStringLiteral(":PSerie"), TFuncoesGerais::NormalizaSerie(serie, true, false));
+    q.bindValue(QStringLiteral(":PSerie"), serie);
+    q.bindValue(QStringLiteral(":PSerieNormalizada"), TFuncoesGerais::NormalizaSerie(serie, true, false));
     Executa(q);
     const bool achou = q.next();
     q.finish();
@@ -81,7 +85,10 @@ bool TDMSintegra::UsaICMSFreteEstado() {
 
 std::vector<QSqlRecord> TDMSintegra::AbreItensNfSaida(const QString& numNf, const QString& serie) {
     // The tax code and the product are looked up one value at a time, so
-    // that an item is never read twice.
+    // that an item is never read twice. The items are read once, under the
+    // invoice's series as the invoice keeps it or in the suite's normal form
+    // ("1" or "01"); should both hold items, those of the invoice's own
+    // series are its items.
     QSqlQuery& q = preparada(m_qItensSaida, CnVeltraxLocal(), QStringLiteral(
         "SELECT I.*, "
         "CASE WHEN I.QTDEUNIDPADRAO > 0 THEN I.PRECOUNIT * I.QUANTIDADE / I.QTDEUNIDPADRAO "
@@ -93,23 +100,24 @@ std::vector<QSqlRecord> TDMSintegra::AbreItensNfSaida(const QString& numNf, cons
         "(SELECT FIRST 1 P.SUBSTRIBSAIDA FROM PRODUTO P WHERE P.CODPROD = I.CODPROD) AS SUBSTRIBSAIDA, "
         "(SELECT FIRST 1 P.SUBSTRIB FROM PRODUTO P WHERE P.CODPROD = I.CODPROD) AS PRODUTOSUBSTRIB, "
         "(SELECT FIRST 1 P.LUCROSUBSTRIB FROM PRODUTO P WHERE P.CODPROD = I.CODPROD) AS PRODUTOLUCROSUBSTRIB "
-        "FROM NFSAIDI I WHERE I.CODEMPRESA = :PCodEmpresa AND I.NUMNF = :PNumNf AND I.SERIE = :PSerie"));
-    std::vector<QSqlRecord> itens;
-    auto le = [&](const QString& s) {
-        q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
-        q.bindValue(QStringLiteral(":PNumNf"), numNf);
-        q.bindValue(QStringLiteral(":PSerie"), s);
-        Executa(q);
-        while (q.next()) itens.push_back(sintegra::Registro(q));
-        q.finish();
-    };
-    const QString normalizada = TFuncoesGerais::NormalizaSerie(serie, true, false);
-    le(normalizada);
-    if (itens.empty() && normalizada != serie) le(serie);
-    return itens;
+        "FROM NFSAIDI I WHERE I.CODEMPRESA = :PCodEmpresa AND I.NUMNF = :PNumNf "
+        "AND I.SERIE IN (:PSerie, :PSerieNormalizada)"));
+    q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
+    q.bindValue(QStringLiteral(":PNumNf"), numNf);
+    q.bindValue(QStringLiteral(":PSerie"), serie);
+    q.bindValue(QStringLiteral(":PSerieNormalizada"), TFuncoesGerais::NormalizaSerie(serie, true, false));
+    Executa(q);
+    std::vector<QSqlRecord> propria, normalizada;
+    while (q.next()) {
+        const QSqlRecord r = sintegra::Registro(q);
+        (Apara(Texto(r, QStringLiteral("SERIE"))) == Apara(serie) ? propria : normalizada).push_back(r);
+    }
+    q.finish();
+    return propria.empty() ? normalizada : propria;
 }
 
 bool TDMSintegra::DescAbateICMSEstado(const QString& numNf, const QString& serie) {
+    // The invoice's own row, under its series as it keeps it.
     QSqlQuery& q = preparada(m_qDescAbate, CnVeltraxLocal(), QStringLiteral(
         "SELECT FIRST 1 E.DESCABATEICMS FROM NFSAIDC N "
         "INNER JOIN CLIENTE C ON C.CODCLIENTE = N.CODCLIENTE "
@@ -117,7 +125,7 @@ bool TDMSintegra::DescAbateICMSEstado(const QString& numNf, const QString& serie
         "WHERE N.CODEMPRESA = :PCodEmpresa AND N.NUMNF = :PNumNf AND N.SERIE = :PSerie"));
     q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
     q.bindValue(QStringLiteral(":PNumNf"), numNf);
-    q.bindValue(QStringLiteral(":PSerie"), TFuncoesGerais::NormalizaSerie(serie, true, false));
+    q.bindValue(QStringLiteral(":PSerie"), serie);
     Executa(q);
     const bool abate = q.next() && q.value(0).toInt() == 1;
     q.finish();

@@ -60,7 +60,6 @@ void TDMSintegra::LimpaTabelas() {
     m_cadastroProdutos.clear();
     m_cadastroMateriais.clear();
     m_fornecedoresPorCnpj.reset();
-    m_numerosOriginais.clear();
     cdsCfop.clear();
     m_produtoVerificado.clear();
     m_codigoTabSef.clear();

@@ -189,7 +189,7 @@ public:
     // the period.
     void VerificaDecretoMG(const QString& dataMudancaST);
 
-    // ---- Invoice utilities of the stages and writers (utilitariosnotas.cpp) ----
+    // ---- Invoice utilities of the stages (utilitariosnotas.cpp) ----
     // The current outgoing item (a row of the items statement, with
     // PrecoUnit, Quantidade, QtdeUnidPadrao and PrecoUnidPadrao): its unit
     // price and quantity, in the product's standard unit when
@@ -202,18 +202,23 @@ public:
     // Corrects NotaCFOP against the partner's state (NotaUF) and lists a
     // warning when it changes it.
     void VerificaNaturezaEstado();
-    // ICMS relieved on the items of an outgoing invoice (0 when none).
+    // ICMS relieved on the items of an outgoing invoice (0 when none); its
+    // items are taken as AbreItensNfSaida takes them.
     double TotalIcmsDesonerado(const QString& codEmpresa, const QString& numNf, const QString& serie);
     // Position (from 1) of the first item of the product among the items of
     // an incoming invoice; the number of items when it is not among them.
     QString PosicaoItemNota(const QString& codEmpresa, const QString& numeroNf, const QString& codFornec,
                             const QString& codProd);
-    // CodFornec of the supplier with that CNPJ or CPF; empty when none.
+    // CodFornec of the supplier with that CNPJ or CPF, compared by its
+    // digits (a CNPJ kept with its punctuation is the same CNPJ); empty when
+    // none.
     QString CodigoFornecedorPorCNPJ(const QString& cnpj) const;
-    // The number the supplier gave an incoming invoice (NfEntrC.
-    // NumeroNfOriginal of that supplier's invoice numbered so); the number
-    // itself when there is none.
-    QString NumeroNotaOriginal(qint64 numero, const QString& cnpj) const;
+    // The number the supplier gave an incoming invoice (its NumeroNfOriginal,
+    // read with the invoice) as the file writes invoice numbers: its last six
+    // digits. 0 when it has none; one that is not a number is listed as a
+    // divergence of the invoice (documento names it) and gives 0, so that the
+    // invoice keeps its own number.
+    qint64 NumeroNotaOriginal(const QString& numeroNfOriginal, const QString& documento);
     // Charges of the incoming invoice being gathered, per CFOP (emptied by
     // LimpaCfop at the start of each invoice).
     struct TDespesaCfop {
@@ -227,14 +232,15 @@ public:
     // The charges as one register 54 item 999 of the invoice, under the CFOP
     // that carries most of them.
     void GravaDespesasCfop(const QString& cnpj, const QString& modelo, const QString& serie, qint64 numero,
-                           const QString& origem);
+                           const QString& origem, qint64 numeroOriginal = 0);
 
     // ---- Outgoing invoice and product lookups (consultasnotassaida.cpp) ----
     // The alternate recipient of an outgoing invoice: its COMPLNF row (Nome,
     // CGCCPF, InscEst, Estado); none when the invoice has none.
     std::optional<QSqlRecord> BuscaComplNf(const QString& codEmpresa, const QString& numNf, const QString& serie);
     // Whether the invoice belongs to an order of type "56" (a sale already
-    // registered on a fiscal printer).
+    // registered on a fiscal printer): its NFEPEDI rows under the series as
+    // the invoice keeps it or its normal form.
     bool NotaPedidoImportacao(const QString& codEmpresa, const QString& numNf, const QString& serie);
     // Whether the branch's invoice has items (the series as stored).
     bool NotaSaidaTemItens(const QString& numNf, const QString& serie);
@@ -244,11 +250,12 @@ public:
     bool UsaICMSFreteEstado();
     // The items of the branch's outgoing invoice: every NFSAIDI column, and
     // PrecoUnidPadrao, TotDesc, Total, IsentoOutras (of CST), SubsTribSaida,
-    // Substrib and LucroSubstrib (of PRODUTO). Looked up under the
-    // normalised series, then under the series as given.
+    // Substrib and LucroSubstrib (of PRODUTO). Read once, under the series
+    // as the invoice keeps it (serie) or its normal form, the invoice's own
+    // series first.
     std::vector<QSqlRecord> AbreItensNfSaida(const QString& numNf, const QString& serie);
     // The invoice's customer is in a state whose ICMS base is reduced by the
-    // discount (ESTADOS.DESCABATEICMS = 1).
+    // discount (ESTADOS.DESCABATEICMS = 1); serie as the invoice keeps it.
     bool DescAbateICMSEstado(const QString& numNf, const QString& serie);
     // False when the invoice's IPI base exceeds its net value (the item's
     // discount not taken off the IPI base); see consultasnotassaida.cpp.
@@ -377,10 +384,9 @@ private:
     // Product and material rows for register 75, by code.
     QHash<QString, QSqlRecord> m_cadastroProdutos;
     QHash<QString, QSqlRecord> m_cadastroMateriais;
-    // Suppliers by CNPJ, and the original numbers of each supplier's
-    // incoming invoices (read once per run, when first asked).
+    // Suppliers by the digits of their CNPJ (read once per run, when first
+    // asked).
     mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;
-    mutable QHash<QString, QHash<qint64, QString>> m_numerosOriginais;
     // Outgoing invoice lookups: answers kept for the run, statements
     // prepared once per run.
     QHash<QString, QString> m_produtoVerificado;

@@ -65,7 +65,7 @@ struct TConhecimento {
     QString NOPFreteConhec, NumeroNF, NumeroConhec, Estado, CGCCPF, InscEst, CifFob, CodFornec, Nome;
     QString SitFreteConhec, SerieFreteConhec, EspecieConhec, EstadoFornece;
     // The carrier, for the XML side file.
-    QString CodEmFornece, Endereco, Bairro, Fax, Cidade, CEP;
+    QString CodEmFornece, Endereco, Bairro, Fone, Fax, Cidade, CEP;
     bool CidadeNula = false;
     QDate Dt_Entrada;
 };
@@ -120,6 +120,7 @@ void TDMSintegra::GeraConhecimentosFrete() {
         k.CodEmFornece = Apara(texto("CODEMFORNECE"));
         k.Endereco = texto("ENDERECO");
         k.Bairro = texto("BAIRRO");
+        k.Fone = texto("FONE");
         k.Fax = texto("FAX");
         k.Cidade = texto("CIDADE");
         k.CEP = texto("CEP");
@@ -147,7 +148,8 @@ void TDMSintegra::GeraConhecimentosFrete() {
         AdicionaTron(TRegistroTron{.EmitentesDestinatar = k.CodEmFornece.isEmpty() ? QLatin1Char('T') + cnpj
                                                                                      : QLatin1Char('F') + k.CodEmFornece,
                                    .InsEmp = k.CGCCPF, .Descricao = k.Nome, .Endereco = k.Endereco,
-                                   .Bairro = k.Bairro, .Cidade = k.Cidade, .UF = k.Estado, .Fax = k.Fax,
+                                   .Bairro = k.Bairro, .Cidade = k.Cidade, .UF = k.Estado, .Fone = k.Fone,
+                                   .Fax = k.Fax,
                                    .InsEst = k.InscEst, .Especie = QStringLiteral("CTR"), .Serie = k.SerieFreteConhec,
                                    .Numero = k.NumeroConhec, .Tipo = QStringLiteral("E"), .CEP = k.CEP},
                      GeraIntegTron);

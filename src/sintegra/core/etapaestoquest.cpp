@@ -31,6 +31,7 @@ namespace {
 struct ItemEntrada {
     QString cnpj, modelo, serie, cfop, cst, codProd;
     qint64 numeroNf = 0;
+    qint64 numeroOriginal = 0;   // the supplier's own number, 0 for none
     qint64 numeroItem = 0;
     QDate dataEntrada;
     double quantidade = 0, vlrBruto = 0, descontoItem = 0;
@@ -58,7 +59,8 @@ qint64 numeroNota(const QString& numero, const QString& codFornec) {
 }
 
 const QString kColunasEntrada = QStringLiteral(
-    "SELECT F.CGCCPF, F.CODFORNEC, C.MODELO, C.SERIE, C.NUMERONF, I.CFOP, I.CODTRIBUT, C.DT_ENTRADA, I.CODPROD, "
+    "SELECT F.CGCCPF, F.CODFORNEC, C.MODELO, C.SERIE, C.NUMERONF, C.NUMERONFORIGINAL, I.CFOP, I.CODTRIBUT, "
+    "C.DT_ENTRADA, I.CODPROD, "
     "COALESCE(I.QUANTIDADE, 0) AS QUANTIDADE, COALESCE(I.PRECONF, 0) AS VLRBRUTO, "
     "COALESCE(I.DESCVLR, 0) + COALESCE(I.QUANTIDADE, 0) * COALESCE(I.PRECONF, 0) * COALESCE(I.DESCPERC, 0) / 100 "
     "AS DESCONTOITEM, "
@@ -151,6 +153,9 @@ void TDMSintegra::VerificaEstoqueST() {
         i.cfop = Apara(Texto(q, QStringLiteral("CFOP")));
         i.cst = Apara(Texto(q, QStringLiteral("CODTRIBUT")));
         i.numeroNf = numeroNota(numeroNf, codFornec);
+        i.numeroOriginal = NumeroNotaOriginal(
+            Texto(q, QStringLiteral("NUMERONFORIGINAL")),
+            QStringLiteral("Nota de entrada %1 do fornecedor %2").arg(Apara(numeroNf), Apara(codFornec)));
         i.codProd = Texto(q, QStringLiteral("CODPROD"));
         i.numeroItem = PosicaoItemNota(codEmpresa, numeroNf, codFornec, i.codProd).toLongLong();
         i.dataEntrada = Data(q, QStringLiteral("DT_ENTRADA"));
@@ -240,7 +245,7 @@ void TDMSintegra::VerificaEstoqueST() {
                 .CST = i.cst, .Numeroitem = i.numeroItem, .DataEntrada = i.dataEntrada, .CodProd = i.codProd,
                 .Quantidade = i.quantidade, .ValorProduto = i.vlrBruto, .Valordesc = i.descontoItem,
                 .BaseIcmsOP = i.baseIcms, .BaseicmsSt = i.baseIcmsSt, .AliqIcmsSt = i.aliqIcmsSt,
-                .AliqIcmsOp = i.aliqIcms, .Valoripi = i.vlrIpi});
+                .AliqIcmsOp = i.aliqIcms, .Valoripi = i.vlrIpi, .NUMNFORIGINAL = i.numeroOriginal});
         }
         if (estoque.Quantidade > quantidade) {
             qInicial.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);

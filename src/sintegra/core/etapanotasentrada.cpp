@@ -372,6 +372,9 @@ void TNotasEntrada::preparaNota(TNotaEntrada& nota) {
         throw ErroConversao(QStringLiteral("Nota de entrada %1 do fornecedor %2: número inválido. %3")
                                 .arg(Apara(c.NumeroNf), Apara(c.CodFornec), mensagemDe(e)));
     }
+    nota.NumeroOriginal = m_dm.NumeroNotaOriginal(
+        c.NumeroNfOriginal,
+        QStringLiteral("Nota de entrada %1 do fornecedor %2").arg(Apara(c.NumeroNf), Apara(c.CodFornec)));
     nota.Modelo = Apara(c.Modelo).isEmpty() ? QStringLiteral("01") : ZeroEsquerda(c.Modelo, 2);
     nota.Serie = c.Serie;
     nota.Origem = c.Materiais() ? kMateriais : kProduto;
@@ -422,13 +425,15 @@ void TNotasEntrada::ProcessaNotasEntrada(bool materiais) {
             m_dm.AdicionaMensagem(QStringLiteral("Cidade do fornecedor ") + c.Nome + QStringLiteral(" não foi encontrada!!!"));
         m_dm.AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('F') + Apara(c.CodFornec),
                                         .InsEmp = c.CGCCPF, .Descricao = c.Nome, .Endereco = c.Endereco,
-                                        .Bairro = c.Bairro, .Cidade = c.Cidade, .UF = c.Estado, .Fax = c.Fax,
+                                        .Bairro = c.Bairro, .Cidade = c.Cidade, .UF = c.Estado, .Fone = c.Fone,
+                                        .Fax = c.Fax,
                                         .InsEst = c.InscEst, .Especie = QStringLiteral("NF"), .Serie = c.Serie,
                                         .Numero = c.NumeroNf, .Tipo = QStringLiteral("E"), .CEP = c.CEP},
                           m_dm.GeraIntegTron);
         leItens(nota);
         if (!nota.Itens.empty()) leSomas(nota);
         if (rotaDoCabecalho(nota)) {
+            nota.PeloCabecalho = true;
             rotaCabecalho(nota);
             if (kModelosTransporte.contains(nota.Modelo)) continue;   // no closing pass
         } else {
@@ -483,24 +488,31 @@ void TNotasEntrada::rotaCabecalho(TNotaEntrada& nota) {
         m_dm.AdicionaRegistro51(TRegistro51{.cgc = nota.CNPJ, .Inscricao = nota.IE, .dataemissao = c.Dt_Entrada,
                                             .uf = nota.UF, .serienf = nota.Serie, .numnf = nota.Numero,
                                             .cfop = nota.CFOP, .vlrtotal = total, .valoripi = ipi,
-                                            .situacao = QStringLiteral("N")});
+                                            .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
     if (Apara(m_dm.UFEmpresa) == QLatin1String("BA")) {
         if (outras - c.ICMSubstit > 0) outras -= c.ICMSubstit;
         if (outras - ipi > 0) outras -= ipi;
     }
+    nota.TotalCabecalho = total;
+    nota.BaseCabecalho = base;
+    nota.IpiCabecalho = ipi;
     m_dm.AdicionaRegistro50(TRegistro50{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
                                         .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
                                         .numnf = nota.Numero, .cfop = nota.CFOP, .emitente = QStringLiteral("T"),
                                         .vlrtotal = total, .basecalc = base, .vlricms = icms, .isenta = isenta,
                                         .outras = outras, .aliqicms = nota.Aliquota,
-                                        .situacao = QStringLiteral("N")});
-    if (c.TpOperacao == QLatin1String("D") && (c.BaseIcmsSt > 0 || c.ICMSubstit > 0))
+                                        .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
+    if (c.TpOperacao == QLatin1String("D") && (c.BaseIcmsSt > 0 || c.ICMSubstit > 0)) {
+        nota.BaseSTCabecalho = c.BaseIcmsSt;
+        nota.ValorSTCabecalho = c.ICMSubstit;
         m_dm.AdicionaRegistro53(TRegistro53{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
                                             .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
                                             .numnf = nota.Numero, .cfop = nota.CFOP,
                                             .emitente = QStringLiteral("T"), .basecalc = c.BaseIcmsSt,
                                             .vlricms = c.ICMSubstit, .situacao = QStringLiteral("N"),
-                                            .CodAntecipacao = QStringLiteral(" ")});
+                                            .CodAntecipacao = QStringLiteral(" "),
+                                            .NUMNFORIGINAL = nota.NumeroOriginal});
+    }
     if (m_dm.GeraSAPI)
         m_dm.AdicionaRegistro88SP03(TRegistro88SP03{
             .CNPJ = nota.CNPJ, .IE = nota.IE, .DataEntrada = c.Dt_Entrada, .UF = nota.UF, .Modelo = nota.Modelo,
@@ -529,7 +541,8 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
         } else if (encargos > 0) {
             m_dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,
                                                 .numnf = nota.Numero, .cfop = nota.CFOP, .cst = cst, .Item = 999,
-                                                .quantidade = 1, .valortotal = encargos},
+                                                .quantidade = 1, .valortotal = encargos,
+                                                .NUMNFORIGINAL = nota.NumeroOriginal},
                                     nota.Origem);
         }
 
@@ -549,15 +562,34 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
                 .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero, .cfop = nota.CFOP,
                 .emitente = QStringLiteral("T"), .vlrtotal = item.FRETE > 0 ? item.FRETE : frete, .basecalc = base,
                 .vlricms = icms, .isenta = isenta, .outras = outras, .aliqicms = nota.Aliquota,
-                .situacao = QStringLiteral("N")});
+                .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
             baseFretes += base;
         }
     }
-    if (c.Encargos > 0 && minas) m_dm.GravaDespesasCfop(nota.CNPJ, nota.Modelo, nota.Serie, nota.Numero, nota.Origem);
+    if (c.Encargos > 0 && minas)
+        m_dm.GravaDespesasCfop(nota.CNPJ, nota.Modelo, nota.Serie, nota.Numero, nota.Origem, nota.NumeroOriginal);
+    if (c.FreteNF > 0 && nota.Itens.empty()) {
+        // An invoice without items that went by its items has no register
+        // 50 line for its freight line to belong to.
+        if (!nota.PeloCabecalho) return;
+        // One taken by its totals: the value of its goods (besides its IPI,
+        // the substitution tax of its register 53 line and the freight of
+        // item 991) as item 997, so that its register 54 lines add up to its
+        // register 50 total and hold its base.
+        const double ipi = nota.TotalCabecalho > 0 ? nota.IpiCabecalho : 0;
+        m_dm.AdicionaRegistro54(
+            TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie, .numnf = nota.Numero,
+                        .cfop = nota.CFOP, .cst = cst, .Item = 997, .quantidade = 1,
+                        .valortotal = std::max(0.0, nota.TotalCabecalho - ipi - nota.ValorSTCabecalho - c.FreteNF),
+                        .basecalc = nota.BaseCabecalho, .basesubst = nota.BaseSTCabecalho, .valoripi = ipi,
+                        .aliqicms = nota.BaseCabecalho > 0 ? nota.Aliquota : 0,
+                        .NUMNFORIGINAL = nota.NumeroOriginal},
+            nota.Origem);
+    }
     if (c.FreteNF > 0)
         m_dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,
                                             .numnf = nota.Numero, .cfop = nota.CFOP, .cst = cst, .Item = 991,
                                             .quantidade = 1, .valortotal = c.FreteNF, .basecalc = baseFretes,
-                                            .aliqicms = nota.Aliquota},
+                                            .aliqicms = nota.Aliquota, .NUMNFORIGINAL = nota.NumeroOriginal},
                                 QString());
 }

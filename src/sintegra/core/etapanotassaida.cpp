@@ -270,31 +270,58 @@ void notaCancelada(TDMSintegra& dm, TNotaSaida& n) {
     if (!n.ComplementoDifal) LinhaRegistro50(dm, n, 0, 0, 0, 0, 0, 0);
 }
 
+// Whether the invoice's other charges make a line of their own: not on
+// series "D" nor on an NFC-e.
+bool outrasDespesasComLinha(const TNotaSaida& n) {
+    return Apara(n.Serie) != QLatin1String("D") && n.ModeloNf != QLatin1String("65");
+}
+
+// The charges that the invoice's register 54 carries as items 991, 992 and
+// 999 of their own (see complementos): an invoice without items takes them
+// off its item 997, so that its lines add up to its total once.
+double despesasComItemProprio(const TNotaSaida& n) {
+    double despesas = 0;
+    if (n.valor("FRETE") > 0) despesas += n.valor("FRETE");
+    if (n.valor("SEGURO") > 0) despesas += n.valor("SEGURO");
+    if (n.valor("OUTRASDESPESAS") > 0 && outrasDespesasComLinha(n)) despesas += n.valor("OUTRASDESPESAS");
+    return despesas;
+}
+
 // Freight, insurance and other charges, after the header, consumer and item
-// routes, under the CFOP those left.
+// routes, under the CFOP those left. The freight that bears ICMS at the
+// partner's state's rate makes a register 50 line of its own (no value, the
+// freight's base and ICMS), and its item 991 carries that base and rate, so
+// that the invoice's register 54 lines hold the base its register 50 lines
+// hold.
 void complementos(TDMSintegra& dm, TNotaSaida& n) {
     n.CST = dm.CodigoLayout == 3 ? QStringLiteral("   ") : QStringLiteral("000");
     const bool linhas = !n.CupomECF && !n.ComplementoDifal;
     // An item line, or the transport document's line (which only the first
     // line of a date and number makes).
-    auto despesa = [&](qint64 item) {
+    auto despesa = [&](qint64 item, double base, double aliquota) {
         if (n.linhaDeItem())
-            LinhaRegistro54(dm, n, n.CST, item, QString(), 1, n.Total, 0, 0, 0, 0, 0);
+            LinhaRegistro54(dm, n, n.CST, item, QString(), 1, n.Total, 0, base, 0, 0, aliquota);
         else if (n.ModeloNf != QLatin1String("65"))
             LinhaRegistro70(dm, n, n.Total, n.Base, n.Icms, n.Isenta, n.Outras);
     };
 
     const double frete = n.valor("FRETE");
     if (frete > 0) {
+        const bool icmsDoEstado =
+            n.FreteEstado && n.texto("FRETEINCIDEICMS") == QLatin1String("S") && !n.ComplementoDifal;
+        double baseFrete = 0, aliquotaFrete = 0;
+        if (icmsDoEstado && !n.CupomECF) {
+            baseFrete = frete;
+            aliquotaFrete = TaxaICMS(dm.AliquotaICMSEstado(n.UF));
+        }
         n.Total = frete;
-        if (linhas) despesa(991);
-        if (n.FreteEstado && n.texto("FRETEINCIDEICMS") == QLatin1String("S") && !n.ComplementoDifal) {
-            n.Base = frete;
-            n.Aliquota = TaxaICMS(dm.AliquotaICMSEstado(n.UF));
+        if (linhas) despesa(991, baseFrete, aliquotaFrete);
+        if (icmsDoEstado) {
+            n.Base = baseFrete;
+            n.Aliquota = aliquotaFrete;
             n.Icms = n.Aliquota / 100 * n.Base;
             if (n.CupomECF) {
-                n.Base = n.Icms = n.Isenta = n.Outras = 0;
-                n.Aliquota = 0;
+                n.Isenta = n.Outras = 0;
                 n.CFOP = QStringLiteral("5929");
             }
             LinhaRegistro50(dm, n, 0, n.Base, n.Icms, 0, 0, n.Aliquota);
@@ -303,12 +330,12 @@ void complementos(TDMSintegra& dm, TNotaSaida& n) {
     const double seguro = n.valor("SEGURO");
     if (seguro > 0) {
         n.Total = seguro;
-        if (linhas) despesa(992);
+        if (linhas) despesa(992, 0, 0);
     }
     const double outras = n.valor("OUTRASDESPESAS");
     if (outras > 0) {
         n.Total = outras;
-        if (linhas && Apara(n.Serie) != QLatin1String("D") && n.ModeloNf != QLatin1String("65")) despesa(999);
+        if (linhas && outrasDespesasComLinha(n)) despesa(999, 0, 0);
     }
 }
 
@@ -366,17 +393,23 @@ void notaSemItens(TDMSintegra& dm, TNotaSaida& n) {
     if (n.IcmsDesonerado > 0) n.Isenta += n.IcmsDesonerado;
 
     const bool difal = n.ComplementoDifal;
+    const bool linha53 = baseST > 0 && valorST > 0 && !difal;
     if (n.ModeloNf != QLatin1String("57") && n.CFOP.mid(1, 2) != QLatin1String("35") && !difal)
         LinhaRegistro50(dm, n, n.Total, n.Base, n.Icms, n.Isenta, n.Outras, n.Aliquota);
     if (!n.CupomECF && !difal) {
         if (n.linhaDeItem()) {
+            // The value of the goods: the invoice's total less its IPI, the
+            // substitution tax that register 53 carries, and the charges
+            // that have items of their own; with the substitution base.
             if (n.CFOP != QLatin1String("5206") && n.CFOP != QLatin1String("6206"))
-                LinhaRegistro54(dm, n, n.CST, 997, QString(), 1, std::max(0.0, n.Total - ipi), 0, n.Base, 0, ipi, 0);
+                LinhaRegistro54(dm, n, n.CST, 997, QString(), 1,
+                                std::max(0.0, n.Total - ipi - (linha53 ? valorST : 0) - despesasComItemProprio(n)), 0,
+                                n.Base, linha53 ? baseST : 0, ipi, 0);
         } else if (n.ModeloNf != QLatin1String("65")) {
             LinhaRegistro70(dm, n, n.Total, n.Base, n.Icms, n.Isenta, n.Outras);
         }
     }
-    if (baseST > 0 && valorST > 0 && !difal) LinhaRegistro53(dm, n, baseST, valorST);
+    if (linha53) LinhaRegistro53(dm, n, baseST, valorST);
     if (n.texto("GERALIVROIPI") != QLatin1String("2") && dm.UsarIPI && ipi > 0 && !difal)
         LinhaRegistro51(dm, n, n.Total, ipi, 0, 0, n.Total - ipi, 0);
     complementos(dm, n);
@@ -427,7 +460,7 @@ QSqlQuery consultaNotas(TDMSintegra& dm) {
         "O.FRETEINCIDEICMS, O.DEVCMP, O.OUTRASDESPESASTRIBUTADAS, O.NOTACOMPLEMENTODIFAL, O.IPIINCIDEFRETE, "
         "O.IPINFNAODESTACA, "
         "CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, CL.PESSOA_FJ, CI.CIDADE, "
-        "C.CODCLIENTE, CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FAX, "
+        "C.CODCLIENTE, CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FONE, CL.FAX, "
         "COALESCE((SELECT FIRST 1 P.CODPEDIDO FROM PEDIDOC P WHERE %2), '') AS CODPEDIDO, "
         "(SELECT FIRST 1 P.TIPOPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS TIPOPEDIDOIMPORTADO, "
         "(SELECT FIRST 1 P.CODPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS CODPEDIDOIMPORTADO, "
@@ -517,7 +550,8 @@ void TDMSintegra::GeraNotasSaida() {
         AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('C') + Apara(n.texto("CODCLIENTE")),
                                    .InsEmp = n.texto("CGCCPF"), .Descricao = n.texto("NOME"),
                                    .Endereco = n.texto("ENDERECO"), .Bairro = n.texto("BAIRRO"),
-                                   .Cidade = n.texto("CIDADE"), .UF = n.texto("ESTADO"), .Fax = n.texto("FAX"),
+                                   .Cidade = n.texto("CIDADE"), .UF = n.texto("ESTADO"),
+                                   .Fone = n.texto("FONE"), .Fax = n.texto("FAX"),
                                    .InsEst = n.texto("INSCEST"), .Especie = QStringLiteral("NF"), .Serie = n.Serie,
                                    .Numero = n.NumNf, .Tipo = QStringLiteral("S"), .CEP = n.texto("CEP")},
                      GeraIntegTron);

@@ -276,12 +276,14 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             n.Aliquota = 0;
         }
 
-        // 16. CST: the CSOSN of a Simples Nacional branch, else the tax code.
+        // 16. CST: the CSOSN of a Simples Nacional branch, else the tax code,
+        // each as its last three digits (a CSOSN kept with the goods' origin
+        // in front, "0102", is CSOSN 102).
         const QString csosn = item.texto("CODCSOSN");
         const QString codTribut = item.texto("CODTRIBUT");
-        n.CST = regimeSimples && !csosn.isEmpty() ? csosn
+        n.CST = regimeSimples && !csosn.isEmpty() ? ZeroEsquerda(csosn, 3)
                 : codTribut.isEmpty()             ? QStringLiteral("000")
-                                                  : codTribut;
+                                                  : ZeroEsquerda(codTribut, 3);
 
         // 17 to 19.
         if (n.IcmsDesonerado > 0) isenta += n.IcmsDesonerado;
@@ -303,8 +305,10 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             n.CFOP.mid(1, 2) != QLatin1String("35") && !difal)
             LinhaRegistro50(dm, n, V, B, icms, isenta, outras, n.Aliquota);
 
-        // 21. Register 51.
-        if (geraLivroIPI != QLatin1String("2") && dm.UsarIPI) {
+        // 21. Register 51, for invoices: a transport document (model 57, or
+        // a CFOP of the x35 group) goes to register 70 and has no IPI.
+        const bool transporte = n.ModeloNf == QLatin1String("57") || n.CFOP.mid(1, 2) == QLatin1String("35");
+        if (geraLivroIPI != QLatin1String("2") && dm.UsarIPI && !transporte) {
             aliquotaIPI = arredonda(aliqIPI);
             if (!importacaoComBase) {
                 isentaIPI = outrasIPI = 0;

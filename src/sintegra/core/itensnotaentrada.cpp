@@ -103,7 +103,8 @@ void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
                               .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero,
                               .cfop = nota.CFOPCabecalho, .emitente = QStringLiteral("T"), .vlrtotal = ec,
                               .basecalc = baseEncargos, .vlricms = icmsEncargos, .isenta = isentaEncargos,
-                              .outras = outrasEncargos, .aliqicms = aliquotaEncargos, .situacao = QStringLiteral("N")};
+                              .outras = outrasEncargos, .aliqicms = aliquotaEncargos, .situacao = QStringLiteral("N"),
+                              .NUMNFORIGINAL = nota.NumeroOriginal};
             if (baseEncargos > 0 && geraLivros == QLatin1String("3")) {
                 linha.outras = baseEncargos + outrasEncargos;
                 linha.basecalc = linha.vlricms = linha.aliqicms = 0;
@@ -186,7 +187,8 @@ void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
                                             .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
                                             .numnf = nota.Numero, .cfop = nota.CFOP, .emitente = QStringLiteral("T"),
                                             .vlrtotal = x.v, .basecalc = x.B, .vlricms = x.i, .isenta = x.e,
-                                            .outras = x.ot, .aliqicms = x.Aliquota, .situacao = QStringLiteral("N")});
+                                            .outras = x.ot, .aliqicms = x.Aliquota, .situacao = QStringLiteral("N"),
+                                            .NUMNFORIGINAL = nota.NumeroOriginal});
 
         // 20: register 51.
         if (c.GeraLivroIPI != QLatin1String("2") && m_dm.UsarIPI) {
@@ -205,7 +207,7 @@ void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
                                                 .uf = nota.UF, .serienf = nota.Serie, .numnf = nota.Numero,
                                                 .cfop = nota.CFOP, .vlrtotal = x.v, .valoripi = x.p,
                                                 .isenta = isentaIPI, .outras = outrasIPI,
-                                                .situacao = QStringLiteral("N")});
+                                                .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
         }
 
         // 21-22: product code and item number.
@@ -219,7 +221,8 @@ void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
                 .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero, .cfop = nota.CFOP,
                 .emitente = QStringLiteral("T"), .basecalc = x.S + x.So, .vlricms = x.A + x.Ao,
                 .situacao = QStringLiteral("N"),
-                .CodAntecipacao = item.ValorSubstrib > 0 ? QStringLiteral(" ") : QStringLiteral("4")});
+                .CodAntecipacao = item.ValorSubstrib > 0 ? QStringLiteral(" ") : QStringLiteral("4"),
+                .NUMNFORIGINAL = nota.NumeroOriginal});
 
         // 24: GAM-57.
         if (m_dm.GeraGAM) {
@@ -257,7 +260,8 @@ void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
                                             .numnf = nota.Numero, .cfop = nota.CFOP, .cst = cst, .Item = numeroItem,
                                             .codprod = codigo, .quantidade = item.Quantidade, .valortotal = x.g,
                                             .desconto = x.d, .basecalc = x.B + baseEncargos,
-                                            .basesubst = x.S + x.So, .valoripi = x.p, .aliqicms = x.Aliquota},
+                                            .basesubst = x.S + x.So, .valoripi = x.p, .aliqicms = x.Aliquota,
+                                            .NUMNFORIGINAL = nota.NumeroOriginal},
                                 nota.Origem);
     }
 }

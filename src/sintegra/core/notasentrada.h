@@ -76,12 +76,18 @@ struct TNotaEntrada {
     QString UF;
     qint64 Numero = 0;       // the last six characters of the number
     QString NumeroTexto;     // the same, zero-filled to 6 (for the warnings)
+    qint64 NumeroOriginal = 0;   // the supplier's own number, 0 for none
     QString Modelo;          // two digits, "01" when blank
     QString Serie;
     QString CFOP;            // the CFOP last set
     QString CFOPCabecalho;   // the header's, before its state correction
     QString Origem;          // "Produto" or "Materiais"
     double Aliquota = 0;     // the ICMS rate last set, in percent
+    // Taken by its totals (the header route): the values of its register 50
+    // line.
+    bool PeloCabecalho = false;
+    double TotalCabecalho = 0, BaseCabecalho = 0, IpiCabecalho = 0;
+    double BaseSTCabecalho = 0, ValorSTCabecalho = 0;   // of its register 53 line
     // Sums over the items.
     double T = 0, D = 0, Tst = 0;
     bool STPeloProduto = false;   // ST items flagged by the product, not the item

@@ -19,8 +19,9 @@ using namespace sintegra;
 namespace {
 
 void gravaNota(TEscritorSintegra& e, const TRegistro50& r) {
-    const TDMSintegra& dm = e.DM();
     const bool layout1 = e.CodigoConvenioAtual() == 1;
+    // Only a document the branch received carries the supplier's number.
+    const qint64 numeroOriginal = r.emitente == QLatin1String("T") ? r.NUMNFORIGINAL : 0;
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("50"), DocumentoNota(r.numnf, r.SerieNf, r.CGC));
     l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
@@ -28,7 +29,7 @@ void gravaNota(TEscritorSintegra& e, const TRegistro50& r) {
         .Texto(QStringLiteral("UF"), r.uf, 2)
         .Numerico(QStringLiteral("Modelo"), r.modelonf, 2)
         .Texto(QStringLiteral("Série"), r.SerieNf, layout1 ? 5 : 3)
-        .Numerico(QStringLiteral("Número"), dm.NumeroNotaOriginal(r.numnf, r.CGC), 6);
+        .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, numeroOriginal), 6);
     if (layout1) {
         l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.cfop), 3);
     } else {

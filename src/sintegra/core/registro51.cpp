@@ -21,7 +21,7 @@ void GravaRegistro51(TEscritorSintegra& e) {
             .Data(QStringLiteral("Data de emissão"), r.dataemissao)
             .Texto(QStringLiteral("UF"), r.uf, 2)
             .Texto(QStringLiteral("Série"), r.serienf, layout1 ? 4 : 3)
-            .Numerico(QStringLiteral("Número"), dm.NumeroNotaOriginal(r.numnf, r.cgc), 6);
+            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, r.NUMNFORIGINAL), 6);
         if (layout1)
             l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.cfop), 3);
         else

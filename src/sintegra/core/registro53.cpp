@@ -17,6 +17,8 @@ void GravaRegistro53(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 53"), dm.Tipo53.Quantidade());
     for (const TRegistro53& r : dm.Tipo53) {
+        // Only a document the branch received carries the supplier's number.
+        const qint64 numeroOriginal = r.emitente == QLatin1String("T") ? r.NUMNFORIGINAL : 0;
         TLinhaSintegra l = e.NovaLinha(QStringLiteral("53"), DocumentoNota(r.numnf, r.SerieNf, r.CGC));
         l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14)
             .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
@@ -24,7 +26,7 @@ void GravaRegistro53(TEscritorSintegra& e) {
             .Texto(QStringLiteral("UF"), r.uf, 2)
             .Numerico(QStringLiteral("Modelo"), r.modelonf, 2)
             .Texto(QStringLiteral("Série"), r.SerieNf, 3)
-            .Numerico(QStringLiteral("Número"), dm.NumeroNotaOriginal(r.numnf, r.CGC), 6);
+            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, numeroOriginal), 6);
         if (layout1)
             l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.cfop), 3);
         else

@@ -23,7 +23,7 @@ void GravaRegistro54(TEscritorSintegra& e) {
         l.Numerico(QStringLiteral("CNPJ"), r.cgc, 14)
             .Numerico(QStringLiteral("Modelo"), r.ModeloNf, 2)
             .Texto(QStringLiteral("Série"), r.serienf, layout1 ? 5 : 3)
-            .Numerico(QStringLiteral("Número"), dm.NumeroNotaOriginal(r.numnf, r.cgc), 6);
+            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, r.NUMNFORIGINAL), 6);
         if (layout1)
             l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.cfop), 3);
         else

@@ -24,7 +24,7 @@ void GravaRegistro88DV(TEscritorSintegra& e) {
                                        kTamanho88DV);
         l.Data(QStringLiteral("Data de emissão"), r.Dt_Emissao)
             .Texto(QStringLiteral("Série"), r.Serie, 3)
-            .Numerico(QStringLiteral("Número"), dm.NumeroNotaOriginal(r.NumNf, r.CGCCPF), 6)
+            .Numero(QStringLiteral("Número"), r.NumNf, 6)
             .Numero(QStringLiteral("Número do cupom"), r.Cupom, 6)
             .Data(QStringLiteral("Data do cupom"), r.Dt_Movimento)
             .Numero(QStringLiteral("Número do item do cupom"), r.Item, 3)

@@ -27,7 +27,7 @@ void GravaRegistro88STITNF(TEscritorSintegra& e) {
         l.Numerico(QStringLiteral("CNPJ"), r.Cnpj, 14)
             .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
             .Texto(QStringLiteral("Série"), r.Serie, 3)
-            .Numerico(QStringLiteral("Número"), dm.NumeroNotaOriginal(r.Numnf, r.Cnpj), 6)
+            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.Numnf, r.NUMNFORIGINAL), 6)
             .Numerico(QStringLiteral("CFOP"), r.Cfop, 4)
             .Numerico(QStringLiteral("CST"), r.CST, 3)
             .Numero(QStringLiteral("Número do item"), r.Numeroitem, 3)

@@ -50,6 +50,8 @@ struct TRegistro50 {
     double IcmsDispensado = 0;
     double VlrSubstTribut = 0;
     double VlrStForaItem = 0;
+    // The number the supplier gave a document the branch received (issuer
+    // "T"), as the file writes it; 0 for none (the file writes numnf).
     qint64 NUMNFORIGINAL = 0;
 
     // tipo501
@@ -80,6 +82,7 @@ struct TRegistro51 {
     double AliquotaIPI = 0;
     int GeraLivroIpi = 0;
     QString Especie;
+    qint64 NUMNFORIGINAL = 0;  // the supplier's number of a received invoice, 0 for none
 
     // Tipo511
     static auto Ordem(const TRegistro51& r) {
@@ -103,6 +106,7 @@ struct TRegistro53 {
     double Despesas = 0;
     QString situacao;
     QString CodAntecipacao;
+    qint64 NUMNFORIGINAL = 0;  // the supplier's number of a received invoice, 0 for none
 
     // tipo531
     static auto Ordem(const TRegistro53& r) {
@@ -131,6 +135,7 @@ struct TRegistro54 {
     double basesubst = 0;
     double valoripi = 0;
     double aliqicms = 0;
+    qint64 NUMNFORIGINAL = 0;  // the supplier's number of a received invoice, 0 for none
 
     // tipo541
     static auto Ordem(const TRegistro54& r) {
@@ -598,6 +603,7 @@ struct TRegistro88STITNF {
     double AliqIcmsSt = 0;
     double AliqIcmsOp = 0;
     double Valoripi = 0;
+    qint64 NUMNFORIGINAL = 0;  // the supplier's number of the invoice, 0 for none
 
     static auto Ordem(const TRegistro88STITNF&) { return std::tuple<>(); }
 };

@@ -62,6 +62,7 @@ void TDMSintegra::AdicionaTron(const TRegistroTron& documento, bool gera) {
     r.CEP = Apara(documento.CEP);
     r.Cidade = Apara(documento.Cidade);
     r.UF = Apara(documento.UF);
+    r.Fone = Apara(documento.Fone);
     r.Fax = Apara(documento.Fax);
     r.InsEst = Apara(documento.InsEst);
     r.Serie = Apara(documento.Serie);

@@ -1,9 +1,9 @@
-// Invoice utilities of the gathering stages and the register writers: the
-// outgoing item in the product's standard unit, the NF-e that hides its IPI,
-// the CFOP against the partner's state, the relieved ICMS of an outgoing
-// invoice, short and original invoice numbers, the position of a product in
-// an incoming invoice, and the charges of an incoming invoice spread as one
-// register 54 item 999.
+// Invoice utilities of the gathering stages: the outgoing item in the
+// product's standard unit, the NF-e that hides its IPI, the CFOP against the
+// partner's state, the relieved ICMS of an outgoing invoice, short invoice
+// numbers and the supplier's own number of an incoming invoice, the position
+// of a product in an incoming invoice, and the charges of an incoming invoice
+// spread as one register 54 item 999.
 
 #include "sintegra/core/dmsintegra.h"
 
@@ -14,6 +14,7 @@
 #include "sintegra/core/consultas.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 using namespace sintegra;
 
@@ -69,18 +70,28 @@ void TDMSintegra::VerificaNaturezaEstado() {
 
 double TDMSintegra::TotalIcmsDesonerado(const QString& codEmpresa, const QString& numNf, const QString& serie) {
     try {
+        // The invoice's items under its series as it keeps it or in the
+        // suite's letter form ("1" or "01", "910" or "A0"), as its items are
+        // read: those of its own series when both hold items.
         if (!m_qIcmsDesonerado)
             m_qIcmsDesonerado = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
-                "SELECT SUM(VLRICMSDESONERADO) FROM NFSAIDI WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf "
-                "AND SERIE = :PSerie AND ICMSDESONERADO = 1 AND VLRICMSDESONERADO > 0")));
+                "SELECT SERIE, SUM(CASE WHEN ICMSDESONERADO = 1 AND VLRICMSDESONERADO > 0 THEN VLRICMSDESONERADO "
+                "ELSE 0 END) FROM NFSAIDI WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf "
+                "AND SERIE IN (:PSerie, :PSerieNormalizada) GROUP BY SERIE")));
         QSqlQuery& q = *m_qIcmsDesonerado;
         q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
         q.bindValue(QStringLiteral(":PNumNf"), numNf);
-        q.bindValue(QStringLiteral(":PSerie"), TFuncoesGerais::NormalizaSerie(serie, true, false));
+        q.bindValue(QStringLiteral(":PSerie"), serie);
+        q.bindValue(QStringLiteral(":PSerieNormalizada"), TFuncoesGerais::NormalizaSerie(serie, true, false));
         Executa(q);
-        const double total = q.next() ? q.value(0).toDouble() : 0.0;
+        std::optional<double> propria, normalizada;
+        while (q.next()) {
+            const double soma = q.value(1).toDouble();
+            if (Apara(q.value(0).toString()) == Apara(serie)) propria = soma;
+            else normalizada = soma;
+        }
         q.finish();
-        return total;
+        return propria.value_or(normalizada.value_or(0.0));
     } catch (const std::exception& e) {
         relanca(e);
     }
@@ -115,40 +126,35 @@ QString TDMSintegra::PosicaoItemNota(const QString& codEmpresa, const QString& n
 
 QString TDMSintegra::CodigoFornecedorPorCNPJ(const QString& cnpj) const {
     if (!m_fornecedoresPorCnpj) {
-        // Every supplier once per run, keyed as the file writes a CNPJ.
+        // Every supplier once per run, keyed by the digits of its CNPJ or
+        // CPF, as the file writes them.
         QHash<QString, QString> porCnpj;
         QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral("SELECT CODFORNEC, CGCCPF FROM FORNECE"));
         Executa(q);
         while (q.next()) {
-            const QString chave = ZeroEsquerda(Apara(Texto(q, QStringLiteral("CGCCPF"))), 14);
+            const QString digitos = SomenteNumeros(Texto(q, QStringLiteral("CGCCPF")));
+            if (digitos.isEmpty()) continue;
+            const QString chave = ZeroEsquerda(digitos, 14);
             if (!porCnpj.contains(chave)) porCnpj.insert(chave, Texto(q, QStringLiteral("CODFORNEC")));
         }
         m_fornecedoresPorCnpj = std::move(porCnpj);
     }
-    return m_fornecedoresPorCnpj->value(ZeroEsquerda(cnpj, 14));
+    const QString digitos = SomenteNumeros(cnpj);
+    return digitos.isEmpty() ? QString() : m_fornecedoresPorCnpj->value(ZeroEsquerda(digitos, 14));
 }
 
-QString TDMSintegra::NumeroNotaOriginal(qint64 numero, const QString& cnpj) const {
-    const QString codFornec = CodigoFornecedorPorCNPJ(cnpj);
-    if (codFornec.isEmpty()) return QString::number(numero);
-    auto it = m_numerosOriginais.find(codFornec);
-    if (it == m_numerosOriginais.end()) {
-        // The supplier's invoices once per run: number -> its own number.
-        QHash<qint64, QString> originais;
-        QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
-            "SELECT NUMERONF, NUMERONFORIGINAL FROM NFENTRC WHERE CODFORNEC = :PCodFornec"));
-        q.bindValue(QStringLiteral(":PCodFornec"), codFornec);
-        Executa(q);
-        while (q.next()) {
-            bool ok = false;
-            const qint64 n = Apara(Texto(q, QStringLiteral("NUMERONF"))).toLongLong(&ok);
-            const QString original = Apara(Texto(q, QStringLiteral("NUMERONFORIGINAL")));
-            // An invoice without its own number keeps the number it has.
-            if (ok && !original.isEmpty() && !originais.contains(n)) originais.insert(n, original);
-        }
-        it = m_numerosOriginais.insert(codFornec, originais);
+qint64 TDMSintegra::NumeroNotaOriginal(const QString& numeroNfOriginal, const QString& documento) {
+    const QString original = Apara(numeroNfOriginal);
+    if (original.isEmpty()) return 0;
+    bool algarismos = true;
+    for (QChar c : original) algarismos = algarismos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!algarismos) {
+        Divergencias.Adiciona(QStringLiteral("%1: o número original \"%2\" não é só de algarismos; vai no arquivo o "
+                                             "número da nota.")
+                                  .arg(documento, original));
+        return 0;
     }
-    return it->value(numero, QString::number(numero));
+    return NumeroNotaSeisDigitos(original).toLongLong();
 }
 
 // ---- Charges of an incoming invoice per CFOP -----------------------------------------------
@@ -164,7 +170,7 @@ void TDMSintegra::AcumulaCfop(const QString& cfop, const QString& cst, double va
 }
 
 void TDMSintegra::GravaDespesasCfop(const QString& cnpj, const QString& modelo, const QString& serie, qint64 numero,
-                                    const QString& origem) {
+                                    const QString& origem, qint64 numeroOriginal) {
     try {
         if (cdsCfop.empty()) return;
         double total = 0;
@@ -184,6 +190,7 @@ void TDMSintegra::GravaDespesasCfop(const QString& cnpj, const QString& modelo, 
         item.Item = 999;
         item.quantidade = 1;
         item.valortotal = total;
+        item.NUMNFORIGINAL = numeroOriginal;
         AdicionaRegistro54(item, origem);
     } catch (const std::exception& e) {
         relanca(e);

@@ -1,11 +1,12 @@
 -- The company of the end-to-end test of the SINTEGRA file: one branch in
--- São Paulo and what it did in February 2024. Registers are added here as
--- their writers come, and esperado.txt grows with them.
+-- São Paulo, which pays IPI (register 51), and what it did in February 2024.
+-- Registers are added here as their writers come, and esperado.txt grows
+-- with them.
 INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('3550308', 'São Paulo', 'SP');
 INSERT INTO FILIAIS (CODEMPRESA, NOMEEMPRESA, CGC, INSCEST, RAZAOSOCIAL, CODCIDADE, ESTADO, ENDERECO, BAIRRO, CEP,
   TELEFONE, USARIPI)
   VALUES ('001', 'Pelvantori Autopeças', '12345678000195', '110042490114', 'Pelvantori Com. de Autopeças Ltda',
-  '3550308', 'SP', 'Rua dos Açores, 120', 'Jardim São João', '01001-000', '1133334444', 'N');
+  '3550308', 'SP', 'Rua dos Açores, 120', 'Jardim São João', '01001-000', '1133334444', 'S');
 
 -- Registers 50 (voided NF-e numbers, with "Considerar notas inutilizadas")
 -- and 55 (GNRE payments, with "GNRE"). The voided numbers of another
@@ -416,6 +417,17 @@ INSERT INTO COMPLNFE (CODEMPRESA, NUMNF, SERIE, STATUS, STATUSPROC) VALUES ('001
 INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, CFOP, CODTRIBUT, QUANTIDADE, PRECOUNIT, TOTALRATEADO,
   ALIQICM, BASEICM, VLRBASEICMS, VLRICMS, CODPEDIDO, TIPOPEDIDO)
   VALUES ('001', '000012', '03', 1, '300310', '6403', '060', 6, 25, 150, 12, 100, 150, 18, '004430', '51');
+
+-- Register 51: the IPI of the invoices the branch issued and received item by
+-- item (the operations keep their IPI books); NF-e 000013 of series 3 sells
+-- an industrialised product with 5% IPI, its ICMS on 80% of the value.
+INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, MODELO, DT_EMISSAO, CODOPER, CODCLIENTE, NOP, CANCELADO, TOTALNF,
+  BASEICM, TOTALICM, BASEIPI, TOTALIPI)
+  VALUES ('001', '000013', '03', '55', '2024-02-27', 1, '000017', '5102', 'N', 341.25, 260, 31.2, 325, 16.25);
+INSERT INTO COMPLNFE (CODEMPRESA, NUMNF, SERIE, STATUS, STATUSPROC) VALUES ('001', '000013', '03', 'A', '100');
+INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, CFOP, CODTRIBUT, QUANTIDADE, PRECOUNIT, TOTALRATEADO,
+  ALIQICM, BASEICM, VLRBASEICMS, VLRICMS, ALIQIPI, VALORIPI)
+  VALUES ('001', '000013', '03', 1, '7891234567895', '5102', '20', 10, 32.5, 325, 12, 80, 260, 31.2, 5, 16.25);
 
 -- Items sold in the standard unit of their product (one to one).
 UPDATE NFSAIDI SET QTDEUNIDPADRAO = QUANTIDADE WHERE QTDEUNIDPADRAO IS NULL;

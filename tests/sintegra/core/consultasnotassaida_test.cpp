@@ -16,7 +16,7 @@ struct Modulo : ModuloSintegra {
 
 }  // namespace
 
-TEST(SintegraConsultasSaida, ItensPelaSerieNormalizadaDepoisComoEsta) {
+TEST(SintegraConsultasSaida, ItensPelaSerieNormalizadaOuComoEsta) {
     Modulo m(QStringLiteral(
         "INSERT INTO CST (CODTRIBUT, ISENTOOUTRAS) VALUES ('40', '0');"
         "INSERT INTO PRODUTO (CODPROD, SUBSTRIBSAIDA, SUBSTRIB, LUCROSUBSTRIB) VALUES ('100', 'S', 'N', 30);"
@@ -43,11 +43,59 @@ TEST(SintegraConsultasSaida, ItensPelaSerieNormalizadaDepoisComoEsta) {
     EXPECT_DOUBLE_EQ(b.value("TOTDESC").toDouble(), 4);
     EXPECT_TRUE(b.value("ISENTOOUTRAS").isNull());
 
-    // Stored under the series as typed: found on the second look-up.
+    // Stored under the series as typed: found in the same read.
     EXPECT_EQ(m->AbreItensNfSaida("000002", "1").size(), 1u);
     EXPECT_TRUE(m->AbreItensNfSaida("000003", "1").empty());
     EXPECT_TRUE(m->NotaSaidaTemItens("000002", "1"));
     EXPECT_FALSE(m->NotaSaidaTemItens("000001", "1"));   // as stored only
+}
+
+// An invoice of series "1" is not the invoice of series "01": each look-up
+// of an invoice finds that invoice, whichever form of the series it keeps.
+TEST(SintegraConsultasSaida, SerieComoANotaGuarda) {
+    Modulo m(QStringLiteral(
+        // Invoice 000005 twice: series "1" (customer in RJ, with its one item
+        // and its printer order) and series "01" (customer in SP, two items).
+        "INSERT INTO ESTADOS (ESTADO, DESCABATEICMS) VALUES ('RJ', 1);"
+        "INSERT INTO ESTADOS (ESTADO, DESCABATEICMS) VALUES ('SP', 0);"
+        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
+        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C2', 'SP');"
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000005', '1', 'C1');"
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000005', '01', 'C2');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, ICMSDESONERADO,"
+        " VLRICMSDESONERADO) VALUES ('01', '000005', '1', 1, 'A', 1, 5, 1, 2);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, ICMSDESONERADO,"
+        " VLRICMSDESONERADO) VALUES ('01', '000005', '01', 1, 'B', 1, 7, 1, 3);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
+        " VALUES ('01', '000005', '01', 2, 'C', 1, 7);"
+        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000005', '1', 'A', '56');"
+        // Invoice 000006 of series "1" whose items and order the suite keeps
+        // under the normal form "01".
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000006', '1', 'C1');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, ICMSDESONERADO,"
+        " VLRICMSDESONERADO) VALUES ('01', '000006', '01', 1, 'D', 1, 9, 1, 4);"
+        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000006', '01', 'B', '56')"));
+    struct Caso {
+        const char *numero, *serie;
+        QStringList produtos;
+        bool abate, pedido;
+        double desonerado;
+    };
+    const Caso casos[] = {
+        {"000005", "1", {"A"}, true, true, 2},
+        {"000005", "01", {"B", "C"}, false, false, 3},
+        {"000006", "1", {"D"}, true, true, 4},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.numero) + " " + c.serie);
+        QStringList produtos;
+        for (const QSqlRecord& r : m->AbreItensNfSaida(c.numero, c.serie)) produtos << r.value("CODPROD").toString();
+        produtos.sort();
+        EXPECT_EQ(produtos, c.produtos);
+        EXPECT_EQ(m->DescAbateICMSEstado(c.numero, c.serie), c.abate);
+        EXPECT_EQ(m->NotaPedidoImportacao("01", c.numero, c.serie), c.pedido);
+        EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", c.numero, c.serie), c.desonerado);
+    }
 }
 
 TEST(SintegraConsultasSaida, BaseDeIPIConfere) {
@@ -114,17 +162,21 @@ TEST(SintegraConsultasSaida, ComplementoPedidoEAbatimentoDoEstado) {
         "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
         "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C2', 'SP');"
         "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000001', '01', 'C1');"
-        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000002', '01', 'C2')"));
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000002', '1', 'C1');"
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000003', '01', 'C2')"));
     const auto c = m->BuscaComplNf("01", "000001", "01");
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(c->value("NOME").toString(), "Outro");
     EXPECT_EQ(c->value("ESTADO").toString(), "RJ");
     EXPECT_FALSE(m->BuscaComplNf("01", "000002", "01").has_value());
     EXPECT_TRUE(m->NotaPedidoImportacao("01", "000001", "1"));   // the series normalised
+    EXPECT_TRUE(m->NotaPedidoImportacao("01", "000001", "01"));
     EXPECT_FALSE(m->NotaPedidoImportacao("01", "000002", "1"));
-    EXPECT_TRUE(m->DescAbateICMSEstado("000001", "1"));
-    EXPECT_FALSE(m->DescAbateICMSEstado("000002", "1"));
-    EXPECT_FALSE(m->DescAbateICMSEstado("000003", "1"));
+    // The invoice's row under its series as it keeps it.
+    EXPECT_TRUE(m->DescAbateICMSEstado("000001", "01"));
+    EXPECT_TRUE(m->DescAbateICMSEstado("000002", "1"));
+    EXPECT_FALSE(m->DescAbateICMSEstado("000003", "01"));
+    EXPECT_FALSE(m->DescAbateICMSEstado("000004", "01"));
 }
 
 TEST(SintegraConsultasSaida, SerieDaNotaEletronica) {

@@ -375,10 +375,15 @@ TEST(SintegraRegistros88Reunidos, EstoqueComSubstituicaoEAsEntradasQueOSustentam
     // Not taken: a sale in the state, a product without substitution tax.
     const QString fora = vendaForaDoEstado("904", "2024-02-14", "ST5", 5, "5403") +
                          vendaForaDoEstado("905", "2024-02-14", "N1", 5);
-    Modulo m(filial() + cadastro + st1 + st2 + st3 + st4 + fora);
+    // The supplier gave invoice 1001 a number of its own.
+    const QString original = QStringLiteral("UPDATE NFENTRC SET NUMERONFORIGINAL = '771001' WHERE NUMERONF = '1001';");
+    Modulo m(filial() + cadastro + st1 + st2 + st3 + st4 + fora + original);
     TOpcoesGeracao o = opcoes();
     o.reg88STETSTITNF = true;
     ASSERT_TRUE(m->GeraRegistros(o));
+    QStringList originais;
+    for (const TRegistro88STITNF& l : m->Tipo88stitnf) originais << QString::number(l.NUMNFORIGINAL);
+    EXPECT_EQ(originais, (QStringList{"771001", "0", "0", "0", "0"}));
 
     EXPECT_EQ(linhas88STES(*m.dm), (QStringList{"12345678000195 31/01/2024 ST1 10 1.45 0.96",
                                                 "12345678000195 31/01/2024 ST2 0 0 0",

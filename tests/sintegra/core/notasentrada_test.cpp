@@ -5,6 +5,7 @@
 #include "base/globais.h"
 #include "sintegra/core/dmsintegra.h"
 #include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -260,6 +261,86 @@ TEST(SintegraNotasEntrada, RegrasDeEmpresasEDeEstados) {
         g.gera();
         EXPECT_EQ(r50(*g, 3003), QStringList{"10/02 2102 12.00 55 | 200.00 100.00 12.00 0.00 85.00"});
     }
+}
+
+// Without items, with freight: the freight's item 991 and the goods as item
+// 997 (the invoice less its IPI, its substitution tax of register 53 and the
+// freight), so that the register 54 lines with register 53 add up to the
+// register 50 total and hold its base. An invoice without items that goes
+// by its items (model 65) makes no register 50 line, and so no item line
+// either.
+TEST(SintegraNotasEntrada, SemItensComFreteOSRegistros54SomamONota) {
+    Geracao g(nfEntrC({{"NUMERONF", "'4101'"}, {"TOTALNF", "60"}, {"BASEICM", "50"}, {"TOTALICM", "9"},
+                       {"FRETENF", "10"}}) +
+              nfEntrC({{"NUMERONF", "'4102'"}, {"TOTALNF", "65"}, {"BASEICM", "50"}, {"TOTALICM", "9"},
+                       {"FRETENF", "10"}, {"TOTALIPI", "5"}}) +
+              nfEntrCMat({{"NUMERONF", "'4103'"}, {"TOTALNF", "1230"}, {"OUTRASICM", "1230"}, {"FRETENF", "30"}}) +
+              // A return with substitution tax (register 53) and freight.
+              nfEntrC({{"NUMERONF", "'4105'"}, {"CODOPER", "2"}, {"NOP", "'1202'"}, {"TOTALNF", "75"},
+                       {"BASEICM", "50"}, {"TOTALICM", "9"}, {"ICMSUBSTIT", "15"}, {"FRETENF", "10"}}) +
+              nfEntrC({{"NUMERONF", "'4104'"}, {"MODELO", "'65'"}, {"TOTALNF", "60"}, {"FRETENF", "10"}}));
+    g.gera();
+    const TDMSintegra& dm = *g;
+    EXPECT_EQ(r54(dm, 4101), (QStringList{"991  1102 [] 18.00 | 1.00 10.00 0.00 0.00 0.00 0.00",
+                                          "997  1102 [] 18.00 | 1.00 50.00 0.00 50.00 0.00 0.00"}));
+    EXPECT_EQ(r54(dm, 4102), (QStringList{"991  1102 [] 18.00 | 1.00 10.00 0.00 0.00 0.00 0.00",
+                                          "997  1102 [] 18.00 | 1.00 50.00 0.00 50.00 0.00 5.00"}));
+    EXPECT_EQ(r54(dm, 4103), (QStringList{"991  1102 [] 0.00 | 1.00 30.00 0.00 0.00 0.00 0.00",
+                                          "997  1102 [] 0.00 | 1.00 1200.00 0.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(r54(dm, 4105), (QStringList{"991  1202 [] 18.00 | 1.00 10.00 0.00 0.00 0.00 0.00",
+                                          "997  1202 [] 18.00 | 1.00 50.00 0.00 50.00 0.00 0.00"}));
+    for (qint64 numero : {4101, 4102, 4103, 4105}) {
+        SCOPED_TRACE(numero);
+        double total50 = 0, base50 = 0, total54 = 0, base54 = 0;
+        for (const TRegistro50& l : dm.Tipo50)
+            if (l.numnf == numero) total50 += l.vlrtotal, base50 += l.basecalc;
+        for (const TRegistro54& l : dm.Tipo54)
+            if (l.numnf == numero) total54 += l.valortotal + l.valoripi, base54 += l.basecalc;
+        // The substitution tax is in register 53, not in the items.
+        for (const TRegistro53& l : dm.Tipo53)
+            if (l.numnf == numero) total54 += l.vlricms;
+        EXPECT_DOUBLE_EQ(total54, total50);
+        EXPECT_DOUBLE_EQ(base54, base50);
+    }
+    EXPECT_TRUE(r50(dm, 4104).isEmpty());
+    EXPECT_TRUE(r54(dm, 4104).isEmpty());
+}
+
+// The number the supplier gave an invoice goes with the lines of that
+// invoice only. The supplier is also a customer (the same CNPJ, kept with its
+// punctuation): the branch's own invoice 004001 to it keeps its number,
+// though the supplier sent an invoice 4001 with a number of its own.
+TEST(SintegraNotasEntrada, NumeroDoFornecedorSoNasNotasRecebidas) {
+    ModuloSintegra m(
+        kCadastros +
+        "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('C1', 'Metalúrgica Paulista', 'J', '11111111000111', '111222333444', 'SP', '3550308');"
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, MODELO, DT_EMISSAO, CODOPER, CODCLIENTE, NOP, CANCELADO,"
+        " TOTALNF, BASEICM, TOTALICM) VALUES ('01', '004001', '1', '55', '2024-02-20', 1, 'C1', '5102', 'N', 100, 100,"
+        " 18);" +
+        // Received in January with a number of its own.
+        nfEntrC({{"NUMERONF", "'4001'"}, {"DT_ENTRADA", "'2024-01-10'"}, {"NUMERONFORIGINAL", "'555'"},
+                 {"TOTALNF", "10"}}) +
+        // Received in February: by its items with freight, by its totals with
+        // freight, and without a number of its own.
+        nfEntrC({{"NUMERONF", "'4002'"}, {"NUMERONFORIGINAL", "'000098765'"}, {"TOTALNF", "110"}, {"BASEICM", "100"},
+                 {"TOTALICM", "18"}, {"FRETENF", "10"}}) +
+        nfEntrI({{"NUMERONF", "'4002'"}}) +
+        nfEntrC({{"NUMERONF", "'4003'"}, {"NUMERONFORIGINAL", "'1234567'"}, {"TOTALNF", "60"}, {"BASEICM", "50"},
+                 {"TOTALICM", "9"}, {"FRETENF", "10"}}) +
+        nfEntrC({{"NUMERONF", "'4004'"}, {"TOTALNF", "5"}, {"ISENTOICM", "5"}}));
+    TOpcoesGeracao o = opcoesDoPeriodo();
+    o.ckNfSaidC = o.ckNfEntrC = true;
+    ASSERT_TRUE(m->GeraRegistros(o));
+    const ArquivoSintegra a = m.grava();
+    QStringList r;
+    for (const QString& l : a.doTipo("50")) r << "50 " + l.mid(45, 6) + l.mid(55, 1);
+    for (const QString& l : a.doTipo("51")) r << "51 " + l.mid(43, 6);
+    for (const QString& l : a.doTipo("54")) r << "54 " + l.mid(21, 6) + " " + l.mid(34, 3);
+    EXPECT_EQ(r, (QStringList{"50 098765T", "50 234567T", "50 004004T", "50 004001P", "51 098765",
+                              "54 004001 997", "54 098765 001", "54 098765 991", "54 234567 991",
+                              "54 234567 997"}));
+    EXPECT_TRUE(a.divergencias.isEmpty()) << a.divergencias.join('\n').toStdString();
 }
 
 // ---- Item route ------------------------------------------------------------------------

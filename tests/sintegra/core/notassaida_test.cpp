@@ -435,7 +435,7 @@ TEST(SintegraNotasSaida, ValoresDosItens) {
     const auto i701 = daNota(m->Tipo54, 701).at(0);
     EXPECT_EQ(i701.Item, 1);
     EXPECT_EQ(i701.codprod, "100");
-    EXPECT_EQ(i701.cst, "00");
+    EXPECT_EQ(i701.cst, "000");   // the tax code zero-filled to 3
     EXPECT_DOUBLE_EQ(i701.valortotal, 100);
     EXPECT_DOUBLE_EQ(i701.basecalc, 100);
     EXPECT_DOUBLE_EQ(i701.aliqicms, 18);
@@ -658,7 +658,7 @@ TEST(SintegraNotasSaida, NumeroQueNaoESoDeAlgarismosParaAGeracao) {
 
 TEST(SintegraNotasSaida, ItensGuardadosComASerieComoEstaNaNota) {
     // The invoice and its items under the series as typed ("1"): the items
-    // are found on the second look-up and share the invoice's charges.
+    // are found and share the invoice's charges.
     Modulo m(nota("001401", {{"SERIE", "'1'"}, {"SEGURO", "10"}, {"TOTALNF", "160"}}) +
              item("001401", {{"SERIE", "'1'"}}) +
              item("001401", {{"SERIE", "'1'"}, {"CODPROD", "'200'"}, {"PRECOUNIT", "50"}, {"TOTALRATEADO", "50"}}));
@@ -667,4 +667,135 @@ TEST(SintegraNotasSaida, ItensGuardadosComASerieComoEstaNaNota) {
     ASSERT_EQ(l.size(), 1u);
     EXPECT_DOUBLE_EQ(l[0].vlrtotal, 160);   // the insurance once, not once per item
     EXPECT_EQ(daNota(m->Tipo54, 1401).size(), 3u);   // two items and the insurance
+}
+
+// The register 54 lines of an invoice, with the substitution tax of its
+// register 53, add up to its register 50 total (an item's value less its
+// discount plus its IPI, the amount of items 991 to 999), within a cent a
+// line, and hold its base: an invoice without items takes its charges and
+// its substitution tax off its item 997; the freight whose ICMS goes at the
+// customer's state's rate carries that base in its item 991.
+TEST(SintegraNotasSaida, LinhasDoRegistro54SomamATotalEABaseDoRegistro50) {
+    Modulo m(
+        "INSERT INTO PARATLM (ICMSFRETEESTADO) VALUES ('S');"
+        "INSERT INTO CDOPERC (CODOPER, GERALIVROS, GERALIVROIPI, TPOPERACAO, NOTACOMPLEMENTODIFAL, FRETEINCIDEICMS)"
+        " VALUES (4, '1', '1', 'A', 0, 'S');"
+        "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('RJ', 'Cliente RJ', 'J', '33333333000133', '12345', 'RJ', '10');" +
+        // Without items: goods 100, freight 10, insurance 5, other charges 3.
+        nota("001501", {{"TOTALNF", "118"}, {"FRETE", "10"}, {"SEGURO", "5"}, {"OUTRASDESPESAS", "3"}}) +
+        // The same with IPI 10.
+        nota("001502", {{"TOTALNF", "128"}, {"TOTALIPI", "10"}, {"FRETE", "10"}, {"SEGURO", "5"},
+                        {"OUTRASDESPESAS", "3"}}) +
+        // Without items, to Rio de Janeiro, the freight taxed at 12%.
+        nota("001503", {{"TOTALNF", "110"}, {"TOTALICM", "12"}, {"FRETE", "10"}, {"CODOPER", "4"},
+                        {"CODCLIENTE", "'RJ'"}, {"NOP", "'6102'"}}) +
+        // With an item, the same freight.
+        nota("001504", {{"TOTALNF", "110"}, {"TOTALICM", "12"}, {"FRETE", "10"}, {"CODOPER", "4"},
+                        {"CODCLIENTE", "'RJ'"}, {"NOP", "'6102'"}, {"TIPOFRETE", "'0'"}}) +
+        item("001504", {{"CFOP", "'6102'"}, {"ALIQICM", "12"}, {"VLRRATEIOFRETE", "10"}}) +
+        // Two items of a third each of 100.00, the freight on the invoice.
+        nota("001505", {{"TOTALNF", "110"}, {"FRETE", "10"}}) +
+        item("001505", {{"PRECOUNIT", "33.333"}, {"TOTALRATEADO", "33.333"}, {"VLRRATEIOFRETE", "3.33"}}) +
+        item("001505", {{"CODPROD", "'200'"}, {"PRECOUNIT", "66.667"}, {"TOTALRATEADO", "66.667"},
+                        {"VLRRATEIOFRETE", "6.67"}}) +
+        // Without items, with substitution tax 7.20 (register 53) and freight.
+        nota("001506", {{"TOTALNF", "117.2"}, {"FRETE", "10"}, {"BASESUBSTRIB", "140"},
+                        {"TOTALICMSSUBSTRIB", "7.2"}}));
+    m.gera();
+
+    struct Caso {
+        qint64 numero;
+        double total, base;
+    };
+    const Caso casos[] = {{1501, 118, 100}, {1502, 128, 100}, {1503, 110, 110},
+                          {1504, 110, 110}, {1505, 110, 100}, {1506, 117.2, 100}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        double total50 = 0, base50 = 0, total54 = 0, base54 = 0;
+        for (const TRegistro50& l : daNota(m->Tipo50, c.numero)) {
+            total50 += l.vlrtotal;
+            base50 += l.basecalc;
+        }
+        const auto itens = daNota(m->Tipo54, c.numero);
+        for (const TRegistro54& l : itens) {
+            total54 += l.valortotal - (l.Item > 990 ? 0 : l.desconto) + l.valoripi;
+            base54 += l.basecalc;
+        }
+        // The substitution tax is in register 53, not in the items.
+        for (const TRegistro53& l : daNota(m->Tipo53, c.numero)) total54 += l.vlricms;
+        EXPECT_NEAR(total50, c.total, 0.001);
+        EXPECT_NEAR(base50, c.base, 0.001);
+        EXPECT_NEAR(total54, total50, 0.01 * static_cast<double>(itens.size()) + 1e-9);
+        EXPECT_NEAR(base54, base50, 0.01 * static_cast<double>(itens.size()) + 1e-9);
+    }
+    auto item54 = [&](qint64 numero, qint64 item) {
+        for (const TRegistro54& l : m->Tipo54)
+            if (l.numnf == numero && l.Item == item) return l;
+        return TRegistro54{};
+    };
+    EXPECT_DOUBLE_EQ(item54(1501, 997).valortotal, 100);
+    EXPECT_DOUBLE_EQ(item54(1502, 997).valortotal, 100);
+    EXPECT_DOUBLE_EQ(item54(1502, 997).valoripi, 10);
+    EXPECT_DOUBLE_EQ(item54(1503, 991).basecalc, 10);
+    EXPECT_DOUBLE_EQ(item54(1503, 991).aliqicms, 12);
+    EXPECT_DOUBLE_EQ(item54(1504, 991).basecalc, 10);
+    EXPECT_DOUBLE_EQ(item54(1506, 997).valortotal, 100);
+    EXPECT_DOUBLE_EQ(item54(1506, 997).basesubst, 140);
+}
+
+// An invoice kept under the series "1" (not "01"): the customer state's
+// rule on discounts and the fiscal-printer order are its own, and its items
+// are read once.
+TEST(SintegraNotasSaida, SerieUmComoANotaGuarda) {
+    Modulo m(
+        "INSERT INTO ESTADOS (ESTADO, ALIQICM, DESCABATEICMS) VALUES ('PR', 12, 1);"
+        "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('PR', 'Cliente PR', 'J', '44444444000144', '1234', 'PR', '10');" +
+        // A discount of 10 on an item of 100 to a state whose base takes the
+        // discount off: base 90.
+        nota("001601", {{"SERIE", "'1'"}, {"TOTALNF", "90"}, {"CODCLIENTE", "'PR'"}, {"NOP", "'6102'"}}) +
+        item("001601", {{"SERIE", "'1'"}, {"CFOP", "'6102'"}, {"ALIQICM", "12"}, {"TOTDESCITEM", "10"}}) +
+        // A note for a sale already on a fiscal printer, through its order.
+        nota("001602", {{"SERIE", "'1'"}}) + item("001602", {{"SERIE", "'1'"}}) +
+        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '001602', '1', 'X', '56');");
+    m.gera();
+    const auto desconto = daNota(m->Tipo50, 1601);
+    ASSERT_EQ(desconto.size(), 1u);
+    EXPECT_DOUBLE_EQ(desconto[0].basecalc, 90);
+    EXPECT_DOUBLE_EQ(desconto[0].vlricms, 10.8);
+    const auto cupom = daNota(m->Tipo50, 1602);
+    ASSERT_EQ(cupom.size(), 1u);
+    EXPECT_DOUBLE_EQ(cupom[0].vlrtotal + cupom[0].basecalc + cupom[0].vlricms, 0);
+    EXPECT_TRUE(daNota(m->Tipo54, 1602).empty());
+}
+
+// A branch of the Simples Nacional reports the items' CSOSN as their CST,
+// as three digits: a CSOSN kept with the goods' origin in front ("0102") is
+// 102, with nothing listed as not fitting the file.
+TEST(SintegraNotasSaida, CsosnDeQuatroPosicoes) {
+    Modulo m(
+        "UPDATE FILIAIS SET REGIMETRIBUTARIO = 'S';" + nota("001701", {{"TOTALNF", "300"}}) +
+        item("001701", {{"CODCSOSN", "'0102'"}}) + item("001701", {{"CODPROD", "'200'"}, {"CODCSOSN", "'101'"}}) +
+        item("001701", {{"CODCSOSN", "''"}}));
+    m.gera();
+    QStringList csts;
+    for (const TRegistro54& l : daNota(m->Tipo54, 1701)) csts << l.cst;
+    EXPECT_EQ(csts, (QStringList{"102", "101", "000"}));
+    const ArquivoSintegra a = m.grava();
+    QStringList doArquivo;
+    for (const QString& l : a.doTipo("54")) doArquivo << l.mid(31, 3);
+    EXPECT_EQ(doArquivo, (QStringList{"102", "101", "000"}));
+    EXPECT_TRUE(a.divergencias.isEmpty()) << a.divergencias.join('\n').toStdString();
+}
+
+// A transport document issued by a branch that pays IPI goes to register 70
+// only: no register 51 line of IPI for it.
+TEST(SintegraNotasSaida, DocumentoDeTransporteSemRegistro51) {
+    Modulo m("UPDATE FILIAIS SET USARIPI = 'S';" + nota("001801", {{"MODELO", "'57'"}, {"NOP", "'5353'"}}) +
+             item("001801", {{"CFOP", "'5353'"}}) + nota("001802") + item("001802"));
+    m.gera();
+    EXPECT_EQ(daNota(m->Tipo70, 1801).size(), 1u);
+    EXPECT_TRUE(daNota(m->Tipo51, 1801).empty());
+    EXPECT_EQ(daNota(m->Tipo51, 1802).size(), 1u);
 }

@@ -44,10 +44,6 @@ struct Modulo : ModuloSintegra {
 
 TEST(SintegraRegistros88, CadaTipoComSeuLayoutNaOrdemDoArquivo) {
     Modulo m;
-    // The supplier's own number of invoice 2950 is 772950.
-    m.banco.executa(QStringLiteral(
-        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F9', '11222333000181');"
-        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '2950', 'F9', '772950')"));
     const QDate dia(2024, 2, 1);
     // Added in reverse order of the file, each type once.
     m->Tipo88DV.Adiciona(TRegistro88DV{.Dt_Emissao = QDate(2024, 2, 10), .Serie = "1", .NumNf = 1539, .Cupom = 201,
@@ -68,7 +64,7 @@ TEST(SintegraRegistros88, CadaTipoComSeuLayoutNaOrdemDoArquivo) {
         .Cnpj = "11222333000181", .Modelo = "55", .Serie = "1", .Numnf = 2950, .Cfop = "1403", .CST = "060",
         .Numeroitem = 1, .DataEntrada = QDate(2024, 1, 16), .CodProd = "300310", .Quantidade = 24,
         .ValorProduto = 15, .Valordesc = 1.5, .BaseIcmsOP = 360, .BaseicmsSt = 504, .AliqIcmsSt = 18.75,
-        .AliqIcmsOp = 18, .Valoripi = 0});
+        .AliqIcmsOp = 18, .Valoripi = 0, .NUMNFORIGINAL = 772950});   // the supplier's own number
     m->Tipo88QGam.Adiciona(TRegistro88QGam{.DataEstoque = QDate(2024, 1, 31), .CodProd = "300205",
                                            .Quantidade = 1200.5, .VlrTotal = 7203, .CodPosse = "1"});
     m->Tipo88EGam.Adiciona(

@@ -123,33 +123,42 @@ TEST(SintegraRegistrosNotas, Registro50NaOrdemDaTabelaEContadoNo90) {
     EXPECT_EQ(m.grava().doTipo("90").value(0).mid(30, 10), "5000000003");
 }
 
-TEST(SintegraRegistrosNotas, Registro50ComONumeroDoFornecedor) {
-    // The supplier's own number of an incoming invoice replaces the number the
-    // suite gave it, in every invoice register.
+TEST(SintegraRegistrosNotas, NumeroDoFornecedorQueALinhaTraz) {
+    // The number the supplier gave a received document, carried by its rows,
+    // replaces the number the suite gave it in every invoice register; the
+    // database is not asked (a supplier with the branch's customer's CNPJ
+    // and an invoice of the same number changes nothing).
     Modulo m(QStringLiteral(
         "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F1', '12.345.678/0001-95');"
-        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F2', ' 12345678000195 ');"
-        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '000123', 'F2', '98765');"
-        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '124', 'F2', NULL);"
-        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '125', 'F2', '1234567')"));
-    TRegistro50 r = nota50();
-    for (qint64 n : {123, 124, 125, 126}) {
-        r.numnf = n;
-        m->Tipo50.Adiciona(r);
-    }
-    m->Tipo51.Adiciona(TRegistro51{.cgc = kCnpj, .dataemissao = kDia, .numnf = 123});
-    m->Tipo53.Adiciona(TRegistro53{.CGC = kCnpj, .DataEmissao = kDia, .numnf = 123});
-    m->Tipo54.Adiciona(TRegistro54{.cgc = kCnpj, .numnf = 123, .Item = 1});
+        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '000123', 'F1', '555')"));
+    TRegistro50 recebida = nota50();
+    recebida.emitente = "T";
+    recebida.cfop = "1102";
+    recebida.NUMNFORIGINAL = 98765;
+    m->Tipo50.Adiciona(recebida);
+    TRegistro50 semNumero = nota50();   // received, no number of its own
+    semNumero.emitente = "T";
+    semNumero.numnf = 124;
+    m->Tipo50.Adiciona(semNumero);
+    TRegistro50 propria = nota50();     // the branch's own invoice keeps its number
+    propria.numnf = 125;
+    propria.NUMNFORIGINAL = 777;
+    m->Tipo50.Adiciona(propria);
+    m->Tipo50.Adiciona(nota50());       // 123, issued by the branch
+    m->Tipo51.Adiciona(TRegistro51{.cgc = kCnpj, .dataemissao = kDia, .numnf = 123, .NUMNFORIGINAL = 98765});
+    m->Tipo53.Adiciona(
+        TRegistro53{.CGC = kCnpj, .DataEmissao = kDia, .numnf = 123, .emitente = "T", .NUMNFORIGINAL = 98765});
+    m->Tipo54.Adiciona(TRegistro54{.cgc = kCnpj, .numnf = 123, .Item = 1, .NUMNFORIGINAL = 98765});
+    m->Tipo54.Adiciona(TRegistro54{.cgc = kCnpj, .numnf = 123, .Item = 2});
     const Arquivo a = m.grava();
     QStringList numeros;
-    for (const QString& l : a.doTipo("50")) numeros << l.mid(45, 6);
-    // 124 has no number of its own; 126 is no incoming invoice of that supplier.
-    EXPECT_EQ(numeros, (QStringList{"098765", "000124", "234567", "000126"}));
+    for (const QString& l : a.doTipo("50")) numeros << l.mid(45, 6) + l.mid(55, 1);
+    EXPECT_EQ(numeros, (QStringList{"098765T", "000123P", "000124T", "000125P"}));
     EXPECT_EQ(a.doTipo("51").value(0).mid(43, 6), "098765");
     EXPECT_EQ(a.doTipo("53").value(0).mid(45, 6), "098765");
     EXPECT_EQ(a.doTipo("54").value(0).mid(21, 6), "098765");
-    EXPECT_EQ(a.divergencias, QStringList{"Registro 50, NF 125 série 1 de 12345678000195: o campo Número (1234567) não "
-                                          "cabe em 6 posições; foram gravadas as últimas 6."});
+    EXPECT_EQ(a.doTipo("54").value(1).mid(21, 6), "000123");
+    EXPECT_TRUE(a.divergencias.isEmpty()) << a.divergencias.join('\n').toStdString();
 }
 
 TEST(SintegraRegistrosNotas, NumerosInutilizadosDaFilial) {

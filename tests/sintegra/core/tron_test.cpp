@@ -45,7 +45,7 @@ QByteArray parceiro(const QByteArray& insemp, const QByteArray& descricao) {
            "   <CIDADE>S\xe3o Paulo</CIDADE>\r\n"
            "   <PAIS>BRASIL</PAIS>\r\n"
            "   <UF>SP</UF>\r\n"
-           "   <FONE></FONE>\r\n"
+           "   <FONE>1133334444</FONE>\r\n"
            "   <FAX>1133335555</FAX>\r\n"
            "   <INSEST>110042490114</INSEST>\r\n"
            "   <INSMUN></INSMUN>\r\n"
@@ -75,6 +75,7 @@ TEST(TronAcumulador, SoComAOpcaoEComOsValoresArrumados) {
     TRegistroTron d = documento(QStringLiteral(" F1 "), QStringLiteral(" 10 "), QStringLiteral(" Silva & Filhos "),
                                 QStringLiteral("123.456.789-01"));
     d.Serie = QStringLiteral(" 1 ");
+    d.Fone = QStringLiteral(" 1133334444 ");
     m->AdicionaTron(d, true);
     m->AdicionaTron(documento(QStringLiteral("F2"), QStringLiteral("11"), QStringLiteral("B"),
                                 QStringLiteral("12345678000195")), true);
@@ -86,7 +87,7 @@ TEST(TronAcumulador, SoComAOpcaoEComOsValoresArrumados) {
     EXPECT_EQ(linhas[0].Descricao, "Silva &amp; Filhos");
     EXPECT_EQ(linhas[0].Numero, "10");
     EXPECT_EQ(linhas[0].Serie, "1");
-    EXPECT_TRUE(linhas[0].Fone.isEmpty());   // the telephone is not carried
+    EXPECT_EQ(linhas[0].Fone, "1133334444");
     EXPECT_EQ(linhas[1].InsEmp, "12.345.678/0001-95");
     EXPECT_EQ(linhas[2].InsEmp, "123");      // not a document: as its digits
 }
@@ -158,7 +159,9 @@ TEST(TronColeta, NotasEConhecimentosDoPeriodoComAOpcao) {
     ASSERT_TRUE(empresa.open(QIODevice::ReadOnly));
     banco.executa(QString::fromUtf8(empresa.readAll()));
     banco.executa(QStringLiteral("UPDATE CLIENTE SET ENDERECO = 'Rua do Cliente, 5', BAIRRO = 'Vila', CEP = '20000-000',"
-                                 " FAX = '2122223333'"));
+                                 " FONE = '2122224444', FAX = '2122223333';"
+                                 "UPDATE FORNECE SET FONE = '(11) 3030-4040';"
+                                 "UPDATE TRANSPT SET FONE = '(21) 2525-3535'"));
     TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("001"));
     TOpcoesGeracao o;
     o.DataInicial = QStringLiteral("01/02/2024");
@@ -176,18 +179,23 @@ TEST(TronColeta, NotasEConhecimentosDoPeriodoComAOpcao) {
         SCOPED_TRACE((r.EmitentesDestinatar + QLatin1Char(' ') + r.Numero).toStdString());
         EXPECT_FALSE(r.Numero.isEmpty());
         EXPECT_FALSE(r.Descricao.isEmpty());
+        // Each partner with its telephone: the carrier's, the customer's,
+        // the supplier's.
         if (r.Especie == QLatin1String("CTR")) {
             ++conhecimentos;
             EXPECT_EQ(r.Tipo, "E");
+            EXPECT_EQ(r.Fone, "(21) 2525-3535");
         } else if (r.Tipo == QLatin1String("S")) {
             ++saidas;
             EXPECT_TRUE(r.EmitentesDestinatar.startsWith(QLatin1Char('C')));
             EXPECT_EQ(r.Endereco, "Rua do Cliente, 5");
+            EXPECT_EQ(r.Fone, "2122224444");
             EXPECT_EQ(r.Fax, "2122223333");
         } else {
             ++entradas;
             EXPECT_EQ(r.Tipo, "E");
             EXPECT_TRUE(r.EmitentesDestinatar.startsWith(QLatin1Char('F')));
+            EXPECT_EQ(r.Fone, "(11) 3030-4040");
         }
     }
     EXPECT_GT(entradas, 0);

@@ -96,9 +96,10 @@ TEST(SintegraUtilitarios, IcmsDesoneradoDaNotaDeSaida) {
         "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
         " VALUES ('01', '000123', 'A0', 1, 1, 4)"));
     EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000123", "A"), 12.75);
-    // The series is looked up in the suite's letter form: 910 is "A0".
+    // The items under the suite's letter form of the series (910 is "A0"),
+    // or under the series as the invoice keeps it ("1", not "01").
     EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000123", "910"), 4.0);
-    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000124", "1"), 0.0);   // "1" is "01"
+    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000124", "1"), 7.0);
     EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000125", "A"), 0.0);
     // A database error comes back with the kind of error after the message.
     Modulo semTabela(QStringLiteral("DROP TABLE NFSAIDI"));
@@ -116,32 +117,32 @@ TEST(SintegraUtilitarios, NumerosDeNotas) {
     EXPECT_EQ(NumeroNotaSeisDigitos(QString()), "");
 
     Modulo m(QStringLiteral(
-        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F1', '12345678000195');"
-        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F2', ' 12345678909 ');"
+        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F1', '12.345.678/0001-95');"
+        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F2', ' 123.456.789-09 ');"
         "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F3', '12345678000195');"
-        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '000010', 'F1', '4455');"
-        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '11', 'F1', ' 77 ');"
-        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '12', 'F1', '');"
-        "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '10', 'F2', '999')"));
-    // The first supplier with the CNPJ; a CPF left-padded to 14.
+        "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F4', '')"));
+    // Compared by the digits: the first supplier with them; a CPF left-padded
+    // to 14; no CNPJ is no supplier.
     EXPECT_EQ(m->CodigoFornecedorPorCNPJ("12345678000195"), "F1");
+    EXPECT_EQ(m->CodigoFornecedorPorCNPJ("12.345.678/0001-95"), "F1");
     EXPECT_EQ(m->CodigoFornecedorPorCNPJ("12345678909"), "F2");
     EXPECT_EQ(m->CodigoFornecedorPorCNPJ("00012345678909"), "F2");
     EXPECT_EQ(m->CodigoFornecedorPorCNPJ("99999999000199"), "");
+    EXPECT_EQ(m->CodigoFornecedorPorCNPJ(""), "");
 
+    // The supplier's own number as the file writes invoice numbers.
     struct Caso {
-        qint64 numero;
-        const char *cnpj, *esperado;
+        const char *original;
+        qint64 esperado;
     };
-    const Caso casos[] = {
-        {10, "12345678000195", "4455"},
-        {11, "12345678000195", "77"},
-        {12, "12345678000195", "12"},       // no number of its own
-        {13, "12345678000195", "13"},       // no such invoice
-        {10, "12345678909", "999"},
-        {10, "99999999000199", "10"},       // no such supplier
-    };
-    for (const Caso& c : casos) EXPECT_EQ(m->NumeroNotaOriginal(c.numero, c.cnpj), c.esperado) << c.numero << c.cnpj;
+    const Caso casos[] = {{"4455", 4455}, {" 77 ", 77}, {"", 0}, {"  ", 0}, {"000098765", 98765},
+                          {"1234567", 234567}, {"12A4", 0}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(m->NumeroNotaOriginal(c.original, QStringLiteral("Nota de entrada 10 do fornecedor F1")), c.esperado)
+            << c.original;
+    EXPECT_EQ(m->Divergencias.Lista(),
+              QStringList{"Nota de entrada 10 do fornecedor F1: o número original \"12A4\" não é só de algarismos; vai "
+                          "no arquivo o número da nota."});
 }
 
 TEST(SintegraUtilitarios, PosicaoDoItemNaNotaDeEntrada) {
