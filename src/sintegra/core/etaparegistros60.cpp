@@ -480,11 +480,15 @@ private:
             modelo.NumSerie = v.serie;
             modelo.CodProd = v.codProd;
             TRegistro60D& l = *m_dm.Tipo60D.LocalizaOuAdiciona(modelo).first;
+            // The item's value in cents is its share of both the value and
+            // the base, so that a product taxed in full has its base equal to
+            // its value, as its 60I lines have.
+            const double valor = centavos(v.valor());
             l.Quantidade += item.quantidade;
-            l.ValorTotal += centavos(v.valor());
+            l.ValorTotal += valor;
             if (AliquotaTributada(v.aliquota)) {
-                l.BaseCalc += v.valor();
-                l.ValorICMS = std::max(0.01, l.ValorICMS + item.aliqIcms * v.valor() / 100);
+                l.BaseCalc += valor;
+                l.ValorICMS = std::max(0.01, l.ValorICMS + item.aliqIcms * valor / 100);
             }
             l.AliqICMS = v.aliquota;
         }
@@ -497,11 +501,14 @@ private:
             modelo.CodProd = v.codProd;
             modelo.DtEmissao = m_mes;
             TRegistro60R& l = *m_dm.Tipo60R.LocalizaOuAdiciona(modelo).first;
+            // Value and base add the same amount in cents: a product taxed in
+            // full has its base equal to its value.
+            const double valor = centavos(v.valor());
             l.Quantidade += item.quantidade;
-            l.ValorProd += centavos(v.valor());
+            l.ValorProd += valor;
             if (v.aliquota != QLatin1String("ISS") && v.aliquota != QLatin1String("F") &&
                 v.aliquota != QLatin1String("I"))
-                l.BaseICMS += v.valor();
+                l.BaseICMS += valor;
             l.AliqICMS = v.aliquota;
         }
         m_dm.AdicionaRegistro75(v.codProd, kProduto);

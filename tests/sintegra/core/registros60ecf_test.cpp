@@ -382,6 +382,26 @@ TEST(SintegraECF, RateioDoDescontoComAjusteDeCentavos) {
     EXPECT_EQ(m.d60(), QStringList{"10 1 P1 q3 20.01 base 20.01 icms 3.60 1800"});
 }
 
+TEST(SintegraECF, ItemComParteDoDescontoDoCupom) {
+    // A discount of 1.00 on three items of 10.00: each item's share leaves
+    // fractions of a cent, so each is worth 9.67. 60D and 60R add the same
+    // cents to value and base: a product taxed in full has its base equal
+    // to its value.
+    Modulo m(QStringLiteral(
+        "INSERT INTO PRODUTO (CODPROD) VALUES ('P1');"
+        "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES ('01', '001', '%1');"
+        INS_ENCERRA "('01', '0001', '000010', '0001', '2024-02-10', 1, 0, 'N', '0001');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS)"
+        " VALUES ('01', '0001', '000010', 1, '0001', 'P1', 2, 5, 18);"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS)"
+        " VALUES ('01', '0001', '000010', 2, '0001', 'P1', 1, 10, 18);"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS)"
+        " VALUES ('01', '0001', '000010', 3, '0001', 'P1', 1, 10, 18)").arg(codificada(kSerieA)));
+    m.gera();
+    EXPECT_EQ(m.d60(), QStringList{"10 1 P1 q4 29.01 base 29.01 icms 5.22 1800"});
+    EXPECT_EQ(m.r60(), QStringList{"022024 P1 q4 29.01 base 29.01 1800"});
+}
+
 TEST(SintegraECF, RotuloDo60DNaoDependeDaOrdemDosItens) {
     for (const char* cancelado : {"1", "2"}) {
         SCOPED_TRACE(cancelado);
