@@ -170,6 +170,8 @@ private:
             l.CodProd = Apara(Texto(q, QStringLiteral("CODPROD")));
             l.Modelo = QStringLiteral("2D");
             l.Quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
+            // The table keeps the register's own fields: the item's net
+            // value, as the items gathered from the sales carry it.
             l.ValorTotal = centavos(Numero(q, QStringLiteral("VALORTOTAL")));
             if (dm.AjustaPreco60I) l.ValorTotal = std::max(l.ValorTotal, 0.01);
             l.AliqICMS = Apara(Texto(q, QStringLiteral("ALIQICMS")));
@@ -522,13 +524,14 @@ private:
             l.CodProd = v.codProd;
             l.Modelo = QStringLiteral("2D");
             l.Quantidade = item.quantidade;
-            // The net unit value.
-            l.ValorTotal = centavos(item.vlrUnit + Divide(v.acrescimo, item.quantidade) -
-                                    Divide(v.desconto, item.quantidade));
-            if (m_dm.AjustaPreco60I) l.ValorTotal = std::max(l.ValorTotal, 0.01);
+            // The item's net value: quantity times unit price, less its
+            // discount, plus its surcharge (its own and its share of the
+            // receipt's), as its product's 60D line adds it.
+            const double valor = centavos(v.valor());
+            l.ValorTotal = m_dm.AjustaPreco60I ? std::max(valor, 0.01) : valor;
             if (!item.cancelado && AliquotaTributada(v.aliquota)) {
-                l.BaseCalc = v.valor();
-                l.ValorICMS = std::max(0.01, item.aliqIcms * v.valor() / 100);
+                l.BaseCalc = valor;
+                l.ValorICMS = std::max(0.01, item.aliqIcms * valor / 100);
             }
             l.Cupom = numeroGuardado(item.cupom, QStringLiteral("VENDPDV, máquina %1").arg(item.maquina));
             l.Item = item.item;

@@ -233,17 +233,19 @@ TEST(SintegraECF, VendasDeDoisEcfsEmDoisDias) {
                            "11 2 P00001 q1 5.00 base 5.00 icms 0.90 1800",
                            "11 2 P2 q2 16.00 base 16.00 icms 1.12 0700",
                        }));
+    // A 60I line carries the item's net value (quantity times price, less
+    // the discount, plus the surcharge), which its product's 60D line adds.
     EXPECT_EQ(m.i60(), (QStringList{
-                           "10 1 101/1 P1 2D q2 27.00 base 54.00 icms 9.72 1800",
+                           "10 1 101/1 P1 2D q2 54.00 base 54.00 icms 9.72 1800",
                            "10 1 101/2 P2 2D q1 36.00 base 36.00 icms 2.52 0700",
                            "10 1 102/1 S1 2D q1 25.00 base 0.00 icms 0.00 ISS",
                            "10 1 102/2 P1 2D q1 30.00 base 0.00 icms 0.00 CANC",
                            "10 2 501/1 P1 2D q1 30.00 base 0.00 icms 0.00 CANC",
                            "10 2 502/1 P1 2D q1 29.00 base 29.00 icms 5.22 1800",
-                           "10 2 502/2 P2 2D q2 9.00 base 18.00 icms 1.26 0700",
+                           "10 2 502/2 P2 2D q2 18.00 base 18.00 icms 1.26 0700",
                            "11 1 103/1 P1 2D q1 0.01 base 0.01 icms 0.01 1800",
-                           "11 1 103/2 P2 2D q3 10.00 base 0.00 icms 0.00 F",
-                           "11 2 503/1 P2 2D q2 8.00 base 16.00 icms 1.12 0700",
+                           "11 1 103/2 P2 2D q3 30.00 base 0.00 icms 0.00 F",
+                           "11 2 503/1 P2 2D q2 16.00 base 16.00 icms 1.12 0700",
                            "11 2 504/1 P00001 2D q1 5.00 base 5.00 icms 0.90 1800",
                        }));
     EXPECT_EQ(m.r60(), (QStringList{
@@ -329,7 +331,7 @@ TEST(SintegraECF, LinhasGuardadasNoBanco) {
         INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'P1', 2, 54, 54, '1800', 9.72);"
         INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'P1', 1, 30, 30, 'CANC', 5.4);"
         INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'S1', 1, 25, 25, 'ISS', 3);"
-        INS_SINTEGRA60I "('01', '2024-02-11', '%2', 'XX', '000503', '001', 'P2', 2, 8.004, 16, '0700', 1.12);"
+        INS_SINTEGRA60I "('01', '2024-02-11', '%2', 'XX', '000503', '001', 'P2', 2, 16.004, 16, '0700', 1.12);"
         INS_SINTEGRA60R "('01', '%2', '022024', 'P9', 1, 10, 10, '1800');"
         INS_SINTEGRA60R "('01', '%2', '012024', 'P8', 1, 10, 10, '1800')").arg(kSerieA, kSerieB));
     m.gera();
@@ -347,7 +349,7 @@ TEST(SintegraECF, LinhasGuardadasNoBanco) {
     QStringList i11b;
     for (const QString& l : m.i60())
         if (l.startsWith("11 2")) i11b << l;
-    EXPECT_EQ(i11b, QStringList{"11 2 503/1 P2 2D q2 8.00 base 16.00 icms 1.12 0700"});
+    EXPECT_EQ(i11b, QStringList{"11 2 503/1 P2 2D q2 16.00 base 16.00 icms 1.12 0700"});
     // Printer 2's month is kept: only printer 1's sales add to 60R.
     EXPECT_EQ(m.r60(), (QStringList{"022024 P1 q3 54.01 base 54.01 1800", "022024 P2 q4 66.00 base 36.00 F",
                                     "022024 P9 q1 10.00 base 10.00 1800", "022024 S1 q1 25.00 base 0.00 ISS"}));
@@ -384,9 +386,10 @@ TEST(SintegraECF, RateioDoDescontoComAjusteDeCentavos) {
 
 TEST(SintegraECF, ItemComParteDoDescontoDoCupom) {
     // A discount of 1.00 on three items of 10.00: each item's share leaves
-    // fractions of a cent, so each is worth 9.67. 60D and 60R add the same
-    // cents to value and base: a product taxed in full has its base equal
-    // to its value.
+    // fractions of a cent, so each is worth 9.67. The 60I line is the item's
+    // net value (not its unit price), and 60D and 60R add the same cents to
+    // value and base: a product taxed in full has its base equal to its
+    // value.
     Modulo m(QStringLiteral(
         "INSERT INTO PRODUTO (CODPROD) VALUES ('P1');"
         "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES ('01', '001', '%1');"
@@ -398,6 +401,9 @@ TEST(SintegraECF, ItemComParteDoDescontoDoCupom) {
         "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS)"
         " VALUES ('01', '0001', '000010', 3, '0001', 'P1', 1, 10, 18)").arg(codificada(kSerieA)));
     m.gera();
+    EXPECT_EQ(m.i60(), (QStringList{"10 1 10/1 P1 2D q2 9.67 base 9.67 icms 1.74 1800",
+                                    "10 1 10/2 P1 2D q1 9.67 base 9.67 icms 1.74 1800",
+                                    "10 1 10/3 P1 2D q1 9.67 base 9.67 icms 1.74 1800"}));
     EXPECT_EQ(m.d60(), QStringList{"10 1 P1 q4 29.01 base 29.01 icms 5.22 1800"});
     EXPECT_EQ(m.r60(), QStringList{"022024 P1 q4 29.01 base 29.01 1800"});
 }
