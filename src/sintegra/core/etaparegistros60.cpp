@@ -76,7 +76,10 @@ struct TItemECF {
 };
 
 // The register lines kept in the database for the period's printers and
-// days, read once per run, by table and key.
+// days, read once per run, by table and key. Their rate codes are read as
+// the layout writes them: a code kept as the printer names its totalizer
+// ("F1", "S01", "T1800") becomes the layout's ("F", "ISS", "1800"), so that
+// a day kept agrees with the days gathered from the sales.
 class TLinhasGuardadas {
 public:
     using ChaveDia = std::pair<QString, QDate>;                  // serial, day
@@ -138,7 +141,7 @@ private:
             TRegistro60A l;
             l.DataEmissao = Data(q, QStringLiteral("DATAEMISSAO"));
             l.NumSerie = Apara(Texto(q, QStringLiteral("NUMSERIE")));
-            l.AliqICMS = Apara(Texto(q, QStringLiteral("ALIQICMS")));
+            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
             l.ValorTotal = Numero(q, QStringLiteral("VALORTOTAL"));
             A[{l.NumSerie, l.DataEmissao}].push_back(std::move(l));
         }
@@ -152,7 +155,7 @@ private:
             l.CodProd = Apara(Texto(q, QStringLiteral("CODPROD")));
             l.Quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
             l.ValorTotal = Numero(q, QStringLiteral("VALORTOTAL"));
-            l.AliqICMS = Apara(Texto(q, QStringLiteral("ALIQICMS")));
+            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
             if (AliquotaTributada(l.AliqICMS)) {
                 l.BaseCalc = Numero(q, QStringLiteral("BASECALC"));
                 l.ValorICMS = Numero(q, QStringLiteral("VALORICMS"));
@@ -174,7 +177,7 @@ private:
             // value, as the items gathered from the sales carry it.
             l.ValorTotal = centavos(Numero(q, QStringLiteral("VALORTOTAL")));
             if (dm.AjustaPreco60I) l.ValorTotal = std::max(l.ValorTotal, 0.01);
-            l.AliqICMS = Apara(Texto(q, QStringLiteral("ALIQICMS")));
+            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
             if (AliquotaTributada(l.AliqICMS)) {
                 l.BaseCalc = Numero(q, QStringLiteral("BASECALC"));
                 l.ValorICMS = Numero(q, QStringLiteral("VALORICMS"));
@@ -197,7 +200,7 @@ private:
             l.Quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
             l.ValorProd = Numero(q, QStringLiteral("VALORPROD"));
             l.BaseICMS = Numero(q, QStringLiteral("BASEICMS"));
-            l.AliqICMS = Apara(Texto(q, QStringLiteral("ALIQICMS")));
+            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
             l.DtEmissao = Texto(q, QStringLiteral("DTEMISSAO"));
             R[Apara(Texto(q, QStringLiteral("NUMSERIE")))].push_back(std::move(l));
         }
@@ -561,7 +564,12 @@ private:
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.A, std::make_pair(serie, dia));
         if (!linhas) return false;
         if (!m_dm.Tipo60A.Existe(linhas->front()))
-            for (const TRegistro60A& l : *linhas) m_dm.Tipo60A.Adiciona(l);
+            // Two totalizers of one code ("F1" and "F2") are one line.
+            for (TRegistro60A l : *linhas) {
+                const double valor = l.ValorTotal;
+                l.ValorTotal = 0;
+                m_dm.Tipo60A.LocalizaOuAdiciona(std::move(l)).first->ValorTotal += valor;
+            }
         return true;
     }
 

@@ -9,6 +9,10 @@
 // gave (ECFGeral); a day without it gets the printer's running total: the
 // sums of that printer's days up to this one.
 //
+// A rate code that is not one of the layout's (a rate in four digits, "F",
+// "I", "N", "ISS", and in 60A "CANC" and "DESC", in 60I "CANC") is listed;
+// the line is written with it.
+//
 // A 60A, 60D or 60I line whose printer and day have no 60M line cannot be
 // placed in the file: it is listed and left out.
 
@@ -28,7 +32,16 @@ QString documento(const QString& serie, const QDate& dia) {
     return QStringLiteral("ECF %1 em %2").arg(Apara(serie), dia.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+void confereCodigo(TEscritorSintegra& e, const QString& registro, const QString& documento, const QString& codigo,
+                   TRegistroECF tipo) {
+    if (CodigoValido60(Apara(codigo), tipo)) return;
+    e.Divergencias().Adiciona(QStringLiteral("Registro %1, %2: a situação tributária/alíquota \"%3\" não é um código "
+                                             "que o leiaute aceita; a linha foi gravada com ele.")
+                                  .arg(registro, documento, Apara(codigo)));
+}
+
 void grava60A(TEscritorSintegra& e, const TRegistro60A& r) {
+    confereCodigo(e, QStringLiteral("60A"), documento(r.NumSerie, r.DataEmissao), r.AliqICMS, TRegistroECF::R60A);
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("60A"), documento(r.NumSerie, r.DataEmissao));
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
         .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
@@ -39,8 +52,9 @@ void grava60A(TEscritorSintegra& e, const TRegistro60A& r) {
 }
 
 void grava60D(TEscritorSintegra& e, const TRegistro60D& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60D"), documento(r.NumSerie, r.DataEmissao) +
-                                                              QStringLiteral(", produto ") + Apara(r.CodProd));
+    const QString doc = documento(r.NumSerie, r.DataEmissao) + QStringLiteral(", produto ") + Apara(r.CodProd);
+    confereCodigo(e, QStringLiteral("60D"), doc, r.AliqICMS, TRegistroECF::R60D);
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60D"), doc);
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
         .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
@@ -54,8 +68,10 @@ void grava60D(TEscritorSintegra& e, const TRegistro60D& r) {
 }
 
 void grava60I(TEscritorSintegra& e, const TRegistro60I& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60I"), documento(r.NumSerie, r.DataEmissao) +
-                                                              QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item));
+    const QString doc =
+        documento(r.NumSerie, r.DataEmissao) + QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item);
+    confereCodigo(e, QStringLiteral("60I"), doc, r.AliqICMS, TRegistroECF::R60I);
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60I"), doc);
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
         .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
         .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
@@ -72,8 +88,9 @@ void grava60I(TEscritorSintegra& e, const TRegistro60I& r) {
 }
 
 void grava60R(TEscritorSintegra& e, const TRegistro60R& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60R"), QStringLiteral("mês %1, produto %2")
-                                                              .arg(Apara(r.DtEmissao), Apara(r.CodProd)));
+    const QString doc = QStringLiteral("mês %1, produto %2").arg(Apara(r.DtEmissao), Apara(r.CodProd));
+    confereCodigo(e, QStringLiteral("60R"), doc, r.AliqICMS, TRegistroECF::R60R);
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60R"), doc);
     l.Numerico(QStringLiteral("Mês e ano"), r.DtEmissao, 6)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
         .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)

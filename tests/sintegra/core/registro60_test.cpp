@@ -142,6 +142,34 @@ TEST(SintegraRegistro60, VendaBrutaEGrandeTotalPorEcfEDia) {
     }
 }
 
+TEST(SintegraRegistro60, CodigoForaDoLeiauteListado) {
+    // Each register has its codes: CANC and DESC are totalizers of 60A,
+    // CANC also marks a cancelled item of 60I; a code of none is listed and
+    // written as it is.
+    Modulo m;
+    m.dia(kDia10, kSerieA);
+    for (const char* c : {"1800", "CANC", "D", "DESC", "F", "I", "ISS", "N"}) m.a60(kDia10, kSerieA, c, 1);
+    for (const char* c : {"0700", "DESC", "F1"})
+        m->Tipo60D.Adiciona(TRegistro60D{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = c, .AliqICMS = c});
+    for (const char* c : {"CANC", "18"})
+        m->Tipo60I.Adiciona(TRegistro60I{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = "P1", .Modelo = "2D",
+                                         .AliqICMS = c, .Cupom = 1, .Item = c[0] == 'C' ? 1 : 2});
+    for (const char* c : {"ISS", "CANC"})
+        m->Tipo60R.Adiciona(TRegistro60R{.CodProd = c, .AliqICMS = c, .DtEmissao = "022024"});
+    const Arquivo a = m.grava();
+    EXPECT_EQ(a.doTipo("60").size(), 1 + 8 + 3 + 2 + 2);
+    const QString ecf = "ECF " + kSerieA + " em 10/02/2024";
+    const auto lista = [](const QString& registro, const QString& doc, const QString& codigo) {
+        return "Registro " + registro + ", " + doc + ": a situação tributária/alíquota \"" + codigo +
+               "\" não é um código que o leiaute aceita; a linha foi gravada com ele.";
+    };
+    EXPECT_EQ(a.divergencias, (QStringList{lista("60A", ecf, "D"), lista("60D", ecf + ", produto DESC", "DESC"),
+                                           lista("60D", ecf + ", produto F1", "F1"),
+                                           lista("60I", ecf + ", cupom 1 item 2", "18"),
+                                           lista("60R", "mês 022024, produto CANC", "CANC")}));
+    EXPECT_EQ(a.doTipo("60A").value(2).mid(31, 4), "D   ");
+}
+
 TEST(SintegraRegistro60, OrdemPorDiaEEcfE60RNoFim) {
     Modulo m;
     for (const QString& s : {kSerieB, kSerieA}) {

@@ -365,6 +365,42 @@ TEST(SintegraECF, LinhasGuardadasNoBanco) {
     EXPECT_EQ(i11b, QStringList{"11 2 503/1 P2 2D q2 0.01 base 16.00 icms 1.12 0700"});
 }
 
+TEST(SintegraECF, CodigosGuardadosComoOsDoLeiaute) {
+    // Lines kept with the printer's totalizer codes (F1, S01): each becomes
+    // the layout's code, as the Z-reduction's totalizers do; two totalizers
+    // of one code are one 60A line; a code that is already the layout's
+    // stays (DESC is no service).
+    Modulo m(kEmpresa() + QStringLiteral(
+        ";INSERT INTO PRODUTO (CODPROD, DESCRICAO, UNIDADESAIDA) VALUES ('P9', 'Arruela', 'UN');"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', '1800', 54);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'F1', 10);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'F2', 5);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'S01', 25);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'CANC', 30);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'DESC', 10);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', ' i1 ', 3);"
+        INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'P1', 2, 54, 54, '1800', 9.72);"
+        INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'P2', 1, 36, 36, 'F1', 2.52);"
+        INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'S1', 1, 25, 25, 'S01', 1.25);"
+        INS_SINTEGRA60I "('01', '2024-02-10', '%1', '2D', '000102', '001', 'S1', 1, 25, 25, 'S01', 1.25);"
+        INS_SINTEGRA60R "('01', '%1', '022024', 'P9', 1, 10, 0, 'F1')").arg(kSerieA));
+    m.gera();
+    QStringList a10, d10, i10;
+    for (const QString& l : m.a60())
+        if (l.startsWith("10 1")) a10 << l;
+    for (const QString& l : m.d60())
+        if (l.startsWith("10 1")) d10 << l;
+    for (const QString& l : m.i60())
+        if (l.startsWith("10 1")) i10 << l;
+    EXPECT_EQ(a10, (QStringList{"10 1 1800 54.00", "10 1 CANC 30.00", "10 1 DESC 10.00", "10 1 F 15.00",
+                                "10 1 I 3.00", "10 1 ISS 25.00"}));
+    // Untaxed once read as the layout's, the line carries no ICMS.
+    EXPECT_EQ(d10, (QStringList{"10 1 P1 q2 54.00 base 54.00 icms 9.72 1800", "10 1 P2 q1 36.00 base 0.00 icms 0.00 F",
+                                "10 1 S1 q1 25.00 base 0.00 icms 0.00 ISS"}));
+    EXPECT_EQ(i10, QStringList{"10 1 102/1 S1 2D q1 25.00 base 0.00 icms 0.00 ISS"});
+    EXPECT_TRUE(m.r60().contains("022024 P9 q1 10.00 base 0.00 F"));
+}
+
 TEST(SintegraECF, RateioDoDescontoComAjusteDeCentavos) {
     Modulo m(QStringLiteral(
         "INSERT INTO PRODUTO (CODPROD) VALUES ('P1');"
