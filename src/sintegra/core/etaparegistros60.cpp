@@ -29,6 +29,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace sintegra;
 
@@ -49,6 +50,13 @@ qint64 numeroGuardado(const QString& texto, const QString& onde) {
     } catch (const std::exception& e) {
         throw ErroConversao(onde + QStringLiteral(": ") + mensagemDe(e));
     }
+}
+
+// A number that may be missing (null): none.
+std::optional<double> numeroOpcional(const QSqlQuery& q, const QString& campo) {
+    const QVariant v = Valor(q, campo);
+    if (v.isNull()) return std::nullopt;
+    return Numero(q, campo);
 }
 
 // One receipt item with its closing, as the walk reads it.
@@ -132,6 +140,7 @@ private:
             l.ReducaoZ = numeroGuardado(Texto(q, QStringLiteral("REDUCAOZ")), o);
             l.ReinicioOperacao = numeroGuardado(Texto(q, QStringLiteral("REINICIOOPERACAO")), o);
             l.TotalizadorGeral = Numero(q, QStringLiteral("TOTALIZADORGERAL"));
+            l.VendaBrutaReducao = numeroOpcional(q, QStringLiteral("VENDABRUTA"));
             M[{l.NumSerie, l.DataEmissao}].push_back(std::move(l));
         }
     }
@@ -231,6 +240,7 @@ public:
         m_dm.FinalizaProgresso();
 
         m_dm.Gera60MReducaoZ();
+        totaisAnteriores();
         cancelamentos();
     }
 
@@ -393,6 +403,7 @@ private:
         // the printer's Z-reduction when the mapa-resumo is kept.
         bool ecfGeral = false;
         double grandeTotal = 0;
+        std::optional<double> vendaBruta;
         int contador = 0;
         if (!m_qEcfGeral) {
             m_qEcfGeral = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltrax(), QStringLiteral(
@@ -404,13 +415,18 @@ private:
         geral.bindValue(QStringLiteral(":PDia"), item.dia);
         LigaEmpresa(geral, m_dm);
         sintegra::Executa(geral);
-        if (geral.next() && Numero(geral, QStringLiteral("TOTVENDLIQ")) + Numero(geral, QStringLiteral("CANCELAMENTO")) +
-                                    Numero(geral, QStringLiteral("DESCONTOS")) > 0) {
-            contador = static_cast<int>(numeroGuardado(Texto(geral, QStringLiteral("NUMULTRED")),
-                                                       QStringLiteral("ECFGERAL, ECF %1 em %2")
-                                                           .arg(item.maquina, textoDia(item.dia))));
-            grandeTotal = Numero(geral, QStringLiteral("GRADTOTAL"));
-            ecfGeral = true;
+        if (geral.next()) {
+            // Gross sale: the net sale with the cancellations and discounts.
+            const double bruta = Numero(geral, QStringLiteral("TOTVENDLIQ")) +
+                                 Numero(geral, QStringLiteral("CANCELAMENTO")) + Numero(geral, QStringLiteral("DESCONTOS"));
+            if (bruta > 0) {
+                contador = static_cast<int>(numeroGuardado(Texto(geral, QStringLiteral("NUMULTRED")),
+                                                           QStringLiteral("ECFGERAL, ECF %1 em %2")
+                                                               .arg(item.maquina, textoDia(item.dia))));
+                grandeTotal = Numero(geral, QStringLiteral("GRADTOTAL"));
+                vendaBruta = bruta;
+                ecfGeral = true;
+            }
         }
         geral.finish();
         if (!ecfGeral) {
@@ -421,7 +437,7 @@ private:
             } else {
                 if (!m_qReducao) {
                     m_qReducao = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltrax(), QStringLiteral(
-                        "SELECT MAPARESUMO, TOTALIZADORGERAL FROM REDUCAOZ_C "
+                        "SELECT MAPARESUMO, TOTALIZADORGERAL, VENDABRUTA FROM REDUCAOZ_C "
                         "WHERE NUMSERIE = :PNumSerie AND DATAREDUCAO = :PDia")));
                 }
                 QSqlQuery& reducao = *m_qReducao;
@@ -433,6 +449,7 @@ private:
                 } else {
                     ecfGeral = true;
                     grandeTotal = Numero(reducao, QStringLiteral("TOTALIZADORGERAL"));
+                    vendaBruta = numeroOpcional(reducao, QStringLiteral("VENDABRUTA"));
                     const int mapa = reducao.value(QStringLiteral("MAPARESUMO")).toInt();
                     if (mapa < 1)
                         m_dm.AdicionaMensagem(QStringLiteral("O Mapa resumo não foi emitido em: ") + textoDia(item.dia) +
@@ -444,7 +461,7 @@ private:
             }
         }
 
-        if (copia60M(serie, item.dia, item.maquina, ecfGeral, contador)) return;
+        if (copia60M(serie, item.dia, item.maquina, ecfGeral, contador, vendaBruta)) return;
         TRegistro60M l;
         l.DataEmissao = item.dia;
         l.NumSerie = serie;
@@ -458,6 +475,7 @@ private:
         l.TotalizadorGeral = grandeTotal;
         l.ECFGeral = ecfGeral;
         l.MapaResumo = contador;
+        l.VendaBrutaReducao = vendaBruta;
         m_dm.Tipo60M.Adiciona(std::move(l));
     }
 
@@ -547,7 +565,8 @@ private:
     // ---- Lines kept in the database: true when the printer's day (or
     // month) has them; they are copied the first time. ----
 
-    bool copia60M(const QString& serie, const QDate& dia, const QString& maquina, bool ecfGeral, int mapaResumo) {
+    bool copia60M(const QString& serie, const QDate& dia, const QString& maquina, bool ecfGeral, int mapaResumo,
+                  const std::optional<double>& vendaBruta) {
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.M, std::make_pair(serie, dia));
         if (!linhas) return false;
         if (!m_dm.Existe60M(linhas->front().NumSerie, linhas->front().DataEmissao))
@@ -555,9 +574,51 @@ private:
                 l.maquina = maquina;
                 l.ECFGeral = ecfGeral;
                 l.MapaResumo = mapaResumo;
+                // The Z-reduction's gross sale, else the one kept with the line.
+                if (vendaBruta) l.VendaBrutaReducao = vendaBruta;
                 m_dm.Tipo60M.Adiciona(std::move(l));
             }
         return true;
+    }
+
+    // The grand total of each printer's previous Z-reduction, for the days
+    // whose grand total is the Z-reduction's: the latest before the day,
+    // typed in the Z-reduction window (ECFGERAL) or read from the printer
+    // (REDUCAOZ_C); on the same day the window's.
+    void totaisAnteriores() {
+        QSqlQuery geral = Prepara(m_dm.CnVeltrax(), QStringLiteral(
+            "SELECT FIRST 1 DTULTRED AS DIA, GRADTOTAL AS TOTAL FROM ECFGERAL "
+            "WHERE PDV = :PPdv AND DTULTRED < :PDia AND GRADTOTAL > 0%1 ORDER BY DTULTRED DESC")
+                                     .arg(FiltroEmpresa(m_dm, QStringLiteral("ECFGERAL"))));
+        QSqlQuery reducao = Prepara(m_dm.CnVeltrax(), QStringLiteral(
+            "SELECT FIRST 1 DATAREDUCAO AS DIA, TOTALIZADORGERAL AS TOTAL FROM REDUCAOZ_C "
+            "WHERE NUMSERIE = :PNumSerie AND DATAREDUCAO < :PDia AND TOTALIZADORGERAL > 0 "
+            "ORDER BY DATAREDUCAO DESC"));
+        struct Anterior {
+            QDate dia;
+            double total = 0;
+        };
+        auto le = [](QSqlQuery& q) -> std::optional<Anterior> {
+            sintegra::Executa(q);
+            std::optional<Anterior> r;
+            if (q.next()) r = Anterior{Data(q, QStringLiteral("DIA")), Numero(q, QStringLiteral("TOTAL"))};
+            q.finish();
+            return r;
+        };
+        for (TRegistro60M& l : m_dm.Tipo60M) {
+            if (!l.ECFGeral) continue;
+            geral.bindValue(QStringLiteral(":PPdv"), l.maquina);
+            geral.bindValue(QStringLiteral(":PDia"), l.DataEmissao);
+            LigaEmpresa(geral, m_dm);
+            const std::optional<Anterior> daJanela = le(geral);
+            reducao.bindValue(QStringLiteral(":PNumSerie"), l.NumSerie);
+            reducao.bindValue(QStringLiteral(":PDia"), l.DataEmissao);
+            const std::optional<Anterior> daImpressora = le(reducao);
+            if (daJanela && (!daImpressora || daJanela->dia >= daImpressora->dia))
+                l.TotalizadorGeralAnterior = daJanela->total;
+            else if (daImpressora)
+                l.TotalizadorGeralAnterior = daImpressora->total;
+        }
     }
 
     bool copia60A(const QString& serie, const QDate& dia) {

@@ -7,7 +7,10 @@
 // The 60M line carries the day's gross sales, the sum of its 60A values
 // (each rounded to cents). Its grand total is the one the Z-reduction data
 // gave (ECFGeral); a day without it gets the printer's running total: the
-// sums of that printer's days up to this one.
+// sums of that printer's days up to this one. A day whose gross sales differ
+// by more than a cent from the Z-reduction's own gross sale, or from the
+// increase of the grand total since the printer's previous Z-reduction, is
+// listed; the file keeps the sum of its 60A lines.
 //
 // A rate code that is not one of the layout's (a rate in four digits, "F",
 // "I", "N", "ISS", and in 60A "CANC" and "DESC", in 60I "CANC") is listed;
@@ -22,6 +25,8 @@
 #include "sintegra/core/escritorsintegra.h"
 
 #include <QHash>
+#include <QLocale>
+#include <cmath>
 #include <set>
 
 using namespace sintegra;
@@ -32,12 +37,34 @@ QString documento(const QString& serie, const QDate& dia) {
     return QStringLiteral("ECF %1 em %2").arg(Apara(serie), dia.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+QString reais(double valor) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2); }
+
+bool difereMaisDeUmCentavo(double a, double b) { return std::llround(std::abs(a - b) * 100) > 1; }
+
 void confereCodigo(TEscritorSintegra& e, const QString& registro, const QString& documento, const QString& codigo,
                    TRegistroECF tipo) {
     if (CodigoValido60(Apara(codigo), tipo)) return;
     e.Divergencias().Adiciona(QStringLiteral("Registro %1, %2: a situação tributária/alíquota \"%3\" não é um código "
                                              "que o leiaute aceita; a linha foi gravada com ele.")
                                   .arg(registro, documento, Apara(codigo)));
+}
+
+// The day's gross sales against the printer's own figures.
+void confereVendaBruta(TEscritorSintegra& e, const TRegistro60M& r, double vendaBruta, double grandeTotal) {
+    const QString doc = QStringLiteral("Registro 60M, ") + documento(r.NumSerie, r.DataEmissao);
+    if (r.VendaBrutaReducao && difereMaisDeUmCentavo(vendaBruta, *r.VendaBrutaReducao))
+        e.Divergencias().Adiciona(QStringLiteral("%1: a venda bruta dos registros 60A (%2) difere da venda bruta da "
+                                                 "redução Z (%3); foi gravada a dos registros 60A.")
+                                      .arg(doc, reais(vendaBruta), reais(*r.VendaBrutaReducao)));
+    if (r.ECFGeral && r.TotalizadorGeralAnterior) {
+        const double acrescimo = grandeTotal - *r.TotalizadorGeralAnterior;
+        if (difereMaisDeUmCentavo(vendaBruta, acrescimo))
+            e.Divergencias().Adiciona(QStringLiteral("%1: a venda bruta dos registros 60A (%2) difere do aumento do "
+                                                     "totalizador geral desde a redução Z anterior (%3 - %4 = %5); foi "
+                                                     "gravada a dos registros 60A.")
+                                          .arg(doc, reais(vendaBruta), reais(grandeTotal),
+                                               reais(*r.TotalizadorGeralAnterior), reais(acrescimo)));
+    }
 }
 
 void grava60A(TEscritorSintegra& e, const TRegistro60A& r) {
@@ -129,6 +156,7 @@ void GravaRegistro60(TEscritorSintegra& e) {
         double& total = totalDoEcf[r.NumSerie];
         total += vendaBruta;
         const double grandeTotal = r.ECFGeral ? r.TotalizadorGeral : total;
+        confereVendaBruta(e, r, vendaBruta, grandeTotal);
 
         andamento.Avanca();
         TLinhaSintegra l = e.NovaLinha(QStringLiteral("60M"), documento(r.NumSerie, r.DataEmissao));

@@ -5,6 +5,7 @@
 #include "support/modulosintegra.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -139,6 +140,48 @@ TEST(SintegraRegistro60, VendaBrutaEGrandeTotalPorEcfEDia) {
         Modulo m;
         c.prepara(m);
         EXPECT_EQ(totais(m.grava()), c.totais);
+    }
+}
+
+TEST(SintegraRegistro60, VendaBrutaConferidaComAReducaoZ) {
+    // The day's 60A lines sum to 155.00; the printer's own figures agree
+    // or not. The file keeps the sum of the 60A lines either way.
+    struct Caso {
+        const char* nome;
+        bool ecfGeral;
+        std::optional<double> vendaBruta, anterior;
+        double grandeTotal;
+        QStringList divergencias;
+    };
+    const QString doc = "Registro 60M, ECF " + kSerieA + " em 10/02/2024: ";
+    const Caso casos[] = {
+        {"tudo confere", true, 155.0, 1000.0, 1155.0, {}},
+        {"um centavo de arredondamento", true, 155.01, 1000.0, 1154.99, {}},
+        {"venda bruta da redução diferente", true, 157.5, std::nullopt, 1155.0,
+         {doc + "a venda bruta dos registros 60A (155,00) difere da venda bruta da redução Z (157,50); foi gravada a "
+                "dos registros 60A."}},
+        {"totalizador geral subiu mais", true, 155.0, 1000.0, 1200.0,
+         {doc + "a venda bruta dos registros 60A (155,00) difere do aumento do totalizador geral desde a redução Z "
+                "anterior (1.200,00 - 1.000,00 = 200,00); foi gravada a dos registros 60A."}},
+        // Without the Z-reduction's grand total the running total is written:
+        // there is no increase to compare.
+        {"sem totalizador da redução", false, std::nullopt, 1000.0, 0, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Modulo m;
+        TRegistro60M dia{.DataEmissao = kDia10, .NumSerie = kSerieA, .maquina = "0001", .Modelo = "2D",
+                         .CupomInicial = 1, .CupomFinal = 2, .TotalizadorGeral = c.grandeTotal,
+                         .ECFGeral = c.ecfGeral};
+        dia.VendaBrutaReducao = c.vendaBruta;
+        dia.TotalizadorGeralAnterior = c.anterior;
+        m->Tipo60M.Adiciona(dia);
+        m.a60(kDia10, kSerieA, "1800", 100);
+        m.a60(kDia10, kSerieA, "CANC", 45);
+        m.a60(kDia10, kSerieA, "DESC", 10);
+        const Arquivo a = m.grava();
+        EXPECT_EQ(a.doTipo("60M").value(0).mid(57, 16), "0000000000015500");
+        EXPECT_EQ(a.divergencias, c.divergencias);
     }
 }
 

@@ -261,6 +261,34 @@ TEST(SintegraECF, VendasDeDoisEcfsEmDoisDias) {
     EXPECT_EQ(m.dialogo.informacoes, QStringList{kMaquina3});
 }
 
+TEST(SintegraECF, NumerosDaReducaoZParaConferirAVendaBruta) {
+    // Each day whose totals are the Z-reduction's keeps the printer's own
+    // gross sale and the grand total of its previous Z-reduction, for the
+    // writer to compare with the day's 60A lines.
+    Modulo m(kEmpresa());
+    const auto figuras = [&m] {
+        QStringList r;
+        const auto n = [](const std::optional<double>& v) { return v ? n2(*v) : QStringLiteral("-"); };
+        for (const TRegistro60M& l : m->Tipo60M)
+            r << QStringLiteral("%1 %2 vb%3 ant%4")
+                     .arg(dia(l.DataEmissao), ecf(l.NumSerie), n(l.VendaBrutaReducao), n(l.TotalizadorGeralAnterior));
+        return r;
+    };
+    m.gera();
+    // Printer 2's 11th follows its reduction of the 10th; the 12th of
+    // printer 1 its reduction of the 11th. Days without Z-reduction data
+    // have neither.
+    EXPECT_EQ(figuras(), (QStringList{"10 1 vb155.00 ant-", "10 2 vb- ant-", "11 1 vb- ant-",
+                                      "11 2 vb21.00 ant4979.00", "12 1 vb0.00 ant123516.79"}));
+    // A day typed in the Z-reduction window comes before the printer's
+    // reduction of the same day.
+    m.banco.executa(QStringLiteral(
+        "INSERT INTO ECFGERAL (CODEMPRESA, PDV, DTULTRED, NUMULTRED, GRADTOTAL, CANCELAMENTO, TOTVENDLIQ, DESCONTOS)"
+        " VALUES ('01', '0002', '2024-02-10', '0011', 4980, 30, 47, 3)"));
+    m.gera();
+    EXPECT_EQ(figuras().mid(1, 3), (QStringList{"10 2 vb80.00 ant-", "11 1 vb- ant-", "11 2 vb21.00 ant4980.00"}));
+}
+
 TEST(SintegraECF, OpcoesDos60DIR) {
     Modulo m(kEmpresa());
     m.gera([](TOpcoesGeracao& o) { o.Gera60D = o.Gera60I = o.Gera60R = false; });
