@@ -207,7 +207,8 @@ const std::vector<QString> kUnidades = {QStringLiteral("UN"), QStringLiteral("PC
 
 class Demo {
 public:
-    Demo(Gravador& g, quint64 semente, int tamanho) : g(g), a(semente), m_tamanho(std::max(tamanho, 40)) {}
+    Demo(Gravador& g, quint64 semente, int tamanho)
+        : g(g), a(semente), m_semente(semente), m_tamanho(std::max(tamanho, 40)) {}
 
     void gera() {
         referencias();
@@ -603,12 +604,38 @@ private:
     }
 
     // ---- Fiscal printers: receipts, day closings and Z-reductions
+    //
+    // A day's figures as a printer records them: the gross sale is every
+    // item registered, cancelled ones included, and raises the grand total;
+    // the cancellations ("CAN-T") and discounts ("DT") taken from it leave
+    // the net sale, which is the sum of the tax totalizers ("T1800", "F1",
+    // "S01" ...), each holding its items net of their discounts.
     struct Acumulado {
         qint64 bruto = 0, cancelado = 0, desconto = 0;
         std::map<QString, qint64> totalizadores;  // "T1800", "F1", "S01", ...
     };
 
+    // One receipt item as the day kept in the SINTEGRA60 tables needs it.
+    struct ItemGuardado {
+        QString cupom;
+        int item;
+        QString produto;
+        double quantidade;
+        qint64 liquido;          // cents, net of its discount
+        QString totalizador;     // empty: cancelled
+    };
+
+    static QString totalizadorDe(const Produto& p) {
+        if (p.servico) return QStringLiteral("S01");
+        if (p.cst == QLatin1String("060")) return QStringLiteral("F1");
+        return QStringLiteral("T") + zeros(std::llround(p.aliquota * 100), 4);
+    }
+
     void ecf(const Filial& f, const std::vector<QString>& series, int itensNoMes) {
+        // The printers draw from a sequence of their own (per branch), so that
+        // their receipts do not change with what the rest of the month draws,
+        // nor the rest with them.
+        Aleatorio sorteio(m_semente * 1000003ull + static_cast<quint64>(f.codigo.toInt()));
         const int impressoras = static_cast<int>(series.size());
         const int itensPorDia = std::max(4, itensNoMes / (impressoras * 24));
         for (int e = 0; e < impressoras; ++e) {
@@ -630,46 +657,96 @@ private:
                 const qint64 cooInicial = coo;
                 const bool semVendas = e == 0 && d == 17;
                 int itens = semVendas ? 0 : itensPorDia;
-                std::vector<std::tuple<QString, QString, double, qint64, QString>> itens60;   // 60I of the kept day
+                std::vector<ItemGuardado> itens60;   // 60D and 60I of the kept day
                 const bool diaGuardado = e == 1 && d == 28;   // kept in the SINTEGRA60 tables
                 while (itens > 0) {
                     const QString cupom = zeros(coo++, 6);
-                    const int nItens = std::min(itens, a.entre(3, 7));
+                    const int nItens = std::min(itens, sorteio.entre(3, 7));
                     itens -= nItens;
-                    const bool cupomCancelado = a.chance(1);
-                    const qint64 desconto = a.chance(10) ? a.entre(10, 500) : 0;
-                    g.insere("ENCERRA", {{"CODEMPRESA", f.codigo}, {"PDV", maquina4}, {"CUPOM", cupom}, {"MAQUINA", maquina4},
-                                         {"DT_MOVIMENTO", data}, {"VLRDESCONTO", reais(desconto)}, {"VLRACRESCIMO", 0.0},
-                                         {"CANCELADO", cupomCancelado ? QStringLiteral("S") : QStringLiteral("N")}, {"CRO", cro}});
-                    qint64 soma = 0;
+                    const bool cupomCancelado = sorteio.chance(1);
+                    struct Item {
+                        const Produto* p;
+                        double q;
+                        qint64 valor, desconto = 0;
+                        bool cancelado;
+                    };
+                    std::vector<Item> lista;
                     for (int i = 1; i <= nItens; ++i) {
-                        const Produto& p = a.um(m_produtos);
-                        const double q = a.entre(1, 4);
-                        const qint64 valor = std::llround(q * static_cast<double>(p.preco));
-                        const bool itemCancelado = !cupomCancelado && a.chance(2);
+                        const Produto& p = sorteio.um(m_produtos);
+                        const double q = sorteio.entre(1, 4);
+                        lista.push_back({&p, q, std::llround(q * static_cast<double>(p.preco)), 0,
+                                         !cupomCancelado && sorteio.chance(2)});
+                    }
+                    // A discount on one receipt in ten that stands: on the
+                    // receipt when its items share one totalizer (each item's
+                    // share is then exact in cents), else on its dearest item.
+                    qint64 descontoCupom = 0;
+                    if (!cupomCancelado && sorteio.chance(10)) {
+                        const qint64 desconto = sorteio.entre(10, 500);
+                        Item* maior = nullptr;
+                        QString unico;
+                        bool umTotalizador = true;
+                        for (Item& it : lista) {
+                            if (it.cancelado) continue;
+                            const QString t = totalizadorDe(*it.p);
+                            if (!maior) unico = t;
+                            umTotalizador = umTotalizador && t == unico;
+                            if (!maior || it.valor > maior->valor) maior = &it;
+                        }
+                        if (maior && umTotalizador) {
+                            qint64 soma = 0;
+                            for (const Item& it : lista)
+                                if (!it.cancelado) soma += it.valor;
+                            descontoCupom = std::min(desconto, soma - 1);
+                        } else if (maior) {
+                            maior->desconto = std::min(desconto, maior->valor - 1);
+                        }
+                    }
+                    g.insere("ENCERRA", {{"CODEMPRESA", f.codigo}, {"PDV", maquina4}, {"CUPOM", cupom}, {"MAQUINA", maquina4},
+                                         {"DT_MOVIMENTO", data}, {"VLRDESCONTO", reais(descontoCupom)}, {"VLRACRESCIMO", 0.0},
+                                         {"CANCELADO", cupomCancelado ? QStringLiteral("S") : QStringLiteral("N")}, {"CRO", cro}});
+                    // Each item's share of the receipt's discount in cents,
+                    // the dearest item taking what the others leave.
+                    std::vector<qint64> partes(lista.size(), 0);
+                    if (descontoCupom > 0) {
+                        qint64 soma = 0, repartido = 0;
+                        size_t maior = 0;
+                        for (size_t k = 0; k < lista.size(); ++k)
+                            if (!lista[k].cancelado) {
+                                soma += lista[k].valor;
+                                if (lista[maior].cancelado || lista[k].valor > lista[maior].valor) maior = k;
+                            }
+                        for (size_t k = 0; k < lista.size(); ++k) {
+                            if (lista[k].cancelado || k == maior) continue;
+                            partes[k] = std::llround(static_cast<double>(descontoCupom) *
+                                                     static_cast<double>(lista[k].valor) / static_cast<double>(soma));
+                            repartido += partes[k];
+                        }
+                        partes[maior] = descontoCupom - repartido;
+                    }
+                    int i = 0;
+                    for (const Item& it : lista) {
+                        ++i;
+                        const Produto& p = *it.p;
                         const bool st = p.cst == QLatin1String("060");
                         g.insere("VENDPDV", {{"CODEMPRESA", f.codigo}, {"PDV", maquina4}, {"CUPOM", cupom}, {"ITEM", i},
                                              {"MAQUINA", maquina4}, {"CODPROD", p.codigo}, {"CODGRADE", QStringLiteral("001")},
-                                             {"QUANTIDADE", q}, {"VLRUNIT", reais(p.preco)}, {"VLRDESC", 0.0}, {"VLRACRES", 0.0},
-                                             {"ALIQICMS", st || p.servico ? 0.0 : p.aliquota},
+                                             {"QUANTIDADE", it.q}, {"VLRUNIT", reais(p.preco)}, {"VLRDESC", reais(it.desconto)},
+                                             {"VLRACRES", 0.0}, {"ALIQICMS", st || p.servico ? 0.0 : p.aliquota},
                                              {"CODALIQICMS", st ? QVariant(QStringLiteral("FF")) : kNulo},
                                              {"TIPOALIQZERO", st ? QVariant(QStringLiteral("2")) : kNulo},
                                              {"TOTALRATEADO", reais(p.preco)},
-                                             {"CANCELADO", itemCancelado ? QStringLiteral("S") : QStringLiteral("N")}});
-                        if (cupomCancelado || itemCancelado) {
-                            dia_.cancelado += valor;
+                                             {"CANCELADO", it.cancelado ? QStringLiteral("S") : QStringLiteral("N")}});
+                        dia_.bruto += it.valor;
+                        if (cupomCancelado || it.cancelado) {
+                            dia_.cancelado += it.valor;
+                            if (diaGuardado) itens60.push_back({cupom, i, p.codigo, it.q, it.valor, QString()});
                             continue;
                         }
-                        soma += valor;
-                        const QString totalizador = p.servico ? QStringLiteral("S01")
-                                                    : st      ? QStringLiteral("F1")
-                                                              : QStringLiteral("T") + zeros(std::llround(p.aliquota * 100), 4);
-                        dia_.totalizadores[totalizador] += valor;
-                        if (diaGuardado) itens60.emplace_back(cupom, p.codigo, q, valor, totalizador);
-                    }
-                    if (!cupomCancelado) {
-                        dia_.bruto += soma;
-                        dia_.desconto += std::min(desconto, soma);
+                        const qint64 liquido = it.valor - it.desconto - partes[static_cast<size_t>(i - 1)];
+                        dia_.totalizadores[totalizadorDe(p)] += liquido;
+                        dia_.desconto += it.valor - liquido;
+                        if (diaGuardado) itens60.push_back({cupom, i, p.codigo, it.q, liquido, totalizadorDe(p)});
                     }
                 }
                 const qint64 cooFinal = semVendas ? coo++ : coo - 1;
@@ -693,41 +770,53 @@ private:
                 if (e == 1 && d == 1)
                     g.insere("ECFGERAL", {{"CODEMPRESA", f.codigo}, {"PDV", maquina4}, {"DTULTRED", data},
                                           {"NUMULTRED", zeros(reducao, 4)}, {"GRADTOTAL", reais(grandeTotal)},
-                                          {"CANCELAMENTO", reais(dia_.cancelado)}, {"TOTVENDLIQ", reais(dia_.bruto - dia_.desconto)},
+                                          {"CANCELAMENTO", reais(dia_.cancelado)},
+                                          {"TOTVENDLIQ", reais(dia_.bruto - dia_.cancelado - dia_.desconto)},
                                           {"DESCONTOS", reais(dia_.desconto)}});
-                if (diaGuardado) guardaDia60(f, series[e], maquina3, data, cooInicial, cooFinal, reducao, cro, dia_, itens60);
+                if (diaGuardado)
+                    guardaDia60(f, series[e], maquina3, data, cooInicial, cooFinal, reducao, cro, grandeTotal, dia_, itens60);
             }
         }
     }
 
+    // A day kept in the SINTEGRA60 tables as the suite keeps it: its rate
+    // codes as the printer names its totalizers ("1800", "F1", "S01"), the
+    // values of 60D and 60I net of the discounts.
     void guardaDia60(const Filial& f, const QString& serie, const QString& maquina, const QDate& data, qint64 cooInicial,
-                     qint64 cooFinal, qint64 reducao, const QString& cro, const Acumulado& dia_,
-                     const std::vector<std::tuple<QString, QString, double, qint64, QString>>& itens) {
+                     qint64 cooFinal, qint64 reducao, const QString& cro, qint64 grandeTotal, const Acumulado& dia_,
+                     const std::vector<ItemGuardado>& itens) {
+        const auto codigo = [](const QString& totalizador) {
+            return totalizador.startsWith(QLatin1Char('T')) ? totalizador.mid(1) : totalizador;
+        };
+        const auto icmsDe = [](const QString& codigo, qint64 base) {
+            return codigo.at(0).isDigit() ? percentual(base, codigo.toDouble() / 100.0) : 0;
+        };
         g.insere("SINTEGRA60M", {{"CODEMPRESA", f.codigo}, {"DATAEMISSAO", data}, {"NUMSERIE", serie}, {"MAQUINA", maquina},
                                  {"MODELO", QStringLiteral("2D")}, {"CUPOMINICIAL", zeros(cooInicial, 6)},
                                  {"CUPOMFINAL", zeros(cooFinal, 6)}, {"REDUCAOZ", zeros(reducao, 6)},
                                  {"REINICIOOPERACAO", cro.right(3)}, {"VENDABRUTA", reais(dia_.bruto)},
-                                 {"TOTALIZADORGERAL", 0.0}});
-        for (const auto& [codigo, valor] : dia_.totalizadores)
-            g.insere("SINTEGRA60A", {{"CODEMPRESA", f.codigo}, {"DATAEMISSAO", data}, {"NUMSERIE", serie},
-                                     {"ALIQICMS", codigo.startsWith(QLatin1Char('T')) ? codigo.mid(1) : codigo},
-                                     {"VALORTOTAL", reais(valor)}});
+                                 {"TOTALIZADORGERAL", reais(grandeTotal)}});
+        std::map<QString, qint64> linhas60A;
+        for (const auto& [totalizador, valor] : dia_.totalizadores) linhas60A[codigo(totalizador)] += valor;
+        linhas60A[QStringLiteral("CANC")] += dia_.cancelado;
+        linhas60A[QStringLiteral("DESC")] += dia_.desconto;
+        for (const auto& [c, valor] : linhas60A)
+            if (valor > 0)
+                g.insere("SINTEGRA60A", {{"CODEMPRESA", f.codigo}, {"DATAEMISSAO", data}, {"NUMSERIE", serie},
+                                         {"ALIQICMS", c}, {"VALORTOTAL", reais(valor)}});
         std::map<QString, std::tuple<double, qint64, QString>> porProduto;
-        int n = 0;
-        QString cupomAnterior;
-        for (const auto& [cupom, produto, q, valor, totalizador] : itens) {
-            n = cupom == cupomAnterior ? n + 1 : 1;
-            cupomAnterior = cupom;
-            const QString aliquota = totalizador.startsWith(QLatin1Char('T')) ? totalizador.mid(1) : totalizador;
-            const qint64 base = totalizador.startsWith(QLatin1Char('T')) ? valor : 0;
-            const qint64 icms = percentual(base, aliquota.toDouble() / 100.0);
+        for (const ItemGuardado& it : itens) {
+            const bool cancelado = it.totalizador.isEmpty();
+            const QString aliquota = cancelado ? QStringLiteral("CANC") : codigo(it.totalizador);
+            const qint64 base = !cancelado && aliquota.at(0).isDigit() ? it.liquido : 0;
             g.insere("SINTEGRA60I", {{"CODEMPRESA", f.codigo}, {"DATAEMISSAO", data}, {"NUMSERIE", serie},
-                                     {"MODELO", QStringLiteral("2D")}, {"CUPOM", cupom}, {"ITEM", zeros(n, 3)},
-                                     {"CODPROD", produto}, {"QUANTIDADE", q}, {"VALORTOTAL", reais(valor)},
-                                     {"BASECALC", reais(base)}, {"ALIQICMS", aliquota}, {"VALORICMS", reais(icms)}});
-            auto& [qt, v, al] = porProduto[produto];
-            qt += q;
-            v += valor;
+                                     {"MODELO", QStringLiteral("2D")}, {"CUPOM", it.cupom}, {"ITEM", zeros(it.item, 3)},
+                                     {"CODPROD", it.produto}, {"QUANTIDADE", it.quantidade}, {"VALORTOTAL", reais(it.liquido)},
+                                     {"BASECALC", reais(base)}, {"ALIQICMS", aliquota}, {"VALORICMS", reais(icmsDe(aliquota, base))}});
+            if (cancelado) continue;
+            auto& [qt, v, al] = porProduto[it.produto];
+            qt += it.quantidade;
+            v += it.liquido;
             al = aliquota;
         }
         for (const auto& [produto, acumulado] : porProduto) {
@@ -736,7 +825,7 @@ private:
             g.insere("SINTEGRA60D", {{"CODEMPRESA", f.codigo}, {"DATAEMISSAO", data}, {"NUMSERIE", serie},
                                      {"CODPROD", produto}, {"QUANTIDADE", q}, {"VALORTOTAL", reais(valor)},
                                      {"BASECALC", reais(base)}, {"ALIQICMS", aliquota},
-                                     {"VALORICMS", reais(percentual(base, aliquota.toDouble() / 100.0))}});
+                                     {"VALORICMS", reais(icmsDe(aliquota, base))}});
         }
     }
 
@@ -1022,6 +1111,7 @@ private:
 
     Gravador& g;
     Aleatorio a;
+    quint64 m_semente;
     int m_tamanho;
     std::map<QString, QString> m_cidade;
     Filial m_f01, m_f02;

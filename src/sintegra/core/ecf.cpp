@@ -40,6 +40,45 @@ bool AliquotaTributada(const QString& codigo) {
     return !c.isEmpty();
 }
 
+QString CodigoTotalizador60(const QString& totalizador) {
+    const QString aparado = Apara(totalizador);
+    const QString maiusculo = aparado.toUpper();
+    if (maiusculo == QLatin1String("AT") || maiusculo == QLatin1String("OP") || maiusculo == QLatin1String("OPNF"))
+        return QString();
+    if (totalizador.contains(QLatin1Char('S'))) return QStringLiteral("ISS");
+    if (maiusculo == QLatin1String("CAN-T")) return QStringLiteral("CANC");
+    if (aparado == QLatin1String("DT")) return QStringLiteral("DESC");   // in capitals only
+    if (maiusculo.startsWith(QLatin1Char('T'))) return maiusculo.mid(1, 4);   // T1800: the rate
+    return maiusculo.left(1);
+}
+
+namespace {
+
+bool ehAliquota(const QString& c) {
+    if (c.size() != 4) return false;
+    for (QChar ch : c)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    return true;
+}
+
+}  // namespace
+
+bool CodigoValido60(const QString& codigo, TRegistroECF registro) {
+    if (ehAliquota(codigo)) return true;
+    for (const char* c : {"F", "I", "N", "ISS"})
+        if (codigo == QLatin1String(c)) return true;
+    if (codigo == QLatin1String("CANC")) return registro == TRegistroECF::R60A || registro == TRegistroECF::R60I;
+    if (codigo == QLatin1String("DESC")) return registro == TRegistroECF::R60A;
+    return false;
+}
+
+QString NormalizaCodigo60(const QString& codigo) {
+    const QString maiusculo = Apara(codigo).toUpper();
+    if (CodigoValido60(maiusculo, TRegistroECF::R60A)) return maiusculo;
+    const QString totalizador = CodigoTotalizador60(codigo);
+    return totalizador.isEmpty() ? Apara(codigo) : totalizador;
+}
+
 TChavesECF LeChavesECF(TDMSintegra& dm) {
     TChavesECF c;
     c.porFilial = dm.ExisteCampo(dm.CnVeltrax(), QStringLiteral("PDVFISC"), QStringLiteral("CODEMPRESA"));

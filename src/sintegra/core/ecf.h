@@ -27,6 +27,25 @@ QString CodigoAliquotaECF(const QString& tipoProd, const QString& tipoAliqZero, 
 // totalizer code such as "CANC" or "DESC").
 bool AliquotaTributada(const QString& codigo);
 
+// The register 60A code of a totalizer of a printer's Z-reduction: "ISS"
+// for a code with a capital "S" (a service totalizer, "S01"), "CANC" for
+// "CAN-T", "DESC" for "DT" (in capitals only), the rate of a taxed
+// totalizer ("T1800" gives "1800"), else the code's first character in
+// capitals ("F1" gives "F"). Empty for the totalizers that are no sales
+// ("AT", "OP", "OPNF").
+QString CodigoTotalizador60(const QString& totalizador);
+// The code of a register 60 line kept in the database (SINTEGRA60A ...):
+// a code the layout allows stays as it is (in capitals, without blanks);
+// any other is read as the printer's totalizer code ("F1" gives "F",
+// "S01" gives "ISS"), or stays as stored when that gives nothing.
+QString NormalizaCodigo60(const QString& codigo);
+// Whether a code is one the layout allows in the field "situação
+// tributária/alíquota" of a register 60: a rate in four digits, "F",
+// "I", "N" or "ISS"; in 60A also "CANC" and "DESC"; in 60I also "CANC"
+// (a cancelled item).
+enum class TRegistroECF { R60A, R60D, R60I, R60R };
+bool CodigoValido60(const QString& codigo, TRegistroECF registro);
+
 // How the branch's fiscal-printer tables are laid out: an older database
 // keeps one branch per database (PDVFISC without CODEMPRESA) and no
 // cancellation mark on the closings (ENCERRA without CANCELADO).

@@ -3,12 +3,16 @@
 // product the branch sold to final consumers in the state with
 // substitution tax in the period gets one 88STES line: its stock at the
 // inventory date (the date of the change in taxation typed in the window,
-// or the eve of the period) with the ICMS of that stock, both taken from
-// the product's newest incoming item with substitution tax up to the sale;
-// and that item as its one 88STITNF line. A product whose entry is not
-// found for one sale is tried again on its next sale.
+// or the eve of the period), all its grades together, with the ICMS of
+// that stock valued at the product's newest incoming item with
+// substitution tax up to the sale, whatever its grade; and that item as
+// its one 88STITNF line. A product whose entry is not found for one sale
+// is tried again on its next sale.
 //
-// Here the ICMS values of 88STES are totals for the stock, not per unit.
+// Here the ICMS values of 88STES are totals for the stock, not per unit:
+// the substitution tax and the supplier's own ICMS of the entry (its ICMS
+// amount, or its base at its rate when the amount is not kept), per unit
+// of the entry, times the stock.
 
 #include "sintegra/core/dmsintegra.h"
 
@@ -53,7 +57,7 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
         "COALESCE(I.QUANTIDADE, 0) AS QUANTIDADE, COALESCE(I.PRECONF, 0) AS PRECONF, "
         "COALESCE(I.DESCVLR, 0) AS DESCVLR, COALESCE(I.VLRBASEICMS, 0) AS VLRBASEICMS, "
         "COALESCE(I.BASESTVALOR, 0) AS BASESTVALOR, COALESCE(I.ALIQINTERNAST, 0) AS ALIQINTERNAST, "
-        "COALESCE(I.ALIQICM, 0) AS ALIQICM, COALESCE(I.ALIQIPI, 0) AS ALIQIPI, "
+        "COALESCE(I.ALIQICM, 0) AS ALIQICM, COALESCE(I.VLRICMS, 0) AS VLRICMS, COALESCE(I.ALIQIPI, 0) AS ALIQIPI, "
         "COALESCE(I.VALORSUBSTRIB, 0) AS VALORSUBSTRIB, C.MODELO, C.SERIE, C.DT_ENTRADA, "
         "F.CGCCPF, F.ESTADO, F.NOME "
         "FROM NFENTRI I "
@@ -61,10 +65,10 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
         "AND C.CODFORNEC = I.CODFORNEC "
         "INNER JOIN FORNECE F ON F.CODFORNEC = I.CODFORNEC "
         "INNER JOIN PRODUTO P ON P.CODPROD = I.CODPROD "
-        "WHERE I.CODEMPRESA = :PCodEmpresa AND I.CODPROD = :PCodProd AND I.CODGRADE = :PCodGrade "
+        "WHERE I.CODEMPRESA = :PCodEmpresa AND I.CODPROD = :PCodProd "
         "AND I.VALORSUBSTRIB > 0 AND I.QUANTIDADE > 0 AND C.DT_ENTRADA <= :PData "
         "ORDER BY C.DT_ENTRADA DESC, C.NUMERONF DESC, C.CODFORNEC DESC"));
-    // Product, grade and day whose entry was not found.
+    // Product and day whose entry was not found.
     QSet<QString> semEntrada;
 
     IniciaProgresso(texto, static_cast<int>(saidas.size()));
@@ -73,17 +77,18 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
         AvancaProgresso(texto + QLatin1Char(' '), s.CODPROD);
         // 3.1 One line per product.
         if (Tipo88stes.Existe(TRegistro88STES{.codprod = s.CODPROD})) continue;
-        const QString chave = s.CODPROD + QLatin1Char('|') + s.CODGRADE + QLatin1Char('|') +
-                              s.DT_EMISSAO.toString(Qt::ISODate);
+        const QString chave = s.CODPROD + QLatin1Char('|') + s.DT_EMISSAO.toString(Qt::ISODate);
         if (semEntrada.contains(chave)) continue;
 
-        // 3.2 The stock at the inventory date (none without CompProd: 0).
+        // 3.2 The stock at the inventory date, over every grade of the
+        // product at the branch (none without CompProd: 0).
         const double estoque = estoques.value(s.CODPROD).Quantidade;
 
-        // 3.3 The newest entry with substitution tax up to the sale.
+        // 3.3 The newest entry with substitution tax up to the sale, of any
+        // grade: its values per unit are those of the product, whose stock
+        // is of every grade.
         qEntrada.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
         qEntrada.bindValue(QStringLiteral(":PCodProd"), s.CODPROD);
-        qEntrada.bindValue(QStringLiteral(":PCodGrade"), s.CODGRADE);
         qEntrada.bindValue(QStringLiteral(":PData"), s.DT_EMISSAO);
         Executa(qEntrada);
         if (!qEntrada.next()) {
@@ -96,6 +101,8 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
         const double quantidade = numero("QUANTIDADE");   // above 0 (the statement asks for it)
         const double preco = numero("PRECONF");
         const double baseIcms = numero("VLRBASEICMS");
+        const double aliquotaIcms = numero("ALIQICM");
+        const double valorIcms = numero("VLRICMS");
         const QString numeroNf = textoCampo("NUMERONF");
         const QString codFornec = textoCampo("CODFORNEC");
         const QString estado = textoCampo("ESTADO");
@@ -115,17 +122,21 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
             .BaseIcmsOP = baseIcms > 0 ? baseIcms : quantidade * preco,
             .BaseicmsSt = numero("BASESTVALOR"),
             .AliqIcmsSt = numero("ALIQINTERNAST"),
-            .AliqIcmsOp = numero("ALIQICM"),
+            .AliqIcmsOp = aliquotaIcms,
             .Valoripi = quantidade * preco * numero("ALIQIPI") / 100};
         const double substituicao = numero("VALORSUBSTRIB");
         qEntrada.finish();
 
-        // 3.4 The stock's line, with its ICMS for the whole quantity.
+        // 3.4 The stock's line, with its ICMS for the whole quantity. The
+        // supplier's own ICMS is the entry's ICMS (its amount, else its base
+        // at its rate), not its base.
         TRegistro88STES linha{.Cnpj = CNPJEmpresa, .Datainventario = dataInventario, .codprod = s.CODPROD};
         if (estoque > 0) {
             double unitario = 0;
-            if (baseIcms != 0) {
-                unitario = baseIcms / quantidade;
+            if (valorIcms > 0) {
+                unitario = valorIcms / quantidade;
+            } else if (baseIcms != 0) {
+                unitario = baseIcms * aliquotaIcms / 100 / quantidade;
             } else if (const double aliquota = AliquotaInternaEstado(estado); aliquota != 0) {
                 unitario = preco * aliquota / 100;
             }

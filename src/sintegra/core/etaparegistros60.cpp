@@ -29,6 +29,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace sintegra;
 
@@ -49,6 +50,13 @@ qint64 numeroGuardado(const QString& texto, const QString& onde) {
     } catch (const std::exception& e) {
         throw ErroConversao(onde + QStringLiteral(": ") + mensagemDe(e));
     }
+}
+
+// A number that may be missing (null): none.
+std::optional<double> numeroOpcional(const QSqlQuery& q, const QString& campo) {
+    const QVariant v = Valor(q, campo);
+    if (v.isNull()) return std::nullopt;
+    return Numero(q, campo);
 }
 
 // One receipt item with its closing, as the walk reads it.
@@ -76,7 +84,10 @@ struct TItemECF {
 };
 
 // The register lines kept in the database for the period's printers and
-// days, read once per run, by table and key.
+// days, read once per run, by table and key. Their rate codes are read as
+// the layout writes them: a code kept as the printer names its totalizer
+// ("F1", "S01", "T1800") becomes the layout's ("F", "ISS", "1800"), so that
+// a day kept agrees with the days gathered from the sales.
 class TLinhasGuardadas {
 public:
     using ChaveDia = std::pair<QString, QDate>;                  // serial, day
@@ -129,6 +140,7 @@ private:
             l.ReducaoZ = numeroGuardado(Texto(q, QStringLiteral("REDUCAOZ")), o);
             l.ReinicioOperacao = numeroGuardado(Texto(q, QStringLiteral("REINICIOOPERACAO")), o);
             l.TotalizadorGeral = Numero(q, QStringLiteral("TOTALIZADORGERAL"));
+            l.VendaBrutaReducao = numeroOpcional(q, QStringLiteral("VENDABRUTA"));
             M[{l.NumSerie, l.DataEmissao}].push_back(std::move(l));
         }
     }
@@ -138,7 +150,7 @@ private:
             TRegistro60A l;
             l.DataEmissao = Data(q, QStringLiteral("DATAEMISSAO"));
             l.NumSerie = Apara(Texto(q, QStringLiteral("NUMSERIE")));
-            l.AliqICMS = Apara(Texto(q, QStringLiteral("ALIQICMS")));
+            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
             l.ValorTotal = Numero(q, QStringLiteral("VALORTOTAL"));
             A[{l.NumSerie, l.DataEmissao}].push_back(std::move(l));
         }
@@ -152,7 +164,7 @@ private:
             l.CodProd = Apara(Texto(q, QStringLiteral("CODPROD")));
             l.Quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
             l.ValorTotal = Numero(q, QStringLiteral("VALORTOTAL"));
-            l.AliqICMS = Apara(Texto(q, QStringLiteral("ALIQICMS")));
+            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
             if (AliquotaTributada(l.AliqICMS)) {
                 l.BaseCalc = Numero(q, QStringLiteral("BASECALC"));
                 l.ValorICMS = Numero(q, QStringLiteral("VALORICMS"));
@@ -170,9 +182,11 @@ private:
             l.CodProd = Apara(Texto(q, QStringLiteral("CODPROD")));
             l.Modelo = QStringLiteral("2D");
             l.Quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
+            // The table keeps the register's own fields: the item's net
+            // value, as the items gathered from the sales carry it.
             l.ValorTotal = centavos(Numero(q, QStringLiteral("VALORTOTAL")));
             if (dm.AjustaPreco60I) l.ValorTotal = std::max(l.ValorTotal, 0.01);
-            l.AliqICMS = Apara(Texto(q, QStringLiteral("ALIQICMS")));
+            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
             if (AliquotaTributada(l.AliqICMS)) {
                 l.BaseCalc = Numero(q, QStringLiteral("BASECALC"));
                 l.ValorICMS = Numero(q, QStringLiteral("VALORICMS"));
@@ -195,7 +209,7 @@ private:
             l.Quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
             l.ValorProd = Numero(q, QStringLiteral("VALORPROD"));
             l.BaseICMS = Numero(q, QStringLiteral("BASEICMS"));
-            l.AliqICMS = Apara(Texto(q, QStringLiteral("ALIQICMS")));
+            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
             l.DtEmissao = Texto(q, QStringLiteral("DTEMISSAO"));
             R[Apara(Texto(q, QStringLiteral("NUMSERIE")))].push_back(std::move(l));
         }
@@ -226,6 +240,7 @@ public:
         m_dm.FinalizaProgresso();
 
         m_dm.Gera60MReducaoZ();
+        totaisAnteriores();
         cancelamentos();
     }
 
@@ -388,6 +403,7 @@ private:
         // the printer's Z-reduction when the mapa-resumo is kept.
         bool ecfGeral = false;
         double grandeTotal = 0;
+        std::optional<double> vendaBruta;
         int contador = 0;
         if (!m_qEcfGeral) {
             m_qEcfGeral = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltrax(), QStringLiteral(
@@ -399,13 +415,18 @@ private:
         geral.bindValue(QStringLiteral(":PDia"), item.dia);
         LigaEmpresa(geral, m_dm);
         sintegra::Executa(geral);
-        if (geral.next() && Numero(geral, QStringLiteral("TOTVENDLIQ")) + Numero(geral, QStringLiteral("CANCELAMENTO")) +
-                                    Numero(geral, QStringLiteral("DESCONTOS")) > 0) {
-            contador = static_cast<int>(numeroGuardado(Texto(geral, QStringLiteral("NUMULTRED")),
-                                                       QStringLiteral("ECFGERAL, ECF %1 em %2")
-                                                           .arg(item.maquina, textoDia(item.dia))));
-            grandeTotal = Numero(geral, QStringLiteral("GRADTOTAL"));
-            ecfGeral = true;
+        if (geral.next()) {
+            // Gross sale: the net sale with the cancellations and discounts.
+            const double bruta = Numero(geral, QStringLiteral("TOTVENDLIQ")) +
+                                 Numero(geral, QStringLiteral("CANCELAMENTO")) + Numero(geral, QStringLiteral("DESCONTOS"));
+            if (bruta > 0) {
+                contador = static_cast<int>(numeroGuardado(Texto(geral, QStringLiteral("NUMULTRED")),
+                                                           QStringLiteral("ECFGERAL, ECF %1 em %2")
+                                                               .arg(item.maquina, textoDia(item.dia))));
+                grandeTotal = Numero(geral, QStringLiteral("GRADTOTAL"));
+                vendaBruta = bruta;
+                ecfGeral = true;
+            }
         }
         geral.finish();
         if (!ecfGeral) {
@@ -416,7 +437,7 @@ private:
             } else {
                 if (!m_qReducao) {
                     m_qReducao = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltrax(), QStringLiteral(
-                        "SELECT MAPARESUMO, TOTALIZADORGERAL FROM REDUCAOZ_C "
+                        "SELECT MAPARESUMO, TOTALIZADORGERAL, VENDABRUTA FROM REDUCAOZ_C "
                         "WHERE NUMSERIE = :PNumSerie AND DATAREDUCAO = :PDia")));
                 }
                 QSqlQuery& reducao = *m_qReducao;
@@ -428,6 +449,7 @@ private:
                 } else {
                     ecfGeral = true;
                     grandeTotal = Numero(reducao, QStringLiteral("TOTALIZADORGERAL"));
+                    vendaBruta = numeroOpcional(reducao, QStringLiteral("VENDABRUTA"));
                     const int mapa = reducao.value(QStringLiteral("MAPARESUMO")).toInt();
                     if (mapa < 1)
                         m_dm.AdicionaMensagem(QStringLiteral("O Mapa resumo não foi emitido em: ") + textoDia(item.dia) +
@@ -439,7 +461,7 @@ private:
             }
         }
 
-        if (copia60M(serie, item.dia, item.maquina, ecfGeral, contador)) return;
+        if (copia60M(serie, item.dia, item.maquina, ecfGeral, contador, vendaBruta)) return;
         TRegistro60M l;
         l.DataEmissao = item.dia;
         l.NumSerie = serie;
@@ -453,6 +475,7 @@ private:
         l.TotalizadorGeral = grandeTotal;
         l.ECFGeral = ecfGeral;
         l.MapaResumo = contador;
+        l.VendaBrutaReducao = vendaBruta;
         m_dm.Tipo60M.Adiciona(std::move(l));
     }
 
@@ -480,11 +503,15 @@ private:
             modelo.NumSerie = v.serie;
             modelo.CodProd = v.codProd;
             TRegistro60D& l = *m_dm.Tipo60D.LocalizaOuAdiciona(modelo).first;
+            // The item's value in cents is its share of both the value and
+            // the base, so that a product taxed in full has its base equal to
+            // its value, as its 60I lines have.
+            const double valor = centavos(v.valor());
             l.Quantidade += item.quantidade;
-            l.ValorTotal += centavos(v.valor());
+            l.ValorTotal += valor;
             if (AliquotaTributada(v.aliquota)) {
-                l.BaseCalc += v.valor();
-                l.ValorICMS = std::max(0.01, l.ValorICMS + item.aliqIcms * v.valor() / 100);
+                l.BaseCalc += valor;
+                l.ValorICMS = std::max(0.01, l.ValorICMS + item.aliqIcms * valor / 100);
             }
             l.AliqICMS = v.aliquota;
         }
@@ -497,11 +524,14 @@ private:
             modelo.CodProd = v.codProd;
             modelo.DtEmissao = m_mes;
             TRegistro60R& l = *m_dm.Tipo60R.LocalizaOuAdiciona(modelo).first;
+            // Value and base add the same amount in cents: a product taxed in
+            // full has its base equal to its value.
+            const double valor = centavos(v.valor());
             l.Quantidade += item.quantidade;
-            l.ValorProd += centavos(v.valor());
+            l.ValorProd += valor;
             if (v.aliquota != QLatin1String("ISS") && v.aliquota != QLatin1String("F") &&
                 v.aliquota != QLatin1String("I"))
-                l.BaseICMS += v.valor();
+                l.BaseICMS += valor;
             l.AliqICMS = v.aliquota;
         }
         m_dm.AdicionaRegistro75(v.codProd, kProduto);
@@ -515,13 +545,14 @@ private:
             l.CodProd = v.codProd;
             l.Modelo = QStringLiteral("2D");
             l.Quantidade = item.quantidade;
-            // The net unit value.
-            l.ValorTotal = centavos(item.vlrUnit + Divide(v.acrescimo, item.quantidade) -
-                                    Divide(v.desconto, item.quantidade));
-            if (m_dm.AjustaPreco60I) l.ValorTotal = std::max(l.ValorTotal, 0.01);
+            // The item's net value: quantity times unit price, less its
+            // discount, plus its surcharge (its own and its share of the
+            // receipt's), as its product's 60D line adds it.
+            const double valor = centavos(v.valor());
+            l.ValorTotal = m_dm.AjustaPreco60I ? std::max(valor, 0.01) : valor;
             if (!item.cancelado && AliquotaTributada(v.aliquota)) {
-                l.BaseCalc = v.valor();
-                l.ValorICMS = std::max(0.01, item.aliqIcms * v.valor() / 100);
+                l.BaseCalc = valor;
+                l.ValorICMS = std::max(0.01, item.aliqIcms * valor / 100);
             }
             l.Cupom = numeroGuardado(item.cupom, QStringLiteral("VENDPDV, máquina %1").arg(item.maquina));
             l.Item = item.item;
@@ -534,7 +565,8 @@ private:
     // ---- Lines kept in the database: true when the printer's day (or
     // month) has them; they are copied the first time. ----
 
-    bool copia60M(const QString& serie, const QDate& dia, const QString& maquina, bool ecfGeral, int mapaResumo) {
+    bool copia60M(const QString& serie, const QDate& dia, const QString& maquina, bool ecfGeral, int mapaResumo,
+                  const std::optional<double>& vendaBruta) {
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.M, std::make_pair(serie, dia));
         if (!linhas) return false;
         if (!m_dm.Existe60M(linhas->front().NumSerie, linhas->front().DataEmissao))
@@ -542,16 +574,63 @@ private:
                 l.maquina = maquina;
                 l.ECFGeral = ecfGeral;
                 l.MapaResumo = mapaResumo;
+                // The Z-reduction's gross sale, else the one kept with the line.
+                if (vendaBruta) l.VendaBrutaReducao = vendaBruta;
                 m_dm.Tipo60M.Adiciona(std::move(l));
             }
         return true;
+    }
+
+    // The grand total of each printer's previous Z-reduction, for the days
+    // whose grand total is the Z-reduction's: the latest before the day,
+    // typed in the Z-reduction window (ECFGERAL) or read from the printer
+    // (REDUCAOZ_C); on the same day the window's.
+    void totaisAnteriores() {
+        QSqlQuery geral = Prepara(m_dm.CnVeltrax(), QStringLiteral(
+            "SELECT FIRST 1 DTULTRED AS DIA, GRADTOTAL AS TOTAL FROM ECFGERAL "
+            "WHERE PDV = :PPdv AND DTULTRED < :PDia AND GRADTOTAL > 0%1 ORDER BY DTULTRED DESC")
+                                     .arg(FiltroEmpresa(m_dm, QStringLiteral("ECFGERAL"))));
+        QSqlQuery reducao = Prepara(m_dm.CnVeltrax(), QStringLiteral(
+            "SELECT FIRST 1 DATAREDUCAO AS DIA, TOTALIZADORGERAL AS TOTAL FROM REDUCAOZ_C "
+            "WHERE NUMSERIE = :PNumSerie AND DATAREDUCAO < :PDia AND TOTALIZADORGERAL > 0 "
+            "ORDER BY DATAREDUCAO DESC"));
+        struct Anterior {
+            QDate dia;
+            double total = 0;
+        };
+        auto le = [](QSqlQuery& q) -> std::optional<Anterior> {
+            sintegra::Executa(q);
+            std::optional<Anterior> r;
+            if (q.next()) r = Anterior{Data(q, QStringLiteral("DIA")), Numero(q, QStringLiteral("TOTAL"))};
+            q.finish();
+            return r;
+        };
+        for (TRegistro60M& l : m_dm.Tipo60M) {
+            if (!l.ECFGeral) continue;
+            geral.bindValue(QStringLiteral(":PPdv"), l.maquina);
+            geral.bindValue(QStringLiteral(":PDia"), l.DataEmissao);
+            LigaEmpresa(geral, m_dm);
+            const std::optional<Anterior> daJanela = le(geral);
+            reducao.bindValue(QStringLiteral(":PNumSerie"), l.NumSerie);
+            reducao.bindValue(QStringLiteral(":PDia"), l.DataEmissao);
+            const std::optional<Anterior> daImpressora = le(reducao);
+            if (daJanela && (!daImpressora || daJanela->dia >= daImpressora->dia))
+                l.TotalizadorGeralAnterior = daJanela->total;
+            else if (daImpressora)
+                l.TotalizadorGeralAnterior = daImpressora->total;
+        }
     }
 
     bool copia60A(const QString& serie, const QDate& dia) {
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.A, std::make_pair(serie, dia));
         if (!linhas) return false;
         if (!m_dm.Tipo60A.Existe(linhas->front()))
-            for (const TRegistro60A& l : *linhas) m_dm.Tipo60A.Adiciona(l);
+            // Two totalizers of one code ("F1" and "F2") are one line.
+            for (TRegistro60A l : *linhas) {
+                const double valor = l.ValorTotal;
+                l.ValorTotal = 0;
+                m_dm.Tipo60A.LocalizaOuAdiciona(std::move(l)).first->ValorTotal += valor;
+            }
         return true;
     }
 

@@ -6,28 +6,11 @@
 
 #include "base/funcoes.h"
 #include "sintegra/core/consultas.h"
+#include "sintegra/core/ecf.h"
 
 #include <QSqlQuery>
 
 using namespace sintegra;
-
-namespace {
-
-// The 60A code of a totalizer of the printer; empty for the totalizers that
-// are not sales (non-fiscal operations, "AT", "OP", "OPNF").
-QString codigo60A(const QString& icms) {
-    const QString aparado = Apara(icms);
-    const QString maiusculo = aparado.toUpper();
-    if (maiusculo == QLatin1String("AT") || maiusculo == QLatin1String("OP") || maiusculo == QLatin1String("OPNF"))
-        return QString();
-    if (icms.contains(QLatin1Char('S'))) return QStringLiteral("ISS");
-    if (maiusculo == QLatin1String("CAN-T")) return QStringLiteral("CANC");
-    if (aparado == QLatin1String("DT")) return QStringLiteral("DESC");   // in capitals only
-    if (maiusculo.startsWith(QLatin1Char('T'))) return maiusculo.mid(1, 4);   // T1800: the rate
-    return maiusculo.left(1);
-}
-
-}  // namespace
 
 bool TDMSintegra::MapaResumoReducaoZ(const QString& numSerie, const QDate& dia) {
     if (Apara(Texto(ParaLiv, QStringLiteral("EmiteMapaResumo"))) != QLatin1String("S")) return false;
@@ -60,7 +43,7 @@ bool TDMSintegra::MapaResumoReducaoZ(const QString& numSerie, const QDate& dia) 
     // The day already has its lines (kept in the database): nothing added.
     if (!Tipo60A.Faixa(std::make_tuple(dia, numSerie)).empty()) return true;
     for (const Totalizador& t : totalizadores) {
-        const QString codigo = codigo60A(t.icms);
+        const QString codigo = CodigoTotalizador60(t.icms);
         if (codigo.isEmpty()) continue;
         TRegistro60A modelo;
         modelo.DataEmissao = t.dia;

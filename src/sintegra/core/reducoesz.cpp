@@ -63,6 +63,7 @@ void TDMSintegra::Gera60MReducaoZ() {
         l.MapaResumo = Valor(q, QStringLiteral("MAPARESUMO")).toInt();
         l.ReinicioOperacao = contador(Texto(q, QStringLiteral("REINICIOOPERACAO")));
         l.VendaBruta = Numero(q, QStringLiteral("VENDABRUTA"));
+        if (!Valor(q, QStringLiteral("VENDABRUTA")).isNull()) l.VendaBrutaReducao = l.VendaBruta;
         l.TotalizadorGeral = Numero(q, QStringLiteral("TOTALIZADORGERAL"));
         l.ECFGeral = true;
         Tipo60M.Adiciona(std::move(l));

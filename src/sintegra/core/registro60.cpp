@@ -7,7 +7,14 @@
 // The 60M line carries the day's gross sales, the sum of its 60A values
 // (each rounded to cents). Its grand total is the one the Z-reduction data
 // gave (ECFGeral); a day without it gets the printer's running total: the
-// sums of that printer's days up to this one.
+// sums of that printer's days up to this one. A day whose gross sales differ
+// by more than a cent from the Z-reduction's own gross sale, or from the
+// increase of the grand total since the printer's previous Z-reduction, is
+// listed; the file keeps the sum of its 60A lines.
+//
+// A rate code that is not one of the layout's (a rate in four digits, "F",
+// "I", "N", "ISS", and in 60A "CANC" and "DESC", in 60I "CANC") is listed;
+// the line is written with it.
 //
 // A 60A, 60D or 60I line whose printer and day have no 60M line cannot be
 // placed in the file: it is listed and left out.
@@ -18,6 +25,8 @@
 #include "sintegra/core/escritorsintegra.h"
 
 #include <QHash>
+#include <QLocale>
+#include <cmath>
 #include <set>
 
 using namespace sintegra;
@@ -28,7 +37,38 @@ QString documento(const QString& serie, const QDate& dia) {
     return QStringLiteral("ECF %1 em %2").arg(Apara(serie), dia.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+QString reais(double valor) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2); }
+
+bool difereMaisDeUmCentavo(double a, double b) { return std::llround(std::abs(a - b) * 100) > 1; }
+
+void confereCodigo(TEscritorSintegra& e, const QString& registro, const QString& documento, const QString& codigo,
+                   TRegistroECF tipo) {
+    if (CodigoValido60(Apara(codigo), tipo)) return;
+    e.Divergencias().Adiciona(QStringLiteral("Registro %1, %2: a situação tributária/alíquota \"%3\" não é um código "
+                                             "que o leiaute aceita; a linha foi gravada com ele.")
+                                  .arg(registro, documento, Apara(codigo)));
+}
+
+// The day's gross sales against the printer's own figures.
+void confereVendaBruta(TEscritorSintegra& e, const TRegistro60M& r, double vendaBruta, double grandeTotal) {
+    const QString doc = QStringLiteral("Registro 60M, ") + documento(r.NumSerie, r.DataEmissao);
+    if (r.VendaBrutaReducao && difereMaisDeUmCentavo(vendaBruta, *r.VendaBrutaReducao))
+        e.Divergencias().Adiciona(QStringLiteral("%1: a venda bruta dos registros 60A (%2) difere da venda bruta da "
+                                                 "redução Z (%3); foi gravada a dos registros 60A.")
+                                      .arg(doc, reais(vendaBruta), reais(*r.VendaBrutaReducao)));
+    if (r.ECFGeral && r.TotalizadorGeralAnterior) {
+        const double acrescimo = grandeTotal - *r.TotalizadorGeralAnterior;
+        if (difereMaisDeUmCentavo(vendaBruta, acrescimo))
+            e.Divergencias().Adiciona(QStringLiteral("%1: a venda bruta dos registros 60A (%2) difere do aumento do "
+                                                     "totalizador geral desde a redução Z anterior (%3 - %4 = %5); foi "
+                                                     "gravada a dos registros 60A.")
+                                          .arg(doc, reais(vendaBruta), reais(grandeTotal),
+                                               reais(*r.TotalizadorGeralAnterior), reais(acrescimo)));
+    }
+}
+
 void grava60A(TEscritorSintegra& e, const TRegistro60A& r) {
+    confereCodigo(e, QStringLiteral("60A"), documento(r.NumSerie, r.DataEmissao), r.AliqICMS, TRegistroECF::R60A);
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("60A"), documento(r.NumSerie, r.DataEmissao));
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
         .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
@@ -39,8 +79,9 @@ void grava60A(TEscritorSintegra& e, const TRegistro60A& r) {
 }
 
 void grava60D(TEscritorSintegra& e, const TRegistro60D& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60D"), documento(r.NumSerie, r.DataEmissao) +
-                                                              QStringLiteral(", produto ") + Apara(r.CodProd));
+    const QString doc = documento(r.NumSerie, r.DataEmissao) + QStringLiteral(", produto ") + Apara(r.CodProd);
+    confereCodigo(e, QStringLiteral("60D"), doc, r.AliqICMS, TRegistroECF::R60D);
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60D"), doc);
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
         .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
@@ -54,8 +95,10 @@ void grava60D(TEscritorSintegra& e, const TRegistro60D& r) {
 }
 
 void grava60I(TEscritorSintegra& e, const TRegistro60I& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60I"), documento(r.NumSerie, r.DataEmissao) +
-                                                              QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item));
+    const QString doc =
+        documento(r.NumSerie, r.DataEmissao) + QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item);
+    confereCodigo(e, QStringLiteral("60I"), doc, r.AliqICMS, TRegistroECF::R60I);
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60I"), doc);
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
         .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
         .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
@@ -72,8 +115,9 @@ void grava60I(TEscritorSintegra& e, const TRegistro60I& r) {
 }
 
 void grava60R(TEscritorSintegra& e, const TRegistro60R& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60R"), QStringLiteral("mês %1, produto %2")
-                                                              .arg(Apara(r.DtEmissao), Apara(r.CodProd)));
+    const QString doc = QStringLiteral("mês %1, produto %2").arg(Apara(r.DtEmissao), Apara(r.CodProd));
+    confereCodigo(e, QStringLiteral("60R"), doc, r.AliqICMS, TRegistroECF::R60R);
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60R"), doc);
     l.Numerico(QStringLiteral("Mês e ano"), r.DtEmissao, 6)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
         .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
@@ -112,6 +156,7 @@ void GravaRegistro60(TEscritorSintegra& e) {
         double& total = totalDoEcf[r.NumSerie];
         total += vendaBruta;
         const double grandeTotal = r.ECFGeral ? r.TotalizadorGeral : total;
+        confereVendaBruta(e, r, vendaBruta, grandeTotal);
 
         andamento.Avanca();
         TLinhaSintegra l = e.NovaLinha(QStringLiteral("60M"), documento(r.NumSerie, r.DataEmissao));

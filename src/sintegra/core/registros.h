@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <tuple>
 
 // Register 50: invoices, ICMS.
@@ -179,6 +180,12 @@ struct TRegistro60M {
     double TotalizadorGeral = 0;
     bool ECFGeral = false;   // the day's totals came from the Z-reduction data
     int MapaResumo = 0;
+    // The printer's own figures, when its Z-reduction data gave them (not
+    // written): the day's gross sale, and the grand total of its previous
+    // Z-reduction, which the day's gross sale raises. The writer lists a day
+    // whose 60A lines disagree with them.
+    std::optional<double> VendaBrutaReducao;
+    std::optional<double> TotalizadorGeralAnterior;
 
     // Tipo60M1
     static auto Ordem(const TRegistro60M& r) { return std::make_tuple(r.DataEmissao, r.NumSerie); }

@@ -401,12 +401,12 @@ TEST(SintegraRegistros88Reunidos, EstoqueComSubstituicaoEAsEntradasQueOSustentam
 namespace {
 
 // Receipts of "FF" items (substitution tax) on point of sale 0001.
-QString cupom(const char* numero, const char* data, const char* produto) {
+QString cupom(const char* numero, const char* data, const char* produto, const char* grade = "001") {
     return QStringLiteral(
                "INSERT INTO ENCERRA (CODEMPRESA, PDV, CUPOM, DT_MOVIMENTO, CANCELADO) VALUES ('01', '0001', '%1', '%2', 'N');"
                "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, CODGRADE, QUANTIDADE, VLRUNIT, "
-               "TOTALRATEADO, CODALIQICMS, CANCELADO) VALUES ('01', '0001', '%1', 1, '0001', '%3', '001', 1, 10, 10, 'FF', 'N');")
-        .arg(QLatin1String(numero), QLatin1String(data), QLatin1String(produto));
+               "TOTALRATEADO, CODALIQICMS, CANCELADO) VALUES ('01', '0001', '%1', 1, '0001', '%3', '%4', 1, 10, 10, 'FF', 'N');")
+        .arg(QLatin1String(numero), QLatin1String(data), QLatin1String(produto), QLatin1String(grade));
 }
 
 const QString kColunasDecreto = QStringLiteral(
@@ -435,7 +435,19 @@ const QString kDecreto =
     entrada("1003", "2024-02-11", "M1", kColunasDecreto, QStringLiteral(", 5, 10, 0, 50, 60, 18, 12, 0, 2")) +
     // Without its own base: the price at the supplier's state's rate.
     entrada("2001", "2024-02-15", "M2", kColunasDecreto, QStringLiteral(", 8, 20, 0, 0, 200, 18, 12, 0, 2")) +
-    entrada("3001", "2024-02-01", "M3", kColunasDecreto, QStringLiteral(", 3, 5, 0, 15, 20, 18, 12, 0, 0.9"));
+    entrada("3001", "2024-02-01", "M3", kColunasDecreto, QStringLiteral(", 3, 5, 0, 15, 20, 18, 12, 0, 0.9")) +
+    // M4: two grades, 3 of grade 001 and 2 of 002 in stock; the one entry
+    // is of grade 001, the sale of grade 002. Its own ICMS is kept (9.00
+    // on a base of 50.00).
+    QStringLiteral(
+        "INSERT INTO PRODUTO (CODPROD, DESCRICAO) VALUES ('M4', 'Fluido');"
+        "INSERT INTO COMPPROD (CODEMPRESA, CODPROD, CODGRADE) VALUES ('01', 'M4', '001');"
+        "INSERT INTO COMPPROD (CODEMPRESA, CODPROD, CODGRADE) VALUES ('01', 'M4', '002');"
+        "INSERT INTO MVGERAL (CODEMPRESA, CODPROD, CODGRADE, DT_MOVIMENTO, SEQUENCIA, TIPOMOV, ESTOQANT, QUANTIDADE) "
+        "VALUES ('01', 'M4', '002', '2024-01-06', 1, '01', 0, 2);") +
+    movimento("01", "M4", "2024-01-05", 1, "01", 0, 3) + cupom("000105", "2024-02-12", "M4", "002") +
+    entrada("4001", "2024-01-05", "M4", kColunasDecreto + QStringLiteral(", VLRICMS"),
+            QStringLiteral(", 5, 10, 0, 50, 70, 18, 18, 0, 4, 9"));
 
 }  // namespace
 
@@ -445,13 +457,15 @@ TEST(SintegraRegistros88Reunidos, DecretoMineiro) {
         QStringList estoque;
     };
     const Caso casos[] = {
-        // The eve of the period; the values are totals for the stock.
+        // The eve of the period; the values are totals for the stock: the
+        // supplier's own ICMS (M1: 12% of a base of 120.00 for 12 units, not
+        // the base) and the substitution tax, per unit of the entry.
         {"  /  /    ",
-         {"12345678000195 31/01/2024 M1 10 100 5", "12345678000195 31/01/2024 M2 4 14.4 1",
-          "12345678000195 31/01/2024 M3 0 0 0"}},
+         {"12345678000195 31/01/2024 M1 10 12 5", "12345678000195 31/01/2024 M2 4 14.4 1",
+          "12345678000195 31/01/2024 M3 0 0 0", "12345678000195 31/01/2024 M4 5 9 4"}},
         {"15/01/2024",
-         {"12345678000195 15/01/2024 M1 12 120 6", "12345678000195 15/01/2024 M2 4 14.4 1",
-          "12345678000195 15/01/2024 M3 0 0 0"}},
+         {"12345678000195 15/01/2024 M1 12 14.4 6", "12345678000195 15/01/2024 M2 4 14.4 1",
+          "12345678000195 15/01/2024 M3 0 0 0", "12345678000195 15/01/2024 M4 5 9 4"}},
     };
     for (const Caso& c : casos) {
         Modulo m(kDecreto);
@@ -460,11 +474,13 @@ TEST(SintegraRegistros88Reunidos, DecretoMineiro) {
         o.dataMudancaST = c.dataMudanca;
         ASSERT_TRUE(m->GeraRegistros(o));
         EXPECT_EQ(linhas88STES(*m.dm), c.estoque) << c.dataMudanca.toStdString();
-        // One line per product: its newest entry up to the sale.
+        // One line per product: its newest entry up to the sale, of any
+        // grade (the stock is of every grade).
         EXPECT_EQ(linhas88STITNF(*m.dm),
                   (QStringList{"11222333000181 55/1 1001 1403 060 it1 10/01/2024 M1 q12 p10 d2 b120 st150 a18 a12 ipi6",
                                "11222333000181 55/1 2001 1403 060 it1 15/02/2024 M2 q8 p20 d0 b160 st200 a18 a12 ipi0",
-                               "11222333000181 55/1 3001 1403 060 it1 01/02/2024 M3 q3 p5 d0 b15 st20 a18 a12 ipi0"}))
+                               "11222333000181 55/1 3001 1403 060 it1 01/02/2024 M3 q3 p5 d0 b15 st20 a18 a12 ipi0",
+                               "11222333000181 55/1 4001 1403 060 it1 05/01/2024 M4 q5 p10 d0 b50 st70 a18 a18 ipi0"}))
             << c.dataMudanca.toStdString();
     }
 }

@@ -5,6 +5,7 @@
 #include "support/modulosintegra.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -140,6 +141,76 @@ TEST(SintegraRegistro60, VendaBrutaEGrandeTotalPorEcfEDia) {
         c.prepara(m);
         EXPECT_EQ(totais(m.grava()), c.totais);
     }
+}
+
+TEST(SintegraRegistro60, VendaBrutaConferidaComAReducaoZ) {
+    // The day's 60A lines sum to 155.00; the printer's own figures agree
+    // or not. The file keeps the sum of the 60A lines either way.
+    struct Caso {
+        const char* nome;
+        bool ecfGeral;
+        std::optional<double> vendaBruta, anterior;
+        double grandeTotal;
+        QStringList divergencias;
+    };
+    const QString doc = "Registro 60M, ECF " + kSerieA + " em 10/02/2024: ";
+    const Caso casos[] = {
+        {"tudo confere", true, 155.0, 1000.0, 1155.0, {}},
+        {"um centavo de arredondamento", true, 155.01, 1000.0, 1154.99, {}},
+        {"venda bruta da redução diferente", true, 157.5, std::nullopt, 1155.0,
+         {doc + "a venda bruta dos registros 60A (155,00) difere da venda bruta da redução Z (157,50); foi gravada a "
+                "dos registros 60A."}},
+        {"totalizador geral subiu mais", true, 155.0, 1000.0, 1200.0,
+         {doc + "a venda bruta dos registros 60A (155,00) difere do aumento do totalizador geral desde a redução Z "
+                "anterior (1.200,00 - 1.000,00 = 200,00); foi gravada a dos registros 60A."}},
+        // Without the Z-reduction's grand total the running total is written:
+        // there is no increase to compare.
+        {"sem totalizador da redução", false, std::nullopt, 1000.0, 0, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Modulo m;
+        TRegistro60M dia{.DataEmissao = kDia10, .NumSerie = kSerieA, .maquina = "0001", .Modelo = "2D",
+                         .CupomInicial = 1, .CupomFinal = 2, .TotalizadorGeral = c.grandeTotal,
+                         .ECFGeral = c.ecfGeral};
+        dia.VendaBrutaReducao = c.vendaBruta;
+        dia.TotalizadorGeralAnterior = c.anterior;
+        m->Tipo60M.Adiciona(dia);
+        m.a60(kDia10, kSerieA, "1800", 100);
+        m.a60(kDia10, kSerieA, "CANC", 45);
+        m.a60(kDia10, kSerieA, "DESC", 10);
+        const Arquivo a = m.grava();
+        EXPECT_EQ(a.doTipo("60M").value(0).mid(57, 16), "0000000000015500");
+        EXPECT_EQ(a.divergencias, c.divergencias);
+    }
+}
+
+TEST(SintegraRegistro60, CodigoForaDoLeiauteListado) {
+    // Each register has its codes: CANC and DESC are totalizers of 60A,
+    // CANC also marks a cancelled item of 60I; a code of none is listed and
+    // written as it is.
+    Modulo m;
+    m.dia(kDia10, kSerieA);
+    for (const char* c : {"1800", "CANC", "D", "DESC", "F", "I", "ISS", "N"}) m.a60(kDia10, kSerieA, c, 1);
+    for (const char* c : {"0700", "DESC", "F1"})
+        m->Tipo60D.Adiciona(TRegistro60D{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = c, .AliqICMS = c});
+    for (const char* c : {"CANC", "18"})
+        m->Tipo60I.Adiciona(TRegistro60I{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = "P1", .Modelo = "2D",
+                                         .AliqICMS = c, .Cupom = 1, .Item = c[0] == 'C' ? 1 : 2});
+    for (const char* c : {"ISS", "CANC"})
+        m->Tipo60R.Adiciona(TRegistro60R{.CodProd = c, .AliqICMS = c, .DtEmissao = "022024"});
+    const Arquivo a = m.grava();
+    EXPECT_EQ(a.doTipo("60").size(), 1 + 8 + 3 + 2 + 2);
+    const QString ecf = "ECF " + kSerieA + " em 10/02/2024";
+    const auto lista = [](const QString& registro, const QString& doc, const QString& codigo) {
+        return "Registro " + registro + ", " + doc + ": a situação tributária/alíquota \"" + codigo +
+               "\" não é um código que o leiaute aceita; a linha foi gravada com ele.";
+    };
+    EXPECT_EQ(a.divergencias, (QStringList{lista("60A", ecf, "D"), lista("60D", ecf + ", produto DESC", "DESC"),
+                                           lista("60D", ecf + ", produto F1", "F1"),
+                                           lista("60I", ecf + ", cupom 1 item 2", "18"),
+                                           lista("60R", "mês 022024, produto CANC", "CANC")}));
+    EXPECT_EQ(a.doTipo("60A").value(2).mid(31, 4), "D   ");
 }
 
 TEST(SintegraRegistro60, OrdemPorDiaEEcfE60RNoFim) {

@@ -233,17 +233,19 @@ TEST(SintegraECF, VendasDeDoisEcfsEmDoisDias) {
                            "11 2 P00001 q1 5.00 base 5.00 icms 0.90 1800",
                            "11 2 P2 q2 16.00 base 16.00 icms 1.12 0700",
                        }));
+    // A 60I line carries the item's net value (quantity times price, less
+    // the discount, plus the surcharge), which its product's 60D line adds.
     EXPECT_EQ(m.i60(), (QStringList{
-                           "10 1 101/1 P1 2D q2 27.00 base 54.00 icms 9.72 1800",
+                           "10 1 101/1 P1 2D q2 54.00 base 54.00 icms 9.72 1800",
                            "10 1 101/2 P2 2D q1 36.00 base 36.00 icms 2.52 0700",
                            "10 1 102/1 S1 2D q1 25.00 base 0.00 icms 0.00 ISS",
                            "10 1 102/2 P1 2D q1 30.00 base 0.00 icms 0.00 CANC",
                            "10 2 501/1 P1 2D q1 30.00 base 0.00 icms 0.00 CANC",
                            "10 2 502/1 P1 2D q1 29.00 base 29.00 icms 5.22 1800",
-                           "10 2 502/2 P2 2D q2 9.00 base 18.00 icms 1.26 0700",
+                           "10 2 502/2 P2 2D q2 18.00 base 18.00 icms 1.26 0700",
                            "11 1 103/1 P1 2D q1 0.01 base 0.01 icms 0.01 1800",
-                           "11 1 103/2 P2 2D q3 10.00 base 0.00 icms 0.00 F",
-                           "11 2 503/1 P2 2D q2 8.00 base 16.00 icms 1.12 0700",
+                           "11 1 103/2 P2 2D q3 30.00 base 0.00 icms 0.00 F",
+                           "11 2 503/1 P2 2D q2 16.00 base 16.00 icms 1.12 0700",
                            "11 2 504/1 P00001 2D q1 5.00 base 5.00 icms 0.90 1800",
                        }));
     EXPECT_EQ(m.r60(), (QStringList{
@@ -257,6 +259,34 @@ TEST(SintegraECF, VendasDeDoisEcfsEmDoisDias) {
                                            "A Redução Z não foi lançada em: 10/02/2024 para o maquina 0002",
                                            kAvisoX9}));
     EXPECT_EQ(m.dialogo.informacoes, QStringList{kMaquina3});
+}
+
+TEST(SintegraECF, NumerosDaReducaoZParaConferirAVendaBruta) {
+    // Each day whose totals are the Z-reduction's keeps the printer's own
+    // gross sale and the grand total of its previous Z-reduction, for the
+    // writer to compare with the day's 60A lines.
+    Modulo m(kEmpresa());
+    const auto figuras = [&m] {
+        QStringList r;
+        const auto n = [](const std::optional<double>& v) { return v ? n2(*v) : QStringLiteral("-"); };
+        for (const TRegistro60M& l : m->Tipo60M)
+            r << QStringLiteral("%1 %2 vb%3 ant%4")
+                     .arg(dia(l.DataEmissao), ecf(l.NumSerie), n(l.VendaBrutaReducao), n(l.TotalizadorGeralAnterior));
+        return r;
+    };
+    m.gera();
+    // Printer 2's 11th follows its reduction of the 10th; the 12th of
+    // printer 1 its reduction of the 11th. Days without Z-reduction data
+    // have neither.
+    EXPECT_EQ(figuras(), (QStringList{"10 1 vb155.00 ant-", "10 2 vb- ant-", "11 1 vb- ant-",
+                                      "11 2 vb21.00 ant4979.00", "12 1 vb0.00 ant123516.79"}));
+    // A day typed in the Z-reduction window comes before the printer's
+    // reduction of the same day.
+    m.banco.executa(QStringLiteral(
+        "INSERT INTO ECFGERAL (CODEMPRESA, PDV, DTULTRED, NUMULTRED, GRADTOTAL, CANCELAMENTO, TOTVENDLIQ, DESCONTOS)"
+        " VALUES ('01', '0002', '2024-02-10', '0011', 4980, 30, 47, 3)"));
+    m.gera();
+    EXPECT_EQ(figuras().mid(1, 3), (QStringList{"10 2 vb80.00 ant-", "11 1 vb- ant-", "11 2 vb21.00 ant4980.00"}));
 }
 
 TEST(SintegraECF, OpcoesDos60DIR) {
@@ -329,7 +359,7 @@ TEST(SintegraECF, LinhasGuardadasNoBanco) {
         INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'P1', 2, 54, 54, '1800', 9.72);"
         INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'P1', 1, 30, 30, 'CANC', 5.4);"
         INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'S1', 1, 25, 25, 'ISS', 3);"
-        INS_SINTEGRA60I "('01', '2024-02-11', '%2', 'XX', '000503', '001', 'P2', 2, 8.004, 16, '0700', 1.12);"
+        INS_SINTEGRA60I "('01', '2024-02-11', '%2', 'XX', '000503', '001', 'P2', 2, 16.004, 16, '0700', 1.12);"
         INS_SINTEGRA60R "('01', '%2', '022024', 'P9', 1, 10, 10, '1800');"
         INS_SINTEGRA60R "('01', '%2', '012024', 'P8', 1, 10, 10, '1800')").arg(kSerieA, kSerieB));
     m.gera();
@@ -347,7 +377,7 @@ TEST(SintegraECF, LinhasGuardadasNoBanco) {
     QStringList i11b;
     for (const QString& l : m.i60())
         if (l.startsWith("11 2")) i11b << l;
-    EXPECT_EQ(i11b, QStringList{"11 2 503/1 P2 2D q2 8.00 base 16.00 icms 1.12 0700"});
+    EXPECT_EQ(i11b, QStringList{"11 2 503/1 P2 2D q2 16.00 base 16.00 icms 1.12 0700"});
     // Printer 2's month is kept: only printer 1's sales add to 60R.
     EXPECT_EQ(m.r60(), (QStringList{"022024 P1 q3 54.01 base 54.01 1800", "022024 P2 q4 66.00 base 36.00 F",
                                     "022024 P9 q1 10.00 base 10.00 1800", "022024 S1 q1 25.00 base 0.00 ISS"}));
@@ -361,6 +391,42 @@ TEST(SintegraECF, LinhasGuardadasNoBanco) {
     for (const QString& l : m.i60())
         if (l.startsWith("11 2")) i11b << l;
     EXPECT_EQ(i11b, QStringList{"11 2 503/1 P2 2D q2 0.01 base 16.00 icms 1.12 0700"});
+}
+
+TEST(SintegraECF, CodigosGuardadosComoOsDoLeiaute) {
+    // Lines kept with the printer's totalizer codes (F1, S01): each becomes
+    // the layout's code, as the Z-reduction's totalizers do; two totalizers
+    // of one code are one 60A line; a code that is already the layout's
+    // stays (DESC is no service).
+    Modulo m(kEmpresa() + QStringLiteral(
+        ";INSERT INTO PRODUTO (CODPROD, DESCRICAO, UNIDADESAIDA) VALUES ('P9', 'Arruela', 'UN');"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', '1800', 54);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'F1', 10);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'F2', 5);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'S01', 25);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'CANC', 30);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', 'DESC', 10);"
+        INS_SINTEGRA60A "('01', '2024-02-10', '%1', ' i1 ', 3);"
+        INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'P1', 2, 54, 54, '1800', 9.72);"
+        INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'P2', 1, 36, 36, 'F1', 2.52);"
+        INS_SINTEGRA60D "('01', '2024-02-10', '%1', 'S1', 1, 25, 25, 'S01', 1.25);"
+        INS_SINTEGRA60I "('01', '2024-02-10', '%1', '2D', '000102', '001', 'S1', 1, 25, 25, 'S01', 1.25);"
+        INS_SINTEGRA60R "('01', '%1', '022024', 'P9', 1, 10, 0, 'F1')").arg(kSerieA));
+    m.gera();
+    QStringList a10, d10, i10;
+    for (const QString& l : m.a60())
+        if (l.startsWith("10 1")) a10 << l;
+    for (const QString& l : m.d60())
+        if (l.startsWith("10 1")) d10 << l;
+    for (const QString& l : m.i60())
+        if (l.startsWith("10 1")) i10 << l;
+    EXPECT_EQ(a10, (QStringList{"10 1 1800 54.00", "10 1 CANC 30.00", "10 1 DESC 10.00", "10 1 F 15.00",
+                                "10 1 I 3.00", "10 1 ISS 25.00"}));
+    // Untaxed once read as the layout's, the line carries no ICMS.
+    EXPECT_EQ(d10, (QStringList{"10 1 P1 q2 54.00 base 54.00 icms 9.72 1800", "10 1 P2 q1 36.00 base 0.00 icms 0.00 F",
+                                "10 1 S1 q1 25.00 base 0.00 icms 0.00 ISS"}));
+    EXPECT_EQ(i10, QStringList{"10 1 102/1 S1 2D q1 25.00 base 0.00 icms 0.00 ISS"});
+    EXPECT_TRUE(m.r60().contains("022024 P9 q1 10.00 base 0.00 F"));
 }
 
 TEST(SintegraECF, RateioDoDescontoComAjusteDeCentavos) {
@@ -380,6 +446,30 @@ TEST(SintegraECF, RateioDoDescontoComAjusteDeCentavos) {
     m.gera([](TOpcoesGeracao& o) { o.AjustaCentavos = true; });
     EXPECT_EQ(m.a60(), (QStringList{"10 1 1800 20.01", "10 1 DESC 9.99"}));
     EXPECT_EQ(m.d60(), QStringList{"10 1 P1 q3 20.01 base 20.01 icms 3.60 1800"});
+}
+
+TEST(SintegraECF, ItemComParteDoDescontoDoCupom) {
+    // A discount of 1.00 on three items of 10.00: each item's share leaves
+    // fractions of a cent, so each is worth 9.67. The 60I line is the item's
+    // net value (not its unit price), and 60D and 60R add the same cents to
+    // value and base: a product taxed in full has its base equal to its
+    // value.
+    Modulo m(QStringLiteral(
+        "INSERT INTO PRODUTO (CODPROD) VALUES ('P1');"
+        "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES ('01', '001', '%1');"
+        INS_ENCERRA "('01', '0001', '000010', '0001', '2024-02-10', 1, 0, 'N', '0001');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS)"
+        " VALUES ('01', '0001', '000010', 1, '0001', 'P1', 2, 5, 18);"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS)"
+        " VALUES ('01', '0001', '000010', 2, '0001', 'P1', 1, 10, 18);"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS)"
+        " VALUES ('01', '0001', '000010', 3, '0001', 'P1', 1, 10, 18)").arg(codificada(kSerieA)));
+    m.gera();
+    EXPECT_EQ(m.i60(), (QStringList{"10 1 10/1 P1 2D q2 9.67 base 9.67 icms 1.74 1800",
+                                    "10 1 10/2 P1 2D q1 9.67 base 9.67 icms 1.74 1800",
+                                    "10 1 10/3 P1 2D q1 9.67 base 9.67 icms 1.74 1800"}));
+    EXPECT_EQ(m.d60(), QStringList{"10 1 P1 q4 29.01 base 29.01 icms 5.22 1800"});
+    EXPECT_EQ(m.r60(), QStringList{"022024 P1 q4 29.01 base 29.01 1800"});
 }
 
 TEST(SintegraECF, RotuloDo60DNaoDependeDaOrdemDosItens) {
