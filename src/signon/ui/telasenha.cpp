@@ -769,6 +769,9 @@ void TTelaSenha::completaSessao() {
 
 bool TTelaSenha::PCarregaPerfil(const QString& codigoCliente) {
     const QString login = m_usuario->text().trimmed();
+    // The login already names the new user: the previous user's items and
+    // levels go before his rights are read, so a failed read leaves none.
+    retiraDireitos();
     const TDireitosUsuario direitos = CarregaDireitos(conexao(), login, CodigoSistemaAtual.get());
     if (!carregaOpcoes(!direitos.Total, direitos)) return false;
 
@@ -810,8 +813,15 @@ bool TTelaSenha::PCarregaPerfil(const QString& codigoCliente) {
 }
 
 bool TTelaSenha::PCarregaOpcoes(bool mostraProgresso) {
+    retiraDireitos();
     return carregaOpcoes(mostraProgresso,
                          CarregaDireitos(conexao(), m_usuario->text().trimmed(), CodigoSistemaAtual.get()));
+}
+
+void TTelaSenha::retiraDireitos() {
+    DesabilitaItens(ArvoreDoMenu(menuPrincipal()));
+    TSessao::getInstancia().limpaNiveisAcesso();
+    TabelaAcessos::limpa();
 }
 
 bool TTelaSenha::carregaOpcoes(bool mostraProgresso, const TDireitosUsuario& direitos) {

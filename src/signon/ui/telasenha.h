@@ -130,6 +130,8 @@ private:
     QWidget* vizinho(QWidget* atual, int passo) const;
     void PAnimaTitulo();
     bool carregaOpcoes(bool mostraProgresso, const TDireitosUsuario& direitos);
+    // Every menu item off, the session's levels and the access table emptied.
+    void retiraDireitos();
     // A refused user, password or account: counts, beeps, tells why.
     void recusa(const QString& motivo, bool informacao, QWidget* foco, bool limpaUsuario);
     // The update lock: false when the login may not go on.

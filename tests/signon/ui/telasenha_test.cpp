@@ -617,3 +617,20 @@ TEST_F(TelaSenhaTest, ServicosDoLoginNaOrdem) {
                                      "aviso", "registros"}));
     EXPECT_TRUE(UrlDataAnalytics.get().isEmpty());  // read by the service given
 }
+
+// A user switch whose rights cannot be read leaves none of the previous
+// user's items on, and no level of his in the session.
+TEST_F(TelaSenhaTest, FalhaAoLerOsDireitosNaTrocaNaoDeixaOMenuAnterior) {
+    ASSERT_TRUE(entra(QStringLiteral("CAIO"), QStringLiteral("S3NHA")));  // the marker: every item
+    EXPECT_EQ(principal->habilitados(), (QStringList{"Sintegra", "DadosZ", "cadusu", "ChatWeb", "INFVER", "Sair1"}));
+    EXPECT_EQ(getNivelForm(QStringLiteral("CADUSUARIOS")), QStringLiteral("3"));
+    banco.executa(QStringLiteral("DROP TABLE ACESSOMODULO"));  // EDU's rights cannot be read
+    mensagens.registros.clear();
+    entra(QStringLiteral("EDU"), QStringLiteral("S3NHA"));
+    ASSERT_FALSE(mensagens.registros.empty());
+    EXPECT_TRUE(principal->habilitados().isEmpty()) << principal->habilitados().join(QLatin1Char(',')).toStdString();
+    EXPECT_NE(getNivelForm(QStringLiteral("CADUSUARIOS")), QStringLiteral("3"));
+    EXPECT_NE(getNivelForm(QStringLiteral("FGERASINTEGRA")), QStringLiteral("3"));
+    EXPECT_TRUE(TabelaAcessos::linhas().empty());
+    EXPECT_TRUE(TSessao::getInstancia().getNiveisAcesso().busca(QStringLiteral("CadUsuarios")).Nivel <= 0);
+}
