@@ -7,6 +7,7 @@
 #include "base/funcoes.h"
 #include "base/globais.h"
 #include "base/logarquivo.h"
+#include "data/conexao.h"
 #include "data/conexoesmenu.h"
 #include "data/empresa.h"
 #include "data/funcoesbd.h"
@@ -459,7 +460,31 @@ void TTelaSenha::reabreFiliais() {
     m_mostraEmpresa->setCurrentIndex(m_mostraEmpresa->findData(codigo));
 }
 
-void TTelaSenha::reabreCadUsua(const QString& login) { m_cadUsua = LeUsuarioLogin(conexao(), login); }
+void TTelaSenha::reabreCadUsua(const QString& login) {
+    // A login longer than the user field is no user's: it is not looked up
+    // (the database would refuse the value in its own words).
+    if (login.size() > m_usuario->maxLength()) {
+        m_cadUsua.reset();
+        return;
+    }
+    m_cadUsua = LeUsuarioLogin(conexao(), login);
+}
+
+void TTelaSenha::registraRecusa(const QString& motivo, const QString& usuario) {
+    const QString quem = usuario.trimmed().left(m_usuario->maxLength());
+    getLogArquivo()->Info(QString::fromLatin1(kOrigemLog),
+                          QStringLiteral("Login recusado") +
+                              (quem.isEmpty() ? QString() : QStringLiteral(" (usuário %1)").arg(quem)) +
+                              QStringLiteral(": ") + motivo);
+}
+
+void TTelaSenha::recusaCampo(const QString& motivo, QWidget* foco, bool comoInformacao) {
+    registraRecusa(motivo, m_usuario->text());
+    if (comoInformacao)
+        informacao(motivo, foco);
+    else
+        alerta(motivo, foco);
+}
 
 QString TTelaSenha::podeMexerData() const {
     return m_cadUsua && m_cadUsua->PodeMexerData ? m_cadUsua->PodeMexerData->left(1) : QString();
@@ -488,12 +513,12 @@ bool TTelaSenha::UsuarioExit2() {
     }
     const QString login = m_usuario->text().trimmed();
     if (login.isEmpty()) {
-        alerta(QStringLiteral("O usuário não pode ficar em branco!"), m_usuario);
+        recusaCampo(QStringLiteral("O usuário não pode ficar em branco!"), m_usuario);
         return false;
     }
     reabreCadUsua(login);
     if (!m_cadUsua) {
-        alerta(QStringLiteral("Usuário inválido."), m_usuario);
+        recusaCampo(QStringLiteral("Usuário inválido."), m_usuario);
         return false;
     }
     if (m_cadUsua->PodeMexerData) {
@@ -533,17 +558,17 @@ bool TTelaSenha::DataMovExit2() {
             const QDate servidor = DataServidor(conexao());
             if (data > servidor) {
                 m_dataMov->setText(servidor.toString(QStringLiteral("dd/MM/yyyy")));
-                alerta(QStringLiteral("Data de movimento não pode ser maior que a data do servidor."), m_dataMov);
+                recusaCampo(QStringLiteral("Data de movimento não pode ser maior que a data do servidor."), m_dataMov);
                 return false;
             }
         }
         return true;
     }
     if (texto == kDataVazia) {
-        alerta(QStringLiteral("Data de movimento não pode ficar em branco!"), m_dataMov);
+        recusaCampo(QStringLiteral("Data de movimento não pode ficar em branco!"), m_dataMov);
     } else {
         m_dataMov->clear();
-        alerta(QStringLiteral("Data de movimento inválida!"), m_dataMov);
+        recusaCampo(QStringLiteral("Data de movimento inválida!"), m_dataMov);
     }
     return false;
 }
@@ -556,13 +581,13 @@ bool TTelaSenha::CodEmpresaExit2() {
         m_codEmpresa->setText(codigo);
         if (!LocalizaFilial(m_filiais, codigo)) {
             m_codEmpresa->clear();
-            alerta(QStringLiteral("Código de filial inválido."), m_codEmpresa);
+            recusaCampo(QStringLiteral("Código de filial inválido."), m_codEmpresa);
             return false;
         }
     }
     if (m_filiais.empty() || !m_codEmpresa->text().isEmpty() || focusWidget() == m_mostraEmpresa) return true;
     m_codEmpresa->clear();
-    alerta(QStringLiteral("Filial não pode ficar em branco."), m_codEmpresa);
+    recusaCampo(QStringLiteral("Filial não pode ficar em branco."), m_codEmpresa);
     return false;
 }
 
@@ -606,7 +631,9 @@ void TTelaSenha::protegido(const std::function<void()>& acao) {
     try {
         acao();
     } catch (const std::exception& e) {
-        alerta(mensagemDe(e));
+        const QString motivo = TraduzErroBanco(e);
+        registraRecusa(motivo, m_usuario->text());
+        alerta(motivo);
     }
 }
 
@@ -638,6 +665,7 @@ bool TTelaSenha::VerificaFirebird() {
         return false;
     }
     for (const TRecusaFirebird& r : AvaliaVersoesFirebird(versoes)) {
+        if (r.Encerra) registraRecusa(r.Mensagem, m_usuario->text());
         alerta(r.Mensagem);
         if (r.Encerra) {
             BtCancelarClick();
@@ -648,7 +676,7 @@ bool TTelaSenha::VerificaFirebird() {
 }
 
 void TTelaSenha::recusa(const QString& motivo, bool comoInformacao, QWidget* foco, bool limpaUsuario) {
-    getLogArquivo()->Info(QString::fromLatin1(kOrigemLog), QStringLiteral("Login recusado: ") + motivo);
+    registraRecusa(motivo, m_usuario->text());
     PContaTentativa();
     if (m_finalizando) return;
     QApplication::beep();
@@ -675,6 +703,7 @@ bool TTelaSenha::verificaBloqueio(const QString& login) {
     const TBloqueioAtualizacao bloqueio = LeBloqueioAtualizacao();
     if (!bloqueio.Ativo) return true;
     if (login != QLatin1String("ADMIN")) {
+        registraRecusa(MensagemBloqueioAtualizacao(bloqueio.Maquina), login);
         informacao(MensagemBloqueioAtualizacao(bloqueio.Maquina));
         PFinalizaSistema();
         return false;
@@ -716,7 +745,7 @@ bool TTelaSenha::PValidaLogin() {
         UsuarioLogadoLogin.set(login);
 
         if (CodEmpresaLogada.get().isEmpty()) {
-            alerta(QStringLiteral("Filial não pode ficar em branco."), m_codEmpresa);
+            recusaCampo(QStringLiteral("Filial não pode ficar em branco."), m_codEmpresa);
             return false;
         }
         const QString filial = m_codEmpresa->text();
@@ -724,7 +753,7 @@ bool TTelaSenha::PValidaLogin() {
         // With no active branch the login takes branch "00".
         if (!m_filiais.empty() && !LocalizaFilial(m_filiais, filial)) {
             m_codEmpresa->clear();
-            informacao(QStringLiteral("Código de filial inválido."), m_codEmpresa);
+            recusaCampo(QStringLiteral("Código de filial inválido."), m_codEmpresa, true);
             return false;
         }
 
@@ -738,7 +767,7 @@ bool TTelaSenha::PValidaLogin() {
             if (m_servicos.VerificaAlertaFiscal) m_servicos.VerificaAlertaFiscal(filial.trimmed());
             completaSessao();
         } catch (const std::exception& e) {
-            alerta(kProblemasAoIniciar + mensagemDe(e) + QStringLiteral("\r") + kAtualizarBase);
+            alerta(kProblemasAoIniciar + TraduzErroBanco(e) + QStringLiteral("\r") + kAtualizarBase);
         }
 
         TTratamentoOffline::setRestricaoOffline(false);
@@ -875,7 +904,7 @@ bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, 
         TabelaAcessos::limpa();
 
         auto recusada = [&](const QString& motivo, bool comoInformacao, bool bipe, const QString& titulo) {
-            getLogArquivo()->Info(QString::fromLatin1(kOrigemLog), QStringLiteral("Login recusado: ") + motivo);
+            registraRecusa(motivo, usuario);
             if (bipe) QApplication::beep();
             if (comoInformacao)
                 informacao(motivo, nullptr, titulo);
@@ -912,7 +941,7 @@ bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, 
                 PreencheSessao();
                 completaSessao();
             } catch (const std::exception& e) {
-                alerta(kProblemasAoIniciar + mensagemDe(e) + QStringLiteral("\r") + kAtualizarBase);
+                alerta(kProblemasAoIniciar + TraduzErroBanco(e) + QStringLiteral("\r") + kAtualizarBase);
             }
             TTratamentoOffline::setRestricaoOffline(false);
             PTravaFilialLocal();
@@ -924,7 +953,9 @@ bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, 
             return true;
         }
     } catch (const std::exception& e) {
-        alerta(mensagemDe(e));
+        const QString motivo = TraduzErroBanco(e);
+        registraRecusa(motivo, usuario);
+        alerta(motivo);
         caiNaJanela = true;
     }
     if (m_finalizando) return false;
