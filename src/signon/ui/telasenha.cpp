@@ -827,7 +827,7 @@ bool TTelaSenha::PCarregaPerfil(const QString& codigoCliente) {
     m_tempoOcioso->SetActive(false);
     reabreCadUsua(login);
     if (m_cadUsua && m_cadUsua->TempoOcioso && *m_cadUsua->TempoOcioso > 0) {
-        m_tempoOcioso->SetTempoOcioso(static_cast<quint32>(*m_cadUsua->TempoOcioso) * 60000u);
+        m_tempoOcioso->SetTempoOcioso(TempoOciosoMs(*m_cadUsua->TempoOcioso));
         m_tempoOcioso->SetActive(true);
     }
 
