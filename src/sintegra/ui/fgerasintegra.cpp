@@ -666,8 +666,9 @@ void TFGeraSintegra::BtGerarClick() {
     setEnabled(false);
     habilitaBotoes(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool criado = true;
     try {
-        GeraArquivo();
+        criado = GeraArquivo();
     } catch (const std::exception& e) {
         TMessageUtil::Alerta(QStringLiteral("Erro ao gerar o Sintegra\rMotivo: ") + mensagemDe(e));
     }
@@ -680,10 +681,13 @@ void TFGeraSintegra::BtGerarClick() {
     } catch (const std::exception& e) {
         TMessageUtil::Alerta(mensagemDe(e));
     }
-    BtSairClick();   // a generation always ends with the window closed
+    // A generation ends with the window closed, except when the file could
+    // not be created: nothing was gathered, and the period, contact and
+    // phone stay for another folder.
+    if (criado) BtSairClick();
 }
 
-void TFGeraSintegra::GeraArquivo() {
+bool TFGeraSintegra::GeraArquivo() {
     auto m = [this](const char* n) { return caixa(QLatin1String(n))->isChecked(); };
     TOpcoesGeracao o;
     o.DataInicial = TextoCaixaData(DataIni);
@@ -738,7 +742,8 @@ void TFGeraSintegra::GeraArquivo() {
     if (!r.gravado()) {
         // Declining the contingency question needs no message.
         if (!r.motivo.isEmpty()) TMessageUtil::Alerta(r.motivo);
-        return;
+        return !(r.situacao == TResultadoGeracao::Situacao::Falhou &&
+                 r.motivo.startsWith(TGeradorSintegra::MensagemErroCriacao()));
     }
     TMessageUtil::Informacao(QStringLiteral("O arquivo foi criado no seguinte diretório: ") + FNomeArquivo);
 
@@ -770,6 +775,7 @@ void TFGeraSintegra::GeraArquivo() {
             TMessageUtil::Alerta(QStringLiteral("Erro ao imprimir os preços do inventário\rMotivo: ") + mensagemDe(e));
         }
     }
+    return true;
 }
 
 // ---- Remembered options -------------------------------------------------------------------------
