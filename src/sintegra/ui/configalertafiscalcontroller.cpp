@@ -98,6 +98,9 @@ void TConfigAlertaFiscalController::RegistraGeracao(const QString& codEmpresa, c
                                                 "e-mail ao contador.\rMotivo: ") +
                                  mensagemDe(e));
         }
+        // A mail that failed (its reason was shown) leaves the month
+        // unrecorded: the next generation of the month offers it again.
+        if (log.Enviouemail != 1) return;
     }
     const QString sucesso = QStringLiteral("E-mail enviado ao contador com sucesso.");
     log.Codempresa = codEmpresa;
