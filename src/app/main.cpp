@@ -18,6 +18,8 @@
 #include "usuarios/ui/cadusuarios.h"
 #include "widgets/registrorotina.h"
 #include "app/atualizador.h"
+#include "mail/consultanotasrecepcao.h"
+#include "mail/envioemailcontroller.h"
 
 #include <QApplication>
 
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
     };
     ganchos.GeraXMLTron = [](TDMSintegra& dm, const QString& nomeArquivo) { GeraXMLTron(dm, nomeArquivo); };
     ganchos.RegistraGeracao = &TConfigAlertaFiscalController::RegistraGeracao;
+    // The XML mailing's notes come from the maker's notes-reception service.
+    TEnvioEmailController::setFabricaConsultaNotas(&TConsultaNotasRecepcaoNF::Cria);
 
     TMenuPrin janela(std::make_unique<TLoginTelaSenha>(ServicosLoginPrograma()), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
