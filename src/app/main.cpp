@@ -18,16 +18,24 @@
 #include "usuarios/ui/cadusuarios.h"
 #include "widgets/registrorotina.h"
 #include "app/atualizador.h"
+#include "app/configuracaoprograma.h"
 #include "mail/consultanotasrecepcao.h"
 #include "mail/envioemailcontroller.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstalaTraducaoQt(app);  // Qt's dialogs in Portuguese; without the file, in English
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
     app.setApplicationName(QStringLiteral("Pelvantori"));
+    // The settings that can be wrong are read once, before any window: the
+    // program stops here, with the setting named, rather than inside one.
+    if (const QString erro = VerificaConfiguracoes(); !erro.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Pelvantori"), erro);
+        return 1;
+    }
     // A newer build in the versions folder replaced this executable: run it instead.
     if (FAtualizaVersaoInicial()) return ReiniciaPrograma() ? 0 : 1;
     // Windows report their opening to the usage service.

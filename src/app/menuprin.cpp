@@ -322,11 +322,18 @@ void TMenuPrin::FormActivate() {
     if (!m_jaAtivado) {
         m_jaAtivado = true;
         bool logado = false;
-        if (TParametrosMenu::temParametroMenu(m_argumentos)) {
-            m_parametrosMenu = TParametrosMenu::getParametros(m_argumentos[1]);
-            logado = m_login && m_login->loginAutomatico(m_parametrosMenu, this);
-        } else {
-            logado = m_login && m_login->loginJanela(this);
+        // Nothing raised here may leave the event handler: a login that
+        // cannot run says why and ends the program.
+        try {
+            if (TParametrosMenu::temParametroMenu(m_argumentos)) {
+                m_parametrosMenu = TParametrosMenu::getParametros(m_argumentos[1]);
+                logado = m_login && m_login->loginAutomatico(m_parametrosMenu, this);
+            } else {
+                logado = m_login && m_login->loginJanela(this);
+            }
+        } catch (const std::exception& e) {
+            TMessageUtil::Alerta(QStringLiteral("Não foi possível entrar no sistema.\rMotivo: ") + mensagemDe(e));
+            logado = false;
         }
         if (!logado) {
             m_ativando = false;
@@ -448,7 +455,14 @@ void TMenuPrin::Sair1Click() { close(); }
 void TMenuPrin::btSenhaIniClick() {
     auto* botao = findChild<QToolButton*>(QStringLiteral("btSenhaIni"));
     botao->setEnabled(false);
-    if (m_login && !m_login->loginJanela(this)) {  // the user ended the program
+    bool logado = true;
+    try {
+        logado = !m_login || m_login->loginJanela(this);
+    } catch (const std::exception& e) {
+        TMessageUtil::Alerta(QStringLiteral("Não foi possível entrar no sistema.\rMotivo: ") + mensagemDe(e));
+        logado = false;
+    }
+    if (!logado) {  // the user ended the program
         encerraPrograma();
         return;
     }
