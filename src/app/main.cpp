@@ -19,6 +19,7 @@
 #include "widgets/registrorotina.h"
 #include "app/atualizador.h"
 #include "app/configuracaoprograma.h"
+#include "app/sinaisencerramento.h"
 #include "mail/consultanotasrecepcao.h"
 #include "mail/envioemailcontroller.h"
 
@@ -62,13 +63,21 @@ int main(int argc, char** argv) {
 
     TMenuPrin janela(std::make_unique<TLoginTelaSenha>(ServicosLoginPrograma()), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
+    // A kill, the end of the session or Ctrl+C end the program cleanly (the
+    // database engine's own handlers would ignore them).
+    int codigoSinal = 0;
+    TSinaisEncerramento sinais([&janela, &codigoSinal](int sinal) {
+        codigoSinal = 128 + sinal;
+        janela.EncerraPorSinal(TSinaisEncerramento::NomeSinal(sinal), codigoSinal);
+    });
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
     janela.defineFabrica(QStringLiteral("cadusu"), [] { return new TCadUsuarios(); });
     janela.defineFabrica(QStringLiteral("DadosZ"), [] { return new TFDadRedZ(); });
     janela.defineVerificaAgendamento(&PVerificaAgendamento);
     janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
     janela.showMaximized();
-    const int resultado = app.exec();
+    // A signal before the event loop ran still ends the program.
+    const int resultado = EncerramentoPedido.get() ? codigoSinal : app.exec();
     // Usage reports still running get their time-out, no more.
     TThreadDataAnalyticsRest::AguardaTerminoNaSaida();
     LiberaTelaImp();

@@ -8,6 +8,7 @@
 #include "widgets/enderecoweb.h"
 #include "base/configuracao.h"
 #include "base/erro.h"
+#include "base/logarquivo.h"
 #include "data/funcoesbd.h"
 #include "widgets/messageutil.h"
 #include "data/sessao.h"
@@ -406,6 +407,17 @@ void TMenuPrin::atualizaPaineis(bool comPainel3) {
     m_paineis[1]->setText(UsuarioLogadoLogin.get());
     const QDateTime data = sessao.getDataMovimento();
     m_paineis[2]->setText(data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+}
+
+void TMenuPrin::EncerraPorSinal(const QString& sinal, int codigoSaida) {
+    if (EncerramentoPedido.get()) return;
+    EncerramentoPedido.set(true);
+    getLogArquivo()->Info(QStringLiteral("TMenuPrin"), QStringLiteral("Programa encerrado pelo sinal %1.").arg(sinal));
+    m_timerMenu->stop();
+    m_tmrAgendamento->stop();
+    // Every event loop ends, those of modal windows too; what they were
+    // asking is left unanswered and nothing is saved.
+    QCoreApplication::exit(codigoSaida);
 }
 
 void TMenuPrin::encerraPrograma() {

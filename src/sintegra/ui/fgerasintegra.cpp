@@ -4,6 +4,7 @@
 #include "base/datas.h"
 #include "widgets/caixasdata.h"
 #include "base/erro.h"
+#include "base/globais.h"
 #include "base/funcoes.h"
 #include "widgets/messageutil.h"
 #include "widgets/registrorotina.h"
@@ -812,7 +813,12 @@ void TFGeraSintegra::gauge(int posicao, int maximo) {
 
 void TFGeraSintegra::mostraGauge(bool v) { Status->setVisible(v); }
 
-void TFGeraSintegra::processaEventos() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TFGeraSintegra::processaEventos() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The program is ending (a signal): the run stops here and its file is
+    // not written.
+    if (EncerramentoPedido.get()) throw Erro(QStringLiteral("O programa está sendo encerrado."));
+}
 
 void TFGeraSintegra::aviso(const QString& mensagem) { TMessageUtil::Alerta(mensagem); }
 
