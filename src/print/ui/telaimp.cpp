@@ -310,6 +310,13 @@ void TTelaImp::armazenaEscolhas() {
     }
 }
 
+int TTelaImp::exec() {
+    const int resultado = QDialog::exec();
+    if (!isVisible() && !m_mostrando) return resultado;
+    done(QDialog::Rejected);  // no answer: nothing is printed
+    return QDialog::Rejected;
+}
+
 void TTelaImp::done(int resultado) {
     if (EscolhaImpressao.get().isEmpty()) EscolhaImpressao.set(QStringLiteral("C"));  // closed by its own button
     m_mostrando = false;

@@ -68,6 +68,9 @@ public:
     QRadioButton *pgTodas, *pgPaginas;
 
     void done(int resultado) override;
+    // Shows the dialog modally. A showing that ends without an answer (the
+    // program is ending and every event loop stopped) answers "C".
+    int exec() override;
 
 protected:
     void showEvent(QShowEvent* evento) override;

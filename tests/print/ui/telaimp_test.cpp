@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -275,6 +276,20 @@ TEST(TelaImp, NomeConferidoAoSairDoCampoNaoPerguntaDeNovo) {
     EXPECT_EQ(caixas.textos(), QStringList{QStringLiteral("Arquivo já existente. Deseja substituí-lo ?")});
     EXPECT_FALSE(tela.isVisible());
     EXPECT_EQ(ArquivoImpressao.get(), existente);
+}
+
+// A showing that ends without an answer (the program is ending: every event
+// loop stops) cancels the report.
+TEST(TelaImp, SemRespostaAoEncerrarOProgramaCancela) {
+    TTelaImp tela;
+    QCoreApplication::exit(0);  // as the ending by a signal does
+    EXPECT_EQ(tela.exec(), int(QDialog::Rejected));
+    EXPECT_EQ(EscolhaImpressao.get(), QStringLiteral("C"));
+    EXPECT_FALSE(tela.isVisible());
+    EXPECT_FALSE(tela.Mostrando());
+    // Back to a running application for the next tests.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST(TelaImp, RelatorioSemConfiguracaoAvisaUmaVez) {

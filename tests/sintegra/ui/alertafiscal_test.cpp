@@ -277,6 +277,21 @@ TEST_F(AlertaFiscal, FalhaDoSmtpAvisaSemMostrarASenhaENaoRegistraOMes) {
     EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "1");
 }
 
+// The program ending by a signal leaves the e-mail question unanswered: the
+// month is not recorded as declined.
+TEST_F(AlertaFiscal, PerguntaSemRespostaAoEncerrarNaoRegistra) {
+    ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
+    porta(servidor.porta());
+    GravadorMensagens caixas;
+    caixas.respostas = {false};
+    EncerramentoPedido.set(true);
+    const auto volta = qScopeGuard([] { EncerramentoPedido.set(false); });
+    registra();
+    EXPECT_EQ(caixas.textos(), QStringList{kPergunta});
+    EXPECT_EQ(logs(), "0");
+    EXPECT_TRUE(servidor.mensagens().empty());
+}
+
 TEST_F(AlertaFiscal, GuardaAEscolhaDeTlsDaConfiguracao) {
     banco.executa(QStringLiteral("UPDATE CONFIGURAALERTAFISCAL SET CRIPTOGRAFIASSL = 1"));
     ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::TLS, &certificado);

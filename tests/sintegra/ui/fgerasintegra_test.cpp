@@ -143,6 +143,28 @@ TEST(SintegraJanela, ArquivoQueNaoPodeSerCriadoMantemAJanelaAberta) {
     EXPECT_EQ(fechamentos, 1);
 }
 
+// The program ending (a signal) stops a generation at its next progress:
+// no file is left that could pass for the new one.
+TEST(SintegraJanela, EncerramentoDoProgramaInterrompeAGeracaoSemArquivo) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    QTemporaryDir saida;
+    const QString nome = saida.filePath("Lerme.TXT");
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    w.setEscolheArquivo([&] { return nome; });
+    w.setFechamento([] {});
+    preenche(w);
+    w.caixa("ckECF")->setChecked(false);
+    EncerramentoPedido.set(true);
+    const auto volta = qScopeGuard([] { EncerramentoPedido.set(false); });
+    w.BtGerarClick();
+    EXPECT_FALSE(QFile::exists(nome));
+    ASSERT_EQ(caixas.textos().size(), 1);
+    EXPECT_TRUE(caixas.textos()[0].endsWith("O programa está sendo encerrado.")) << caixas.textos()[0].toStdString();
+}
+
 TEST(SintegraJanela, ChecagensAntesDoArquivo) {
     BancoTeste banco;
     banco.executa(kFilial);
