@@ -277,9 +277,10 @@ int main(int argc, char** argv) {
         else if (a == QLatin1String("--sem-quarto")) quarto = false;
         else if (a == QLatin1String("--grava-digest")) gravaDigest = true;
         else {
-            std::fprintf(stderr, "uso: benchsintegra [--tamanho N] [--semente N] [--pasta DIR] [--sem-quarto] "
-                                 "[--repeticoes N] [--grava-digest]\n");
-            return 3;
+            const bool ajuda = a == QLatin1String("--help");
+            std::fprintf(ajuda ? stdout : stderr, "uso: benchsintegra [--tamanho N] [--semente N] [--pasta DIR] "
+                                                  "[--sem-quarto] [--repeticoes N] [--grava-digest]\n");
+            return ajuda ? 0 : 3;
         }
     }
     if (tamanho < 4) return 3;

@@ -1,5 +1,6 @@
 // Creates a Firebird database file and runs SQL scripts on it.
 //   criabanco [--substituir] ARQUIVO.fdb SCRIPT.sql [SCRIPT.sql ...]
+// (--help prints this use; any other name beginning with "-" is refused).
 // User and password come from USUARIOBANCOVELTRAX / SENHABANCOVELTRAX when
 // set (the embedded engine does not check them).
 
@@ -11,14 +12,27 @@
 #include <QFileInfo>
 #include <cstdio>
 
+namespace {
+
+int uso(const QString& erro) {
+    if (!erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(erro));
+    std::fprintf(erro.isEmpty() ? stdout : stderr, "uso: criabanco [--substituir] ARQUIVO.fdb [SCRIPT.sql ...]\n");
+    return erro.isEmpty() ? 0 : 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    const bool substituir = args.removeAll(QStringLiteral("--substituir")) > 0;
-    if (args.size() < 1) {
-        std::fprintf(stderr, "uso: criabanco [--substituir] ARQUIVO.fdb [SCRIPT.sql ...]\n");
-        return 2;
+    bool substituir = false;
+    QStringList args;
+    for (const QString& a : app.arguments().mid(1)) {
+        if (a == QLatin1String("--help")) return uso(QString());
+        if (a == QLatin1String("--substituir")) substituir = true;
+        else if (a.startsWith(QLatin1Char('-'))) return uso(QStringLiteral("Argumento inválido: %1").arg(a));
+        else args << a;
     }
+    if (args.isEmpty()) return uso(QStringLiteral("Falta o arquivo do banco."));
     const QString arquivo = QFileInfo(args.takeFirst()).absoluteFilePath();
     if (QFileInfo::exists(arquivo)) {
         if (!substituir) {

@@ -10,8 +10,13 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
+    const char* uso = "uso: parametromenu USUARIO SENHA FILIAL DD/MM/AAAA\n";
+    if (a.value(1) == QLatin1String("--help")) {
+        std::fputs(uso, stdout);
+        return 0;
+    }
     if (a.size() != 5) {
-        std::fprintf(stderr, "uso: parametromenu USUARIO SENHA FILIAL DD/MM/AAAA\n");
+        std::fputs(uso, stderr);
         return 2;
     }
     std::printf("%s\n", qPrintable(TParametrosMenu::montaParametro({a[1], a[2], a[3], a[4]})));

@@ -7,6 +7,7 @@
 #include "update/core/agendamento.h"
 #include "widgets/caixasdata.h"
 #include "widgets/messageutil.h"
+#include "widgets/registrorotina.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -161,6 +163,11 @@ void TfrmAgendarAtualizacao::verificaAoSair(QObject* caixa) {
         TMessageUtil::Alerta(mensagemDe(e));
     }
     m_verificando = false;
+}
+
+void TfrmAgendarAtualizacao::showEvent(QShowEvent* evento) {
+    if (!evento->spontaneous()) RegistraRotina(windowTitle());
+    QDialog::showEvent(evento);
 }
 
 bool TfrmAgendarAtualizacao::eventFilter(QObject* objeto, QEvent* evento) {

@@ -28,6 +28,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;  // reports the opening to the usage service
 
 private:
     void verificaAoSair(QObject* caixa);

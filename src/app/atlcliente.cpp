@@ -1,11 +1,13 @@
 #include "app/atlcliente.h"
 
 #include "app/agendaratualizacaoview.h"
+#include "widgets/registrorotina.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QShowEvent>
 #include <QPixmap>
 #include <QProcess>
 #include <QProgressBar>
@@ -129,6 +131,7 @@ void TAtlCliente::defineAcoes(TAtualizadorCliente::Acoes acoes) {
 bool TAtlCliente::FVerificaAtualizador() { return exec() == QDialog::Accepted; }
 
 void TAtlCliente::showEvent(QShowEvent* e) {
+    if (!e->spontaneous()) RegistraRotina(windowTitle());
     QDialog::showEvent(e);
     if (m_mostrada) return;
     m_mostrada = true;

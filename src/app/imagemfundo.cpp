@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QSet>
 
 bool ImagemFundoCarregada = false;
@@ -93,19 +94,25 @@ void GravaImagemFundo(TAbreImagem& dialogo, TImagemTela* imagem, QWidget* janela
             return;
         }
         imagem->setPicture(escolhida);
-        const QString tipo = arquivo.right(3).toUpper();
         try {
-            QByteArray dados;
-            if (tipo == QLatin1String("BMP")) {
+            // Only JPEG is read back at the next activation: a JPEG file is
+            // stored as it is, any other picture (a bitmap, or a PNG typed in
+            // the dialog, whatever its name) converted. The file's contents
+            // decide, not its name.
+            QFile f(arquivo);
+            if (!f.open(QIODevice::ReadOnly))
+                throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(arquivo));
+            QByteArray dados = f.readAll();
+            QBuffer lido(&dados);
+            lido.open(QIODevice::ReadOnly);
+            const bool jpeg = QImageReader::imageFormat(&lido) == "jpeg";
+            lido.close();
+            if (!jpeg) {
+                dados.clear();
                 QBuffer buffer(&dados);
                 buffer.open(QIODevice::WriteOnly);
                 if (!escolhida.save(&buffer, "JPEG"))
                     throw Erro(QStringLiteral("Não foi possível converter a imagem para JPEG."));
-            } else {
-                QFile f(arquivo);
-                if (!f.open(QIODevice::ReadOnly))
-                    throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(arquivo));
-                dados = f.readAll();
             }
             dataset.GravaImagem(UsuarioLogadoLogin.get(), CodEmpresaLogada.get(), dados);
         } catch (const std::exception& e) {

@@ -41,7 +41,7 @@ void CarregaImagemFundo(TImagemTela* imagem, QWidget* janela, TImagemFundoDados&
 // Deletes the user's stored picture; clears the screen when a stored picture was shown.
 void ApagaImagemFundo(TImagemFundoDados& dataset, QWidget* janela, TImagemTela* imagem);
 // Lets the user choose a picture, shows it and stores it in the user's row
-// (a bitmap converted to JPEG, any other file byte for byte).
+// (a JPEG file byte for byte, any other picture converted to JPEG).
 void GravaImagemFundo(TAbreImagem& dialogo, TImagemTela* imagem, QWidget* janela, TImagemFundoDados& dataset);
 // Inverts the item's check mark; the picture is stretched while it is checked.
 void EsticaImagemFundo(TImagemTela* imagem, QAction* item);

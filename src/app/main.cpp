@@ -18,14 +18,25 @@
 #include "usuarios/ui/cadusuarios.h"
 #include "widgets/registrorotina.h"
 #include "app/atualizador.h"
+#include "app/configuracaoprograma.h"
+#include "app/sinaisencerramento.h"
+#include "mail/consultanotasrecepcao.h"
+#include "mail/envioemailcontroller.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstalaTraducaoQt(app);  // Qt's dialogs in Portuguese; without the file, in English
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
     app.setApplicationName(QStringLiteral("Pelvantori"));
+    // The settings that can be wrong are read once, before any window: the
+    // program stops here, with the setting named, rather than inside one.
+    if (const QString erro = VerificaConfiguracoes(); !erro.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Pelvantori"), erro);
+        return 1;
+    }
     // A newer build in the versions folder replaced this executable: run it instead.
     if (FAtualizaVersaoInicial()) return ReiniciaPrograma() ? 0 : 1;
     // Windows report their opening to the usage service.
@@ -47,16 +58,26 @@ int main(int argc, char** argv) {
     };
     ganchos.GeraXMLTron = [](TDMSintegra& dm, const QString& nomeArquivo) { GeraXMLTron(dm, nomeArquivo); };
     ganchos.RegistraGeracao = &TConfigAlertaFiscalController::RegistraGeracao;
+    // The XML mailing's notes come from the maker's notes-reception service.
+    TEnvioEmailController::setFabricaConsultaNotas(&TConsultaNotasRecepcaoNF::Cria);
 
     TMenuPrin janela(std::make_unique<TLoginTelaSenha>(ServicosLoginPrograma()), app.arguments());
     if (!janela.criadaComSucesso()) return 1;  // the window has said why
+    // A kill, the end of the session or Ctrl+C end the program cleanly (the
+    // database engine's own handlers would ignore them).
+    int codigoSinal = 0;
+    TSinaisEncerramento sinais([&janela, &codigoSinal](int sinal) {
+        codigoSinal = 128 + sinal;
+        janela.EncerraPorSinal(TSinaisEncerramento::NomeSinal(sinal), codigoSinal);
+    });
     janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
     janela.defineFabrica(QStringLiteral("cadusu"), [] { return new TCadUsuarios(); });
     janela.defineFabrica(QStringLiteral("DadosZ"), [] { return new TFDadRedZ(); });
     janela.defineVerificaAgendamento(&PVerificaAgendamento);
     janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
     janela.showMaximized();
-    const int resultado = app.exec();
+    // A signal before the event loop ran still ends the program.
+    const int resultado = EncerramentoPedido.get() ? codigoSinal : app.exec();
     // Usage reports still running get their time-out, no more.
     TThreadDataAnalyticsRest::AguardaTerminoNaSaida();
     LiberaTelaImp();

@@ -10,6 +10,7 @@
 #include "widgets/enderecoweb.h"
 #include "base/configuracao.h"
 #include "base/erro.h"
+#include "base/logarquivo.h"
 #include "data/funcoesbd.h"
 #include "widgets/messageutil.h"
 #include "data/sessao.h"
@@ -358,11 +359,18 @@ void TMenuPrin::FormActivate() {
     if (!m_jaAtivado) {
         m_jaAtivado = true;
         bool logado = false;
-        if (TParametrosMenu::temParametroMenu(m_argumentos)) {
-            m_parametrosMenu = TParametrosMenu::getParametros(m_argumentos[1]);
-            logado = m_login && m_login->loginAutomatico(m_parametrosMenu, this);
-        } else {
-            logado = m_login && m_login->loginJanela(this);
+        // Nothing raised here may leave the event handler: a login that
+        // cannot run says why and ends the program.
+        try {
+            if (TParametrosMenu::temParametroMenu(m_argumentos)) {
+                m_parametrosMenu = TParametrosMenu::getParametros(m_argumentos[1]);
+                logado = m_login && m_login->loginAutomatico(m_parametrosMenu, this);
+            } else {
+                logado = m_login && m_login->loginJanela(this);
+            }
+        } catch (const std::exception& e) {
+            TMessageUtil::Alerta(QStringLiteral("Não foi possível entrar no sistema.\rMotivo: ") + mensagemDe(e));
+            logado = false;
         }
         if (!logado) {
             m_ativando = false;
@@ -437,6 +445,17 @@ void TMenuPrin::atualizaPaineis(bool comPainel3) {
     m_paineis[2]->setText(data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString());
 }
 
+void TMenuPrin::EncerraPorSinal(const QString& sinal, int codigoSaida) {
+    if (EncerramentoPedido.get()) return;
+    EncerramentoPedido.set(true);
+    getLogArquivo()->Info(QStringLiteral("TMenuPrin"), QStringLiteral("Programa encerrado pelo sinal %1.").arg(sinal));
+    m_timerMenu->stop();
+    m_tmrAgendamento->stop();
+    // Every event loop ends, those of modal windows too; what they were
+    // asking is left unanswered and nothing is saved.
+    QCoreApplication::exit(codigoSaida);
+}
+
 void TMenuPrin::encerraPrograma() {
     m_timerMenu->stop();
     m_tmrAgendamento->stop();
@@ -494,7 +513,14 @@ void TMenuPrin::Sair1Click() { close(); }
 void TMenuPrin::btSenhaIniClick() {
     auto* botao = findChild<QToolButton*>(QStringLiteral("btSenhaIni"));
     botao->setEnabled(false);
-    if (m_login && !m_login->loginJanela(this)) {  // the user ended the program
+    bool logado = true;
+    try {
+        logado = !m_login || m_login->loginJanela(this);
+    } catch (const std::exception& e) {
+        TMessageUtil::Alerta(QStringLiteral("Não foi possível entrar no sistema.\rMotivo: ") + mensagemDe(e));
+        logado = false;
+    }
+    if (!logado) {  // the user ended the program
         encerraPrograma();
         return;
     }

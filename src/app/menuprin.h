@@ -57,6 +57,12 @@ public:
     void defineAtualizaNaSaida(std::function<void(QWidget*)> f) { m_atualizaNaSaida = std::move(f); }
     void defineTemInternet(std::function<bool()> f) { m_temInternet = std::move(f); }
 
+    // The program was asked to end by a signal (named): the work of the
+    // windows stops, nothing half-done is saved, no question is asked and
+    // no update is looked for; every event loop ends and main() returns
+    // codigoSaida, closing the windows and the connections.
+    void EncerraPorSinal(const QString& sinal, int codigoSaida);
+
     bool JaAtivado() const { return m_jaAtivado; }
     bool UsuarioTrocado() const { return m_usuarioTrocado; }
     const TColParametros& ParametrosMenu() const { return m_parametrosMenu; }

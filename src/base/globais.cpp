@@ -12,6 +12,7 @@ ValorGlobal<int> AnoBaseGlobal;
 ValorGlobal<QString> UrlDataAnalytics;
 ValorGlobal<QString> TokenDataAnalytics;
 ValorGlobal<QString> TextoVersao;
+ValorGlobal<bool> EncerramentoPedido;
 
 void LimpaGlobais() {
     for (ValorGlobal<QString>* v : {&CodigoSistemaAtual, &CodEmpresaLogada, &UsuarioLogadoLogin, &NomeEmpresaGeral,
@@ -19,4 +20,5 @@ void LimpaGlobais() {
                                     &TokenDataAnalytics, &TextoVersao})
         v->limpa();
     AnoBaseGlobal.limpa();
+    EncerramentoPedido.limpa();
 }

@@ -41,6 +41,9 @@ extern ValorGlobal<int> AnoBaseGlobal;             // pivot year for two-digit y
 extern ValorGlobal<QString> UrlDataAnalytics;      // usage service address
 extern ValorGlobal<QString> TokenDataAnalytics;    // usage service token
 extern ValorGlobal<QString> TextoVersao;           // the module's version text
+// The program was asked to end (a signal): long work stops at its next
+// chance, without finishing what it was writing.
+extern ValorGlobal<bool> EncerramentoPedido;
 
 // The module's version text, as built.
 extern const char* const VersaoPrograma;

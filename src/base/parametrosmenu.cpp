@@ -6,10 +6,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <iterator>
+
 TColParametros TParametrosMenu::getParametros(const QString& texto) {
     TColParametros r;
     if (!texto.startsWith(QLatin1String(Prefixo), Qt::CaseSensitive) || texto.size() <= 16) return r;
+    // Each piece fills its own field, in order: an empty piece (a user
+    // without a password) keeps its place, so the pieces after it stay in
+    // their fields. Pieces past the fourth are dropped.
     QString* campos[] = {&r.Usuario, &r.Senha, &r.Filial, &r.Data};
+    qsizetype proximo = 0;
     QString peca;
     for (qsizetype i = 16; i < texto.size(); ++i) {
         if (texto[i] != QLatin1Char(';')) {
@@ -18,11 +24,7 @@ TColParametros TParametrosMenu::getParametros(const QString& texto) {
         }
         const QString valor = Decifra(peca);
         peca.clear();
-        for (QString* campo : campos)
-            if (campo->isEmpty()) {
-                *campo = valor;
-                break;
-            }
+        if (proximo < qsizetype(std::size(campos))) *campos[proximo++] = valor;
     }
     return r;
 }

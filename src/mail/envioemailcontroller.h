@@ -14,8 +14,9 @@
 // is shown to the user.
 //
 // The notes come through IConsultaNotasXML, one page at a time. The program
-// registers the source with TEnvioEmailController::setFabricaConsultaNotas;
-// without one every download fails (logged) and nothing is mailed.
+// registers the source with TEnvioEmailController::setFabricaConsultaNotas
+// (the notes-reception service, mail/consultanotasrecepcao.h); without one
+// every download fails (logged) and nothing is mailed.
 
 #include <QDate>
 #include <QList>

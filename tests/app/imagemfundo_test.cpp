@@ -140,6 +140,29 @@ TEST_F(ImagemFundoTest, BitmapGravadoComoJpegEJpegByteAByte) {
     EXPECT_TRUE(mensagens.registros.empty());
 }
 
+// Whatever the picture and its name, what is stored is JPEG, and the next
+// activation shows it.
+TEST_F(ImagemFundoTest, OutrosFormatosGravadosComoJpeg) {
+    TAbreImagem dialogo;
+    QString escolhido;
+    dialogo.Escolhe = [&](QWidget*, const QString&) { return escolhido; };
+    struct Caso {
+        const char* nome;
+        const char* formato;
+    } casos[] = {{"fundo.png", "PNG"}, {"fundo.jpg", "PNG"}, {"fundo.jpeg", "BMP"}, {"FUNDO.BMP", "BMP"}, {"fundo", "PNG"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.nome) + " " + c.formato);
+        escolhido = arquivo(quadro(Qt::magenta, 16, 12), c.nome, c.formato);
+        GravaImagemFundo(dialogo, &imagem, nullptr, dados);
+        const QByteArray gravada = guardada("ANA", "01");
+        EXPECT_TRUE(gravada.startsWith("\xff\xd8")) << "não é JPEG";
+        imagem.setPicture(QImage());
+        ASSERT_NO_THROW(CarregaImagemFundo(&imagem, nullptr, dados));
+        EXPECT_EQ(imagem.Picture().size(), QSize(16, 12));
+    }
+    EXPECT_TRUE(mensagens.registros.empty()) << mensagens.textos().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(ImagemFundoTest, NenhumArquivoOuArquivoRuimNaoMudaNada) {
     insere("ANA", "01", bytes(quadro(Qt::blue), "JPEG"));
     const QByteArray antes = guardada("ANA", "01");

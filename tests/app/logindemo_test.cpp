@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -93,4 +94,22 @@ TEST_F(LoginDemoTest, PelaPassagemDoMenuEntraSemJanela) {
     janela->FormActivate();
     confereLogado();
     EXPECT_EQ(DataMovimentoTexto.get(), data);
+}
+
+// An invalid cipher setting met by the hand-over does not escape the main
+// window's activation: it is shown, and the program ends.
+TEST_F(LoginDemoTest, CifraInvalidaNaPassagemNaoEscapaDaAtivacao) {
+    const QString data = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    cria({QStringLiteral("Pelvantori"),
+          TParametrosMenu::montaParametro({QStringLiteral("DEMO"), QStringLiteral("123"), QStringLiteral("01"), data})});
+    qputenv("PELVANTORI_MODULOESTADO", "0");
+    const auto volta = qScopeGuard([] { qunsetenv("PELVANTORI_MODULOESTADO"); });
+    EXPECT_NO_THROW(janela->FormActivate());
+    EXPECT_EQ(mensagens.textos(),
+              QStringList{QStringLiteral("Não foi possível entrar no sistema.\rMotivo: A configuração ModuloEstado é "
+                                         "inválida: deve ser um número inteiro entre 1 e 65536.")});
+    EXPECT_TRUE(UsuarioLogadoLogin.get().isEmpty());
+    // The ending asked of the event loop runs here and is done with.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }

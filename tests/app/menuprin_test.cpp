@@ -255,7 +255,8 @@ TEST(ParametrosMenu, LeAPassagemDoMenu) {
         {base + u + ';' + s + ';' + f + ';' + d + ';', {"ANA", "pw", "001", "01/02/2026"}},
         {base + u + ';' + s + ';' + f + ';' + d + ';' + x + ';', {"ANA", "pw", "001", "01/02/2026"}},  // fifth ignored
         {base + u + ';' + s + ';' + f + ';' + d, {"ANA", "pw", "001", ""}},                           // no final ';'
-        {base + u + ";;" + s + ';', {"ANA", "pw", "", ""}},                                           // empty piece takes no place
+        {base + u + ";;" + f + ';' + d + ';', {"ANA", "", "001", "01/02/2026"}},                     // empty password keeps its place
+        {base + ";" + s + ';', {"", "pw", "", ""}},                                                   // so does an empty user
         {QStringLiteral("ControleVeltrax"), {"", "", "", ""}},
         {QStringLiteral("controleVeltrax#") + u + ';', {"", "", "", ""}},
     };
@@ -263,4 +264,9 @@ TEST(ParametrosMenu, LeAPassagemDoMenu) {
         const TColParametros p = TParametrosMenu::getParametros(c.texto);
         EXPECT_EQ(QStringList({p.Usuario, p.Senha, p.Filial, p.Data}), c.esperado) << c.texto.toStdString();
     }
+    // What the menu program writes for a user without a password reads back field by field.
+    const TColParametros semSenha{QStringLiteral("ANA"), QString(), QStringLiteral("001"), QStringLiteral("01/02/2026")};
+    const TColParametros lido = TParametrosMenu::getParametros(TParametrosMenu::montaParametro(semSenha));
+    EXPECT_EQ(QStringList({lido.Usuario, lido.Senha, lido.Filial, lido.Data}),
+              QStringList({semSenha.Usuario, semSenha.Senha, semSenha.Filial, semSenha.Data}));
 }

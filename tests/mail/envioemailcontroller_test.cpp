@@ -1,17 +1,20 @@
 #include "base/logarquivo.h"
 #include "data/conexao.h"
 #include "mail/configmail.h"
+#include "mail/consultanotasrecepcao.h"
 #include "mail/envioemailcontroller.h"
 #include "platform/pastaprograma.h"
 #include "platform/win1252.h"
 #include "support/bancoteste.h"
 #include "support/logsgravados.h"
 #include "support/conexaoprograma.h"
-#include "support/consultanotasteste.h"
 #include "support/servidorsmtp.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QUrlQuery>
@@ -100,6 +103,33 @@ std::map<QString, QByteArray> conteudoZip(const QByteArray& bytes) {
     return r;
 }
 
+// A page of the notes service as it answers.
+QByteArray paginaJSON(const QList<TNotaXML>& notas, int totalPages, int totalElements) {
+    QJsonArray conteudo;
+    int id = 1;
+    for (const TNotaXML& n : notas) {
+        conteudo.append(QJsonObject{{QStringLiteral("id"), id++},
+                                    {QStringLiteral("cnpj"), QStringLiteral("12345678000195")},
+                                    {QStringLiteral("tipoAmbiente"), QStringLiteral("PRODUCAO")},
+                                    {QStringLiteral("tipoNFe"), n.tipoNFe},
+                                    {QStringLiteral("codEmpresa"), QStringLiteral("001")},
+                                    {QStringLiteral("numNF"), n.numNF},
+                                    {QStringLiteral("serie"), n.serie},
+                                    {QStringLiteral("dataEmissao"), QStringLiteral("2024-05-10")},
+                                    {QStringLiteral("dataSincronizacao"), QStringLiteral("2024-05-10T10:00:00")},
+                                    {QStringLiteral("numeroNFSe"), QString()},
+                                    {QStringLiteral("chave"), QStringLiteral("3524")},
+                                    {QStringLiteral("xml"), n.xml},
+                                    {QStringLiteral("xmlCancelamento"), n.xmlCancelamento},
+                                    {QStringLiteral("cancelada"), !n.xmlCancelamento.isEmpty()},
+                                    {QStringLiteral("gerouCobranca"), false}});
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("content"), conteudo},
+                                     {QStringLiteral("totalPages"), totalPages},
+                                     {QStringLiteral("totalElements"), totalElements}})
+        .toJson(QJsonDocument::Compact);
+}
+
 TNotaXML nota(const QString& tipo, const QString& numero, const QString& xml, const QString& cancelamento = QString()) {
     return {tipo, numero, QStringLiteral("1"), xml, cancelamento};
 }
@@ -107,6 +137,7 @@ TNotaXML nota(const QString& tipo, const QString& numero, const QString& xml, co
 class EnvioXMLTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        qputenv("PELVANTORI_URLRECEPCAONF", http.url().toUtf8());
         banco.executa(QStringLiteral(
             "INSERT INTO FILIAIS (CODEMPRESA, CGC, RAZAOSOCIAL, ENVXML_DATA_ULT_DISPARO, ENVXML_EMPROCESSAMENTO) "
             "VALUES ('001', '12345678000195', 'Padaria São João Ltda', '2024-05-01', 'N')"));
@@ -133,6 +164,7 @@ protected:
         notas[QStringLiteral("NFC_E")] = {{nota(QStringLiteral("NFC_E"), QStringLiteral("7"), QStringLiteral("<nfce/>"))}};
     }
     void TearDown() override {
+        qunsetenv("PELVANTORI_URLRECEPCAONF");
         TEnvioEmailController::setFabricaConsultaNotas({});
         TLogArquivo::aguardaGravacao();
     }
@@ -149,7 +181,7 @@ protected:
         int total = 0;
         for (const auto& p : paginas) total += int(p.size());
         const int pagina = q.queryItemValue(QStringLiteral("page")).toInt();
-        return {200, ConsultaNotasHttp::PaginaJSON(paginas.value(pagina), int(paginas.size()), total)};
+        return {200, paginaJSON(paginas.value(pagina), int(paginas.size()), total)};
     }
 
     QVariant coluna(const QString& nome) {
@@ -175,7 +207,8 @@ protected:
     std::atomic<bool> bloqueia{false};
     QSemaphore entrou, libera;
     ServidorHttpNotasTeste http{[this](const QString& c, const QString& q) { return responde(c, q); }};
-    ConsultaNotasHttp consulta{http.url()};
+    // The program's own query of the notes service, pointed at the loopback server.
+    TConsultaNotasRecepcaoNF consulta;
 };
 
 TEST_F(EnvioXMLTest, PeriodoDevidoChegaZipadoAUmEmailPorDestinatario) {
@@ -255,10 +288,8 @@ TEST_F(EnvioXMLTest, FalhaDoServicoDeNotasNaoGravaAData) {
     ServidorHttpNotasTeste quebrado([](const QString&, const QString&) {
         return ServidorHttpNotasTeste::Resposta{500, "{\"mensagem\":\"Servico indisponivel\",\"status\":\"500\"}"};
     });
-    ConsultaNotasHttp outra(quebrado.url());
-    auto c = controlador(banco.db());
-    c->setConsultaNotas(&outra);
-    EXPECT_FALSE(c->Executa());
+    qputenv("PELVANTORI_URLRECEPCAONF", quebrado.url().toUtf8());
+    EXPECT_FALSE(controlador(banco.db())->Executa());
     EXPECT_TRUE(smtp.mensagens().empty());
     EXPECT_TRUE(log().contains(QStringLiteral("Falha ao realizar download da(s) NF_E(s). Motivo:Servico indisponivel")));
     EXPECT_EQ(coluna(QStringLiteral("ENVXML_DATA_ULT_DISPARO")).toDate(), QDate(2024, 5, 1));
@@ -324,8 +355,8 @@ TEST_F(EnvioXMLTest, DuasExecucoesAoMesmoTempoSoUmaSegue) {
 
 TEST_F(EnvioXMLTest, ThreadComConexaoPropriaEFonteDoPrograma) {
     banco.executa(QStringLiteral("UPDATE FILIAIS SET ENVXML_DATA_ULT_DISPARO = CURRENT_DATE - 30"));
-    const QString url = http.url();
-    TEnvioEmailController::setFabricaConsultaNotas([url] { return std::make_unique<ConsultaNotasHttp>(url); });
+    // As the program registers it at start.
+    TEnvioEmailController::setFabricaConsultaNotas(&TConsultaNotasRecepcaoNF::Cria);
     TThreadEnvioXML::IniciaEnvio(QStringLiteral("001"), QStringLiteral("JOSE"));
     TThreadEnvioXML::aguardaTermino();
     EXPECT_EQ(smtp.mensagens().size(), 4u) << log().toStdString();

@@ -5,6 +5,7 @@
 #include "mail/configmail.h"
 #include "platform/pastaprograma.h"
 #include "widgets/messageutil.h"
+#include "widgets/registrorotina.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -179,6 +180,7 @@ void TfEnviarEmail::FormCreate() {
 void TfEnviarEmail::FormShow() { CarregaConfiguracao(); }
 
 void TfEnviarEmail::showEvent(QShowEvent* e) {
+    if (!e->spontaneous()) RegistraRotina(windowTitle());
     QWidget::showEvent(e);
     if (!e->spontaneous()) FormShow();
 }

@@ -165,6 +165,8 @@ void TTelaImp::showEvent(QShowEvent* evento) {
         e->clear();
         e->setEnabled(false);
     }
+    m_conferidoSalvar.clear();
+    m_conferidoImprimir.clear();
     btMostrarArq1->setEnabled(false);
     btMostrarArq2->setEnabled(false);
     pgTodas->setChecked(true);
@@ -229,6 +231,7 @@ bool TTelaImp::validaPaginas() {
 void TTelaImp::escolhe(const QString& escolha) {
     // The page field is checked again: a shortcut key leaves it unchecked.
     if (!validaPaginas()) return;
+    if (!validaArquivoEscolhido()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     EscolhaImpressao.set(escolha);
     armazenaEscolhas();
@@ -236,6 +239,34 @@ void TTelaImp::escolhe(const QString& escolha) {
     m_mostrando = false;
     accept();
 }
+
+// The file fields are checked again on the way out, unless the name was
+// checked as it stands (leaving its field): a shortcut key may press a button
+// while the caret is still in a field. A name the check changes (".txt"
+// added, a replacement declined) or refuses keeps the dialog open on it.
+bool TTelaImp::validaArquivoEscolhido() {
+    if (m_validando) return false;  // a check of a field is still asking
+    QLineEdit* campo = cbSalvarArq->isChecked() ? edSalvarArq : cbImprimirArq->isChecked() ? edImprimirArq : nullptr;
+    if (!campo) return true;
+    if (campo->text().trimmed().isEmpty()) {
+        TMessageUtil::Alerta(QStringLiteral("Informe o nome do arquivo ou desmarque a opção."));
+        campo->setFocus();
+        return false;
+    }
+    if (campo->text() == conferido(campo)) return true;
+    const QString antes = campo->text();
+    m_validando = true;
+    const bool valido = FValidaArquivo(campo, campo == edSalvarArq ? QStringLiteral("S") : QStringLiteral("I"));
+    m_validando = false;
+    if (!valido) campo->clear();
+    if (!valido || campo->text() != antes) {
+        campo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QString& TTelaImp::conferido(QLineEdit* campo) { return campo == edSalvarArq ? m_conferidoSalvar : m_conferidoImprimir; }
 
 void TTelaImp::BtImprimirClick() { escolhe(QStringLiteral("I")); }
 void TTelaImp::BtVisualizarClick() { escolhe(QStringLiteral("V")); }
@@ -277,6 +308,13 @@ void TTelaImp::armazenaEscolhas() {
         ArquivoImpressao.set(edImprimirArq->text().trimmed());
         ImprimeArquivo.set(true);
     }
+}
+
+int TTelaImp::exec() {
+    const int resultado = QDialog::exec();
+    if (!isVisible() && !m_mostrando) return resultado;
+    done(QDialog::Rejected);  // no answer: nothing is printed
+    return QDialog::Rejected;
 }
 
 void TTelaImp::done(int resultado) {
@@ -334,32 +372,39 @@ void TTelaImp::procuraArquivo(QLineEdit* campo) {
 }
 
 bool TTelaImp::FValidaArquivo(QLineEdit* campo, const QString& modo) {
-    const QString nome = campo->text().trimmed();
+    QString nome = campo->text().trimmed();
     if (nome.isEmpty()) return true;
-    const QFileInfo info(nome);
+    QFileInfo info(nome);
+    bool foca = false;
     if (info.suffix().toUpper() != QLatin1String("TXT")) {
         TMessageUtil::Alerta(QStringLiteral("Os Arquivos devem ser do Tipo Texto (.txt)!"));
         const QString semExtensao =
             info.suffix().isEmpty() ? nome : nome.left(nome.size() - info.suffix().size() - 1);
-        campo->setText(semExtensao + QStringLiteral(".txt"));
-        campo->setFocus();
-        return true;
+        nome = semExtensao + QStringLiteral(".txt");
+        campo->setText(nome);
+        info = QFileInfo(nome);
+        foca = true;
+        // The new name goes through the checks below like a typed one.
     }
     if (!info.absoluteDir().exists()) {
         TMessageUtil::Alerta(QStringLiteral("Nome de arquivo inválido!\rVerifique se o caminho informado existe."));
         return false;
     }
     if (info.exists() && modo == QLatin1String("S")) {
-        if (TMessageUtil::Confirmacao(QStringLiteral("Arquivo já existente. Deseja substituí-lo ?")))
+        if (TMessageUtil::Confirmacao(QStringLiteral("Arquivo já existente. Deseja substituí-lo ?"))) {
             pgTodas->setFocus();
-        else
+            conferido(campo) = campo->text();
+        } else {
             campo->clear();
+        }
         return true;
     }
     if (!info.exists() && modo == QLatin1String("I")) {
         TMessageUtil::Alerta(QStringLiteral("Este arquivo não existe no diretório atual!"));
         return false;
     }
+    if (foca) campo->setFocus();
+    conferido(campo) = campo->text();
     return true;
 }
 

@@ -44,10 +44,12 @@ public:
 
     // Checks a file name of the file fields: modo "S" a file to save to, "I" a
     // saved report to print. An empty name is valid. A name without the
-    // extension ".txt" gets it (after a warning) and is valid; a folder that
-    // does not exist, and in mode "I" a missing file, are not; an existing
-    // file in mode "S" is valid after the question whether to replace it
-    // (No clears the field).
+    // extension ".txt" gets it (after a warning) and is then checked as
+    // below; a folder that does not exist, and in mode "I" a missing file, are
+    // not valid; an existing file in mode "S" is valid after the question
+    // whether to replace it (No clears the field). "&Imprimir" and
+    // "&Visualizar" run the check again on a name it has not passed as it
+    // stands.
     bool FValidaArquivo(QLineEdit* campo, const QString& modo);
 
 public slots:
@@ -66,6 +68,9 @@ public:
     QRadioButton *pgTodas, *pgPaginas;
 
     void done(int resultado) override;
+    // Shows the dialog modally. A showing that ends without an answer (the
+    // program is ending and every event loop stopped) answers "C".
+    int exec() override;
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -77,6 +82,8 @@ private:
     void ativa();
     void verificaConfiguracao();
     void escolhe(const QString& escolha);
+    bool validaArquivoEscolhido();
+    QString& conferido(QLineEdit* campo);
     bool validaPaginas();
     void armazenaEscolhas();
     void expande(bool sim);
@@ -89,6 +96,8 @@ private:
     bool m_ativacaoPendente = false;
     int m_ultimaTecla = 0;
     bool m_validando = false;
+    // The names of the file fields as the check last passed them.
+    QString m_conferidoSalvar, m_conferidoImprimir;
 };
 
 // The program's print dialog, made on first use (the program makes it at

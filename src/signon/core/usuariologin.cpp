@@ -4,6 +4,8 @@
 #include "base/erro.h"
 #include "data/querybdedbexpress.h"
 
+#include <limits>
+
 std::optional<TUsuarioLogin> LeUsuarioLogin(const QSqlDatabase& conexao, const QString& login) {
     TQueryBdeDbExpress q(conexao);
     q.SQL() << QStringLiteral("Select * from CadUsua") << QStringLiteral("Where Usuario = :PUsuario");
@@ -35,4 +37,10 @@ bool SenhaConfere(const QString& guardada, const QString& digitada, bool aparaDi
 
 bool LoginMestre(const QString& login) {
     return login == QLatin1String("ADMIN") || login == QLatin1String("MESTRE");
+}
+
+quint32 TempoOciosoMs(int minutos) {
+    if (minutos <= 0) return 0;
+    const quint64 ms = static_cast<quint64>(minutos) * 60000u;
+    return static_cast<quint32>(qMin<quint64>(ms, std::numeric_limits<quint32>::max()));
 }

@@ -31,5 +31,10 @@ bool SenhaConfere(const QString& guardada, const QString& digitada, bool aparaDi
 // The logins that always have every right: "ADMIN" and "MESTRE".
 bool LoginMestre(const QString& login);
 
+// The idle time of the user's row (minutes) in milliseconds for the idle
+// lock: at most the largest count a quint32 holds (never wrapping round to
+// a short time); 0 for none or a negative value.
+quint32 TempoOciosoMs(int minutos);
+
 // The full-access marker of CADUSUA.Alfa.
 inline constexpr const char* MarcadorAcessoTotal = "86413";

@@ -7,6 +7,7 @@
 #include "base/funcoes.h"
 #include "base/globais.h"
 #include "base/logarquivo.h"
+#include "data/conexao.h"
 #include "data/conexoesmenu.h"
 #include "data/empresa.h"
 #include "data/funcoesbd.h"
@@ -459,7 +460,31 @@ void TTelaSenha::reabreFiliais() {
     m_mostraEmpresa->setCurrentIndex(m_mostraEmpresa->findData(codigo));
 }
 
-void TTelaSenha::reabreCadUsua(const QString& login) { m_cadUsua = LeUsuarioLogin(conexao(), login); }
+void TTelaSenha::reabreCadUsua(const QString& login) {
+    // A login longer than the user field is no user's: it is not looked up
+    // (the database would refuse the value in its own words).
+    if (login.size() > m_usuario->maxLength()) {
+        m_cadUsua.reset();
+        return;
+    }
+    m_cadUsua = LeUsuarioLogin(conexao(), login);
+}
+
+void TTelaSenha::registraRecusa(const QString& motivo, const QString& usuario) {
+    const QString quem = usuario.trimmed().left(m_usuario->maxLength());
+    getLogArquivo()->Info(QString::fromLatin1(kOrigemLog),
+                          QStringLiteral("Login recusado") +
+                              (quem.isEmpty() ? QString() : QStringLiteral(" (usuário %1)").arg(quem)) +
+                              QStringLiteral(": ") + motivo);
+}
+
+void TTelaSenha::recusaCampo(const QString& motivo, QWidget* foco, bool comoInformacao) {
+    registraRecusa(motivo, m_usuario->text());
+    if (comoInformacao)
+        informacao(motivo, foco);
+    else
+        alerta(motivo, foco);
+}
 
 QString TTelaSenha::podeMexerData() const {
     return m_cadUsua && m_cadUsua->PodeMexerData ? m_cadUsua->PodeMexerData->left(1) : QString();
@@ -488,12 +513,12 @@ bool TTelaSenha::UsuarioExit2() {
     }
     const QString login = m_usuario->text().trimmed();
     if (login.isEmpty()) {
-        alerta(QStringLiteral("O usuário não pode ficar em branco!"), m_usuario);
+        recusaCampo(QStringLiteral("O usuário não pode ficar em branco!"), m_usuario);
         return false;
     }
     reabreCadUsua(login);
     if (!m_cadUsua) {
-        alerta(QStringLiteral("Usuário inválido."), m_usuario);
+        recusaCampo(QStringLiteral("Usuário inválido."), m_usuario);
         return false;
     }
     m_filialTrocada.clear();
@@ -539,17 +564,17 @@ bool TTelaSenha::DataMovExit2() {
             const QDate servidor = DataServidor(conexao());
             if (data > servidor) {
                 m_dataMov->setText(servidor.toString(QStringLiteral("dd/MM/yyyy")));
-                alerta(QStringLiteral("Data de movimento não pode ser maior que a data do servidor."), m_dataMov);
+                recusaCampo(QStringLiteral("Data de movimento não pode ser maior que a data do servidor."), m_dataMov);
                 return false;
             }
         }
         return true;
     }
     if (texto == kDataVazia) {
-        alerta(QStringLiteral("Data de movimento não pode ficar em branco!"), m_dataMov);
+        recusaCampo(QStringLiteral("Data de movimento não pode ficar em branco!"), m_dataMov);
     } else {
         m_dataMov->clear();
-        alerta(QStringLiteral("Data de movimento inválida!"), m_dataMov);
+        recusaCampo(QStringLiteral("Data de movimento inválida!"), m_dataMov);
     }
     return false;
 }
@@ -562,13 +587,13 @@ bool TTelaSenha::CodEmpresaExit2() {
         m_codEmpresa->setText(codigo);
         if (!LocalizaFilial(m_filiais, codigo)) {
             m_codEmpresa->clear();
-            alerta(QStringLiteral("Código de filial inválido."), m_codEmpresa);
+            recusaCampo(QStringLiteral("Código de filial inválido."), m_codEmpresa);
             return false;
         }
     }
     if (m_filiais.empty() || !m_codEmpresa->text().isEmpty() || focusWidget() == m_mostraEmpresa) return true;
     m_codEmpresa->clear();
-    alerta(QStringLiteral("Filial não pode ficar em branco."), m_codEmpresa);
+    recusaCampo(QStringLiteral("Filial não pode ficar em branco."), m_codEmpresa);
     return false;
 }
 
@@ -612,7 +637,9 @@ void TTelaSenha::protegido(const std::function<void()>& acao) {
     try {
         acao();
     } catch (const std::exception& e) {
-        alerta(mensagemDe(e));
+        const QString motivo = TraduzErroBanco(e);
+        registraRecusa(motivo, m_usuario->text());
+        alerta(motivo);
     }
 }
 
@@ -644,6 +671,7 @@ bool TTelaSenha::VerificaFirebird() {
         return false;
     }
     for (const TRecusaFirebird& r : AvaliaVersoesFirebird(versoes)) {
+        if (r.Encerra) registraRecusa(r.Mensagem, m_usuario->text());
         alerta(r.Mensagem);
         if (r.Encerra) {
             BtCancelarClick();
@@ -654,7 +682,7 @@ bool TTelaSenha::VerificaFirebird() {
 }
 
 void TTelaSenha::recusa(const QString& motivo, bool comoInformacao, QWidget* foco, bool limpaUsuario) {
-    getLogArquivo()->Info(QString::fromLatin1(kOrigemLog), QStringLiteral("Login recusado: ") + motivo);
+    registraRecusa(motivo, m_usuario->text());
     PContaTentativa();
     if (m_finalizando) return;
     QApplication::beep();
@@ -681,6 +709,7 @@ bool TTelaSenha::verificaBloqueio(const QString& login) {
     const TBloqueioAtualizacao bloqueio = LeBloqueioAtualizacao();
     if (!bloqueio.Ativo) return true;
     if (login != QLatin1String("ADMIN")) {
+        registraRecusa(MensagemBloqueioAtualizacao(bloqueio.Maquina), login);
         informacao(MensagemBloqueioAtualizacao(bloqueio.Maquina));
         PFinalizaSistema();
         return false;
@@ -727,7 +756,7 @@ bool TTelaSenha::PValidaLogin() {
         }
 
         if (CodEmpresaLogada.get().isEmpty()) {
-            alerta(QStringLiteral("Filial não pode ficar em branco."), m_codEmpresa);
+            recusaCampo(QStringLiteral("Filial não pode ficar em branco."), m_codEmpresa);
             return false;
         }
         const QString filial = m_codEmpresa->text();
@@ -735,7 +764,7 @@ bool TTelaSenha::PValidaLogin() {
         // With no active branch the login takes branch "00".
         if (!m_filiais.empty() && !LocalizaFilial(m_filiais, filial)) {
             m_codEmpresa->clear();
-            informacao(QStringLiteral("Código de filial inválido."), m_codEmpresa);
+            recusaCampo(QStringLiteral("Código de filial inválido."), m_codEmpresa, true);
             return false;
         }
 
@@ -749,7 +778,7 @@ bool TTelaSenha::PValidaLogin() {
             if (m_servicos.VerificaAlertaFiscal) m_servicos.VerificaAlertaFiscal(filial.trimmed());
             completaSessao();
         } catch (const std::exception& e) {
-            alerta(kProblemasAoIniciar + mensagemDe(e) + QStringLiteral("\r") + kAtualizarBase);
+            alerta(kProblemasAoIniciar + TraduzErroBanco(e) + QStringLiteral("\r") + kAtualizarBase);
         }
 
         TTratamentoOffline::setRestricaoOffline(false);
@@ -780,6 +809,9 @@ void TTelaSenha::completaSessao() {
 
 bool TTelaSenha::PCarregaPerfil(const QString& codigoCliente) {
     const QString login = m_usuario->text().trimmed();
+    // The login already names the new user: the previous user's items and
+    // levels go before his rights are read, so a failed read leaves none.
+    retiraDireitos();
     const TDireitosUsuario direitos = CarregaDireitos(conexao(), login, CodigoSistemaAtual.get());
     if (!carregaOpcoes(!direitos.Total, direitos)) return false;
 
@@ -806,7 +838,7 @@ bool TTelaSenha::PCarregaPerfil(const QString& codigoCliente) {
     m_tempoOcioso->SetActive(false);
     reabreCadUsua(login);
     if (m_cadUsua && m_cadUsua->TempoOcioso && *m_cadUsua->TempoOcioso > 0) {
-        m_tempoOcioso->SetTempoOcioso(static_cast<quint32>(*m_cadUsua->TempoOcioso) * 60000u);
+        m_tempoOcioso->SetTempoOcioso(TempoOciosoMs(*m_cadUsua->TempoOcioso));
         m_tempoOcioso->SetActive(true);
     }
 
@@ -821,8 +853,15 @@ bool TTelaSenha::PCarregaPerfil(const QString& codigoCliente) {
 }
 
 bool TTelaSenha::PCarregaOpcoes(bool mostraProgresso) {
+    retiraDireitos();
     return carregaOpcoes(mostraProgresso,
                          CarregaDireitos(conexao(), m_usuario->text().trimmed(), CodigoSistemaAtual.get()));
+}
+
+void TTelaSenha::retiraDireitos() {
+    DesabilitaItens(ArvoreDoMenu(menuPrincipal()));
+    TSessao::getInstancia().limpaNiveisAcesso();
+    TabelaAcessos::limpa();
 }
 
 bool TTelaSenha::carregaOpcoes(bool mostraProgresso, const TDireitosUsuario& direitos) {
@@ -876,7 +915,7 @@ bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, 
         TabelaAcessos::limpa();
 
         auto recusada = [&](const QString& motivo, bool comoInformacao, bool bipe, const QString& titulo) {
-            getLogArquivo()->Info(QString::fromLatin1(kOrigemLog), QStringLiteral("Login recusado: ") + motivo);
+            registraRecusa(motivo, usuario);
             if (bipe) QApplication::beep();
             if (comoInformacao)
                 informacao(motivo, nullptr, titulo);
@@ -913,7 +952,7 @@ bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, 
                 PreencheSessao();
                 completaSessao();
             } catch (const std::exception& e) {
-                alerta(kProblemasAoIniciar + mensagemDe(e) + QStringLiteral("\r") + kAtualizarBase);
+                alerta(kProblemasAoIniciar + TraduzErroBanco(e) + QStringLiteral("\r") + kAtualizarBase);
             }
             TTratamentoOffline::setRestricaoOffline(false);
             PTravaFilialLocal();
@@ -925,7 +964,9 @@ bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, 
             return true;
         }
     } catch (const std::exception& e) {
-        alerta(mensagemDe(e));
+        const QString motivo = TraduzErroBanco(e);
+        registraRecusa(motivo, usuario);
+        alerta(motivo);
         caiNaJanela = true;
     }
     if (m_finalizando) return false;

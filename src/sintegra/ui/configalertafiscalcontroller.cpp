@@ -89,8 +89,12 @@ void TConfigAlertaFiscalController::RegistraGeracao(const QString& codEmpresa, c
     const auto filial = filialLogada();
     const bool podeEnviar = filial && !filial->Emailcontador().trimmed().isEmpty() && config->Id > 0 &&
                             !config->Servidorsmtp.trimmed().isEmpty() && !config->Emailorigem.trimmed().isEmpty();
-    if (podeEnviar && TMessageUtil::ConfirmacaoFoco(QStringLiteral(
-                          "Deseja enviar neste momento o arquivo de Sintegra gerado, \rpor e-mail para o contador?"))) {
+    const bool enviar = podeEnviar && TMessageUtil::ConfirmacaoFoco(QStringLiteral(
+                          "Deseja enviar neste momento o arquivo de Sintegra gerado, \rpor e-mail para o contador?"));
+    // The program ending (a signal) leaves the question unanswered: that is
+    // no decline, and the month stays unrecorded.
+    if (podeEnviar && EncerramentoPedido.get()) return;
+    if (enviar) {
         try {
             log.Enviouemail = EnviaEmailContador(config->Codempresa, mesAno, caminhoArquivo, log.Datahora) ? 1 : 0;
         } catch (const std::exception& e) {
@@ -98,6 +102,9 @@ void TConfigAlertaFiscalController::RegistraGeracao(const QString& codEmpresa, c
                                                 "e-mail ao contador.\rMotivo: ") +
                                  mensagemDe(e));
         }
+        // A mail that failed (its reason was shown) leaves the month
+        // unrecorded: the next generation of the month offers it again.
+        if (log.Enviouemail != 1) return;
     }
     const QString sucesso = QStringLiteral("E-mail enviado ao contador com sucesso.");
     log.Codempresa = codEmpresa;

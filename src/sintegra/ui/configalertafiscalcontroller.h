@@ -9,8 +9,11 @@
 //   offers to mail it to the accountant, records the month (LOGALERTAFISCAL)
 //   while the branch's alert is active, and says how the mail went.
 //
-// A mail that fails is told to the user and the month is still recorded;
-// the file itself is never touched. The mail login and password go to the
+// The month is recorded once the mail step is over: the mail sent, the offer
+// declined, or no offer possible (no accountant, no server). A mail that
+// fails is told to the user and the month stays unrecorded, so the next
+// generation of that month offers the mail again; the file itself is never
+// touched. The mail login and password go to the
 // mail layer only: they are never logged or shown. Main thread only.
 
 #include "sintegra/core/alertafiscal.h"

@@ -5,6 +5,7 @@
 #include "widgets/areamdi.h"
 #include "widgets/caixasdata.h"
 #include "base/erro.h"
+#include "base/globais.h"
 #include "base/funcoes.h"
 #include "widgets/messageutil.h"
 #include "widgets/registrorotina.h"
@@ -716,8 +717,9 @@ void TFGeraSintegra::BtGerarClick() {
     setEnabled(false);
     habilitaBotoes(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool criado = true;
     try {
-        GeraArquivo();
+        criado = GeraArquivo();
     } catch (const std::exception& e) {
         TMessageUtil::Alerta(QStringLiteral("Erro ao gerar o Sintegra\rMotivo: ") + mensagemDe(e));
     }
@@ -730,10 +732,13 @@ void TFGeraSintegra::BtGerarClick() {
     } catch (const std::exception& e) {
         TMessageUtil::Alerta(mensagemDe(e));
     }
-    BtSairClick();   // a generation always ends with the window closed
+    // A generation ends with the window closed, except when the file could
+    // not be created: nothing was gathered, and the period, contact and
+    // phone stay for another folder.
+    if (criado) BtSairClick();
 }
 
-void TFGeraSintegra::GeraArquivo() {
+bool TFGeraSintegra::GeraArquivo() {
     auto m = [this](const char* n) { return caixa(QLatin1String(n))->isChecked(); };
     TOpcoesGeracao o;
     o.DataInicial = TextoCaixaData(DataIni);
@@ -788,7 +793,8 @@ void TFGeraSintegra::GeraArquivo() {
     if (!r.gravado()) {
         // Declining the contingency question needs no message.
         if (!r.motivo.isEmpty()) TMessageUtil::Alerta(r.motivo);
-        return;
+        return !(r.situacao == TResultadoGeracao::Situacao::Falhou &&
+                 r.motivo.startsWith(TGeradorSintegra::MensagemErroCriacao()));
     }
     TMessageUtil::Informacao(QStringLiteral("O arquivo foi criado no seguinte diretório: ") + FNomeArquivo);
 
@@ -820,6 +826,7 @@ void TFGeraSintegra::GeraArquivo() {
             TMessageUtil::Alerta(QStringLiteral("Erro ao imprimir os preços do inventário\rMotivo: ") + mensagemDe(e));
         }
     }
+    return true;
 }
 
 // ---- Remembered options -------------------------------------------------------------------------
@@ -856,7 +863,12 @@ void TFGeraSintegra::gauge(int posicao, int maximo) {
 
 void TFGeraSintegra::mostraGauge(bool v) { Status->setVisible(v); }
 
-void TFGeraSintegra::processaEventos() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TFGeraSintegra::processaEventos() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The program is ending (a signal): the run stops here and its file is
+    // not written.
+    if (EncerramentoPedido.get()) throw Erro(QStringLiteral("O programa está sendo encerrado."));
+}
 
 void TFGeraSintegra::aviso(const QString& mensagem) { TMessageUtil::Alerta(mensagem); }
 

@@ -135,7 +135,9 @@ private:
     void ligaRegras();
     void regraInventario();
     void AjustaCusto();
-    void GeraArquivo();
+    // False when the file could not be created: the window then stays open
+    // with what was typed.
+    bool GeraArquivo();
     void recarregaContato();
     bool ValidaCampoFilial(const QSqlRecord& filial, const QString& coluna, const QString& rotulo);
     QSqlRecord leFilial() const;

@@ -76,12 +76,21 @@ QList<QSqlDatabase> conexoesDoPrograma() {
 
 }  // namespace
 
+TAtualizadorCliente::Configuracoes TAtualizadorCliente::LeConfiguracoes() {
+    Configuracoes c;
+    c.porta = configuracao::valorInteiro("PortaAtualizador", 5555, 1, 65535);
+    c.msStatus = configuracao::valorInteiro("TempoRespostaAtualizador", 30, 1, 3600) * 1000;
+    c.msAtualizacao = configuracao::valorInteiro("TempoMaximoAtualizacao", 10800, 1, 7 * 24 * 3600) * 1000LL;
+    return c;
+}
+
 TAtualizadorCliente::TAtualizadorCliente(IAvisosAtualizacao& avisos, QObject* parent)
     : QObject(parent), m_avisos(avisos) {
     setObjectName(QStringLiteral("AtualizadorCliente"));
-    m_porta = configuracao::valorInteiro("PortaAtualizador", 5555, 1, 65535);
-    m_msStatus = configuracao::valorInteiro("TempoRespostaAtualizador", 30, 1, 3600) * 1000;
-    m_msAtualizacao = configuracao::valorInteiro("TempoMaximoAtualizacao", 10800, 1, 7 * 24 * 3600) * 1000LL;
+    const Configuracoes c = LeConfiguracoes();
+    m_porta = c.porta;
+    m_msStatus = c.msStatus;
+    m_msAtualizacao = c.msAtualizacao;
 
     m_client = new QTcpSocket(this);
     m_client->setObjectName(QStringLiteral("Client"));

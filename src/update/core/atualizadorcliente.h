@@ -51,6 +51,15 @@ public:
 
     // Reads the settings (an invalid one raises Erro naming it).
     explicit TAtualizadorCliente(IAvisosAtualizacao& avisos, QObject* parent = nullptr);
+
+    // The client's settings: PortaAtualizador, TempoRespostaAtualizador and
+    // TempoMaximoAtualizacao (seconds). Raises Erro naming an invalid one.
+    struct Configuracoes {
+        int porta;
+        int msStatus;
+        qint64 msAtualizacao;
+    };
+    static Configuracoes LeConfiguracoes();
     ~TAtualizadorCliente() override;
 
     void defineAcoes(Acoes acoes) { m_acoes = std::move(acoes); }

@@ -137,6 +137,12 @@ bool TAtualizacaoInicial::troca(const QString& candidato, const QDateTime& dataC
         return recusa(QStringLiteral("A nova versão \"%1\" não foi instalada: não é um arquivo comum "
                                      "(é um atalho, uma pasta ou um dispositivo).")
                           .arg(QDir::toNativeSeparators(candidato)));
+    // A file that is not a program for this machine is refused before it is
+    // copied or read through (it may be large); the copy is checked again.
+    const QString naoEPrograma = QStringLiteral("A nova versão \"%1\" não foi instalada: o arquivo não é um "
+                                                "programa para este sistema.")
+                                     .arg(QDir::toNativeSeparators(candidato));
+    if (!MesmoFormatoExecutavel(candidato, m_executavel)) return recusa(naoEPrograma);
 
     // 1. A copy beside the program, hashed while it is read (copies left
     // behind by an interrupted start go first).
@@ -180,10 +186,7 @@ bool TAtualizacaoInicial::troca(const QString& candidato, const QDateTime& dataC
                           .arg(QDir::toNativeSeparators(candidato)));
     if (Sha256Arquivo(copia.fileName()) != hashLido)
         return falhaCopia(QStringLiteral("a cópia gravada difere do original."));
-    if (!MesmoFormatoExecutavel(copia.fileName(), m_executavel))
-        return recusa(QStringLiteral("A nova versão \"%1\" não foi instalada: o arquivo não é um programa para este "
-                                     "sistema.")
-                          .arg(QDir::toNativeSeparators(candidato)));
+    if (!MesmoFormatoExecutavel(copia.fileName(), m_executavel)) return recusa(naoEPrograma);
 
     // 3. The copy gets the running program's permissions and the candidate's date.
     copia.setPermissions(QFile::permissions(m_executavel) | QFileDevice::ExeOwner | QFileDevice::ReadOwner);

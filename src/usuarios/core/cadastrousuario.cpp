@@ -157,6 +157,9 @@ int ForcaNivel(const QString& nivel) {
 QString VerificaConcessao(const QSqlDatabase& conexao, const QString& operador, const QString& sistema, int tipo,
                           const std::vector<std::pair<QString, QString>>& niveis) {
     const TDireitosUsuario d = CarregaDireitos(conexao, operador, sistema);
+    // The marker gives every module: total access to this one is not enough.
+    if (tipo == AcessoTotal && !LoginMestre(operador) && LeAlfa(conexao, operador) != QLatin1String(MarcadorAcessoTotal))
+        return P("Somente quem tem acesso total a todos os módulos pode conceder o tipo de acesso Total.");
     if (d.Total) return QString();
     if (tipo == AcessoTotal || tipo == AcessoTotalModulo)
         return P("Você não tem acesso total ao módulo ") + sistema +
@@ -208,6 +211,114 @@ QString verificaImportacao(const QSqlDatabase& conexao, const QString& operador,
 
 }  // namespace
 
+QString VerificaAlvoMestre(const TOperadorCadastro& operador, const QString& login) {
+    if (!LoginMestre(login.trimmed().toUpper()) || LoginMestre(operador.Login.trimmed())) return QString();
+    return P("Somente os usuários ADMIN e MESTRE podem incluir, alterar ou excluir os usuários ADMIN e MESTRE.");
+}
+
+// ---- Flags and limits ---------------------------------------------------------
+
+const std::vector<TFlagUsuario>& FlagsUsuario() {
+    // Not here: "Ativo" and the clients restriction (its rights row is
+    // checked with the levels), "Utiliza o Pipedrive" and "Exibe Status
+    // Backup Now" (no permission).
+    static const std::vector<TFlagUsuario> flags = {
+        {"Autoriza O.C´s", [](const TUsuarioCadastro& u) { return u.AutorizaOC; }},
+        {"Autoriza Solicitação", [](const TUsuarioCadastro& u) { return u.AutorizaSolic; }},
+        {"Solicitações feitas por este usuário viram cotações autorizadas",
+         [](const TUsuarioCadastro& u) { return u.AutorizaDireta && u.AutorizaSolic; }},
+        {"Habilitar opção Mostrar Preço de Custo no relatório de Ordem de Produção",
+         [](const TUsuarioCadastro& u) { return u.HabilitaPrecodeCustoOrdProd; }},
+        {"Autoriza Limite de Crédito (Cliente)", [](const TUsuarioCadastro& u) { return u.AutorizaLimCli; }},
+        {"É Gerente", [](const TUsuarioCadastro& u) { return u.Gerente; }},
+        {"Autoriza Liberação de Troca", [](const TUsuarioCadastro& u) { return u.LiberaTroca; }},
+        {"Autoriza Desconto", [](const TUsuarioCadastro& u) { return u.UsuariosDescLiq; }},
+        {"Pode Baixar Cheque", [](const TUsuarioCadastro& u) { return u.PodeBaixarCheque; }},
+        {"Pode Estornar Cheque", [](const TUsuarioCadastro& u) { return u.PodeEstornarCheque; }},
+        {"Cancela faturamento após bloqueio por prazo.", [](const TUsuarioCadastro& u) { return u.CancelaFaturamentoAposPrazo; }},
+        {"Aprova Conferência de OC's", [](const TUsuarioCadastro& u) { return u.AprovaConferenciaOc; }},
+        {"Pode Mudar Data?", [](const TUsuarioCadastro& u) { return u.PodeMexerData; }},
+        {"Altera Descrição Produto no Orçamento/NF", [](const TUsuarioCadastro& u) { return u.AlteraDescProdOrc; }},
+        {"Pode Alterar Serial", [](const TUsuarioCadastro& u) { return u.PodeAlterarNumeroDoVoid; }},
+        {"Permite imprimir vendas a prazo no relatório de fechamento de caixa",
+         [](const TUsuarioCadastro& u) { return u.ImprimeVendaaPrazo; }},
+        {"Configura Preços de Custo e Venda Manualmente (Cad. Produtos)",
+         [](const TUsuarioCadastro& u) { return u.AlteraPrecoCustoVendaManual; }},
+        {"Baixa negativação de cliente", [](const TUsuarioCadastro& u) { return u.BaixaNegativacaoCliente; }},
+        // Without a branch of his own the user sees every branch anyway.
+        {"Imprime relatórios de vendas de outras filiais",
+         [](const TUsuarioCadastro& u) { return u.ImprimeRelOutrasFiliais && !u.CodEmpresa.trimmed().isEmpty(); }},
+        {"Agendar Envio de XML", [](const TUsuarioCadastro& u) { return u.AgendaEnvioXml; }},
+        {"Tipos de pedidos que podem ser cancelados: 51- NF", [](const TUsuarioCadastro& u) { return u.Tipo51; }},
+        {"Tipos de pedidos que podem ser cancelados: 55", [](const TUsuarioCadastro& u) { return u.Tipo55; }},
+    };
+    return flags;
+}
+
+const std::vector<TLimiteUsuario>& LimitesUsuario() {
+    static const std::vector<TLimiteUsuario> limites = {
+        {"% Desc. Max. Finalização Orc/Pré-venda", [](const TUsuarioCadastro& u) { return u.PercDescMax; }, 2},
+        {"% Desc. Max. Cartão Orc.", [](const TUsuarioCadastro& u) { return u.PercDescMaxCart; }, 2},
+        {"Prazo Médio Max. Orc.", [](const TUsuarioCadastro& u) { return std::trunc(u.PrazoMedioMax); }, 0},
+        {"% Desc. Max. Liquidação Individual/Agrupamentos/Checkout", [](const TUsuarioCadastro& u) { return u.PercMaxDesCliq; }, 2},
+        {"% Máximo Desconto (Checkout)", [](const TUsuarioCadastro& u) { return u.PercMaxDescCheckout; }, 0},
+    };
+    return limites;
+}
+
+namespace {
+
+bool iguais(double a, double b) { return std::abs(a - b) < 0.005; }
+bool semLimite(double v) { return iguais(v, 0.0); }
+
+QString numero(double v, int decimais) { return QString::number(v, 'f', decimais).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+QString notaZero(double v) { return semLimite(v) ? P(" O valor 0 deixa o limite livre.") : QString(); }
+
+}  // namespace
+
+bool LimiteMaisAmplo(double a, double b) {
+    if (iguais(a, b)) return false;
+    if (semLimite(a)) return true;
+    if (semLimite(b)) return false;
+    return a > b;
+}
+
+QString RecusaFlagsELimites(const TUsuarioCadastro& novo, const std::optional<TUsuarioCadastro>& atual,
+                            const std::optional<TUsuarioCadastro>& doOperador, bool total, bool proprio) {
+    for (const TFlagUsuario& f : FlagsUsuario()) {
+        if (!f.Valor(novo) || (atual && f.Valor(*atual))) continue;  // not given now
+        if (proprio) return P("Você não pode ampliar as suas próprias permissões: \"%1\".").arg(P(f.Legenda));
+        if (!total && !(doOperador && f.Valor(*doOperador)))
+            return P("Você não pode conceder a permissão \"%1\", que você não tem.").arg(P(f.Legenda));
+    }
+    for (const TLimiteUsuario& l : LimitesUsuario()) {
+        const double v = l.Valor(novo);
+        if (atual && iguais(v, l.Valor(*atual))) continue;  // kept as it was
+        if (proprio && (!atual || LimiteMaisAmplo(v, l.Valor(*atual))))
+            return P("Você não pode ampliar o seu próprio limite \"%1\".").arg(P(l.Legenda)) + notaZero(v);
+        if (total) continue;
+        if (!doOperador) return P("Você não pode conceder o limite \"%1\": você não tem esse limite.").arg(P(l.Legenda));
+        const double meu = l.Valor(*doOperador);
+        if (LimiteMaisAmplo(v, meu))
+            return P("Você não pode conceder no limite \"%1\" um valor acima do seu (%2).")
+                       .arg(P(l.Legenda), numero(meu, l.Decimais)) + notaZero(v);
+    }
+    return QString();
+}
+
+QString VerificaFlagsELimites(const QSqlDatabase& conexao, const QString& operador, const TGravacaoUsuario& g,
+                              const QString& sistema) {
+    const QString login = g.Usuario.Usuario.trimmed();
+    const QString quem = operador.trimmed();
+    std::optional<TUsuarioCadastro> atual;
+    if (g.Modo != QLatin1Char('I')) atual = LeUsuarioCadastro(conexao, login);
+    const bool proprio = login.compare(quem, Qt::CaseInsensitive) == 0;
+    const bool total = CarregaDireitos(conexao, quem, sistema).Total;
+    const std::optional<TUsuarioCadastro> doOperador = total ? std::nullopt : LeUsuarioCadastro(conexao, quem);
+    return RecusaFlagsELimites(g.Usuario, atual, doOperador, total, proprio);
+}
+
 QString VerificaPermissaoGravacao(const QSqlDatabase& conexao, const TOperadorCadastro& operador,
                                   const TGravacaoUsuario& g, const QString& sistema) {
     const bool inclusao = g.Modo == QLatin1Char('I');
@@ -217,7 +328,11 @@ QString VerificaPermissaoGravacao(const QSqlDatabase& conexao, const TOperadorCa
     if (operador.SomenteServidor)
         return P("Usuários só podem ser incluídos, alterados ou excluídos no servidor.");
     const QString login = g.Usuario.Usuario.trimmed();
-    if (login == QLatin1String("ADMIN") && !inclusao) return P("Usuário ADMIN não pode ser alterado/excluido.");
+    if (login.toUpper() == QLatin1String("ADMIN") && !inclusao) return P("Usuário ADMIN não pode ser alterado/excluido.");
+    if (const QString r = VerificaAlvoMestre(operador, login); !r.isEmpty()) return r;
+    if (!inclusao)
+        for (const QString& destino : g.Replicar)
+            if (const QString r = VerificaAlvoMestre(operador, destino); !r.isEmpty()) return r;
     if (!LoginMestre(operador.Login)) {
         QString atual;
         if (!inclusao)
@@ -234,7 +349,14 @@ QString VerificaPermissaoGravacao(const QSqlDatabase& conexao, const TOperadorCa
         niveis = niveisDe(AcessosDaGrade(g.Grade));
         if (g.Usuario.NaoAlteraOuExclui) niveis.emplace_back(P(OpcaoClientes), P("4"));
     }
-    return VerificaConcessao(conexao, operador.Login, sistema, g.TipoAcesso, niveis);
+    // A user who has Total keeps it with whoever may alter him; giving it
+    // anew (to him or, by the copy, to others) needs the marker.
+    int tipo = g.TipoAcesso;
+    if (tipo == AcessoTotal && !inclusao && g.Replicar.isEmpty() &&
+        LeAlfa(conexao, login) == QLatin1String(MarcadorAcessoTotal))
+        tipo = AcessoTotalModulo;
+    if (const QString r = VerificaConcessao(conexao, operador.Login, sistema, tipo, niveis); !r.isEmpty()) return r;
+    return VerificaFlagsELimites(conexao, operador.Login, g, sistema);
 }
 
 QString VerificaPermissaoExclusao(const TOperadorCadastro& operador, const QString& login) {

@@ -90,10 +90,45 @@ struct TGravacaoUsuario {
 };
 
 // Why the operator may not save this (empty when he may). Checks the
-// window's level, the offline rule, ADMIN, the branch code and what the
-// operator may grant.
+// window's level, the offline rule, ADMIN and MESTRE, the branch code and
+// what the operator may grant: rights (VerificaConcessao), flags and limits
+// (VerificaFlagsELimites), also through an import or a copy to other users.
 QString VerificaPermissaoGravacao(const QSqlDatabase& conexao, const TOperadorCadastro& operador,
                                   const TGravacaoUsuario& g, const QString& sistema);
+// ADMIN and MESTRE have everything by their login alone: only ADMIN or
+// MESTRE may include, alter or delete them (the login compared without
+// regard to case or blanks). Empty when the operator may touch login.
+QString VerificaAlvoMestre(const TOperadorCadastro& operador, const QString& login);
+
+// The yes/no permissions of a user that give him something ("É Gerente",
+// "Pode Mudar Data?" ...), by the caption of their box, and the limits
+// (discount and term), by the caption of their field.
+struct TFlagUsuario {
+    const char* Legenda;
+    bool (*Valor)(const TUsuarioCadastro&);
+};
+struct TLimiteUsuario {
+    const char* Legenda;
+    double (*Valor)(const TUsuarioCadastro&);
+    int Decimais;
+};
+const std::vector<TFlagUsuario>& FlagsUsuario();
+const std::vector<TLimiteUsuario>& LimitesUsuario();
+// The suite reads a limit of 0 as no limit (the supervisor authorisation's
+// discount; the term then follows the general parameter): 0 is wider than
+// any other value. True when a gives more than b.
+bool LimiteMaisAmplo(double a, double b);
+
+// Flags and limits: why novo may not replace atual (none: a new user).
+// Nobody raises his own (proprio): no flag turned on, no limit widened. An
+// operator without total access to the module (total) grants no flag he
+// lacks and no limit wider than his own (doOperador: his row; none: he has
+// none of them); what the user already had may stay. Empty when allowed.
+QString RecusaFlagsELimites(const TUsuarioCadastro& novo, const std::optional<TUsuarioCadastro>& atual,
+                            const std::optional<TUsuarioCadastro>& doOperador, bool total, bool proprio);
+// The same, reading the operator's row and rights and the user's stored row.
+QString VerificaFlagsELimites(const QSqlDatabase& conexao, const QString& operador, const TGravacaoUsuario& g,
+                              const QString& sistema);
 // Why the operator may not delete (empty when he may).
 QString VerificaPermissaoExclusao(const TOperadorCadastro& operador, const QString& login);
 
@@ -102,7 +137,9 @@ QString VerificaPermissaoExclusao(const TOperadorCadastro& operador, const QStri
 int ForcaNivel(const QString& nivel);
 // Why the operator may not give, in the module, the access type tipo (0, 1 or
 // 2) and these (option, level) rows; empty when he may. An operator with
-// total access to the module may give anything.
+// total access to the module may give any level and Total ao Módulo; the
+// type Total (the marker in CADUSUA.Alfa, every module) only ADMIN, MESTRE
+// and who has the marker himself may give.
 QString VerificaConcessao(const QSqlDatabase& conexao, const QString& operador, const QString& sistema, int tipo,
                           const std::vector<std::pair<QString, QString>>& niveis);
 

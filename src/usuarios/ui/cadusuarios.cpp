@@ -1013,6 +1013,10 @@ void TCadUsuarios::BtAltClick() {
         TMessageUtil::Alerta(P("Usuário ADMIN não pode ser alterado nem excluído."));
         return;
     }
+    if (const QString recusa = VerificaAlvoMestre(operador(), edit("Usuario")->text()); !recusa.isEmpty()) {
+        TMessageUtil::Alerta(recusa);
+        return;
+    }
     ModoOperacao = P("A");
     IniciaOperacao();
 }
@@ -1025,6 +1029,10 @@ void TCadUsuarios::BtExcClick() {
     }
     if (login == QLatin1String("ADMIN")) {
         TMessageUtil::Alerta(P("Usuário ADMIN não pode ser alterado/excluído."));
+        return;
+    }
+    if (const QString recusa = VerificaAlvoMestre(operador(), login); !recusa.isEmpty()) {
+        TMessageUtil::Alerta(recusa);
         return;
     }
     ModoOperacao = P("E");
@@ -1072,6 +1080,14 @@ bool TCadUsuarios::ValidaUsuario() {
     if (login.isEmpty()) {
         TMessageUtil::Alerta(P("Usuário não pode ficar em branco."), e);
         return false;
+    }
+    // Including, altering or deleting ADMIN or MESTRE is theirs alone.
+    if (ModoOperacao == QLatin1String("I") || ModoOperacao == QLatin1String("A") || ModoOperacao == QLatin1String("E")) {
+        if (const QString recusa = VerificaAlvoMestre(operador(), login); !recusa.isEmpty()) {
+            TMessageUtil::Alerta(recusa, e);
+            limpa();
+            return false;
+        }
     }
     const auto u = LeUsuarioCadastro(conexao(), login);
     if (u) {

@@ -16,8 +16,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <deque>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
 
@@ -176,6 +179,117 @@ TEST(TelaImp, ArquivoParaSalvarOuParaImprimir) {
     EXPECT_EQ(ArquivoImpressao.get(), dir.filePath(QStringLiteral("novo.txt")));
     EXPECT_FALSE(ImprimeArquivo.get());
     EXPECT_TRUE(caixas.registros.empty());
+}
+
+// "&Imprimir" and "&Visualizar" pressed while the caret is still in a file
+// field (by their Alt letters): the name is checked on the way out, and a
+// name refused or changed by the check keeps the dialog open.
+TEST(TelaImp, BotoesConferemOArquivoAntesDeFechar) {
+    QTemporaryDir dir;
+    const QString existente = dir.filePath(QStringLiteral("salvo.txt"));
+    for (const QString& nome : {existente, dir.filePath(QStringLiteral("outro.txt"))}) {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("conteúdo antigo");
+    }
+    const QString substitui = QStringLiteral("Arquivo já existente. Deseja substituí-lo ?");
+    const QString tipo = QStringLiteral("Os Arquivos devem ser do Tipo Texto (.txt)!");
+    struct Caso {
+        const char* nome;
+        bool salvar;  // else: print a saved report
+        QString arquivo;
+        std::deque<bool> respostas;
+        QStringList mensagens;
+        bool fecha;
+        QString campoDepois;
+    };
+    const Caso casos[] = {
+        {"existente, substituir", true, existente, {true}, {substitui}, true, existente},
+        {"existente, não substituir", true, existente, {false}, {substitui}, false, QString()},
+        {"pasta que não existe", true, dir.filePath(QStringLiteral("nao/existe/r.txt")), {},
+         {QStringLiteral("Nome de arquivo inválido!\rVerifique se o caminho informado existe.")}, false, QString()},
+        {".doc que vira um .txt existente", true, dir.filePath(QStringLiteral("outro.doc")), {true},
+         {tipo, substitui}, false, dir.filePath(QStringLiteral("outro.txt"))},
+        {"novo", true, dir.filePath(QStringLiteral("novo.txt")), {}, {}, true, dir.filePath(QStringLiteral("novo.txt"))},
+        {"reimprimir um que não existe", false, dir.filePath(QStringLiteral("sumiu.txt")), {},
+         {QStringLiteral("Este arquivo não existe no diretório atual!")}, false, QString()},
+        {"marcado sem nome", true, QString(), {}, {QStringLiteral("Informe o nome do arquivo ou desmarque a opção.")},
+         false, QString()},
+    };
+    TTelaImp tela;
+    for (const Caso& c : casos) {
+        for (QPushButton* botao : {tela.BtImprimir, tela.BtVisualizar}) {
+            SCOPED_TRACE(std::string(c.nome) + " / " + botao->objectName().toStdString());
+            GravadorMensagens caixas;
+            caixas.respostas = c.respostas;
+            mostra(tela);
+            tela.BtArqPag->click();
+            (c.salvar ? tela.cbSalvarArq : tela.cbImprimirArq)->click();
+            QLineEdit* campo = c.salvar ? tela.edSalvarArq : tela.edImprimirArq;
+            campo->setText(c.arquivo);
+            botao->click();
+            EXPECT_EQ(caixas.textos(), c.mensagens);
+            EXPECT_EQ(tela.isVisible(), !c.fecha);
+            EXPECT_EQ(campo->text(), c.campoDepois);
+            if (c.fecha) {
+                EXPECT_EQ(ArquivoImpressao.get(), c.arquivo);
+                continue;
+            }
+            EXPECT_TRUE(EscolhaImpressao.get().isEmpty());
+            if (!c.campoDepois.isEmpty()) {
+                // The name as the check left it: the next press goes without asking again.
+                botao->click();
+                EXPECT_FALSE(tela.isVisible());
+                EXPECT_EQ(ArquivoImpressao.get(), c.campoDepois);
+                EXPECT_EQ(caixas.textos(), c.mensagens);
+            } else {
+                tela.close();
+            }
+        }
+    }
+    // Untouched unless the user agreed.
+    QFile f(existente);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("conteúdo antigo"));
+}
+
+// A name checked as the field is left is not asked about again.
+TEST(TelaImp, NomeConferidoAoSairDoCampoNaoPerguntaDeNovo) {
+    QTemporaryDir dir;
+    const QString existente = dir.filePath(QStringLiteral("salvo.txt"));
+    {
+        QFile f(existente);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    GravadorMensagens caixas;
+    caixas.respostas = {true};
+    TTelaImp tela;
+    mostra(tela);
+    tela.BtArqPag->click();
+    tela.cbSalvarArq->click();
+    tela.edSalvarArq->setText(existente);
+    QApplication::setActiveWindow(&tela);
+    tela.edSalvarArq->setFocus();
+    QTest::keyClick(tela.edSalvarArq, Qt::Key_Tab);  // leaves the field: checked, replacing agreed
+    EXPECT_NE(QApplication::focusWidget(), tela.edSalvarArq);
+    tela.BtImprimir->click();
+    EXPECT_EQ(caixas.textos(), QStringList{QStringLiteral("Arquivo já existente. Deseja substituí-lo ?")});
+    EXPECT_FALSE(tela.isVisible());
+    EXPECT_EQ(ArquivoImpressao.get(), existente);
+}
+
+// A showing that ends without an answer (the program is ending: every event
+// loop stops) cancels the report.
+TEST(TelaImp, SemRespostaAoEncerrarOProgramaCancela) {
+    TTelaImp tela;
+    QCoreApplication::exit(0);  // as the ending by a signal does
+    EXPECT_EQ(tela.exec(), int(QDialog::Rejected));
+    EXPECT_EQ(EscolhaImpressao.get(), QStringLiteral("C"));
+    EXPECT_FALSE(tela.isVisible());
+    EXPECT_FALSE(tela.Mostrando());
+    // Back to a running application for the next tests.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST(TelaImp, RelatorioSemConfiguracaoAvisaUmaVez) {

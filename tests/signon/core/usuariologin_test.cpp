@@ -53,3 +53,18 @@ TEST(UsuarioLogin, LeALinhaEAsColunasOpcionais) {
     EXPECT_TRUE(LoginMestre(QStringLiteral("MESTRE")));
     EXPECT_FALSE(LoginMestre(QStringLiteral("admin")));
 }
+
+TEST(UsuarioLogin, TempoOciosoEmMilissegundosNaoDaAVolta) {
+    struct Caso {
+        int minutos;
+        quint32 ms;
+    } casos[] = {
+        {0, 0u},
+        {-5, 0u},
+        {1, 60000u},
+        {71582, 4294920000u},                   // the last whole minute a quint32 holds
+        {71583, 4294967295u},                   // one more: the most, not 13 seconds
+        {2147483647, 4294967295u},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TempoOciosoMs(c.minutos), c.ms) << c.minutos;
+}

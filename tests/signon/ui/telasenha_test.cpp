@@ -647,3 +647,79 @@ TEST_F(TelaSenhaTest, ServicosDoLoginNaOrdem) {
                                      "aviso", "registros"}));
     EXPECT_TRUE(UrlDataAnalytics.get().isEmpty());  // read by the service given
 }
+
+namespace {
+
+QString logsDoPrograma() {
+    TLogArquivo::aguardaGravacao();
+    QString r;
+    for (const QString& arquivo : QDir(TLogArquivo::pastaLog()).entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile f(TLogArquivo::pastaLog() + arquivo);
+        if (f.open(QIODevice::ReadOnly)) r += QString::fromLatin1(f.readAll());
+    }
+    return r;
+}
+
+}  // namespace
+
+// A user switch whose rights cannot be read leaves none of the previous
+// user's items on, and no level of his in the session.
+TEST_F(TelaSenhaTest, FalhaAoLerOsDireitosNaTrocaNaoDeixaOMenuAnterior) {
+    ASSERT_TRUE(entra(QStringLiteral("CAIO"), QStringLiteral("S3NHA")));  // the marker: every item
+    EXPECT_EQ(principal->habilitados(), (QStringList{"Sintegra", "DadosZ", "cadusu", "ChatWeb", "INFVER", "Sair1"}));
+    EXPECT_EQ(getNivelForm(QStringLiteral("CADUSUARIOS")), QStringLiteral("3"));
+    banco.executa(QStringLiteral("DROP TABLE ACESSOMODULO"));  // EDU's rights cannot be read
+    mensagens.registros.clear();
+    entra(QStringLiteral("EDU"), QStringLiteral("S3NHA"));
+    ASSERT_FALSE(mensagens.registros.empty());
+    EXPECT_TRUE(principal->habilitados().isEmpty()) << principal->habilitados().join(QLatin1Char(',')).toStdString();
+    EXPECT_NE(getNivelForm(QStringLiteral("CADUSUARIOS")), QStringLiteral("3"));
+    EXPECT_NE(getNivelForm(QStringLiteral("FGERASINTEGRA")), QStringLiteral("3"));
+    EXPECT_TRUE(TabelaAcessos::linhas().empty());
+    EXPECT_TRUE(TSessao::getInstancia().getNiveisAcesso().busca(QStringLiteral("CadUsuarios")).Nivel <= 0);
+}
+
+// Every refusal goes to the log, with the user and never the password, and
+// is answered in Portuguese: a user too long for the field is no user.
+TEST_F(TelaSenhaTest, RecusasNoLogEEmPortugues) {
+    struct Caso {
+        const char* nome;
+        QString usuario;
+        const char* senha;
+        const char* filial;
+        QString resposta;
+        QString noLog;
+    };
+    const QString longo(10000, QLatin1Char('X'));
+    const Caso casos[] = {
+        {"usuário em branco", QString(), "S3NHA", "01", QStringLiteral("O usuário não pode ficar em branco!"),
+         QStringLiteral("Login recusado: O usuário não pode ficar em branco!")},
+        {"usuário errado", QStringLiteral("ZECA"), "S3NHA", "01", QStringLiteral("Usuário inválido."),
+         QStringLiteral("Login recusado (usuário ZECA): Usuário inválido.")},
+        {"senha errada", QStringLiteral("ANA"), "ERRAD4", "01", QStringLiteral("Senha inválida!"),
+         QStringLiteral("Login recusado (usuário ANA): Senha inválida!")},
+        {"filial que não existe", QStringLiteral("ANA"), "S3NHA", "09", QStringLiteral("Código de filial inválido."),
+         QStringLiteral("Login recusado (usuário ANA): Código de filial inválido.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.registros.clear();
+        EXPECT_FALSE(entra(c.usuario, QString::fromLatin1(c.senha), QString::fromLatin1(c.filial)));
+        EXPECT_EQ(mensagens.textos().value(0), c.resposta);
+        EXPECT_TRUE(logsDoPrograma().contains(c.noLog)) << c.noLog.toStdString();
+        tela().hide();
+    }
+
+    // The hand-over of a user of 10,000 characters: refused, in Portuguese,
+    // without asking the database.
+    delete t.data();
+    mensagens.registros.clear();
+    tela();
+    QTimer::singleShot(0, [&] { tela().BtCancelarClick(); });
+    EXPECT_FALSE(tela().PLoginAutomatico(longo, QStringLiteral("S3NHA"), hoje(), QStringLiteral("01")));
+    EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("Usuário inválido!")});
+    const QString logs = logsDoPrograma();
+    EXPECT_TRUE(logs.contains(QStringLiteral("Login recusado (usuário XXXXXXXXXX): Usuário inválido!")));
+    EXPECT_FALSE(logs.contains(QString(11, QLatin1Char('X'))));
+    for (const QString& segredo : {QStringLiteral("S3NHA"), QStringLiteral("ERRAD4")}) EXPECT_FALSE(logs.contains(segredo));
+}

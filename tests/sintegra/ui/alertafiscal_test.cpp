@@ -252,19 +252,44 @@ TEST_F(AlertaFiscal, SemConfiguracaoNadaAcontece) {
     }
 }
 
-TEST_F(AlertaFiscal, FalhaDoSmtpAvisaSemMostrarASenhaERegistraSemEmail) {
+// A mail that fails leaves the month unrecorded: the next generation of the
+// month offers it again, and a mail that goes records it.
+TEST_F(AlertaFiscal, FalhaDoSmtpAvisaSemMostrarASenhaENaoRegistraOMes) {
+    {
+        ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
+        servidor.esperaLogin(QStringLiteral("outro"), QStringLiteral("outra"));
+        porta(servidor.porta());
+        GravadorMensagens caixas;
+        registra();
+        ASSERT_EQ(caixas.registros.size(), 2u);
+        EXPECT_EQ(caixas.registros[0].texto, kPergunta);
+        EXPECT_EQ(caixas.registros[1].tipo, TipoMensagem::Alerta);
+        EXPECT_TRUE(caixas.registros[1].texto.startsWith("Não foi possível enviar o e-mail ao destinatário."))
+            << caixas.registros[1].texto.toStdString();
+        EXPECT_FALSE(caixas.registros[1].texto.contains(kSenha));
+        EXPECT_EQ(logs(), "0");
+    }
     ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
-    servidor.esperaLogin(QStringLiteral("outro"), QStringLiteral("outra"));
     porta(servidor.porta());
     GravadorMensagens caixas;
     registra();
-    ASSERT_EQ(caixas.registros.size(), 2u);
-    EXPECT_EQ(caixas.registros[0].texto, kPergunta);
-    EXPECT_EQ(caixas.registros[1].tipo, TipoMensagem::Alerta);
-    EXPECT_TRUE(caixas.registros[1].texto.startsWith("Não foi possível enviar o e-mail ao destinatário."))
-        << caixas.registros[1].texto.toStdString();
-    EXPECT_FALSE(caixas.registros[1].texto.contains(kSenha));
-    EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "0");
+    EXPECT_EQ(caixas.textos(), (QStringList{kPergunta, kSucesso}));
+    EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "1");
+}
+
+// The program ending by a signal leaves the e-mail question unanswered: the
+// month is not recorded as declined.
+TEST_F(AlertaFiscal, PerguntaSemRespostaAoEncerrarNaoRegistra) {
+    ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
+    porta(servidor.porta());
+    GravadorMensagens caixas;
+    caixas.respostas = {false};
+    EncerramentoPedido.set(true);
+    const auto volta = qScopeGuard([] { EncerramentoPedido.set(false); });
+    registra();
+    EXPECT_EQ(caixas.textos(), QStringList{kPergunta});
+    EXPECT_EQ(logs(), "0");
+    EXPECT_TRUE(servidor.mensagens().empty());
 }
 
 TEST_F(AlertaFiscal, GuardaAEscolhaDeTlsDaConfiguracao) {
@@ -294,11 +319,11 @@ TEST_F(AlertaFiscal, ClienteDeEmailContaComoEnviadoSoQuandoRecebe) {
         EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '01/2024'"), "1");
     }
     {
-        XdgEmailFalso xdg(3);   // the mail client refuses the message
+        XdgEmailFalso xdg(3);   // the mail client refuses the message: the month waits for another try
         GravadorMensagens caixas;
         registra("02/2024");
         EXPECT_EQ(caixas.textos(), (QStringList{kPergunta, QStringLiteral("Email não foi enviado!")}));
-        EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "0");
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "0");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "data/conexoesmenu.h"
 #include "print/ambienteimpressao.h"
 #include "print/ui/respostasimpressao.h"
+#include "sintegra/core/geradorsintegra.h"
 #include "sintegra/ui/fgerasintegra.h"
 #include "sintegra/ui/impressoessintegra.h"
 #include "support/bancoteste.h"
@@ -105,6 +106,63 @@ TEST(SintegraJanela, GeraArquivoLembraOpcoesEFecha) {
     TFGeraSintegra outra(banco.db(), banco.db(), QStringLiteral("01"));
     EXPECT_FALSE(outra.caixa("ckECF")->isChecked());
     EXPECT_EQ(outra.grupo("RGFinalidade")->checkedId(), 1);
+}
+
+// A file that cannot be created stops before the gathering: the window stays
+// open with the period, contact and phone typed; after another folder is
+// chosen the same fields generate the file.
+TEST(SintegraJanela, ArquivoQueNaoPodeSerCriadoMantemAJanelaAberta) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    QTemporaryDir saida;
+    QString nome = saida.filePath("nao/existe/Lerme.TXT");
+
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    int fechamentos = 0;
+    w.setEscolheArquivo([&] { return nome; });
+    w.setFechamento([&] { ++fechamentos; });
+    preenche(w);
+    w.caixa("ckECF")->setChecked(false);
+    const QStringList digitados = {w.DataIni->text(), w.DataFim->text(), w.Contato->text(), w.Telefone->text()};
+    w.BtGerarClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fechamentos, 0);
+    ASSERT_EQ(caixas.textos().size(), 1);
+    EXPECT_TRUE(caixas.textos()[0].startsWith(TGeradorSintegra::MensagemErroCriacao())) << caixas.textos()[0].toStdString();
+    EXPECT_EQ(QStringList({w.DataIni->text(), w.DataFim->text(), w.Contato->text(), w.Telefone->text()}), digitados);
+    EXPECT_TRUE(w.BtGerar->isEnabled());
+    EXPECT_FALSE(QFile::exists(nome));
+
+    caixas.registros.clear();
+    nome = saida.filePath("Lerme.TXT");
+    w.BtGerarClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caixas.textos(), QStringList{"O arquivo foi criado no seguinte diretório: " + nome});
+    EXPECT_EQ(fechamentos, 1);
+}
+
+// The program ending (a signal) stops a generation at its next progress:
+// no file is left that could pass for the new one.
+TEST(SintegraJanela, EncerramentoDoProgramaInterrompeAGeracaoSemArquivo) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    QTemporaryDir saida;
+    const QString nome = saida.filePath("Lerme.TXT");
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    w.setEscolheArquivo([&] { return nome; });
+    w.setFechamento([] {});
+    preenche(w);
+    w.caixa("ckECF")->setChecked(false);
+    EncerramentoPedido.set(true);
+    const auto volta = qScopeGuard([] { EncerramentoPedido.set(false); });
+    w.BtGerarClick();
+    EXPECT_FALSE(QFile::exists(nome));
+    ASSERT_EQ(caixas.textos().size(), 1);
+    EXPECT_TRUE(caixas.textos()[0].endsWith("O programa está sendo encerrado.")) << caixas.textos()[0].toStdString();
 }
 
 TEST(SintegraJanela, ChecagensAntesDoArquivo) {

@@ -288,6 +288,26 @@ TEST_F(VersaoInicialTest, SoArquivoComumEProgramaDesteSistemaSaoInstalados) {
     esperaIntocado();
 }
 
+// A candidate that is not a program is refused before anything is copied
+// or read through, however large it is.
+TEST_F(VersaoInicialTest, CandidatoQueNaoEProgramaRecusadoAntesDaCopia) {
+    gravaArquivo(candidato, "isto não é um programa deste sistema", dataAtual.addSecs(60));
+    {
+        QFile f(candidato);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(qint64(64) << 20));  // sparse: nothing on the disk
+        ASSERT_TRUE(f.setFileTime(dataAtual.addSecs(60), QFileDevice::FileModificationTime));
+    }
+    bool copiou = false;
+    TAtualizacaoInicial::Ganchos ganchos;
+    ganchos.aposCopia = [&] { copiou = true; };
+    EXPECT_FALSE(executa(ganchos));
+    EXPECT_FALSE(copiou);
+    ASSERT_EQ(avisos.registros.size(), 1u);
+    EXPECT_TRUE(avisos.registros[0].texto.contains(QStringLiteral("não é um programa para este sistema")));
+    esperaIntocado();
+}
+
 TEST_F(VersaoInicialTest, PastaDoProgramaSemGravacaoDeixaOProgramaIntocado) {
     gravaPrograma(candidato, "nova", dataAtual.addSecs(60));
     PastaSomenteLeitura somenteLeitura(programa);

@@ -67,9 +67,12 @@ protected:
                           .arg(QString::fromUtf8(login), QString::fromUtf8(sistema), QString::fromUtf8(opcao), QString::fromUtf8(nivel)));
     }
 
+    // A save as the window makes it: an alteration starts from the stored row.
     TGravacaoUsuario gravacao(QChar modo, const char* login, int tipo) {
         TGravacaoUsuario g;
         g.Modo = modo;
+        if (modo == QLatin1Char('A'))
+            if (const auto u = LeUsuarioCadastro(db, QString::fromUtf8(login))) g.Usuario = *u;
         g.Usuario.Usuario = QString::fromUtf8(login);
         g.Usuario.Senha = modo == QLatin1Char('I') ? QStringLiteral("ABC") : QString();
         g.TipoAcesso = tipo;

@@ -232,6 +232,41 @@ TEST_F(CadUsuariosJanela, InclusaoPeloTecladoGravaPeloOk) {
     EXPECT_EQ(j->ModoOperacao, QString());
 }
 
+// An operator with level 2 on the window, not ADMIN or MESTRE, touches
+// neither of them: typed in Inclusão or Alteração, or shown and altered.
+TEST_F(CadUsuariosJanela, NivelDoisNaoIncluiNemAlteraMestre) {
+    banco.executa(P("INSERT INTO CADUSUA (USUARIO, SENHA, ATIVO) VALUES ('MESTRE', '1', 'S')"));
+    const QString recusa = P("Somente os usuários ADMIN e MESTRE podem incluir, alterar ou excluir os usuários ADMIN e MESTRE.");
+    SessaoTeste sessao(P("ANA"));
+    TabelaAcessos::adiciona(P("CadUsuarios"), P("2"));
+    struct Caso {
+        void (TCadUsuarios::*inicia)();
+        const char* login;
+    } casos[] = {{&TCadUsuarios::BtIncClick, "mestre"}, {&TCadUsuarios::BtIncClick, "ADMIN"},
+                 {&TCadUsuarios::BtAltClick, "MESTRE"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.login);
+        abre();
+        mensagens.registros.clear();
+        (j.get()->*c.inicia)();
+        digita("Usuario", P(c.login));
+        EXPECT_EQ(mensagens.textos().value(0), recusa);
+        EXPECT_TRUE(campo("Usuario")->text().isEmpty());
+        EXPECT_TRUE(campo("Usuario")->isEnabled());  // still asking for a login
+        j.reset();
+    }
+    // Shown by the search, then Alteração.
+    abre();
+    mensagens.registros.clear();
+    pesquisado = P("MESTRE");
+    j->BtPesqClick();
+    ASSERT_TRUE(j->UsuarioSelecionado);
+    j->BtAltClick();
+    EXPECT_EQ(mensagens.textos(), QStringList{recusa});
+    EXPECT_NE(j->ModoOperacao, P("A"));
+    EXPECT_EQ(valor(P("SELECT SENHA FROM CADUSUA WHERE USUARIO = 'MESTRE'")), P("1"));
+}
+
 TEST_F(CadUsuariosJanela, ConsultasDeCodigo) {
     banco.executa(P("INSERT INTO PARAFAT (UTILIZACONTROLEENTREGA) VALUES ('S')"));
     struct Caso {
