@@ -58,7 +58,7 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
         "COALESCE(I.DESCVLR, 0) AS DESCVLR, COALESCE(I.VLRBASEICMS, 0) AS VLRBASEICMS, "
         "COALESCE(I.BASESTVALOR, 0) AS BASESTVALOR, COALESCE(I.ALIQINTERNAST, 0) AS ALIQINTERNAST, "
         "COALESCE(I.ALIQICM, 0) AS ALIQICM, COALESCE(I.VLRICMS, 0) AS VLRICMS, COALESCE(I.ALIQIPI, 0) AS ALIQIPI, "
-        "COALESCE(I.VALORSUBSTRIB, 0) AS VALORSUBSTRIB, C.MODELO, C.SERIE, C.DT_ENTRADA, "
+        "COALESCE(I.VALORSUBSTRIB, 0) AS VALORSUBSTRIB, C.MODELO, C.SERIE, C.DT_ENTRADA, C.NUMERONFORIGINAL, "
         "F.CGCCPF, F.ESTADO, F.NOME "
         "FROM NFENTRI I "
         "INNER JOIN NFENTRC C ON C.CODEMPRESA = I.CODEMPRESA AND C.NUMERONF = I.NUMERONF "
@@ -123,7 +123,10 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
             .BaseicmsSt = numero("BASESTVALOR"),
             .AliqIcmsSt = numero("ALIQINTERNAST"),
             .AliqIcmsOp = aliquotaIcms,
-            .Valoripi = quantidade * preco * numero("ALIQIPI") / 100};
+            .Valoripi = quantidade * preco * numero("ALIQIPI") / 100,
+            .NUMNFORIGINAL = NumeroNotaOriginal(
+                textoCampo("NUMERONFORIGINAL"),
+                QStringLiteral("Nota de entrada %1 do fornecedor %2").arg(Apara(numeroNf), Apara(codFornec)))};
         const double substituicao = numero("VALORSUBSTRIB");
         qEntrada.finish();
 
