@@ -36,6 +36,8 @@ const QStringList kModelosSemFechamento = {"08", "8B", "10", "11", "26", "57", "
 // Models that, without items, take the header route.
 const QStringList kModelosPeloCabecalho = {"01", "02", "03", "04", "06", "08", "8B", "10",
                                            "11", "21", "22", "26", "29", "55", "57"};
+// Models whose items register 54 lists.
+const QStringList kModelosComItens54 = {"01", "1A", "04", "55"};
 // Asset purchases (characters 2 to 4 of the CFOP).
 const QStringList kCfopsAtivo = {"551", "552", "553", "554", "555", "556", "557"};
 
@@ -568,23 +570,26 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
     }
     if (c.Encargos > 0 && minas)
         m_dm.GravaDespesasCfop(nota.CNPJ, nota.Modelo, nota.Serie, nota.Numero, nota.Origem, nota.NumeroOriginal);
-    if (c.FreteNF > 0 && nota.Itens.empty()) {
+    if (nota.Itens.empty()) {
         // An invoice without items that went by its items has no register
-        // 50 line for its freight line to belong to.
+        // 50 line for its lines to belong to.
         if (!nota.PeloCabecalho) return;
         // One taken by its totals: the value of its goods (besides its IPI,
         // the substitution tax of its register 53 line and the freight of
-        // item 991) as item 997, so that its register 54 lines add up to its
-        // register 50 total and hold its base.
+        // item 991; its other charges, which have no lines of their own
+        // without items, included) as item 997, so that the document has
+        // its register 54 lines, they add up to its register 50 total and
+        // hold its base.
         const double ipi = nota.TotalCabecalho > 0 ? nota.IpiCabecalho : 0;
-        m_dm.AdicionaRegistro54(
-            TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie, .numnf = nota.Numero,
-                        .cfop = nota.CFOP, .cst = cst, .Item = 997, .quantidade = 1,
-                        .valortotal = std::max(0.0, nota.TotalCabecalho - ipi - nota.ValorSTCabecalho - c.FreteNF),
-                        .basecalc = nota.BaseCabecalho, .basesubst = nota.BaseSTCabecalho, .valoripi = ipi,
-                        .aliqicms = nota.BaseCabecalho > 0 ? nota.Aliquota : 0,
-                        .NUMNFORIGINAL = nota.NumeroOriginal},
-            nota.Origem);
+        const double bens = std::max(0.0, nota.TotalCabecalho - ipi - nota.ValorSTCabecalho - c.FreteNF);
+        if (kModelosComItens54.contains(nota.Modelo) && (bens > 0 || ipi > 0 || nota.BaseCabecalho > 0))
+            m_dm.AdicionaRegistro54(
+                TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie, .numnf = nota.Numero,
+                            .cfop = nota.CFOP, .cst = cst, .Item = 997, .quantidade = 1, .valortotal = bens,
+                            .basecalc = nota.BaseCabecalho, .basesubst = nota.BaseSTCabecalho, .valoripi = ipi,
+                            .aliqicms = nota.BaseCabecalho > 0 ? nota.Aliquota : 0,
+                            .NUMNFORIGINAL = nota.NumeroOriginal},
+                nota.Origem);
     }
     if (c.FreteNF > 0)
         m_dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,

@@ -181,7 +181,13 @@ TEST(SintegraNotasEntrada, PeloTotalDaNota) {
     EXPECT_EQ(r50(dm, 9), QStringList{"09/02 1102 0.00 55 | 10.00 0.00 0.00 10.00 0.00"});
     for (qint64 fora : {90, 91, 92, 93, 94}) EXPECT_TRUE(r50(dm, fora).isEmpty()) << fora;
     EXPECT_EQ(dm.Tipo50.Quantidade(), 4);
-    EXPECT_TRUE(dm.Tipo54.Vazia());
+    // Without items, their goods as item 997, so that the document has its
+    // register 54 lines; the materials invoice's withheld ICMS stays in its
+    // register 53 line, the return worth only its IPI has nothing to list.
+    EXPECT_EQ(r54(dm, 345678), QStringList{"997  2102 [] 12.00 | 1.00 1000.00 0.00 1000.00 0.00 0.00"});
+    EXPECT_EQ(r54(dm, 9), QStringList{"997  1102 [] 0.00 | 1.00 10.00 0.00 0.00 0.00 0.00"});
+    EXPECT_EQ(r54(dm, 77), QStringList{"997  1202 [] 0.00 | 1.00 42.80 0.00 0.00 40.00 0.00"});
+    EXPECT_EQ(dm.Tipo54.Quantidade(), 3);
 
     const TRegistro50& nota = *dm.Tipo50.begin();
     EXPECT_EQ(nota.CGC, "22222222000122");
@@ -339,7 +345,7 @@ TEST(SintegraNotasEntrada, NumeroDoFornecedorSoNasNotasRecebidas) {
     for (const QString& l : a.doTipo("54")) r << "54 " + l.mid(21, 6) + " " + l.mid(34, 3);
     EXPECT_EQ(r, (QStringList{"50 098765T", "50 234567T", "50 004004T", "50 004001P", "51 098765",
                               "54 004001 997", "54 098765 001", "54 098765 991", "54 234567 991",
-                              "54 234567 997"}));
+                              "54 234567 997", "54 004004 997"}));
     EXPECT_TRUE(a.divergencias.isEmpty()) << a.divergencias.join('\n').toStdString();
 }
 
@@ -508,7 +514,8 @@ TEST(SintegraNotasEntrada, MateriaisLivrosECodigosDeTributacao) {
     EXPECT_EQ(r50(dm, 3001), (QStringList{"15/02 1556 18.00 55 | 50.00 50.00 9.00 0.00 0.00",
                                           "16/02 1102 0.00 55 | 7.00 0.00 0.00 7.00 0.00"}));
     EXPECT_TRUE(r53(dm, 3001).isEmpty());
-    EXPECT_EQ(r54(dm, 3001), QStringList{"1 M000123 1556 [000] 18.00 | 2.00 50.00 0.00 50.00 0.00 0.00"});
+    EXPECT_EQ(r54(dm, 3001), (QStringList{"1 M000123 1556 [000] 18.00 | 2.00 50.00 0.00 50.00 0.00 0.00",
+                                          "997  1102 [] 0.00 | 1.00 7.00 0.00 0.00 0.00 0.00"}));
     EXPECT_EQ(dm.Tipo75.Localiza(std::make_tuple(QStringLiteral("M000123")))->Descricao, "Caixa");
 
     EXPECT_EQ(r50(dm, 1010), QStringList{"10/02 1102 0.00 55 | 200.00 0.00 0.00 0.00 200.00"});
