@@ -4,7 +4,8 @@
 //
 // The bar code is the product's Referencia, or its RefFabricante with "Utilizar
 // ref. fabr. p/ código de barras"; the version is the length of the code
-// written, whichever of the two it is.
+// written, whichever of the two it is. Every product the file names has its
+// register 75 line, these too.
 
 #include "sintegra/core/dmsintegra.h"
 
@@ -62,6 +63,7 @@ void TDMSintegra::VerificaCodigoBarras() {
         l.CodigoBarras = Apara(UsaRefFabricanteCodBarra ? p.refFabricante : p.referencia);
         l.Versao = static_cast<int>(l.CodigoBarras.size());
         Tipo88EAN.Adiciona(std::move(l));
+        AdicionaRegistro75(p.codProd, QStringLiteral("Produto"));
     };
     for (const ProdutoEAN& p : movimentados) {
         codigos.insert(p.codProd);

@@ -559,7 +559,9 @@ void TDMSintegra::GeraNotasSaida() {
 
         const bool temItens = NotaSaidaTemItens(n.NumNf, n.Serie);
         n.IcmsDesonerado = TotalIcmsDesonerado(n.texto("CODEMPRESA"), n.NumNf, n.Serie);
-        if (cancelado == QLatin1String("S"))
+        // A denied NF-e, as a cancelled invoice, moved nothing: its line
+        // carries no values and it lists no items.
+        if (cancelado == QLatin1String("S") || n.Situacao == QLatin1String("2"))
             notaCancelada(*this, n);
         else if (!temItens)
             notaSemItens(*this, n);

@@ -152,6 +152,10 @@ TEST(SintegraRegistros88Reunidos, CodigoDeBarrasDosProdutosMovimentadosEEmEstoqu
     ASSERT_TRUE(m->GeraRegistros(o));
     EXPECT_EQ(linhas(), (QStringList{"P1 13 7891000100103 Pastilha de freio JG", "P2 8 78912345 Filtro de óleo UN"}));
     EXPECT_TRUE(m->Tipo88EAN.begin()->CNPJ.isEmpty());
+    // Each has its register 75 line, the product only in stock too.
+    QStringList produtos75;
+    for (const TRegistro75& l : m->Tipo75) produtos75 << l.CodProd;
+    EXPECT_EQ(produtos75, (QStringList{"P1", "P2"}));
 
     // With the manufacturer's reference as the bar code, the version is its
     // length (the code the line carries).

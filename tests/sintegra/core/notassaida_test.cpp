@@ -115,7 +115,7 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
         nota("000108", {{"TOTALNF", "110"}, {"TOTALIPI", "10"}}) +
         // CFOP 5206: no item 997.
         nota("000109", {{"NOP", "'5206'"}}) +
-        // Denied (not cancelled): situation 2.
+        // Denied (not cancelled): situation 2, nothing moved.
         nota("000110") +
         "INSERT INTO COMPLNFE (CODEMPRESA, NUMNF, SERIE, STATUS, STATUSPROC) VALUES ('01', '000110', '01', 'A', '302');" +
         // Substitution tax of the header: register 53.
@@ -185,7 +185,12 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
 
     EXPECT_EQ(daNota(m->Tipo50, 109).size(), 1u);
     EXPECT_TRUE(daNota(m->Tipo54, 109).empty());
-    EXPECT_EQ(daNota(m->Tipo50, 110).at(0).situacao, "2");
+    // Denied: situation 2, and like a cancelled one no values and no items.
+    const auto c110 = daNota(m->Tipo50, 110);
+    ASSERT_EQ(c110.size(), 1u);
+    EXPECT_EQ(c110[0].situacao, "2");
+    EXPECT_DOUBLE_EQ(c110[0].vlrtotal + c110[0].basecalc + c110[0].vlricms + c110[0].isenta + c110[0].outras, 0);
+    EXPECT_TRUE(daNota(m->Tipo54, 110).empty());
 
     const auto st = daNota(m->Tipo53, 111);
     ASSERT_EQ(st.size(), 1u);
