@@ -449,6 +449,8 @@ private:
                           int itens, bool cancelada, const QString& cfopFixo = QString(), Campos extras = {}) {
         std::vector<ItemNota> lista;
         qint64 total = 0, base = 0, icms = 0, ipi = 0;
+        // Documents to the consumer (series D, NFC-e) carry no IPI.
+        const bool consumidor = modelo == QLatin1String("02") || modelo == QLatin1String("65");
         for (int i = 0; i < itens; ++i) {
             const Produto& p = produtoDeMercadoria();
             ItemNota it{&p, static_cast<double>(a.entre(1, 12)), 0, 0, 0, 0, QString(), p.cst, 0.0};
@@ -459,7 +461,7 @@ private:
             it.aliquota = aliquota;
             it.base = aliquota > 0 ? it.total : 0;
             it.icms = percentual(it.base, aliquota);
-            it.ipi = percentual(it.total, p.aliquotaIPI);
+            it.ipi = consumidor ? 0 : percentual(it.total, p.aliquotaIPI);
             total += it.total + it.ipi;
             base += it.base;
             icms += it.icms;
@@ -484,7 +486,7 @@ private:
                                  {"PRECOUNIT", reais(it.p->preco)}, {"TOTALRATEADO", reais(it.total)},
                                  {"ALIQICM", it.aliquota},
                                  {"BASEICM", 100.0}, {"VLRBASEICMS", reais(it.base)}, {"VLRICMS", reais(it.icms)},
-                                 {"ALIQIPI", it.p->aliquotaIPI}, {"VALORIPI", reais(it.ipi)}});
+                                 {"ALIQIPI", consumidor ? 0.0 : it.p->aliquotaIPI}, {"VALORIPI", reais(it.ipi)}});
         }
         return total;
     }
