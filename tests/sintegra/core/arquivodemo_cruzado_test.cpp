@@ -230,9 +230,14 @@ TEST(SintegraCruzado, CadaRegraApontaODefeitoDoSeuArquivo) {
 }
 
 // The four generations of the README and the first one at size 500, each
-// file read across its records. Disabled until the generation mends the
-// faults it still finds; run with --gtest_also_run_disabled_tests.
-TEST(SintegraDemoCruzado, DISABLED_OsArquivosDaDemonstracaoConferemEntreRegistros) {
+// file read across its records, and the end-to-end company's file.
+TEST(SintegraDemoCruzado, OsArquivosDaDemonstracaoConferemEntreRegistros) {
+    {
+        QFile esperado(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/esperado.txt"));
+        ASSERT_TRUE(esperado.open(QIODevice::ReadOnly));
+        const std::vector<ViolacaoSintegra> vs = ConfereRegistrosSintegra(esperado.readAll());
+        EXPECT_TRUE(vs.empty()) << "esperado.txt:\n" << ResumoViolacoes(vs).toStdString();
+    }
     QTemporaryDir pasta;
     struct Mes {
         int tamanho;
