@@ -5,16 +5,26 @@
 //                 [--repeticoes N] [--grava-digest]
 //
 // For the month of gerademo at size N (and at N/4, to see how the cost
-// grows), in an embedded database kept in DIR between runs:
-//   - the yardstick: this process reads once every row of the period and
-//     branch that the file is built from (each source table, fetched and
-//     discarded) and times it;
-//   - the generation: build/gerasintegra writes the whole file, timed from
-//     start to exit, with its peak memory (max RSS) from the system;
-//   - the file's SHA-256 against bench/digests.txt, so that a change made
-//     for speed cannot change a byte of the file (--grava-digest records it).
+// grows), in an embedded database kept in DIR between runs, three programs
+// are run, one after the other, as many times as asked:
+//   - the floor: a child process reads once every row of the period and
+//     branch that the file is built from, one plain statement per source
+//     table, through Firebird's own API (firebird::TLeitor), fetching each
+//     row and discarding it;
+//   - the Qt yardstick: the same reads through Qt SQL (QSqlQuery, every
+//     value read), as the rest of the program reads;
+//   - the generation: build/gerasintegra writes the whole file.
+// Each is measured from outside: wall time, CPU time (user + system, from
+// the child's resource usage) and peak memory (max RSS); the times kept are
+// the least of the repetitions. The file's SHA-256 is compared with
+// bench/digests.txt, so that a change made for speed cannot change a byte
+// of the file (--grava-digest records it).
+//
+//   benchsintegra --le-piso BANCO / --le-qt BANCO
+// are the two readers, run by the benchmark itself as child processes.
 
 #include "data/firebird.h"
+#include "data/leitorfirebird.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -47,13 +57,16 @@ QByteArray le(const QString& nome) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs a program to its end; returns its exit status, wall time and peak
-// memory (KiB).
+// Runs a program to its end; returns its exit status, wall time, CPU time
+// (user + system) and peak memory (KiB).
 struct Processo {
     int status = -1;
     qint64 ms = 0;
+    qint64 cpuMs = 0;
     long maxRssKiB = 0;
 };
+
+qint64 msDe(const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; }
 
 Processo roda(const QString& programa, const QStringList& argumentos, const QString& saidaPadrao) {
     std::vector<QByteArray> textos;
@@ -80,6 +93,7 @@ Processo roda(const QString& programa, const QStringList& argumentos, const QStr
     r.ms = relogio.elapsed();
     posix_spawn_file_actions_destroy(&acoes);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.cpuMs = msDe(uso.ru_utime) + msDe(uso.ru_stime);
     r.maxRssKiB = uso.ru_maxrss;
     return r;
 }
@@ -133,31 +147,71 @@ const std::vector<std::pair<const char*, const char*>>& fontes() {
     return f;
 }
 
-struct Leitura {
-    qint64 ms = 0;
-    qint64 linhas = 0;
+// The statement of a source with the branch and period bound, for both
+// readers: ":E", ":I" and ":F" in the text.
+struct Fonte {
+    QString sql;                 // with '?' in place of the names
+    std::vector<char> nomes;     // 'E', 'I' or 'F' per placeholder, in order
 };
 
-// Reads every source row once, in this process, on a connection of its own.
-Leitura regua(const QString& banco) {
-    Leitura r;
+Fonte fonte(const char* texto) {
+    Fonte f;
+    const QString t = QString::fromLatin1(texto);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char(':') && i + 1 < t.size() &&
+            (t[i + 1] == QLatin1Char('E') || t[i + 1] == QLatin1Char('I') || t[i + 1] == QLatin1Char('F'))) {
+            f.nomes.push_back(t[i + 1].toLatin1());
+            f.sql += QLatin1Char('?');
+            ++i;
+        } else {
+            f.sql += t[i];
+        }
+    }
+    return f;
+}
+
+// The floor: every source row through Firebird's own API, fetched and
+// discarded. Returns the rows read.
+qint64 lePiso(const QString& banco) {
+    const QString nome = firebird::novoNomeConexao(QStringLiteral("piso"));
+    qint64 linhas = 0;
+    {
+        // The Qt connection only names the database for the reader.
+        QSqlDatabase db = firebird::configura(nome, {banco, QStringLiteral("SYSDBA"), QString()});
+        firebird::TLeitor leitor(db);
+        for (const auto& [tabela, sql] : fontes()) {
+            const Fonte f = fonte(sql);
+            firebird::TConsultaLeitor q = leitor.Prepara(f.sql);
+            for (size_t i = 0; i < f.nomes.size(); ++i) {
+                const int p = static_cast<int>(i);
+                if (f.nomes[i] == 'E') q.Liga(p, kFilial);
+                else q.Liga(p, f.nomes[i] == 'I' ? kInicio : kFim);
+            }
+            q.Executa();
+            while (q.Proxima()) ++linhas;
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return linhas;
+}
+
+// The Qt yardstick: the same rows through Qt SQL, every value read.
+qint64 leQt(const QString& banco) {
     const QString nome = firebird::novoNomeConexao(QStringLiteral("regua"));
+    qint64 linhas = 0;
     {
         QSqlDatabase db = firebird::configura(nome, {banco, QStringLiteral("SYSDBA"), QString()});
         if (!db.open()) {
             std::fprintf(stderr, "Não foi possível abrir o banco: %s\n", qPrintable(db.lastError().text()));
             std::exit(2);
         }
-        QElapsedTimer relogio;
-        relogio.start();
         for (const auto& [tabela, sql] : fontes()) {
+            const Fonte f = fonte(sql);
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            QString texto = QString::fromLatin1(sql);
-            q.prepare(texto);
-            if (texto.contains(QLatin1String(":E"))) q.bindValue(QStringLiteral(":E"), kFilial);
-            if (texto.contains(QLatin1String(":I"))) q.bindValue(QStringLiteral(":I"), kInicio);
-            if (texto.contains(QLatin1String(":F"))) q.bindValue(QStringLiteral(":F"), kFim);
+            q.prepare(f.sql);
+            for (char n : f.nomes)
+                q.addBindValue(n == 'E' ? QVariant(kFilial) : QVariant(n == 'I' ? kInicio : kFim));
             if (!q.exec()) {
                 std::fprintf(stderr, "%s: %s\n", tabela, qPrintable(q.lastError().text()));
                 std::exit(2);
@@ -165,20 +219,31 @@ Leitura regua(const QString& banco) {
             const int colunas = q.record().count();
             while (q.next()) {
                 for (int c = 0; c < colunas; ++c) (void)q.value(c);
-                ++r.linhas;
+                ++linhas;
             }
         }
-        r.ms = relogio.elapsed();
         db.close();
     }
     QSqlDatabase::removeDatabase(nome);
-    return r;
+    return linhas;
 }
+
+// The least wall and CPU times of the runs, and the highest peak memory.
+struct Tempos {
+    qint64 ms = -1;
+    qint64 cpuMs = -1;
+    long maxRssKiB = 0;
+    void soma(const Processo& p) {
+        if (ms < 0 || p.ms < ms) ms = p.ms;
+        if (cpuMs < 0 || p.cpuMs < cpuMs) cpuMs = p.cpuMs;
+        maxRssKiB = std::max(maxRssKiB, p.maxRssKiB);
+    }
+};
 
 struct Medida {
     int tamanho = 0;
-    Leitura leitura;
-    Processo geracao;
+    Tempos piso, regua, geracao;
+    qint64 linhasLidas = 0;
     qint64 linhasArquivo = 0;
     QByteArray digest;
 };
@@ -187,6 +252,20 @@ const QStringList kOpcoes = {"--opcao", "ckECF", "--opcao", "ckNfSaidC", "--opca
                              "--opcao", "Gera60I", "--opcao", "ConverterUnidadeNF", "--opcao", "MostraMensagens",
                              "--opcao", "GNRE", "--opcao", "ConsideraNotasInutilizadas=S", "--opcao", "GeraInventario",
                              "--opcao", "reg88EAN", "--opcao", "reg88DV", "--opcao", "reg88STETSTITNF"};
+
+QString g_programa;   // this executable, for the readers' child processes
+
+// Runs one of the readers in a child process; its output is the row count.
+Processo leitor(const char* modo, const QString& banco, const QString& pasta, qint64* linhas) {
+    const QString saida = QDir(pasta).filePath(QStringLiteral("leitura.txt"));
+    const Processo p = roda(g_programa, {QLatin1String(modo), banco}, saida);
+    if (p.status != 0) {
+        std::fprintf(stderr, "A leitura %s falhou (%d).\n", modo, p.status);
+        std::exit(2);
+    }
+    if (linhas) *linhas = le(saida).trimmed().toLongLong();
+    return p;
+}
 
 Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) {
     Medida m;
@@ -219,10 +298,11 @@ Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) 
     }
     const QString saida = QDir(pasta).filePath(QStringLiteral("sintegra-%1.txt").arg(tamanho));
     const QString divergencias = QDir(pasta).filePath(QStringLiteral("divergencias-%1.txt").arg(tamanho));
-    regua(banco);   // the first read brings the file into the system's cache
+    leitor("--le-piso", banco, pasta, nullptr);   // the first read brings the file into the system's cache
     for (int i = 0; i < repeticoes; ++i) {
-        const Leitura l = regua(banco);
-        if (i == 0 || l.ms < m.leitura.ms) m.leitura = l;
+        // Interleaved, so that a slower spell of the machine weighs on all three.
+        m.piso.soma(leitor("--le-piso", banco, pasta, &m.linhasLidas));
+        m.regua.soma(leitor("--le-qt", banco, pasta, nullptr));
         const Processo g = roda(QStringLiteral(PELVANTORI_BINARY_DIR "/gerasintegra"),
                                 QStringList{"--banco", banco, "--filial", kFilial, "--inicio", "01/02/2024", "--fim",
                                             "29/02/2024", "--saida", saida} +
@@ -232,8 +312,7 @@ Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) 
             std::fprintf(stderr, "gerasintegra falhou (%d).\n", g.status);
             std::exit(2);
         }
-        if (i == 0 || g.ms < m.geracao.ms) m.geracao.ms = g.ms;
-        m.geracao.maxRssKiB = std::max(m.geracao.maxRssKiB, g.maxRssKiB);
+        m.geracao.soma(g);
     }
     const QByteArray arquivo = le(saida);
     m.linhasArquivo = arquivo.count('\n') + (arquivo.isEmpty() ? 0 : 1);
@@ -241,19 +320,20 @@ Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) 
     return m;
 }
 
+double razao(qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; }
+
 void mostra(const Medida& m) {
-    const double razao = m.leitura.ms > 0 ? double(m.geracao.ms) / double(m.leitura.ms) : 0.0;
-    std::printf("Tamanho %d:\n", m.tamanho);
-    std::printf("  régua (leitura das linhas de origem): %lld ms, %lld linhas lidas\n",
-                static_cast<long long>(m.leitura.ms), static_cast<long long>(m.leitura.linhas));
-    std::printf("  geração: %lld ms, pico de memória %.1f MiB, %lld linhas gravadas, %.0f linhas/s\n",
-                static_cast<long long>(m.geracao.ms), m.geracao.maxRssKiB / 1024.0,
-                static_cast<long long>(m.linhasArquivo),
-                m.geracao.ms > 0 ? 1000.0 * double(m.linhasArquivo) / double(m.geracao.ms) : 0.0);
-    std::printf("  geração/régua: %.2f (meta: até 1,5)\n", razao);
+    auto linha = [](const char* nome, const Tempos& t) {
+        std::printf("  %-34s CPU %8.2f s   parede %8.2f s   pico %7.1f MiB\n", nome, t.cpuMs / 1000.0, t.ms / 1000.0,
+                    t.maxRssKiB / 1024.0);
+    };
+    std::printf("Tamanho %d (%lld linhas de origem, %lld linhas no arquivo):\n", m.tamanho,
+                static_cast<long long>(m.linhasLidas), static_cast<long long>(m.linhasArquivo));
+    linha("piso (API do Firebird)", m.piso);
+    linha("régua Qt SQL", m.regua);
+    linha("geração (gerasintegra)", m.geracao);
     std::printf("  SHA-256 do arquivo: %s\n", m.digest.constData());
 }
-
 // bench/digests.txt: "tamanho semente sha256" a line.
 QString chaveDigest(int tamanho, quint64 semente) { return QStringLiteral("%1 %2").arg(tamanho).arg(semente); }
 
@@ -262,6 +342,17 @@ QString chaveDigest(int tamanho, quint64 semente) { return QStringLiteral("%1 %2
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    g_programa = QCoreApplication::applicationFilePath();
+    if (args.size() == 2 && (args[0] == QLatin1String("--le-piso") || args[0] == QLatin1String("--le-qt"))) {
+        try {
+            const qint64 linhas = args[0] == QLatin1String("--le-piso") ? lePiso(args[1]) : leQt(args[1]);
+            std::printf("%lld\n", static_cast<long long>(linhas));
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+    }
     int tamanho = 20000;
     quint64 semente = 17;
     int repeticoes = 1;
@@ -290,12 +381,18 @@ int main(int argc, char** argv) {
     medidas.push_back(mede(pasta, tamanho, semente, repeticoes));
     if (quarto) medidas.push_back(mede(pasta, tamanho / 4, semente, repeticoes));
     for (const Medida& m : medidas) mostra(m);
+    std::printf("\n");
+    for (const Medida& m : medidas)
+        std::printf("Tamanho %6d: geração/piso em CPU %.2f (parede %.2f); régua Qt/piso em CPU %.2f; "
+                    "pico da geração %.1f MiB\n",
+                    m.tamanho, razao(m.geracao.cpuMs, m.piso.cpuMs), razao(m.geracao.ms, m.piso.ms),
+                    razao(m.regua.cpuMs, m.piso.cpuMs), m.geracao.maxRssKiB / 1024.0);
     if (medidas.size() == 2) {
         const Medida& g = medidas[0];
         const Medida& p = medidas[1];
-        std::printf("Crescimento de %d para %d: tempo %.2fx, memória %.2fx (meta: até 4,5x)\n", p.tamanho, g.tamanho,
-                    p.geracao.ms > 0 ? double(g.geracao.ms) / double(p.geracao.ms) : 0.0,
-                    p.geracao.maxRssKiB > 0 ? double(g.geracao.maxRssKiB) / double(p.geracao.maxRssKiB) : 0.0);
+        std::printf("Crescimento de %d para %d: CPU %.2fx, parede %.2fx, memória %.2fx\n", p.tamanho, g.tamanho,
+                    razao(g.geracao.cpuMs, p.geracao.cpuMs), razao(g.geracao.ms, p.geracao.ms),
+                    razao(g.geracao.maxRssKiB, p.geracao.maxRssKiB));
     }
 
     // The file must stay the same, byte for byte.

@@ -316,8 +316,72 @@ double Arredonda(double valor, int casas) {
     return static_cast<double>(i / p);
 }
 
+namespace {
+
+// The integer nearest to |valor| x 10^casas, halves away from zero, decided
+// on the exact binary value (valor = m x 2^e): what rounding the value's
+// 18-significant-digit decimal expansion gives, without writing it out.
+// False when the value or the result is too large for the arithmetic.
+bool arredondaInteiro(double valor, int casas, unsigned long long* resultado) {
+    static constexpr unsigned long long kPotencias[] = {1ULL,
+                                                        10ULL,
+                                                        100ULL,
+                                                        1000ULL,
+                                                        10000ULL,
+                                                        100000ULL,
+                                                        1000000ULL,
+                                                        10000000ULL,
+                                                        100000000ULL,
+                                                        1000000000ULL,
+                                                        10000000000ULL,
+                                                        100000000000ULL,
+                                                        1000000000000ULL,
+                                                        10000000000000ULL,
+                                                        100000000000000ULL,
+                                                        1000000000000000ULL,
+                                                        10000000000000000ULL,
+                                                        100000000000000000ULL,
+                                                        1000000000000000000ULL};
+    const double a = std::fabs(valor);
+    if (a == 0) {
+        *resultado = 0;
+        return true;
+    }
+    int expoente = 0;
+    const double fracao = std::frexp(a, &expoente);   // a = fracao x 2^expoente, fracao in [0.5, 1)
+    const auto mantissa = static_cast<unsigned long long>(std::ldexp(fracao, 53));
+    expoente -= 53;                                    // a = mantissa x 2^expoente, exactly
+    if (expoente >= 0) return false;                   // a whole number of 2^53 or more
+    const unsigned __int128 n = static_cast<unsigned __int128>(mantissa) * kPotencias[casas];
+    const int deslocamento = -expoente;
+    if (deslocamento >= 128) {
+        *resultado = 0;                                // far below half a unit
+        return true;
+    }
+    unsigned __int128 q = n >> deslocamento;
+    const unsigned __int128 resto = n - (q << deslocamento);
+    if (resto >= (static_cast<unsigned __int128>(1) << (deslocamento - 1))) ++q;
+    if (q >> 53) return false;                         // past the exact integers of a double
+    *resultado = static_cast<unsigned long long>(q);
+    return true;
+}
+
+}  // namespace
+
 double ArredondaPorMascara(double valor, int casas) {
     if (!std::isfinite(valor)) throw Erro(mensagemPontoFlutuante(textoNaoFinito(valor)));
+    unsigned long long inteiro = 0;
+    const bool casasComuns = casas >= 0 && casas <= 18;
+    if (casasComuns && arredondaInteiro(valor, casas, &inteiro)) {
+        if (inteiro == 0) return 0.0;   // "0,00" reads back without a sign
+        // Both exact: the quotient is the double nearest the decimal text.
+        static constexpr double kEscalas[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+        const double r = static_cast<double>(inteiro) / kEscalas[casas];
+        return valor < 0 ? -r : r;
+    }
+    // A whole number from 2^53 up has no digits below the places kept.
+    if (casasComuns && std::fabs(valor) >= 9007199254740992.0) return valor;
     QString texto = FormataNumero(QStringLiteral("########0.") + Replica(QStringLiteral("0"), casas), valor);
     const QString lido = texto;
     texto.replace(SeparadorDecimal(), QLatin1Char('.'));

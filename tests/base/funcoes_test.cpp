@@ -2,6 +2,9 @@
 #include "base/funcoes.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <iomanip>
+#include <random>
 
 #include <cmath>
 #include <limits>
@@ -178,6 +181,45 @@ TEST(Funcoes, Arredondamentos) {
     for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         EXPECT_THROW(Arredonda(v, 2), Erro);
         EXPECT_THROW(ArredondaPorMascara(v, 2), Erro);
+    }
+}
+
+// The rounding of amounts is worked out on the value's exact binary form;
+// it must give, bit for bit, what writing the value through the mask and
+// reading the text back gives.
+namespace {
+
+double arredondaPeloTexto(double valor, int casas) {
+    QString t = FormataNumero(QStringLiteral("########0.") + QString(casas, QLatin1Char('0')), valor);
+    t.replace(SeparadorDecimal(), QLatin1Char('.'));
+    return t.toDouble();
+}
+
+bool mesmosBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+TEST(Funcoes, ArredondamentoExatoIgualAoDoTexto) {
+    const double casos[] = {0.005, 0.015, 0.025, 0.125, 0.285, 1.005, 1.115, 2.675, 10.005, 1234.565, 0.045,
+                            -0.005, -0.004, -1.005, -2.675, -1234.565, 0.0, -0.0, 1e-300, 5e-324,
+                            99999999999999.99, 99999999999999.995, 999999999999999.9, 9007199254740991.0,
+                            9007199254740993.0, 1e17, 1.7976931348623157e308, 4503599627370495.5,
+                            45035996273704.955, 0.49999999999999994, 2.5, -2.5};
+    for (double v : casos)
+        for (int casas = 0; casas <= 4; ++casas)
+            EXPECT_TRUE(mesmosBits(ArredondaPorMascara(v, casas), arredondaPeloTexto(v, casas)))
+                << v << " em " << casas << " casas: " << ArredondaPorMascara(v, casas) << " contra "
+                << arredondaPeloTexto(v, casas);
+    // Amounts as the gathering makes them: sums, shares and products of
+    // cents, of every size a file holds.
+    std::mt19937_64 gerador(20240229);
+    std::uniform_int_distribution<long long> centavos(-999999999999LL, 999999999999LL);
+    std::uniform_real_distribution<double> fator(0.0, 3.0);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = static_cast<double>(centavos(gerador)) / 1000.0 * (i % 3 == 0 ? fator(gerador) : 1.0);
+        const int casas = i % 4;
+        ASSERT_TRUE(mesmosBits(ArredondaPorMascara(v, casas), arredondaPeloTexto(v, casas)))
+            << std::setprecision(17) << v << " em " << casas << " casas";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "data/conexoesmenu.h"
 #include "data/firebird.h"
 #include "data/funcoesbd.h"
+#include "data/leitorfirebird.h"
 #include "sintegra/core/configuracaosintegra.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/etapasgeracao.h"
@@ -40,6 +41,9 @@ void TDMSintegra::RecarregaParaLiv() {
 
 void TDMSintegra::LimpaTabelas() {
     TTabelasSintegra::Limpa();
+    fechaLeitores();
+    m_comandosLeitoresFechados = 0;
+    m_comandosQtNoInicio = ComandosExecutadosQt();
 
     // Each run sees the database as it is now.
     LimpaCacheCatalogo(m_cnVeltrax);
@@ -79,6 +83,42 @@ void TDMSintegra::LimpaTabelas() {
 }
 
 // ---- Services ----------------------------------------------------------------------
+
+namespace {
+
+// Whether two connections name the same database.
+bool mesmoBanco(const QSqlDatabase& a, const QSqlDatabase& b) {
+    return a.connectionName() == b.connectionName() ||
+           (a.hostName() == b.hostName() && a.port() == b.port() && a.databaseName() == b.databaseName());
+}
+
+}  // namespace
+
+firebird::TLeitor& TDMSintegra::Leitor() {
+    if (!m_leitor) m_leitor = std::make_unique<firebird::TLeitor>(m_cnVeltrax);
+    return *m_leitor;
+}
+
+firebird::TLeitor& TDMSintegra::LeitorLocal() {
+    if (mesmoBanco(m_cnVeltraxLocal, m_cnVeltrax)) return Leitor();
+    if (!m_leitorLocal) m_leitorLocal = std::make_unique<firebird::TLeitor>(m_cnVeltraxLocal);
+    return *m_leitorLocal;
+}
+
+void TDMSintegra::fechaLeitores() {
+    for (std::unique_ptr<firebird::TLeitor>* l : {&m_leitor, &m_leitorLocal})
+        if (*l) {
+            m_comandosLeitoresFechados += (*l)->Execucoes();
+            l->reset();
+        }
+}
+
+qint64 TDMSintegra::ComandosExecutados() const {
+    qint64 n = m_comandosLeitoresFechados + (ComandosExecutadosQt() - m_comandosQtNoInicio);
+    for (const std::unique_ptr<firebird::TLeitor>* l : {&m_leitor, &m_leitorLocal})
+        if (*l) n += (*l)->Execucoes();
+    return n;
+}
 
 QString TDMSintegra::CodEmpresa() const { return m_codEmpresa.isNull() ? CodEmpresaLogada.get() : m_codEmpresa; }
 
@@ -185,6 +225,7 @@ bool TDMSintegra::GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra
     m_andamento.setProgresso(progresso);
     m_dialogo = dialogo;
     const auto fim = qScopeGuard([this] {
+        fechaLeitores();
         m_emExecucao = false;
         m_andamento.setProgresso(nullptr);
         m_dialogo = nullptr;

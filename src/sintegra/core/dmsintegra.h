@@ -33,6 +33,9 @@
 #include <vector>
 
 class QSqlQuery;
+namespace firebird {
+class TLeitor;
+}
 
 // The branch header, read from the logged branch's FILIAIS row at the start
 // of every run. Values as stored (trimmed); the writers format them.
@@ -331,6 +334,17 @@ public:
     QSqlDatabase CnVeltrax() const { return m_cnVeltrax; }
     QSqlDatabase CnVeltraxLocal() const { return m_cnVeltraxLocal; }
     QString CodEmpresa() const;
+    // The run's bulk readers (Firebird's own API): an attachment of their
+    // own to the database of CnVeltrax / CnVeltraxLocal (one reader when
+    // both name the same database), each reading in one read-only snapshot
+    // transaction, so that the whole run reads one consistent state. Opened
+    // on first use and closed when the run's tables are emptied
+    // (LimpaTabelas) and at the end of the run.
+    firebird::TLeitor& Leitor();
+    firebird::TLeitor& LeitorLocal();
+    // Statements the gathering has run since the run began (its readers'
+    // and those through Executa).
+    qint64 ComandosExecutados() const;
     // Whether the table has the column (the catalogue is read again at the
     // start of every run).
     bool ExisteCampo(const QSqlDatabase& conexao, const QString& tabela, const QString& campo);
@@ -359,6 +373,12 @@ private:
     QSqlDatabase m_cnVeltrax;
     QSqlDatabase m_cnVeltraxLocal;
     QString m_codEmpresa;
+
+    void fechaLeitores();
+    std::unique_ptr<firebird::TLeitor> m_leitor;
+    std::unique_ptr<firebird::TLeitor> m_leitorLocal;   // none when the local database is the same
+    qint64 m_comandosLeitoresFechados = 0;
+    qint64 m_comandosQtNoInicio = 0;
 
     bool m_emExecucao = false;
     IDialogoSintegra* m_dialogo = nullptr;

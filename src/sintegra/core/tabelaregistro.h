@@ -1,10 +1,16 @@
 #pragma once
-// In-memory table of one SINTEGRA register: the rows kept in the order of the
-// register's sort key (ascending, field by field), with an index on the
-// locate key for the accumulators that fold several documents into one row.
-// The locate index is built the first time something locates in the table
-// and kept from then on; a table that is only appended to and walked never
-// builds it.
+// In-memory table of one SINTEGRA register: the rows in the order they were
+// added, walked in the order of the register's sort key (ascending, field by
+// field; rows with equal keys in the order they were added), with a hash
+// index on the locate key for the accumulators that fold several documents
+// into one row.
+//
+// The sort order is a vector of pointers to the rows, kept sorted lazily:
+// rows added in key order (as most stages add them) just extend it; rows
+// added out of order are sorted and merged in the next time the table is
+// walked. The locate index is built the first time something locates in
+// the table and kept from then on; a table that is only appended to and
+// walked never builds it.
 //
 // The keys are tuples made by two functions of the row type, given as
 // template arguments:
@@ -19,30 +25,27 @@
 //   for (TLinha& l : tabela.Faixa(std::make_tuple(data))) ...  // rows whose key starts so
 //
 // A table without a sort key uses an empty tuple: every row compares equal
-// and the rows are walked in the order they were added. Rows with equal keys
-// keep the order in which they were added.
+// and the rows are walked in the order they were added.
 //
 // Rows never move in memory until the table is emptied, so references and
 // pointers to them stay valid. Fields that are not part of a key may be
 // changed in place; a change that may touch a key field goes through Edita,
 // which puts the row back in its place in both indexes.
 
+#include <QDate>
+#include <QHash>
+#include <QString>
 #include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <iterator>
-#include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace tabela_registro {
-
-// The first fields of a key, for the rows whose key starts with them.
-template <class Tupla>
-struct Prefixo {
-    Tupla valores;
-};
 
 template <std::size_t N, class A, class B>
 bool menorNosPrimeiros(const A& a, const B& b) {
@@ -51,27 +54,28 @@ bool menorNosPrimeiros(const A& a, const B& b) {
     }(std::make_index_sequence<N>{});
 }
 
-struct ComparaChave {
-    using is_transparent = void;
+// Hash of a locate key: the fields' hashes combined.
+inline std::size_t hashCampo(const QString& v) { return qHash(v); }
+inline std::size_t hashCampo(const QDate& v) { return std::hash<qint64>{}(v.toJulianDay()); }
+template <class T>
+std::size_t hashCampo(const T& v) {
+    return std::hash<T>{}(v);
+}
+
+struct HashChave {
     template <class... A>
-    bool operator()(const std::tuple<A...>& a, const std::tuple<A...>& b) const {
-        return a < b;
-    }
-    template <class... A, class... B>
-    bool operator()(const std::tuple<A...>& chave, const Prefixo<std::tuple<B...>>& p) const {
-        return menorNosPrimeiros<sizeof...(B)>(chave, p.valores);
-    }
-    template <class... A, class... B>
-    bool operator()(const Prefixo<std::tuple<B...>>& p, const std::tuple<A...>& chave) const {
-        return menorNosPrimeiros<sizeof...(B)>(p.valores, chave);
+    std::size_t operator()(const std::tuple<A...>& chave) const {
+        std::size_t h = 0;
+        std::apply([&h](const auto&... campo) { ((h = h * 1000003u ^ hashCampo(campo)), ...); }, chave);
+        return h;
     }
 };
 
-// Walks the rows of an index (the index holds pointers to the rows).
+// Walks rows through a vector of pointers to them.
 template <class It, class Linha>
 class Iterador {
 public:
-    using iterator_category = std::bidirectional_iterator_tag;
+    using iterator_category = std::random_access_iterator_tag;
     using value_type = std::remove_const_t<Linha>;
     using difference_type = std::ptrdiff_t;
     using pointer = Linha*;
@@ -79,13 +83,21 @@ public:
 
     Iterador() = default;
     explicit Iterador(It it) : m_it(it) {}
-    Linha& operator*() const { return *m_it->second; }
-    Linha* operator->() const { return m_it->second; }
+    Linha& operator*() const { return **m_it; }
+    Linha* operator->() const { return *m_it; }
     Iterador& operator++() { ++m_it; return *this; }
     Iterador operator++(int) { Iterador c = *this; ++m_it; return c; }
     Iterador& operator--() { --m_it; return *this; }
     Iterador operator--(int) { Iterador c = *this; --m_it; return c; }
+    Iterador& operator+=(difference_type n) { m_it += n; return *this; }
+    Iterador& operator-=(difference_type n) { m_it -= n; return *this; }
+    Iterador operator+(difference_type n) const { return Iterador(m_it + n); }
+    friend Iterador operator+(difference_type n, const Iterador& i) { return i + n; }
+    Iterador operator-(difference_type n) const { return Iterador(m_it - n); }
+    difference_type operator-(const Iterador& o) const { return m_it - o.m_it; }
+    Linha& operator[](difference_type n) const { return *m_it[n]; }
     bool operator==(const Iterador& o) const { return m_it == o.m_it; }
+    auto operator<=>(const Iterador& o) const { return m_it <=> o.m_it; }
 
 private:
     It m_it{};
@@ -97,7 +109,7 @@ struct Faixa {
     It begin() const { return inicio; }
     It end() const { return fim; }
     bool empty() const { return inicio == fim; }
-    std::size_t size() const { return static_cast<std::size_t>(std::distance(inicio, fim)); }
+    std::size_t size() const { return static_cast<std::size_t>(fim - inicio); }
 };
 
 }  // namespace tabela_registro
@@ -110,11 +122,11 @@ public:
     using ChaveLocaliza = decltype(FuncaoLocaliza(std::declval<const R&>()));
 
 private:
-    using IndiceOrdem = std::multimap<ChaveOrdem, R*, tabela_registro::ComparaChave>;
+    using Ordem = std::vector<R*>;
 
 public:
-    using iterator = tabela_registro::Iterador<typename IndiceOrdem::const_iterator, R>;
-    using const_iterator = tabela_registro::Iterador<typename IndiceOrdem::const_iterator, const R>;
+    using iterator = tabela_registro::Iterador<typename Ordem::const_iterator, R>;
+    using const_iterator = tabela_registro::Iterador<typename Ordem::const_iterator, const R>;
 
     TTabelaRegistro() = default;
     TTabelaRegistro(const TTabelaRegistro&) = delete;
@@ -123,6 +135,9 @@ public:
     // Deletes every row.
     void Limpa() {
         m_ordem.clear();
+        m_ordem.shrink_to_fit();
+        m_ordenadas = 0;
+        m_refazer = false;
         m_localiza.clear();
         m_comLocaliza = false;
         m_linhas.clear();
@@ -135,7 +150,11 @@ public:
     R& Adiciona(R linha) {
         m_linhas.push_back(std::move(linha));
         R* r = &m_linhas.back();
-        indexa(r);
+        m_ordem.push_back(r);
+        if (m_ordenadas + 1 == m_ordem.size() && !m_refazer &&
+            (m_ordenadas == 0 || !(FuncaoOrdem(*r) < FuncaoOrdem(*m_ordem[m_ordenadas - 1]))))
+            m_ordenadas = m_ordem.size();   // still in order
+        if (m_comLocaliza) m_localiza.emplace(FuncaoLocaliza(*r), r);   // keeps the row already there
         return *r;
     }
 
@@ -167,44 +186,39 @@ public:
     template <class F>
     void Edita(R& linha, F alteracao) {
         const ChaveOrdem ordemAntes = FuncaoOrdem(linha);
-        const ChaveLocaliza localizaAntes = FuncaoLocaliza(linha);
+        const bool localiza = m_comLocaliza;
+        ChaveLocaliza localizaAntes{};
+        if (localiza) localizaAntes = FuncaoLocaliza(linha);
         alteracao(linha);
-        const ChaveOrdem ordemDepois = FuncaoOrdem(linha);
-        if (!(ordemDepois == ordemAntes)) {
-            auto [de, ate] = m_ordem.equal_range(ordemAntes);
-            for (auto it = de; it != ate; ++it)
-                if (it->second == &linha) {
-                    m_ordem.erase(it);
-                    break;
-                }
-            m_ordem.emplace(ordemDepois, &linha);
-        }
-        const ChaveLocaliza localizaDepois = FuncaoLocaliza(linha);
-        if (m_comLocaliza && !(localizaDepois == localizaAntes)) {
-            auto it = m_localiza.find(localizaAntes);
-            if (it != m_localiza.end() && it->second == &linha) m_localiza.erase(it);
-            m_localiza.emplace(localizaDepois, &linha);
+        if (!(FuncaoOrdem(linha) == ordemAntes)) m_refazer = true;
+        if (localiza) {
+            ChaveLocaliza localizaDepois = FuncaoLocaliza(linha);
+            if (!(localizaDepois == localizaAntes)) {
+                auto it = m_localiza.find(localizaAntes);
+                if (it != m_localiza.end() && it->second == &linha) m_localiza.erase(it);
+                m_localiza.emplace(std::move(localizaDepois), &linha);
+            }
         }
     }
 
     // Rows in sort-key order.
-    iterator begin() { return iterator(m_ordem.cbegin()); }
-    iterator end() { return iterator(m_ordem.cend()); }
-    const_iterator begin() const { return const_iterator(m_ordem.cbegin()); }
-    const_iterator end() const { return const_iterator(m_ordem.cend()); }
+    iterator begin() { return iterator(ordem().cbegin()); }
+    iterator end() { return iterator(ordem().cend()); }
+    const_iterator begin() const { return const_iterator(ordem().cbegin()); }
+    const_iterator end() const { return const_iterator(ordem().cend()); }
 
     // The first row in sort-key order; none when the table is empty.
-    R* Primeira() { return m_ordem.empty() ? nullptr : m_ordem.begin()->second; }
+    R* Primeira() { return m_linhas.empty() ? nullptr : ordem().front(); }
 
     // Rows whose sort key starts with the given fields, in sort-key order.
     template <class... A>
     tabela_registro::Faixa<iterator> Faixa(const std::tuple<A...>& inicioDaChave) {
-        auto [de, ate] = m_ordem.equal_range(tabela_registro::Prefixo<std::tuple<A...>>{inicioDaChave});
+        auto [de, ate] = faixa(inicioDaChave);
         return {iterator(de), iterator(ate)};
     }
     template <class... A>
     tabela_registro::Faixa<const_iterator> Faixa(const std::tuple<A...>& inicioDaChave) const {
-        auto [de, ate] = m_ordem.equal_range(tabela_registro::Prefixo<std::tuple<A...>>{inicioDaChave});
+        auto [de, ate] = faixa(inicioDaChave);
         return {const_iterator(de), const_iterator(ate)};
     }
 
@@ -219,23 +233,51 @@ public:
     // keys in sort-key order.
     template <auto OutraChave>
     std::vector<R*> OrdenadaPor() const {
-        std::vector<R*> r;
-        r.reserve(m_ordem.size());
-        for (const auto& [chave, linha] : m_ordem) r.push_back(linha);
+        std::vector<R*> r(ordem().begin(), ordem().end());
         std::stable_sort(r.begin(), r.end(),
                          [](const R* a, const R* b) { return OutraChave(*a) < OutraChave(*b); });
         return r;
     }
 
 private:
-    void indexa(R* r) {
-        m_ordem.emplace(FuncaoOrdem(*r), r);
-        if (m_comLocaliza) m_localiza.emplace(FuncaoLocaliza(*r), r);  // keeps the row already there
+    static bool menor(const R* a, const R* b) { return FuncaoOrdem(*a) < FuncaoOrdem(*b); }
+
+    // The sort order, brought up to date: the rows added out of order since
+    // the last walk are sorted (stably) and merged behind the equal ones
+    // already in place, which were added before them.
+    const Ordem& ordem() const {
+        if (m_refazer) {
+            m_ordem.clear();
+            for (const R& r : m_linhas) m_ordem.push_back(const_cast<R*>(&r));
+            std::stable_sort(m_ordem.begin(), m_ordem.end(), &menor);
+            m_refazer = false;
+        } else if (m_ordenadas < m_ordem.size()) {
+            const auto meio = m_ordem.begin() + static_cast<std::ptrdiff_t>(m_ordenadas);
+            std::stable_sort(meio, m_ordem.end(), &menor);
+            std::inplace_merge(m_ordem.begin(), meio, m_ordem.end(), &menor);
+        }
+        m_ordenadas = m_ordem.size();
+        return m_ordem;
+    }
+
+    template <class... A>
+    std::pair<typename Ordem::const_iterator, typename Ordem::const_iterator> faixa(
+        const std::tuple<A...>& inicio) const {
+        const Ordem& o = ordem();
+        constexpr std::size_t n = sizeof...(A);
+        const auto de = std::lower_bound(o.cbegin(), o.cend(), inicio, [](const R* r, const std::tuple<A...>& p) {
+            return tabela_registro::menorNosPrimeiros<n>(FuncaoOrdem(*r), p);
+        });
+        const auto ate = std::upper_bound(de, o.cend(), inicio, [](const std::tuple<A...>& p, const R* r) {
+            return tabela_registro::menorNosPrimeiros<n>(p, FuncaoOrdem(*r));
+        });
+        return {de, ate};
     }
 
     // The locate index, built from the rows on first use.
-    const std::map<ChaveLocaliza, R*>& indiceLocaliza() const {
+    const std::unordered_map<ChaveLocaliza, R*, tabela_registro::HashChave>& indiceLocaliza() const {
         if (!m_comLocaliza) {
+            m_localiza.reserve(m_linhas.size());
             for (const R& r : m_linhas) m_localiza.emplace(FuncaoLocaliza(r), const_cast<R*>(&r));
             m_comLocaliza = true;
         }
@@ -243,7 +285,9 @@ private:
     }
 
     std::deque<R> m_linhas;
-    IndiceOrdem m_ordem;
-    mutable std::map<ChaveLocaliza, R*> m_localiza;
+    mutable Ordem m_ordem;                 // pointers to the rows; sorted up to m_ordenadas
+    mutable std::size_t m_ordenadas = 0;
+    mutable bool m_refazer = false;        // a key was edited: sort everything again
+    mutable std::unordered_map<ChaveLocaliza, R*, tabela_registro::HashChave> m_localiza;
     mutable bool m_comLocaliza = false;
 };

@@ -91,3 +91,25 @@ TEST(SintegraTabela, IndiceDeLocalizacaoSoQuandoAlguemLocaliza) {
     t.Limpa();
     EXPECT_FALSE(t.TemIndiceLocaliza());
 }
+
+TEST(SintegraTabela, LinhasForaDeOrdemEntreLeiturasEntramNoLugar) {
+    // A stage may look at a table (a day's range) while it still adds to it:
+    // rows added out of order after a walk go to their places, behind the
+    // rows with the same key that came before them.
+    Tabela t;
+    t.Adiciona({"20240102", "000001", "1", 1});
+    t.Adiciona({"20240103", "000001", "1", 2});
+    EXPECT_EQ(ids(t.Faixa(std::make_tuple(QStringLiteral("20240102")))), (std::vector<int>{1}));
+    t.Adiciona({"20240102", "000001", "2", 3});   // same key as row 1
+    t.Adiciona({"20240101", "000005", "1", 4});
+    t.Adiciona({"20240104", "000001", "1", 5});
+    EXPECT_EQ(ids(t.Faixa(std::make_tuple(QStringLiteral("20240102")))), (std::vector<int>{1, 3}));
+    t.Adiciona({"20240102", "000001", "3", 6});
+    EXPECT_EQ(ids(t), (std::vector<int>{4, 1, 3, 6, 2, 5}));
+    // Many rows in reverse order: the order comes out right at once.
+    Tabela grande;
+    for (int i = 2000; i > 0; --i) grande.Adiciona({"20240101", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), "1", i});
+    std::vector<int> esperado(2000);
+    for (int i = 0; i < 2000; ++i) esperado[static_cast<size_t>(i)] = i + 1;
+    EXPECT_EQ(ids(grande), esperado);
+}

@@ -1,0 +1,535 @@
+#include "data/leitorfirebird.h"
+
+#include "base/erro.h"
+#include "data/conexao.h"
+
+#include <QTime>
+#include <cmath>
+#include <cstring>
+#include <firebird/Interface.h>
+
+namespace firebird {
+
+namespace {
+
+using namespace Firebird;
+
+constexpr unsigned kDialeto = 3;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetOctets = 1;
+// Days from Firebird's day 0 (17/11/1858) to the Julian day Qt counts from.
+constexpr qint64 kDiaJulianoZero = 2400001;
+
+IMaster* mestre() {
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+// The text of a failed call, translated as the program translates database
+// errors.
+[[noreturn]] void lanca(IStatus* status) {
+    char texto[2048] = {};
+    mestre()->getUtilInterface()->formatStatus(texto, sizeof texto - 1, status);
+    throw Erro(TraduzErroBanco(QString::fromUtf8(texto)));
+}
+
+// A status that raises Erro when a call fails.
+class TStatus {
+public:
+    TStatus() : m_status(mestre()->getStatus()), m_wrapper(m_status) {}
+    ~TStatus() { m_status->dispose(); }
+    CheckStatusWrapper* operator&() { return &m_wrapper; }
+    bool falhou() const { return (m_wrapper.getState() & IStatus::STATE_ERRORS) != 0; }
+    void verifica() {
+        if (falhou()) {
+            IStatus* copia = m_status->clone();
+            m_status->init();
+            struct Libera {
+                IStatus* s;
+                ~Libera() { s->dispose(); }
+            } libera{copia};
+            lanca(copia);
+        }
+    }
+
+private:
+    IStatus* m_status;
+    CheckStatusWrapper m_wrapper;
+};
+
+template <class T>
+void libera(T*& p) {
+    if (p) {
+        p->release();
+        p = nullptr;
+    }
+}
+
+// The database path as fbclient takes it from the Qt connection's parts.
+QByteArray caminhoDoBanco(const QSqlDatabase& c) {
+    QString caminho = c.databaseName();
+    if (!c.hostName().isEmpty()) {
+        QString host = c.hostName();
+        if (c.port() > 0) host += QLatin1Char('/') + QString::number(c.port());
+        caminho = host + QLatin1Char(':') + caminho;
+    }
+    return caminho.toUtf8();
+}
+
+}  // namespace
+
+// ---- The reader --------------------------------------------------------------
+
+struct TLeitor::Interno {
+    IAttachment* conexao = nullptr;
+    ITransaction* transacao = nullptr;
+    qint64 execucoes = 0;
+
+    ~Interno() {
+        TStatus st;
+        if (transacao) {
+            // Nothing was written: ending the snapshot is all there is to do.
+            transacao->commit(&st);
+            if (st.falhou()) transacao->release();
+            transacao = nullptr;
+        }
+        if (conexao) {
+            TStatus st2;
+            conexao->detach(&st2);
+            if (st2.falhou()) conexao->release();
+            conexao = nullptr;
+        }
+    }
+};
+
+TLeitor::TLeitor(const QSqlDatabase& conexao) : d(std::make_unique<Interno>()) {
+    TStatus st;
+    IUtil* util = mestre()->getUtilInterface();
+    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    st.verifica();
+    struct LiberaDpb {
+        IXpbBuilder* b;
+        ~LiberaDpb() { b->dispose(); }
+    } liberaDpb{dpb};
+    const QByteArray usuario = conexao.userName().toUtf8();
+    const QByteArray senha = conexao.password().toUtf8();
+    if (!usuario.isEmpty()) dpb->insertString(&st, isc_dpb_user_name, usuario.constData());
+    if (!senha.isEmpty()) dpb->insertString(&st, isc_dpb_password, senha.constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    st.verifica();
+
+    IProvider* provedor = mestre()->getDispatcher();
+    struct LiberaProvedor {
+        IProvider* p;
+        ~LiberaProvedor() { p->release(); }
+    } liberaProvedor{provedor};
+    const QByteArray caminho = caminhoDoBanco(conexao);
+    d->conexao = provedor->attachDatabase(&st, caminho.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    st.verifica();
+
+    IXpbBuilder* tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    st.verifica();
+    struct LiberaTpb {
+        IXpbBuilder* b;
+        ~LiberaTpb() { b->dispose(); }
+    } liberaTpb{tpb};
+    tpb->insertTag(&st, isc_tpb_read);
+    tpb->insertTag(&st, isc_tpb_concurrency);
+    tpb->insertTag(&st, isc_tpb_wait);
+    st.verifica();
+    d->transacao = d->conexao->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    st.verifica();
+}
+
+TLeitor::~TLeitor() = default;
+
+qint64 TLeitor::Execucoes() const { return d->execucoes; }
+
+// ---- A statement ---------------------------------------------------------------
+
+namespace {
+
+// How one placeholder is bound.
+struct Parametro {
+    enum Tipo { Nulo, Texto, Data, Inteiro, Real } tipo = Nulo;
+    QByteArray texto;
+    qint64 inteiro = 0;
+    double real = 0;
+    QDate data;
+};
+
+// Where a column lies in the row buffer.
+struct Coluna {
+    unsigned tipo = 0;        // without the nullable bit
+    int escala = 0;
+    unsigned tamanho = 0;
+    unsigned charset = 0;
+    unsigned deslocamento = 0;
+    unsigned deslocamentoNulo = 0;
+    QString nome;
+};
+
+}  // namespace
+
+struct TConsultaLeitor::Interno {
+    TLeitor::Interno* leitor = nullptr;
+    IStatement* comando = nullptr;
+    IResultSet* linhas = nullptr;
+    IMessageMetadata* saida = nullptr;
+    std::vector<Parametro> parametros;
+    std::vector<Coluna> colunas;
+    std::vector<unsigned char> buffer;
+    bool temLinha = false;
+
+    ~Interno() {
+        fecha();
+        libera(saida);
+        libera(comando);
+    }
+
+    void fecha() {
+        temLinha = false;
+        if (!linhas) return;
+        TStatus st;
+        linhas->close(&st);
+        if (st.falhou()) linhas->release();
+        linhas = nullptr;
+    }
+
+    const unsigned char* dados(int c) const { return buffer.data() + colunas[static_cast<size_t>(c)].deslocamento; }
+
+    const Coluna& coluna(int c) const {
+        if (c < 0 || c >= static_cast<int>(colunas.size()))
+            throw Erro(QStringLiteral("Coluna %1 inexistente na consulta.").arg(c));
+        if (!temLinha) throw Erro(QStringLiteral("Leitura de coluna sem linha corrente."));
+        return colunas[static_cast<size_t>(c)];
+    }
+
+    bool nulo(int c) const {
+        const Coluna& col = coluna(c);
+        return *reinterpret_cast<const short*>(buffer.data() + col.deslocamentoNulo) != 0;
+    }
+};
+
+TConsultaLeitor::TConsultaLeitor(std::unique_ptr<Interno> interno) : d(std::move(interno)) {}
+TConsultaLeitor::TConsultaLeitor(TConsultaLeitor&&) noexcept = default;
+TConsultaLeitor& TConsultaLeitor::operator=(TConsultaLeitor&&) noexcept = default;
+TConsultaLeitor::~TConsultaLeitor() = default;
+
+TConsultaLeitor TLeitor::Prepara(const QString& sql) {
+    auto c = std::make_unique<TConsultaLeitor::Interno>();
+    c->leitor = d.get();
+    TStatus st;
+    const QByteArray texto = sql.toUtf8();
+    c->comando = d->conexao->prepare(&st, d->transacao, static_cast<unsigned>(texto.size()), texto.constData(),
+                                     kDialeto, IStatement::PREPARE_PREFETCH_METADATA);
+    st.verifica();
+
+    IMessageMetadata* entrada = c->comando->getInputMetadata(&st);
+    st.verifica();
+    const unsigned nParametros = entrada->getCount(&st);
+    entrada->release();
+    c->parametros.resize(nParametros);
+
+    c->saida = c->comando->getOutputMetadata(&st);
+    st.verifica();
+    const unsigned n = c->saida->getCount(&st);
+    c->colunas.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        Coluna& col = c->colunas[i];
+        col.tipo = c->saida->getType(&st, i) & ~1u;
+        col.escala = c->saida->getScale(&st, i);
+        col.tamanho = c->saida->getLength(&st, i);
+        col.charset = c->saida->getCharSet(&st, i);
+        col.deslocamento = c->saida->getOffset(&st, i);
+        col.deslocamentoNulo = c->saida->getNullOffset(&st, i);
+        col.nome = QString::fromUtf8(c->saida->getAlias(&st, i));
+    }
+    c->buffer.assign(c->saida->getMessageLength(&st), 0);
+    st.verifica();
+    return TConsultaLeitor(std::move(c));
+}
+
+namespace {
+
+Parametro& parametro(std::vector<Parametro>& p, int i) {
+    if (i < 0 || i >= static_cast<int>(p.size()))
+        throw Erro(QStringLiteral("Parâmetro %1 inexistente na consulta.").arg(i));
+    return p[static_cast<size_t>(i)];
+}
+
+}  // namespace
+
+TConsultaLeitor& TConsultaLeitor::Liga(int i, const QString& valor) {
+    Parametro& p = parametro(d->parametros, i);
+    if (valor.isNull()) {
+        p = Parametro{};
+        return *this;
+    }
+    p.tipo = Parametro::Texto;
+    p.texto = valor.toUtf8();
+    return *this;
+}
+
+TConsultaLeitor& TConsultaLeitor::Liga(int i, const QDate& valor) {
+    Parametro& p = parametro(d->parametros, i);
+    p = Parametro{};
+    if (valor.isValid()) {
+        p.tipo = Parametro::Data;
+        p.data = valor;
+    }
+    return *this;
+}
+
+TConsultaLeitor& TConsultaLeitor::Liga(int i, qint64 valor) {
+    Parametro& p = parametro(d->parametros, i);
+    p = Parametro{};
+    p.tipo = Parametro::Inteiro;
+    p.inteiro = valor;
+    return *this;
+}
+
+TConsultaLeitor& TConsultaLeitor::Liga(int i, double valor) {
+    Parametro& p = parametro(d->parametros, i);
+    p = Parametro{};
+    p.tipo = Parametro::Real;
+    p.real = valor;
+    return *this;
+}
+
+TConsultaLeitor& TConsultaLeitor::LigaNulo(int i) {
+    parametro(d->parametros, i) = Parametro{};
+    return *this;
+}
+
+void TConsultaLeitor::Executa() {
+    d->fecha();
+    TStatus st;
+    // The input message is described by the values bound: the engine
+    // converts each to the placeholder's own type.
+    IMessageMetadata* entrada = nullptr;
+    std::vector<unsigned char> mensagem;
+    if (!d->parametros.empty()) {
+        IMetadataBuilder* b = mestre()->getMetadataBuilder(&st, static_cast<unsigned>(d->parametros.size()));
+        st.verifica();
+        for (unsigned i = 0; i < d->parametros.size(); ++i) {
+            const Parametro& p = d->parametros[i];
+            switch (p.tipo) {
+            case Parametro::Texto:
+            case Parametro::Nulo:
+                b->setType(&st, i, SQL_VARYING + 1);
+                b->setLength(&st, i, static_cast<unsigned>(std::max<qsizetype>(p.texto.size(), 1)));
+                b->setCharSet(&st, i, kCharsetUtf8);
+                break;
+            case Parametro::Data:
+                b->setType(&st, i, SQL_TYPE_DATE + 1);
+                b->setLength(&st, i, sizeof(ISC_DATE));
+                break;
+            case Parametro::Inteiro:
+                b->setType(&st, i, SQL_INT64 + 1);
+                b->setLength(&st, i, sizeof(ISC_INT64));
+                b->setScale(&st, i, 0);
+                break;
+            case Parametro::Real:
+                b->setType(&st, i, SQL_DOUBLE + 1);
+                b->setLength(&st, i, sizeof(double));
+                break;
+            }
+        }
+        entrada = b->getMetadata(&st);
+        b->release();
+        st.verifica();
+        mensagem.assign(entrada->getMessageLength(&st), 0);
+        for (unsigned i = 0; i < d->parametros.size(); ++i) {
+            const Parametro& p = d->parametros[i];
+            unsigned char* v = mensagem.data() + entrada->getOffset(&st, i);
+            short* nulo = reinterpret_cast<short*>(mensagem.data() + entrada->getNullOffset(&st, i));
+            *nulo = p.tipo == Parametro::Nulo ? -1 : 0;
+            switch (p.tipo) {
+            case Parametro::Nulo:
+                break;
+            case Parametro::Texto: {
+                const auto n = static_cast<unsigned short>(p.texto.size());
+                std::memcpy(v, &n, sizeof n);
+                std::memcpy(v + sizeof n, p.texto.constData(), n);
+                break;
+            }
+            case Parametro::Data: {
+                const ISC_DATE dia = static_cast<ISC_DATE>(p.data.toJulianDay() - kDiaJulianoZero);
+                std::memcpy(v, &dia, sizeof dia);
+                break;
+            }
+            case Parametro::Inteiro:
+                std::memcpy(v, &p.inteiro, sizeof p.inteiro);
+                break;
+            case Parametro::Real:
+                std::memcpy(v, &p.real, sizeof p.real);
+                break;
+            }
+        }
+        st.verifica();
+    }
+    struct LiberaEntrada {
+        IMessageMetadata* m;
+        ~LiberaEntrada() {
+            if (m) m->release();
+        }
+    } liberaEntrada{entrada};
+    d->linhas = d->comando->openCursor(&st, d->leitor->transacao, entrada, entrada ? mensagem.data() : nullptr,
+                                       d->saida, 0);
+    st.verifica();
+    ++d->leitor->execucoes;
+}
+
+bool TConsultaLeitor::Proxima() {
+    if (!d->linhas) return false;
+    TStatus st;
+    const int r = d->linhas->fetchNext(&st, d->buffer.data());
+    st.verifica();
+    d->temLinha = r == IStatus::RESULT_OK;
+    if (!d->temLinha) d->fecha();
+    return d->temLinha;
+}
+
+void TConsultaLeitor::Fecha() { d->fecha(); }
+
+int TConsultaLeitor::Colunas() const { return static_cast<int>(d->colunas.size()); }
+
+QString TConsultaLeitor::NomeColuna(int c) const {
+    if (c < 0 || c >= Colunas()) return QString();
+    return d->colunas[static_cast<size_t>(c)].nome;
+}
+
+bool TConsultaLeitor::Nulo(int c) const { return d->nulo(c); }
+
+namespace {
+
+template <class T>
+T le(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// An integer column with its scale, as Qt's driver gives it by default.
+double comEscala(qint64 v, int escala) { return escala < 0 ? double(v) * std::pow(10.0, escala) : double(v); }
+
+QString textoDe(const unsigned char* p, unsigned tamanho, unsigned charset) {
+    const char* s = reinterpret_cast<const char*>(p);
+    return charset == kCharsetOctets ? QString::fromLatin1(s, tamanho) : QString::fromUtf8(s, tamanho);
+}
+
+}  // namespace
+
+QString TConsultaLeitor::Texto(int c) const {
+    const Coluna& col = d->coluna(c);
+    if (d->nulo(c)) {
+        // As Qt gives a null value as text: "0" for a number, empty otherwise.
+        switch (col.tipo) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: return QStringLiteral("0");
+        default: return QString();
+        }
+    }
+    const unsigned char* p = d->dados(c);
+    switch (col.tipo) {
+    case SQL_VARYING: {
+        const auto n = le<unsigned short>(p);
+        return textoDe(p + sizeof(unsigned short), n, col.charset);
+    }
+    case SQL_TEXT: {
+        // Over the UTF-8 attachment a CHAR(n) comes padded with blanks to
+        // 4n bytes: cut it back to its declared width.
+        QString s = textoDe(p, col.tamanho, col.charset);
+        if (col.charset == kCharsetUtf8) {
+            const qsizetype largura = col.tamanho / 4;
+            qsizetype fim = s.size();
+            while (fim > largura && s[fim - 1] == QLatin1Char(' ')) --fim;
+            s.truncate(fim);
+        }
+        return s;
+    }
+    default:
+        return Valor(c).toString();
+    }
+}
+
+double TConsultaLeitor::Numero(int c) const {
+    const Coluna& col = d->coluna(c);
+    if (d->nulo(c)) return 0;
+    const unsigned char* p = d->dados(c);
+    switch (col.tipo) {
+    case SQL_SHORT: return comEscala(le<short>(p), col.escala);
+    case SQL_LONG: return comEscala(le<ISC_LONG>(p), col.escala);
+    case SQL_INT64: return comEscala(le<ISC_INT64>(p), col.escala);
+    case SQL_FLOAT: return le<float>(p);
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return le<double>(p);
+    default: return Valor(c).toDouble();
+    }
+}
+
+qint64 TConsultaLeitor::Inteiro(int c) const {
+    const Coluna& col = d->coluna(c);
+    if (d->nulo(c)) return 0;
+    const unsigned char* p = d->dados(c);
+    if (col.escala == 0) {
+        switch (col.tipo) {
+        case SQL_SHORT: return le<short>(p);
+        case SQL_LONG: return le<ISC_LONG>(p);
+        case SQL_INT64: return le<ISC_INT64>(p);
+        default: break;
+        }
+    }
+    return Valor(c).toLongLong();
+}
+
+QDate TConsultaLeitor::Data(int c) const {
+    const Coluna& col = d->coluna(c);
+    if (d->nulo(c)) return QDate();
+    const unsigned char* p = d->dados(c);
+    switch (col.tipo) {
+    case SQL_TYPE_DATE: return QDate::fromJulianDay(le<ISC_DATE>(p) + kDiaJulianoZero);
+    case SQL_TIMESTAMP: return QDate::fromJulianDay(le<ISC_TIMESTAMP>(p).timestamp_date + kDiaJulianoZero);
+    default: return Valor(c).toDate();
+    }
+}
+
+QDateTime TConsultaLeitor::DataHora(int c) const {
+    const Coluna& col = d->coluna(c);
+    if (d->nulo(c)) return QDateTime();
+    if (col.tipo != SQL_TIMESTAMP) return Valor(c).toDateTime();
+    const auto ts = le<ISC_TIMESTAMP>(d->dados(c));
+    return QDateTime(QDate::fromJulianDay(ts.timestamp_date + kDiaJulianoZero),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ts.timestamp_time / 10)));
+}
+
+QVariant TConsultaLeitor::Valor(int c) const {
+    const Coluna& col = d->coluna(c);
+    if (d->nulo(c)) return QVariant();
+    const unsigned char* p = d->dados(c);
+    switch (col.tipo) {
+    case SQL_VARYING:
+    case SQL_TEXT: return Texto(c);
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (col.escala < 0) return Numero(c);
+        return Inteiro(c);
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return Numero(c);
+    case SQL_TYPE_DATE: return Data(c);
+    case SQL_TIMESTAMP: return DataHora(c);
+    case SQL_TYPE_TIME: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(le<ISC_TIME>(p) / 10));
+    case SQL_BOOLEAN: return *p != 0;
+    default:
+        throw Erro(QStringLiteral("A coluna %1 tem um tipo que esta leitura não trata (%2).").arg(col.nome).arg(col.tipo));
+    }
+}
+
+}  // namespace firebird
