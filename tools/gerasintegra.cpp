@@ -195,9 +195,10 @@ int main(int argc, char** argv) {
             for (const QString& d : r.divergencias) escreve(stdout, d);
             switch (r.situacao) {
             case TResultadoGeracao::Situacao::Gravado:
-                escreve(stderr, QStringLiteral("Arquivo gravado: %1 linhas em %2 ms.")
+                escreve(stderr, QStringLiteral("Arquivo gravado: %1 linhas em %2 ms (%3 comandos de leitura em lote).")
                                     .arg(r.linhasGravadas)
-                                    .arg(relogio.elapsed()));
+                                    .arg(relogio.elapsed())
+                                    .arg(dm.ComandosLeitores()));
                 situacao = 0;
                 break;
             case TResultadoGeracao::Situacao::Interrompido:

@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,16 +15,22 @@ QByteArray le(const QString& nome) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs a program of the build; empty when it ends with code 0.
-QString executa(const QString& programa, const QStringList& argumentos) {
+// Runs a program of the build; empty when it ends with code 0. erros, when
+// given, receives what it wrote to its standard error; ambiente, when given,
+// is the program's environment.
+QString executa(const QString& programa, const QStringList& argumentos, QString* erros = nullptr,
+                const QProcessEnvironment* ambiente = nullptr) {
     QProcess p;
+    if (ambiente) p.setProcessEnvironment(*ambiente);
     p.start(QStringLiteral(PELVANTORI_BINARY_DIR "/") + programa, argumentos);
     if (!p.waitForFinished(600000)) return programa + QStringLiteral(" não terminou: ") + p.errorString();
+    const QString saidaErros = QString::fromUtf8(p.readAllStandardError());
+    if (erros) *erros = saidaErros;
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QStringLiteral("%1 terminou com código %2: %3")
             .arg(programa)
             .arg(p.exitCode())
-            .arg(QString::fromUtf8(p.readAllStandardError()));
+            .arg(saidaErros);
     return QString();
 }
 
@@ -59,8 +68,29 @@ QString CriaMesDemo(const QString& banco, int tamanho) {
     return executa(QStringLiteral("gerademo"), {"--semente", "17", "--tamanho", QString::number(tamanho), banco});
 }
 
-QString GeraArquivoDemo(const QString& banco, const GeracaoDemo& g, const QString& saida) {
-    return executa(QStringLiteral("gerasintegra"), QStringList{"--banco", banco, "--filial", g.filial, "--inicio",
-                                                               g.inicio, "--fim", g.fim, "--saida", saida} +
-                                                       g.opcoes);
+QString GeraArquivoDemo(const QString& banco, const GeracaoDemo& g, const QString& saida, qint64* comandos) {
+    QString erros;
+    // The statements through Qt's driver are counted by a library loaded
+    // before fbclient; those of the bulk reader the tool reports itself.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir pasta;
+    const QString contagem = pasta.filePath(QStringLiteral("comandos.txt"));
+    if (comandos) {
+        ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PELVANTORI_BINARY_DIR "/tests/libcontacomandos.so"));
+        ambiente.insert(QStringLiteral("CONTACOMANDOS_ARQUIVO"), contagem);
+    }
+    const QString r = executa(QStringLiteral("gerasintegra"),
+                              QStringList{"--banco", banco, "--filial", g.filial, "--inicio", g.inicio, "--fim", g.fim,
+                                          "--saida", saida} +
+                                  g.opcoes,
+                              &erros, &ambiente);
+    if (comandos) {
+        // "Arquivo gravado: N linhas em M ms (L comandos de leitura em lote)."
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("(\\d+) comandos de leitura em lote")).match(erros);
+        bool ok = false;
+        const qint64 qt = le(contagem).trimmed().toLongLong(&ok);
+        *comandos = m.hasMatch() && ok ? m.captured(1).toLongLong() + qt : -1;
+    }
+    return r;
 }

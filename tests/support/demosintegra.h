@@ -4,6 +4,7 @@
 // run through the command-line tool.
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <vector>
 
@@ -22,5 +23,7 @@ const std::vector<GeracaoDemo>& GeracoesDoReadme();
 QString CriaMesDemo(const QString& banco, int tamanho);
 
 // Runs gerasintegra for one generation on banco, writing saida. Empty on
-// success, else what went wrong.
-QString GeraArquivoDemo(const QString& banco, const GeracaoDemo& geracao, const QString& saida);
+// success, else what went wrong. comandos, when given, receives the number
+// of statements the run ran on the database (as the tool reports it).
+QString GeraArquivoDemo(const QString& banco, const GeracaoDemo& geracao, const QString& saida,
+                        qint64* comandos = nullptr);

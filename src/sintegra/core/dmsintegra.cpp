@@ -113,11 +113,15 @@ void TDMSintegra::fechaLeitores() {
         }
 }
 
-qint64 TDMSintegra::ComandosExecutados() const {
-    qint64 n = m_comandosLeitoresFechados + (ComandosExecutadosQt() - m_comandosQtNoInicio);
+qint64 TDMSintegra::ComandosLeitores() const {
+    qint64 n = m_comandosLeitoresFechados;
     for (const std::unique_ptr<firebird::TLeitor>* l : {&m_leitor, &m_leitorLocal})
         if (*l) n += (*l)->Execucoes();
     return n;
+}
+
+qint64 TDMSintegra::ComandosExecutados() const {
+    return ComandosLeitores() + (ComandosExecutadosQt() - m_comandosQtNoInicio);
 }
 
 QString TDMSintegra::CodEmpresa() const { return m_codEmpresa.isNull() ? CodEmpresaLogada.get() : m_codEmpresa; }

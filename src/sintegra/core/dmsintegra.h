@@ -343,8 +343,9 @@ public:
     firebird::TLeitor& Leitor();
     firebird::TLeitor& LeitorLocal();
     // Statements the gathering has run since the run began (its readers'
-    // and those through Executa).
+    // and those through Executa), and its readers' alone.
     qint64 ComandosExecutados() const;
+    qint64 ComandosLeitores() const;
     // Whether the table has the column (the catalogue is read again at the
     // start of every run).
     bool ExisteCampo(const QSqlDatabase& conexao, const QString& tabela, const QString& campo);

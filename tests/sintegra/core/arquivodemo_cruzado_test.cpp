@@ -259,3 +259,24 @@ TEST(SintegraDemoCruzado, OsArquivosDaDemonstracaoConferemEntreRegistros) {
         }
     }
 }
+
+// The gathering reads each table once for the period: the number of
+// statements a generation runs on the database does not grow with the
+// number of invoices, receipts and products of the month.
+TEST(SintegraDemoComandos, DISABLED_ComandosNaoCrescemComOMes) {
+    QTemporaryDir pasta;
+    std::map<QString, qint64> primeiro;
+    for (const int tamanho : {10, 60}) {
+        const QString banco = pasta.filePath(QStringLiteral("demo%1.fdb").arg(tamanho));
+        ASSERT_EQ(CriaMesDemo(banco, tamanho), QString());
+        for (const GeracaoDemo& g : GeracoesDoReadme()) {
+            qint64 comandos = -1;
+            ASSERT_EQ(GeraArquivoDemo(banco, g, pasta.filePath(QStringLiteral("s.txt")), &comandos), QString());
+            ASSERT_GT(comandos, 0) << g.nome.toStdString();
+            if (tamanho == 10)
+                primeiro[g.nome] = comandos;
+            else
+                EXPECT_EQ(comandos, primeiro[g.nome]) << g.nome.toStdString() << ": tamanho 10 contra 60";
+        }
+    }
+}
