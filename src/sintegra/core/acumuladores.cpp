@@ -201,14 +201,6 @@ QString TDMSintegra::ColunasCadastroProduto() {
         "From Produto P Left Join ClasFisc C On C.CodClasFis = P.CodClasFis");
 }
 
-void TDMSintegra::GuardaCadastroProduto(const QSqlRecord& produto) {
-    m_cadastroProdutos.insert(Texto(produto, QStringLiteral("CodProd")), produto);
-}
-
-void TDMSintegra::GuardaCadastroMaterial(const QSqlRecord& material) {
-    m_cadastroMateriais.insert(Texto(material, QStringLiteral("CodMat")), material);
-}
-
 // Products and materials are looked up by their whole code: a code longer
 // than six characters is another product than its first six characters.
 void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& origem) {
@@ -218,35 +210,19 @@ void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& orig
         l.DtInic = DataInicialData();
         l.DtFim = UltimoDiaMes(l.DtInic);
     };
-    // The row of a product or material: from what a stage has already read,
-    // else from the database.
-    const auto le = [this](std::unique_ptr<QSqlQuery>& consulta, const QString& sql, const QString& parametro,
-                           const QString& codigo, QHash<QString, QSqlRecord>& lidos) -> std::optional<QSqlRecord> {
-        if (lidos.contains(codigo)) return lidos.take(codigo);   // needed once: the line is then in Tipo75
-        if (!consulta) consulta = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), sql));
-        QSqlQuery& q = *consulta;
-        q.bindValue(parametro, codigo);
-        Executa(q);
-        std::optional<QSqlRecord> r;
-        if (q.next()) r = sintegra::Registro(q);
-        q.finish();
-        return r;
-    };
 
     if (origem == kMateriais) {
         l.CodProd = QLatin1Char('M') + codProd;
         if (Tipo75.Existe(l) || m_materiaisAusentes.contains(codProd)) return;
-        const auto material = le(m_qMaterial, QStringLiteral(
-            "Select CodMat, Descricao, UnidadeSaida From Materiais Where CodMat = :PCodMat"), QStringLiteral(":PCodMat"),
-            codProd, m_cadastroMateriais);
+        const sintegra::TMaterialCadastro* material = Cadastros().Material(codProd);
         if (!material) {
             m_materiaisAusentes.insert(codProd);
             AdicionaMensagem(QStringLiteral("Material ") + codProd + QStringLiteral(" Nao Encontrado !!!"));
             return;
         }
         periodo();
-        l.Descricao = semSeparadores(Texto(*material, QStringLiteral("Descricao")));
-        l.Unidade = Texto(*material, QStringLiteral("UnidadeSaida"));
+        l.Descricao = semSeparadores(material->Descricao);
+        l.Unidade = material->UnidadeSaida;
         l.CST = QStringLiteral("000");
         Tipo75.Adiciona(std::move(l));
         return;
@@ -254,24 +230,20 @@ void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& orig
 
     l.CodProd = codProd;
     if (Tipo75.Existe(l) || m_produtosAusentes.contains(codProd)) return;
-    const auto produto = le(m_qProduto, QStringLiteral("Select ") + ColunasCadastroProduto() +
-                                            QStringLiteral(" Where P.CodProd = :PCodProd"),
-                            QStringLiteral(":PCodProd"), codProd, m_cadastroProdutos);
+    const sintegra::TProdutoCadastro* produto = Cadastros().Produto(codProd);
     if (!produto) {
         m_produtosAusentes.insert(codProd);
         AdicionaMensagem(QStringLiteral("Produto ") + codProd + QStringLiteral(" Não Encontrado !!!"));
         return;
     }
-    const QSqlRecord& p = *produto;
-    const auto numero = [&p](const char* campo) { return p.value(QLatin1String(campo)).toDouble(); };
+    const sintegra::TProdutoCadastro& p = *produto;
     periodo();
-    const QString cst = Apara(Texto(p, QStringLiteral("CodTribut00")));
+    const QString cst = Apara(p.CodTribut00);
     l.CST = cst.isEmpty() ? QStringLiteral("000") : cst;
     const QString cst3 = ZeroEsquerda(l.CST, 3);
     if (cst3.endsWith(QLatin1String("20")) || cst3.endsWith(QLatin1String("70")))
-        l.ReducaoBase = std::max(0.0, 100 - numero("BaseICMSReg00"));
-    const double percSubst = numero("PercBaseSubsTribSaida");
-    if (percSubst > 0) l.BaseSubst = percSubst * numero("Preco");
+        l.ReducaoBase = std::max(0.0, 100 - p.BaseICMSReg00);
+    if (p.PercBaseSubsTribSaida > 0) l.BaseSubst = p.PercBaseSubsTribSaida * p.Preco;
     if (codProd.startsWith(QLatin1Char('P'))) {
         l.Descricao = QStringLiteral("PRODUTO AVULSO");
         l.Unidade = QStringLiteral("UND");
@@ -279,12 +251,12 @@ void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& orig
         l.Descricao = QStringLiteral("SERVICO AVULSO");
         l.Unidade = QStringLiteral("UND");
     } else {
-        l.Descricao = semSeparadores(Texto(p, QStringLiteral("Descricao")));
-        l.Unidade = Texto(p, QStringLiteral("UnidadeSaida"));
+        l.Descricao = semSeparadores(p.Descricao);
+        l.Unidade = p.UnidadeSaida;
     }
-    l.CodNCM = Apara(Texto(p, QStringLiteral("CodigoNCM")));
-    l.AliqIPI = numero("AliqIPI");
-    l.AliqICMS = numero("AliqICMSReg00");
+    l.CodNCM = Apara(p.CodigoNCM);
+    l.AliqIPI = p.AliqIPI;
+    l.AliqICMS = p.AliqICMSReg00;
     Tipo75.Adiciona(std::move(l));
 }
 

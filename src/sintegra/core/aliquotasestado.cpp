@@ -14,13 +14,8 @@ using namespace sintegra;
 double TDMSintegra::AliquotaInternaEstado(const QString& estado) {
     const QString uf = Apara(estado);
     if (uf.isEmpty()) return 0;
-    if (const auto it = m_aliquotasEstado.constFind(uf); it != m_aliquotasEstado.constEnd()) return it.value();
-    QSqlQuery q = Prepara(m_cnVeltraxLocal, QStringLiteral("SELECT ALIQICM FROM ESTADOS WHERE ESTADO = :PEstado"));
-    q.bindValue(QStringLiteral(":PEstado"), uf);
-    Executa(q);
-    const double aliquota = q.next() ? Numero(q, QStringLiteral("ALIQICM")) : 0;   // null: 0
-    m_aliquotasEstado.insert(uf, aliquota);
-    return aliquota;
+    const sintegra::TEstadoCadastro* e = Cadastros().Estado(uf);
+    return e ? e->Aliqicm : 0;   // null: 0
 }
 
 bool TDMSintegra::ICMSFreteNoEstado() {

@@ -148,52 +148,21 @@ bool TDMSintegra::BaseIPIConfere(const QSqlRecord& nota, const QSqlRecord& item)
 }
 
 QString TDMSintegra::VerificaProduto(const QString& codProd) {
-    auto it = m_produtoVerificado.constFind(codProd);
-    if (it == m_produtoVerificado.constEnd()) {
-        QSqlQuery& q = preparada(m_qProdutoExiste, CnVeltraxLocal(),
-                                 QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE CODPROD = :PCodProd"));
-        q.bindValue(QStringLiteral(":PCodProd"), codProd);
-        Executa(q);
-        const bool existe = q.next() && q.value(0).toInt() > 0;
-        q.finish();
-        it = m_produtoVerificado.insert(codProd, existe ? codProd : QStringLiteral("P00001"));
-    }
-    if (*it != codProd)
-        AdicionaMensagem(QStringLiteral("Produto ") + codProd + QStringLiteral(" Não Encontrado !!!\r") +
-                         QStringLiteral("Sera gerado como PRODUTO AVULSO"));
-    return *it;
+    if (Cadastros().Produto(codProd)) return codProd;
+    AdicionaMensagem(QStringLiteral("Produto ") + codProd + QStringLiteral(" Não Encontrado !!!\r") +
+                     QStringLiteral("Sera gerado como PRODUTO AVULSO"));
+    return QStringLiteral("P00001");
 }
 
-QString TDMSintegra::CodigoTabSef(const QString& codProd) {
-    auto it = m_codigoTabSef.constFind(codProd);
-    if (it != m_codigoTabSef.constEnd()) return *it;
-    QSqlQuery q = Prepara(CnVeltraxLocal(), QStringLiteral(
-        "SELECT FIRST 1 CODTABSEF FROM TANQUES WHERE CODPROD = :PCodProd"));
-    q.bindValue(QStringLiteral(":PCodProd"), codProd);
-    Executa(q);
-    const QString codigo = q.next() ? Texto(q, QStringLiteral("CODTABSEF")) : QString();
-    return *m_codigoTabSef.insert(codProd, codigo);
-}
+QString TDMSintegra::CodigoTabSef(const QString& codProd) { return Cadastros().CodigoTabSef(codProd); }
 
 double TDMSintegra::AliquotaICMSProduto(const QString& codProd) {
-    auto it = m_aliquotaProduto.constFind(codProd);
-    if (it != m_aliquotaProduto.constEnd()) return *it;
-    QSqlQuery& q = preparada(m_qAliquotaProduto, CnVeltraxLocal(), QStringLiteral(
-        "SELECT FIRST 1 ALIQICMSREG00 FROM PRODUTO WHERE CODPROD = :PCodProd"));
-    q.bindValue(QStringLiteral(":PCodProd"), codProd);
-    Executa(q);
-    const double aliquota = q.next() ? q.value(0).toDouble() : 0.0;
-    q.finish();
-    return *m_aliquotaProduto.insert(codProd, aliquota);
+    const sintegra::TProdutoCadastro* p = Cadastros().Produto(codProd);
+    return p ? p->AliqICMSReg00 : 0.0;
 }
 
 double TDMSintegra::AliquotaICMSEstado(const QString& uf) {
     if (Apara(uf).isEmpty()) return 0;
-    auto it = m_aliquotaEstado.constFind(uf);
-    if (it != m_aliquotaEstado.constEnd()) return *it;
-    QSqlQuery q = Prepara(CnVeltraxLocal(), QStringLiteral("SELECT ALIQICM FROM ESTADOS WHERE ESTADO = :PEstado"));
-    q.bindValue(QStringLiteral(":PEstado"), uf);
-    Executa(q);
-    const double aliquota = q.next() ? q.value(0).toDouble() : 0.0;
-    return *m_aliquotaEstado.insert(uf, aliquota);
+    const sintegra::TEstadoCadastro* e = Cadastros().Estado(uf);
+    return e ? e->Aliqicm : 0.0;
 }

@@ -16,6 +16,7 @@
 // shows no window. Main thread only; one run at a time.
 
 #include "sintegra/core/andamento.h"
+#include "sintegra/core/cadastrossintegra.h"
 #include "sintegra/core/divergencias.h"
 #include "sintegra/core/interfacessintegra.h"
 #include "sintegra/core/opcoesgeracao.h"
@@ -148,14 +149,11 @@ public:
     void AdicionaRegistro71(const TRegistro71& linha);
     void AdicionaRegistro74(const QDate& dataInventario, const QString& codProd, const QString& origem,
                             double quantidade, double preco);
+    // Register 75 takes the product or material from the run's registration
+    // tables (Cadastros).
     void AdicionaRegistro75(const QString& codProd, const QString& origem);
-    // A product row a stage has already read (with the columns of
-    // ColunasCadastroProduto) or a material row (CodMat, Descricao,
-    // UnidadeSaida), handed over before the item is added: register 75
-    // takes it from here instead of reading the product again.
+    // The columns of the product list the inventory stages walk.
     static QString ColunasCadastroProduto();
-    void GuardaCadastroProduto(const QSqlRecord& produto);
-    void GuardaCadastroMaterial(const QSqlRecord& material);
     void AdicionaRegistro88CGam(const TRegistro88CGam& linha);
     void AdicionaRegistro88DGam(const TRegistro88DGam& linha);
     void AdicionaRegistro88EGam(const TRegistro88EGam& linha);
@@ -334,6 +332,9 @@ public:
     QSqlDatabase CnVeltrax() const { return m_cnVeltrax; }
     QSqlDatabase CnVeltraxLocal() const { return m_cnVeltraxLocal; }
     QString CodEmpresa() const;
+    // Products, materials, states, tax codes and tanks, each read once per
+    // run (cadastrossintegra.h).
+    sintegra::TCadastrosSintegra& Cadastros() { return m_cadastros; }
     // The run's bulk readers (Firebird's own API): an attachment of their
     // own to the database of CnVeltrax / CnVeltraxLocal (one reader when
     // both name the same database), each reading in one read-only snapshot
@@ -388,40 +389,28 @@ private:
     QDate m_dataInicial, m_dataFinal;
 
     // Lookups kept for the run.
+    sintegra::TCadastrosSintegra m_cadastros{*this};
     QSet<QString> m_produtosAusentes;          // register 75 codes not found
     QSet<QString> m_materiaisAusentes;
-    std::unique_ptr<QSqlQuery> m_qProduto;
-    std::unique_ptr<QSqlQuery> m_qMaterial;
     std::unique_ptr<QSqlQuery> m_qUltimoDia;
     std::unique_ptr<QSqlQuery> m_qMovimento;
     std::unique_ptr<QSqlQuery> m_qReducaoZc;
     // Printer and day whose Z-reduction has totalizers (true) or has none.
     std::map<std::pair<QString, QDate>, bool> m_reducoesComTotalizadores;
-    QHash<QString, double> m_aliquotasEstado;
     std::optional<bool> m_icmsFreteNoEstado;
     std::unique_ptr<QSqlQuery> m_qGradesProduto;
     std::unique_ptr<QSqlQuery> m_qCustoMedioProduto;
     std::unique_ptr<QSqlQuery> m_qMovimentoMaterial;
-    // Product and material rows for register 75, by code.
-    QHash<QString, QSqlRecord> m_cadastroProdutos;
-    QHash<QString, QSqlRecord> m_cadastroMateriais;
     // Suppliers by the digits of their CNPJ (read once per run, when first
     // asked).
     mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;
-    // Outgoing invoice lookups: answers kept for the run, statements
-    // prepared once per run.
-    QHash<QString, QString> m_produtoVerificado;
-    QHash<QString, QString> m_codigoTabSef;
-    QHash<QString, double> m_aliquotaProduto;
-    QHash<QString, double> m_aliquotaEstado;
+    // Outgoing invoice lookups: statements prepared once per run.
     std::unique_ptr<QSqlQuery> m_qComplNf;
     std::unique_ptr<QSqlQuery> m_qPedidoImportacao;
     std::unique_ptr<QSqlQuery> m_qTemItensSaida;
     std::unique_ptr<QSqlQuery> m_qItensSaida;
     std::unique_ptr<QSqlQuery> m_qDescAbate;
     std::unique_ptr<QSqlQuery> m_qIcmsDesonerado;
-    std::unique_ptr<QSqlQuery> m_qProdutoExiste;
-    std::unique_ptr<QSqlQuery> m_qAliquotaProduto;
     // The products of the last incoming invoice asked for item positions,
     // in the order the database gives them.
     std::unique_ptr<QSqlQuery> m_qItensNotaEntrada;

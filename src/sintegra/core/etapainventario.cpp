@@ -68,8 +68,6 @@ void TDMSintegra::VerificaInventario() {
         ConsideraProdDesativado == QLatin1String("S") ? QString() : QStringLiteral(" Where P.Ativo = 'S'");
     std::vector<QHash<QString, EstoqueCusto>> estoques;
     for (const DataInventario& d : datas) estoques.push_back(CustoEstoqueFilial(d.estoque));
-    // The list gives register 75 what it needs of the products that have
-    // stock, so that it reads none of them again.
     IniciaProgresso(textoProdutos, quantidade(CnVeltraxLocal(), QStringLiteral("Produto P") + filtro));
     QSqlQuery qProdutos = Prepara(CnVeltraxLocal(), QStringLiteral("Select ") + ColunasCadastroProduto() + filtro +
                                                         QStringLiteral(" Order By P.CodProd"));
@@ -78,12 +76,9 @@ void TDMSintegra::VerificaInventario() {
         const QString codigo = Texto(qProdutos, QStringLiteral("CodProd"));
         CodigoAtual = codigo;
         AvancaProgresso(textoProdutos + QLatin1Char(' '), codigo);
-        bool guardado = false;
         for (std::size_t i = 0; i < datas.size(); ++i) {
             const EstoqueCusto e = estoques[i].value(codigo);
             if (!chegaA(e.Quantidade, 0.01) || !chegaA(e.Custo, 0.01)) continue;
-            if (!guardado) GuardaCadastroProduto(sintegra::Registro(qProdutos));
-            guardado = true;
             AdicionaRegistro74(datas[i].linha, codigo, kProduto, e.Quantidade, e.Custo);
         }
     }
@@ -103,13 +98,10 @@ void TDMSintegra::VerificaInventario() {
         const QString codigo = Texto(qMateriais, QStringLiteral("CodMat"));
         CodigoAtual = codigo;
         AvancaProgresso(textoMateriais + QLatin1Char(' '), codigo);
-        bool guardado = false;
         for (std::size_t i = 0; i < datas.size(); ++i) {
             const auto e = estoquesMat[i].constFind(codigo);
             if (e == estoquesMat[i].constEnd()) continue;   // no movement up to the date
             if (!chegaA(e->Quantidade, 0.01) || !chegaA(e->Custo, 0.01)) continue;
-            if (!guardado) GuardaCadastroMaterial(sintegra::Registro(qMateriais));
-            guardado = true;
             AdicionaRegistro74(datas[i].linha, codigo, kMateriais, e->Quantidade, e->Custo);
         }
     }

@@ -141,7 +141,7 @@ TEST(SintegraConsultasSaida, ProdutosEEstadosGuardadosNaExecucao) {
     EXPECT_TRUE(m->UsaICMSFreteEstado());
 
     // Asked again in the run: from what was kept, not from the database.
-    m.banco.executa(QStringLiteral("DROP TABLE TANQUES; DELETE FROM PRODUTO; DELETE FROM ESTADOS"));
+    m.banco.executa(QStringLiteral("DELETE FROM TANQUES; DELETE FROM PRODUTO; DELETE FROM ESTADOS"));
     EXPECT_EQ(m->VerificaProduto("100"), "100");
     EXPECT_EQ(m->CodigoTabSef("100"), "00123");
     EXPECT_DOUBLE_EQ(m->AliquotaICMSProduto("100"), 18);
@@ -149,7 +149,8 @@ TEST(SintegraConsultasSaida, ProdutosEEstadosGuardadosNaExecucao) {
     // A new run asks anew.
     m->LimpaTabelas();
     EXPECT_EQ(m->VerificaProduto("100"), "P00001");
-    EXPECT_THROW(m->CodigoTabSef("100"), Erro);
+    EXPECT_EQ(m->CodigoTabSef("100"), "");
+    EXPECT_DOUBLE_EQ(m->AliquotaICMSEstado("RJ"), 0);
 }
 
 TEST(SintegraConsultasSaida, ComplementoPedidoEAbatimentoDoEstado) {

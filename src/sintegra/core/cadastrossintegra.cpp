@@ -1,0 +1,141 @@
+#include "sintegra/core/cadastrossintegra.h"
+
+#include "data/leitorfirebird.h"
+#include "sintegra/core/dmsintegra.h"
+
+namespace sintegra {
+
+QString TCadastrosSintegra::Chave(const QString& codigo) {
+    qsizetype fim = codigo.size();
+    while (fim > 0 && codigo.at(fim - 1) == QLatin1Char(' ')) --fim;
+    return fim == codigo.size() ? codigo : codigo.left(fim);
+}
+
+void TCadastrosSintegra::Limpa() {
+    m_produtos.reset();
+    m_materiais.reset();
+    m_estados.reset();
+    m_csts.reset();
+    m_tanques.reset();
+}
+
+namespace {
+
+template <class Mapa>
+auto acha(const Mapa& mapa, const QString& codigo) -> decltype(&*mapa.constBegin()) {
+    const auto it = mapa.constFind(TCadastrosSintegra::Chave(codigo));
+    return it == mapa.constEnd() ? nullptr : &*it;
+}
+
+}  // namespace
+
+// ---- Products ---------------------------------------------------------------------
+
+void TCadastrosSintegra::leProdutos() {
+    firebird::TConsultaLeitor q = m_dm.LeitorLocal().Prepara(QStringLiteral(
+        "SELECT P.CODPROD, P.DESCRICAO, P.UNIDADESAIDA, P.CODTRIBUT00, C.CODIGONCM, P.SUBSTRIBSAIDA, P.SUBSTRIB, "
+        "P.REFERENCIA, P.REFFABRICANTE, P.TIPOPROD, P.ALIQIPI, P.ALIQICMSREG00, P.BASEICMSREG00, "
+        "P.PERCBASESUBSTRIBSAIDA, P.PRECO, P.LUCROSUBSTRIB "
+        "FROM PRODUTO P LEFT JOIN CLASFISC C ON C.CODCLASFIS = P.CODCLASFIS"));
+    q.Executa();
+    QHash<QString, TProdutoCadastro> produtos;
+    while (q.Proxima()) {
+        TProdutoCadastro p;
+        int c = 0;
+        p.CodProd = q.Texto(c++);
+        p.Descricao = q.Texto(c++);
+        p.UnidadeSaida = q.Texto(c++);
+        p.CodTribut00 = q.Texto(c++);
+        p.CodigoNCM = q.Texto(c++);
+        p.SubsTribSaida = q.Texto(c++);
+        p.Substrib = q.Texto(c++);
+        p.Referencia = q.Texto(c++);
+        p.RefFabricante = q.Texto(c++);
+        p.TipoProd = q.Texto(c++);
+        p.AliqIPI = q.Numero(c++);
+        p.AliqICMSReg00 = q.Numero(c++);
+        p.BaseICMSReg00 = q.Numero(c++);
+        p.PercBaseSubsTribSaida = q.Numero(c++);
+        p.Preco = q.Numero(c++);
+        p.LucroSubstrib = q.Numero(c++);
+        const QString chave = Chave(p.CodProd);
+        produtos.insert(chave, std::move(p));
+    }
+    m_produtos = std::move(produtos);
+}
+
+const TProdutoCadastro* TCadastrosSintegra::Produto(const QString& codProd) {
+    if (!m_produtos) leProdutos();
+    return acha(*m_produtos, codProd);
+}
+
+// ---- Materials ------------------------------------------------------------------
+
+void TCadastrosSintegra::leMateriais() {
+    firebird::TConsultaLeitor q = m_dm.LeitorLocal().Prepara(
+        QStringLiteral("SELECT CODMAT, DESCRICAO, UNIDADESAIDA, SUBSTRIB FROM MATERIAIS"));
+    q.Executa();
+    QHash<QString, TMaterialCadastro> materiais;
+    while (q.Proxima()) {
+        TMaterialCadastro m{q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3)};
+        const QString chave = Chave(m.CodMat);
+        materiais.insert(chave, std::move(m));
+    }
+    m_materiais = std::move(materiais);
+}
+
+const TMaterialCadastro* TCadastrosSintegra::Material(const QString& codMat) {
+    if (!m_materiais) leMateriais();
+    return acha(*m_materiais, codMat);
+}
+
+// ---- States, tax codes and tanks ---------------------------------------------------
+
+void TCadastrosSintegra::leEstados() {
+    firebird::TConsultaLeitor q =
+        m_dm.LeitorLocal().Prepara(QStringLiteral("SELECT ESTADO, ALIQICM, DESCABATEICMS FROM ESTADOS"));
+    q.Executa();
+    QHash<QString, TEstadoCadastro> estados;
+    while (q.Proxima())
+        estados.insert(Chave(q.Texto(0)), TEstadoCadastro{q.Numero(1), static_cast<int>(q.Inteiro(2))});
+    m_estados = std::move(estados);
+}
+
+const TEstadoCadastro* TCadastrosSintegra::Estado(const QString& uf) {
+    if (!m_estados) leEstados();
+    return acha(*m_estados, uf);
+}
+
+void TCadastrosSintegra::leCsts() {
+    firebird::TConsultaLeitor q =
+        m_dm.LeitorLocal().Prepara(QStringLiteral("SELECT CODTRIBUT, ISENTOOUTRAS, NAOGERACREDITOICMS FROM CST"));
+    q.Executa();
+    QHash<QString, TCstCadastro> csts;
+    while (q.Proxima()) csts.insert(Chave(q.Texto(0)), TCstCadastro{q.Texto(1), q.Texto(2)});
+    m_csts = std::move(csts);
+}
+
+const TCstCadastro* TCadastrosSintegra::Cst(const QString& codTribut) {
+    if (!m_csts) leCsts();
+    return acha(*m_csts, codTribut);
+}
+
+void TCadastrosSintegra::leTanques() {
+    firebird::TConsultaLeitor q = m_dm.LeitorLocal().Prepara(QStringLiteral("SELECT CODPROD, CODTABSEF FROM TANQUES"));
+    q.Executa();
+    QHash<QString, QString> tanques;
+    while (q.Proxima()) {
+        if (q.Nulo(0)) continue;
+        const QString chave = Chave(q.Texto(0));
+        if (!tanques.contains(chave)) tanques.insert(chave, q.Texto(1));   // the first tank of the product
+    }
+    m_tanques = std::move(tanques);
+}
+
+QString TCadastrosSintegra::CodigoTabSef(const QString& codProd) {
+    if (!m_tanques) leTanques();
+    const auto it = m_tanques->constFind(Chave(codProd));
+    return it == m_tanques->constEnd() ? QString() : *it;
+}
+
+}  // namespace sintegra
