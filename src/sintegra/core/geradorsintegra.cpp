@@ -5,14 +5,16 @@
 #include "base/funcoes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
 
 bool vazia(const QString& data) { return Apara(SomenteNumeros(data)).isEmpty(); }
 
+// Only a regular file is ever removed (the target was checked to be one).
 void removeAlvo(const QString& nomeArquivo) {
-    if (QFile::exists(nomeArquivo)) QFile::remove(nomeArquivo);
+    if (QFileInfo(nomeArquivo).isFile()) QFile::remove(nomeArquivo);
 }
 
 TResultadoGeracao resultado(TResultadoGeracao::Situacao s, const QString& motivo, const TDMSintegra& dm) {
@@ -40,6 +42,21 @@ QString TGeradorSintegra::MensagemErroCriacao() {
                           "O Arquivo LerMe.txt será Excluído. Favor gera-lo Novamente. ");
 }
 
+QString TGeradorSintegra::VerificaDestino(const QString& nomeArquivo) {
+    const auto recusa = [](const QString& motivo) {
+        return MensagemErroCriacao() + QStringLiteral("\rMotivo: ") + motivo;
+    };
+    if (Apara(nomeArquivo).isEmpty()) return recusa(QStringLiteral("nenhum nome de arquivo foi informado."));
+    // The file takes the place of what is at that name: only a regular file
+    // (or a link to one) may be replaced, never a folder, a FIFO or a device.
+    const QFileInfo destino(nomeArquivo);
+    if (destino.isDir()) return recusa(QStringLiteral("\"%1\" é uma pasta.").arg(nomeArquivo));
+    if (destino.exists() && !destino.isFile())
+        return recusa(QStringLiteral("\"%1\" não é um arquivo comum (é um dispositivo, FIFO ou socket).")
+                          .arg(nomeArquivo));
+    return QString();
+}
+
 QString TGeradorSintegra::PerguntaContingencia() {
     return QStringLiteral("De acordo com o período informado para a geração do arquivo Sintegra, \r"
                           "foram encontrados registros de NFC-e em contingência. \rDeseja continuar?");
@@ -55,6 +72,8 @@ TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArq
     if (!periodo.isEmpty()) return resultado(S::Falhou, periodo, m_dm);
     dados.DataIni = opcoes.DataInicial;
     dados.DataFim = opcoes.DataFinal;
+    const QString destino = VerificaDestino(nomeArquivo);
+    if (!destino.isEmpty()) return resultado(S::Falhou, destino, m_dm);
 
     // NFC-e still in contingency in the period: the user decides; declining
     // touches nothing.
@@ -64,13 +83,13 @@ TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArq
         return resultado(S::Interrompido, QString(), m_dm);
 
     // The file is created first, so that a folder where it cannot be
-    // written stops the run before the (long) gathering.
+    // written stops the run before the (long) gathering. Nothing is written
+    // at the target's name until the end: a file there that cannot be
+    // replaced (a protected one) is kept as it is.
     QSaveFile arquivo(nomeArquivo);
-    if (!arquivo.open(QIODevice::WriteOnly)) {
-        removeAlvo(nomeArquivo);
+    if (!arquivo.open(QIODevice::WriteOnly))
         return resultado(S::Falhou, MensagemErroCriacao() + QStringLiteral("\rMotivo: ") + arquivo.errorString(),
                          m_dm);
-    }
     try {
         if (!m_dm.GeraRegistros(opcoes, progresso, dialogo)) {
             // The user agreed to replace the file of that name: a stopped run

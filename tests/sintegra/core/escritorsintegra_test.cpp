@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -377,4 +381,117 @@ TEST(SintegraEscritor, PeriodoVerificado) {
     EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
     EXPECT_EQ(r.motivo, "Data final não pode ser menor do que a data inicial!");
     EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+}
+
+namespace {
+
+// What is at a name, by its kind, to see that a refused target is left as
+// it was ("" when nothing is there).
+QString tipoNo(const QString& nome) {
+    struct stat s;
+    if (lstat(QFile::encodeName(nome).constData(), &s) != 0) return QString();
+    if (S_ISFIFO(s.st_mode)) return QStringLiteral("fifo");
+    if (S_ISCHR(s.st_mode))
+        return QStringLiteral("dispositivo %1,%2").arg(major(s.st_rdev)).arg(minor(s.st_rdev));
+    if (S_ISDIR(s.st_mode)) return QStringLiteral("pasta");
+    if (S_ISREG(s.st_mode)) return QStringLiteral("arquivo ") + QString::fromLatin1(le(nome));
+    return QStringLiteral("outro");
+}
+
+// As root every file may be written: a protected file is tried as an
+// ordinary user ("nobody"), the way any user but root meets it. Root comes
+// back at the end (its id is kept as the saved one).
+class ComoUsuarioComum {
+public:
+    ComoUsuarioComum() {
+        if (geteuid() != 0) return;
+        m_trocou = setresgid(65534, 65534, 0) == 0 && setresuid(65534, 65534, 0) == 0;
+    }
+    ~ComoUsuarioComum() {
+        if (!m_trocou) return;
+        EXPECT_EQ(setresuid(0, 0, 0), 0);
+        EXPECT_EQ(setresgid(0, 0, 0), 0);
+    }
+    bool trocou() const { return m_trocou; }
+
+private:
+    bool m_trocou = false;
+};
+
+class ProgressoContado : public TProgressoNulo {
+public:
+    int textos = 0;
+    void texto(int, const QString&) override { ++textos; }
+};
+
+}  // namespace
+
+TEST(SintegraEscritor, DestinoQueNaoPodeSerSubstituidoERecusado) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    QTemporaryDir pasta;
+    // Open to the ordinary user of the protected case, who could remove a
+    // file here.
+    ASSERT_EQ(chmod(QFile::encodeName(pasta.path()).constData(), 0777), 0);
+    const QString fifo = pasta.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QString subpasta = pasta.filePath(QStringLiteral("pasta.txt"));
+    ASSERT_TRUE(QDir().mkdir(subpasta));
+    const QString protegido = pasta.filePath(QStringLiteral("protegido.txt"));
+    {
+        QFile f(protegido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("arquivo protegido\r\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(protegido).constData(), 0444), 0);
+    // A device of our own (the numbers of /dev/full) where the system lets
+    // us make one; and, as root, the system's own device.
+    const QString dispositivo = pasta.filePath(QStringLiteral("full.txt"));
+    const bool temDispositivo = mknod(QFile::encodeName(dispositivo).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+
+    struct Caso {
+        QString nome;
+        QString alvo;
+        QString motivo;   // after the creation message and "\rMotivo: "; empty: the system's
+    };
+    std::vector<Caso> casos = {
+        {"FIFO", fifo, "\"" + fifo + "\" não é um arquivo comum (é um dispositivo, FIFO ou socket)."},
+        {"pasta", subpasta, "\"" + subpasta + "\" é uma pasta."},
+        {"arquivo protegido", protegido, ""},
+        {"nome vazio", "", "nenhum nome de arquivo foi informado."},
+        {"nome em branco", "   ", "nenhum nome de arquivo foi informado."},
+        {"/dev/full", "/dev/full", "\"/dev/full\" não é um arquivo comum (é um dispositivo, FIFO ou socket)."},
+    };
+    if (temDispositivo)
+        casos.push_back(
+            {"dispositivo", dispositivo, "\"" + dispositivo + "\" não é um arquivo comum (é um dispositivo, FIFO ou socket)."});
+    const QStringList naPasta = arquivosEm(pasta.path());
+    const QString devFull = tipoNo(QStringLiteral("/dev/full"));
+    ASSERT_EQ(devFull, QStringLiteral("dispositivo 1,7"));
+
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        const QString antes = tipoNo(c.alvo);
+        TGeradorSintegra gerador(dm);
+        ProgressoContado progresso;
+        TResultadoGeracao r;
+        {
+            std::optional<ComoUsuarioComum> usuario;
+            if (c.nome == QLatin1String("arquivo protegido")) usuario.emplace();
+            r = gerador.Gera(opcoes(), dados(), c.alvo, &progresso);
+        }
+        EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
+        const QString inicio = TGeradorSintegra::MensagemErroCriacao() + QStringLiteral("\rMotivo: ");
+        EXPECT_TRUE(r.motivo.startsWith(inicio)) << r.motivo.toStdString();
+        if (!c.motivo.isEmpty()) EXPECT_EQ(r.motivo, inicio + c.motivo);
+        EXPECT_EQ(progresso.textos, 0) << "nada foi reunido";
+        // The target is left as it was, and nothing is left beside it.
+        EXPECT_EQ(tipoNo(c.alvo), antes);
+        EXPECT_EQ(arquivosEm(pasta.path()), naPasta);
+    }
+    EXPECT_EQ(tipoNo(protegido), QStringLiteral("arquivo arquivo protegido\r\n"));
+    EXPECT_EQ(tipoNo(QStringLiteral("/dev/full")), devFull);
+    EXPECT_EQ(QDir(QStringLiteral("/dev")).entryList({QStringLiteral("full*")}, QDir::System | QDir::AllEntries),
+              QStringList{"full"});
 }
