@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 #include <QSet>
+#include <cerrno>
 
 namespace {
 
@@ -112,8 +113,14 @@ void TEscritorSintegra::Grava(const TLinhaSintegra& linha, bool fimDoArquivo) {
                        .arg(posicao + 1));
     }
     if (!fimDoArquivo) bytes += "\r\n";
-    if (m_destino.write(bytes) != bytes.size())
-        throw Erro(QStringLiteral("Falha ao gravar o registro %1: %2").arg(linha.Registro(), m_destino.errorString()));
+    errno = 0;
+    if (m_destino.write(bytes) != bytes.size()) {
+        // The system's reason (a full disk) when it gave one: the file's own
+        // text may be no more than "Unknown error".
+        const int erro = errno;
+        throw Erro(QStringLiteral("Falha ao gravar o registro %1: %2")
+                       .arg(linha.Registro(), erro != 0 ? qt_error_string(erro) : m_destino.errorString()));
+    }
     ++m_linhas;
     ++m_contagem[tipo];
     m_terminado = fimDoArquivo;

@@ -7,10 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace {
 
 bool vazia(const QString& data) { return Apara(SomenteNumeros(data)).isEmpty(); }
+
+// Why a write failed: the system's reason (a full disk says so) when it gave
+// one, else the file's own text.
+QString motivoDaFalha(const QFileDevice& arquivo, int erroSistema) {
+    return erroSistema != 0 ? qt_error_string(erroSistema) : arquivo.errorString();
+}
 
 // Only a regular file is ever removed (the target was checked to be one).
 void removeAlvo(const QString& nomeArquivo) {
@@ -101,6 +108,15 @@ TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArq
         TEscritorSintegra escritor(arquivo, m_dm, dados, m_dm.Divergencias, progresso);
         escritor.GravaArquivo();
         if (GeraXMLTron) GeraXMLTron(nomeArquivo);
+        // What is still buffered is written here, where its failure (a full
+        // disk) can be seen: the file is put in place only once all of it is
+        // on disk.
+        errno = 0;
+        if (!arquivo.flush()) {
+            const int erro = errno;
+            throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(nomeArquivo, motivoDaFalha(arquivo, erro)));
+        }
         if (!arquivo.commit())
             throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                            .arg(nomeArquivo, arquivo.errorString()));

@@ -7,9 +7,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -494,4 +500,72 @@ TEST(SintegraEscritor, DestinoQueNaoPodeSerSubstituidoERecusado) {
     EXPECT_EQ(tipoNo(QStringLiteral("/dev/full")), devFull);
     EXPECT_EQ(QDir(QStringLiteral("/dev")).entryList({QStringLiteral("full*")}, QDir::System | QDir::AllEntries),
               QStringList{"full"});
+}
+
+TEST(SintegraEscritor, DiscoCheioDizOMotivoDoSistema) {
+    // A small file system of its own, filled up: only root may mount one.
+    QTemporaryDir pasta;
+    const QString ponto = pasta.filePath(QStringLiteral("pequeno"));
+    ASSERT_TRUE(QDir().mkdir(ponto));
+    if (geteuid() != 0 || mount("tmpfs", QFile::encodeName(ponto).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "sem como montar um sistema de arquivos pequeno: " << std::strerror(errno);
+    const auto desmonta = qScopeGuard([&] { umount2(QFile::encodeName(ponto).constData(), MNT_DETACH); });
+
+    BancoTeste banco;
+    banco.executa(kFilial);
+    // 300 GNRE payments: a file far larger than what the writer keeps in
+    // memory before it writes.
+    QSqlDatabase db = banco.db();
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 300) DO BEGIN "
+        "INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, DT_VENCIMENTO, VLRGNRE, UF_SUBS, UF_FAVOR) "
+        "VALUES (:I, '2024-02-15', '2024-02-20', 1, 'SP', 'SP'); I = I + 1; END END")))
+        << q.lastError().text().toStdString();
+    q.finish();
+    ASSERT_TRUE(db.commit());
+    const QString nome = QDir(ponto).filePath(QStringLiteral("Lerme.TXT"));
+    const QString enchimento = QDir(ponto).filePath(QStringLiteral("enchimento"));
+    struct Caso {
+        const char* nome;
+        qint64 livres;   // bytes left free on the disk
+        bool gnre;
+    };
+    const Caso casos[] = {
+        // Three lines, still in memory when the disk refuses them: the file
+        // was put in place empty and the run told as written.
+        {"arquivo pequeno, disco cheio", 0, false},
+        // The disk fills while the lines are written: the reason was
+        // "Unknown error".
+        {"arquivo grande, disco enchendo", 8192, true},
+    };
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile f(nome);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("arquivo antigo\r\n");
+        }
+        {
+            QFile f(enchimento);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray bloco(4096, 'x');
+            while (f.write(bloco) == bloco.size()) {
+            }
+            ASSERT_TRUE(f.resize(qMax<qint64>(0, f.size() - c.livres)));
+        }
+        TOpcoesGeracao o = opcoes();
+        o.GNRE = c.gnre;
+        TGeradorSintegra gerador(dm);
+        const TResultadoGeracao r = gerador.Gera(o, dados(), nome);
+        EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
+        EXPECT_TRUE(r.motivo.startsWith(QStringLiteral("Erro ao gerar o Sintegra\rMotivo: "))) << r.motivo.toStdString();
+        EXPECT_TRUE(r.motivo.endsWith(qt_error_string(ENOSPC))) << r.motivo.toStdString();
+        // Nothing that looks like a finished file: the old one, which the
+        // user chose to replace, is gone with the new one.
+        EXPECT_EQ(arquivosEm(ponto), QStringList{"enchimento"});
+        QFile::remove(enchimento);
+    }
 }
