@@ -97,6 +97,13 @@ TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArq
     if (!arquivo.open(QIODevice::WriteOnly))
         return resultado(S::Falhou, MensagemErroCriacao() + QStringLiteral("\rMotivo: ") + arquivo.errorString(),
                          m_dm);
+    // A branch without its row would give a header with no CNPJ, name or
+    // state.
+    const QString filial = m_dm.VerificaFilial();
+    if (!filial.isEmpty()) {
+        arquivo.cancelWriting();
+        return resultado(S::Falhou, QStringLiteral("Erro ao gerar o Sintegra\rMotivo: ") + filial, m_dm);
+    }
     try {
         if (!m_dm.GeraRegistros(opcoes, progresso, dialogo)) {
             // The user agreed to replace the file of that name: a stopped run

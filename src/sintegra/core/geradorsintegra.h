@@ -5,11 +5,12 @@
 // It returns what happened: written; stopped, and why; failed, and why; with
 // the divergence list of the run in every case.
 //
-// The target must be a name that is not a folder, a device or a FIFO; that
-// is checked before the gathering. The file is written under a temporary
-// name in the target's folder and takes the target's name only when every
-// register was written and is on disk. On any failure after that nothing
-// that looks like a finished file is left: the temporary file is discarded and a file already
+// The target must be a name that is not a folder, a device or a FIFO, and
+// the branch must have its FILIAIS row; both are checked before the
+// gathering. The file is written under a temporary name in the target's
+// folder and takes the target's name only when every register was written
+// and is on disk. On any failure after that nothing that looks like a
+// finished file is left: the temporary file is discarded and a file already
 // at the target name (which the user chose to replace) is removed; the same
 // when a check of the gathering stops the run. When the user declines to go
 // on (NFC-e in contingency), or the file cannot be created (a protected file

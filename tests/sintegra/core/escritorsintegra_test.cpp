@@ -502,6 +502,41 @@ TEST(SintegraEscritor, DestinoQueNaoPodeSerSubstituidoERecusado) {
               QStringList{"full"});
 }
 
+TEST(SintegraEscritor, FilialSemCadastroERecusadaSemTocarNoArquivo) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("Lerme.TXT"));
+    {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("arquivo antigo\r\n");
+    }
+    struct Caso {
+        QString codigo;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"99", "A filial \"99\" não está cadastrada na tabela Filiais."},
+        {"'01'", "A filial \"'01'\" não está cadastrada na tabela Filiais."},
+        {"", "Nenhuma filial foi informada para a geração do Sintegra."},
+    };
+    for (const Caso& c : casos) {
+        TDMSintegra dm(banco.db(), banco.db(), c.codigo);
+        EXPECT_EQ(dm.VerificaFilial(), c.motivo) << c.codigo.toStdString();
+        TGeradorSintegra gerador(dm);
+        ProgressoContado progresso;
+        const TResultadoGeracao r = gerador.Gera(opcoes(), dados(), nome, &progresso);
+        EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou) << c.codigo.toStdString();
+        EXPECT_EQ(r.motivo, "Erro ao gerar o Sintegra\rMotivo: " + c.motivo);
+        EXPECT_EQ(progresso.textos, 0) << "nada foi reunido";
+        EXPECT_EQ(le(nome), QByteArray("arquivo antigo\r\n"));
+        EXPECT_EQ(arquivosEm(pasta.path()), QStringList{"Lerme.TXT"});
+    }
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    EXPECT_EQ(dm.VerificaFilial(), QString());
+}
+
 TEST(SintegraEscritor, DiscoCheioDizOMotivoDoSistema) {
     // A small file system of its own, filled up: only root may mount one.
     QTemporaryDir pasta;
