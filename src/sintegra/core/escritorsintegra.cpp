@@ -108,8 +108,13 @@ void TEscritorSintegra::Grava(const TLinhaSintegra& linha, bool fimDoArquivo) {
     if (!platform::tentaWin1252(texto, &bytes, &posicao)) {
         QString onde = linha.Registro();
         if (!linha.Documento().isEmpty()) onde += QStringLiteral(", ") + linha.Documento();
+        // The whole character, also when it takes a pair of surrogates.
+        const qsizetype tamanho =
+            texto.at(posicao).isHighSurrogate() && posicao + 1 < texto.size() && texto.at(posicao + 1).isLowSurrogate()
+                ? 2
+                : 1;
         throw Erro(QStringLiteral("Registro %1: o caractere \"%2\" (posição %3) não pode ser gravado no arquivo.")
-                       .arg(onde, QString(texto.at(posicao)))
+                       .arg(onde, texto.mid(posicao, tamanho))
                        .arg(posicao + 1));
     }
     if (!fimDoArquivo) bytes += "\r\n";

@@ -139,7 +139,10 @@ TEST(SintegraEscritor, VariantesDosRegistros10e11) {
     const Caso casos[] = {
         {"31/12/2003", 1, "0", "1123456789", "1133334444", "232", "1123456789", "00000SEM NUMERO", "001133334444", {}},
         {"31/12/2010", 1, "12", "1123456789", "1133334444", "332", "1123456789", "00012          ", "001133334444", {}},
-        {"31/12/2002", 0, "S/N", "1123456789", "1133334444", "131", "1123456789", "00S/N          ", "001133334444", {}},
+        // The number is numeric: "S/N" has no digit, so the address has none.
+        {"31/12/2002", 0, "S/N", "1123456789", "1133334444", "131", "1123456789", "00000SEM NUMERO", "001133334444",
+         {"Registro 11, filial 01: o campo Número (\"S/N\") deveria ter só algarismos; foram gravados os algarismos "
+          "\"\"."}},
         // A fax of 12 digits keeps its rightmost ten, and is listed.
         {"01/01/2003", 0, "12", "(011)12345-6789", "1133334444", "231", "1123456789", "00012          ",
          "001133334444",
@@ -305,18 +308,8 @@ TEST(SintegraEscritor, FalhaOuInterrupcaoNaoDeixaArquivo) {
     TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
     TGeradorSintegra gerador(dm);
 
-    // A character with no Windows-1252 form stops the writing.
-    antigo();
-    TDadosArquivoSintegra d = dados();
-    d.Contato = QStringLiteral("JOSÉ Ω");
-    TResultadoGeracao r = gerador.Gera(opcoes(), d, nome);
-    EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
-    EXPECT_TRUE(r.motivo.startsWith("Erro ao gerar o Sintegra\rMotivo: Registro 11, filial 01: o caractere \"Ω\""))
-        << r.motivo.toStdString();
-    EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
-
     // A folder that does not exist.
-    r = gerador.Gera(opcoes(), dados(), pasta.filePath("nao/existe/Lerme.TXT"));
+    TResultadoGeracao r = gerador.Gera(opcoes(), dados(), pasta.filePath("nao/existe/Lerme.TXT"));
     EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
     EXPECT_TRUE(r.motivo.startsWith(TGeradorSintegra::MensagemErroCriacao()));
 
@@ -387,6 +380,96 @@ TEST(SintegraEscritor, PeriodoVerificado) {
     EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
     EXPECT_EQ(r.motivo, "Data final não pode ser menor do que a data inicial!");
     EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+}
+
+TEST(SintegraEscritor, LinhasHostisSaoGravadasEListadas) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    ASSERT_TRUE(dm.GeraRegistros(opcoes()));
+    // Rows as the gathering hands them, holding what a database column or a
+    // typed field may hold: letters no code page of the file has, a CNPJ of
+    // letters, states that are none, control characters in numbers.
+    dm.Tipo50.Adiciona(TRegistro50{.CGC = "ABCDEFGHIJKLMN", .Inscricao = "ISENTO", .DataEmissao = QDate(2024, 2, 10),
+                                   .uf = "sp", .modelonf = "55", .SerieNf = "1", .numnf = 10, .cfop = "5102",
+                                   .emitente = "P", .vlrtotal = 100, .situacao = "N"});
+    dm.Tipo50.Adiciona(TRegistro50{.CGC = "12345678000195", .Inscricao = QStringLiteral("ISENTO😀"),
+                                   .DataEmissao = QDate(2024, 2, 11), .uf = "ZZ", .modelonf = "5\r5", .SerieNf = "1",
+                                   .numnf = 11, .cfop = "51\t02", .emitente = "P", .vlrtotal = 50, .situacao = "N"});
+    dm.Tipo55.Adiciona(TRegistro55{.NUMEROGNRE = QStringLiteral("G😀1"), .CGCCPF = "12345678000195",
+                                   .INSCEST = "ISENTO", .DT_PAGAMENTO = QDate(2024, 2, 15), .UF_SUBS = "SP",
+                                   .UF_FAVOR = "ZZ", .CODBANCO = "1", .CODAGENCIA = "1", .VLRGNRE = 1,
+                                   .DT_VENCIMENTO = QDate(2024, 2, 20), .MESANOREF = "022024", .CONVENIO = "X"});
+    dm.Tipo75.Adiciona(TRegistro75{.DtInic = QDate(2024, 2, 1), .DtFim = QDate(2024, 2, 29),
+                                   .CodProd = QStringLiteral("Ł1"), .CodNCM = "8471\r3012",
+                                   .Descricao = QStringLiteral("Łódź 中文 😀"), .Unidade = "UN", .CST = "000"});
+    TDadosArquivoSintegra d = dados();
+    d.Contato = QStringLiteral("JOSÉ Ω 😀");
+    d.Numero = QStringLiteral("1\r2");
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TDivergenciasSintegra div;
+    TEscritorSintegra e(buffer, dm, d, div);
+    ASSERT_NO_THROW(e.GravaArquivo());
+
+    // Every record whole, in single bytes: "?" where a character was.
+    const QList<QByteArray> linhas = bytes.split('\n');
+    ASSERT_EQ(linhas.size(), 8);
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        EXPECT_EQ(linhas[i].size(), i + 1 < linhas.size() ? 127 : 126) << i;
+    EXPECT_EQ(linhas[1].mid(36, 15), "00012          ");                       // number, no "SEM NUMERO"
+    EXPECT_EQ(linhas[1].mid(86, 28), QByteArray("JOS\xc9 ? ?").leftJustified(28));
+    EXPECT_EQ(linhas[2].mid(2, 14), "00000000000000");                        // CNPJ of letters
+    EXPECT_EQ(linhas[2].mid(38, 4), "sp55");                                  // state as it came
+    EXPECT_EQ(linhas[3].mid(16, 14), "ISENTO?       ");
+    EXPECT_EQ(linhas[3].mid(38, 4), "ZZ55");                                  // model's digits
+    EXPECT_EQ(linhas[3].mid(51, 4), "5102");
+    EXPECT_EQ(linhas[4].mid(30, 12), "20240215SPZZ");
+    EXPECT_TRUE(linhas[4].contains("G?1                 ")) << linhas[4].toStdString();
+    EXPECT_EQ(linhas[5].mid(18, 81), QByteArray("?1").leftJustified(14) + "84713012" +
+                                         QByteArray("?\xf3" "d? ?? ?").leftJustified(53) + "UN    ");
+
+    const QString nf10 = QStringLiteral("Registro 50, NF 10 série 1 de ABCDEFGHIJKLMN: ");
+    const QString nf11 = QStringLiteral("Registro 50, NF 11 série 1 de 12345678000195: ");
+    const QString fora = QStringLiteral("tem caractere que o arquivo (Windows-1252) não comporta: ");
+    EXPECT_EQ(div.Lista(),
+              (QStringList{
+                  "Registro 11, filial 01: o campo Número (\"1 2\") deveria ter só algarismos; foram gravados os "
+                  "algarismos \"12\".",
+                  "Registro 11, filial 01: o campo Contato " + fora +
+                      "\"Ω\" (U+03A9), \"😀\" (U+1F600); foi gravado \"?\" no lugar.",
+                  nf10 + "o campo CNPJ (\"ABCDEFGHIJKLMN\") deveria ter só algarismos; foram gravados os algarismos "
+                         "\"\".",
+                  nf10 + "o campo UF (\"sp\") não é a sigla de um estado nem \"EX\".",
+                  nf11 + "o campo Inscrição Estadual " + fora + "\"😀\" (U+1F600); foi gravado \"?\" no lugar.",
+                  nf11 + "o campo UF (\"ZZ\") não é a sigla de um estado nem \"EX\".",
+                  nf11 + "o campo Modelo (\"5 5\") deveria ter só algarismos; foram gravados os algarismos \"55\".",
+                  nf11 + "o campo CFOP (\"51 02\") deveria ter só algarismos; foram gravados os algarismos \"5102\".",
+                  "Registro 55, GNRE G😀1 paga em 15/02/2024: o campo UF favorecida (\"ZZ\") não é a sigla de um "
+                  "estado nem \"EX\".",
+                  "Registro 55, GNRE G😀1 paga em 15/02/2024: o campo Número da GNRE " + fora +
+                      "\"😀\" (U+1F600); foi gravado \"?\" no lugar.",
+                  "Registro 75, produto Ł1: o campo Código do produto " + fora +
+                      "\"Ł\" (U+0141); foi gravado \"?\" no lugar.",
+                  "Registro 75, produto Ł1: o campo Código NCM (\"8471 3012\") deveria ter só algarismos; foram "
+                  "gravados os algarismos \"84713012\".",
+                  "Registro 75, produto Ł1: o campo Descrição " + fora +
+                      "\"Ł\" (U+0141), \"ź\" (U+017A), \"中\" (U+4E2D), \"文\" (U+6587), \"😀\" (U+1F600); foi "
+                      "gravado \"?\" no lugar."}));
+
+    // The last guard, for what no field form wrote: the whole character is
+    // named, not half of its pair.
+    TLinhaSintegra constante = e.NovaLinha(QStringLiteral("50"));
+    constante.Constante(QStringLiteral("😀")).Brancos(122);
+    try {
+        TEscritorSintegra outro(buffer, dm, d, div);
+        outro.Grava(constante);
+        ADD_FAILURE() << "sem erro";
+    } catch (const Erro& erro) {
+        EXPECT_EQ(erro.mensagem(), "Registro 50: o caractere \"😀\" (posição 3) não pode ser gravado no arquivo.");
+    }
 }
 
 namespace {
