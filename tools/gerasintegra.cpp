@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <cstdio>
 #include <functional>
@@ -85,12 +86,28 @@ Atribui texto(QString TOpcoesGeracao::*campo) {
     };
 }
 
+// A date of the command line is written "dd/mm/aaaa" with the year in four
+// digits: "01/02/24" would be taken for a year of the first century.
+bool formaDeData(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
+    return forma.match(texto.trimmed()).hasMatch();
+}
+
+// A date option; empty (or the empty mask of a date box) when not used.
+Atribui data(QString TOpcoesGeracao::*campo) {
+    return [campo](TOpcoesGeracao& o, const QString& v) {
+        if (!QString(v).remove(QLatin1Char('/')).trimmed().isEmpty() && !formaDeData(v)) return false;
+        o.*campo = v;
+        return true;
+    };
+}
+
 const std::map<QString, Atribui>& camposOpcoes() {
     using O = TOpcoesGeracao;
     static const std::map<QString, Atribui> campos = {
-        {QStringLiteral("DataEstoque"), texto(&O::DataEstoque)},
-        {QStringLiteral("DataInventarioSapi"), texto(&O::DataInventarioSapi)},
-        {QStringLiteral("dataMudancaST"), texto(&O::dataMudancaST)},
+        {QStringLiteral("DataEstoque"), data(&O::DataEstoque)},
+        {QStringLiteral("DataInventarioSapi"), data(&O::DataInventarioSapi)},
+        {QStringLiteral("dataMudancaST"), data(&O::dataMudancaST)},
         {QStringLiteral("ckECF"), logico(&O::ckECF)},
         {QStringLiteral("ckNfSaidC"), logico(&O::ckNfSaidC)},
         {QStringLiteral("ckNfEntrC"), logico(&O::ckNfEntrC)},
@@ -165,6 +182,10 @@ int main(int argc, char** argv) {
     for (const char* obrigatorio : {"banco", "filial", "inicio", "fim", "saida"})
         if (!valores.count(QLatin1String(obrigatorio)))
             return uso(QStringLiteral("Falta --%1.").arg(QLatin1String(obrigatorio)));
+    for (const char* nome : {"inicio", "fim"})
+        if (!formaDeData(valores[QLatin1String(nome)]))
+            return uso(QStringLiteral("Data inválida em --%1: \"%2\" (escreva dd/mm/aaaa, com o ano em quatro algarismos).")
+                           .arg(QLatin1String(nome), valores[QLatin1String(nome)]));
     opcoes.DataInicial = valores["inicio"];
     opcoes.DataFinal = valores["fim"];
 

@@ -57,7 +57,15 @@ Decimal expande(double v, int decimais) {
     const auto e = s.find('e');
     d.digitos.append(s[0]);
     d.digitos.append(s.data() + 2, static_cast<qsizetype>(e - 2));
-    d.expoente = std::atoi(s.data() + e + 1) + 1;
+    // The exponent is read from the text to_chars wrote and no further: the
+    // buffer has no terminating zero, and what lies after it is whatever the
+    // stack held.
+    const char* p = s.data() + e + 1;
+    const bool expoenteNegativo = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    int expoente = 0;
+    std::from_chars(p, s.data() + s.size(), expoente);
+    d.expoente = (expoenteNegativo ? -expoente : expoente) + 1;
     d.negativo = v < 0;
     tiraZerosFinais(d.digitos);
 

@@ -145,6 +145,28 @@ TEST(Funcoes, FormataNumeroMascara) {
     EXPECT_THROW(FormataNumeroMascara(q("0.00E+00"), 1), Erro);
 }
 
+// Digits that an earlier call left on the stack. The formatter once read a
+// number's exponent on past the end of its own text, into such bytes: 18
+// became 0, or a number so long that it filled the memory, depending on the
+// build.
+[[gnu::noinline]] void deixaAlgarismosNaPilha() {
+    volatile char lixo[8192];
+    for (volatile char& c : lixo) c = '7';
+}
+
+TEST(Funcoes, ExpoenteLidoSoDoTextoDoNumero) {
+    struct Caso {
+        double valor;
+        const char* esperado;
+    } casos[] = {{1800, "1800,00"}, {18, "18,00"}, {0.05, "0,05"}, {123456.789, "123456,79"}, {-2.5, "-2,50"}};
+    for (const auto& c : casos) {
+        deixaAlgarismosNaPilha();
+        EXPECT_EQ(FormataNumeroMascara(q("0.00"), c.valor), q(c.esperado)) << c.valor;
+        deixaAlgarismosNaPilha();
+        EXPECT_DOUBLE_EQ(ArredondaPorMascara(c.valor * 100, 0) / 100, std::round(c.valor * 100) / 100) << c.valor;
+    }
+}
+
 TEST(Funcoes, SeparadoresDoPrograma) {
     EXPECT_EQ(SeparadorDecimal(), QLatin1Char(','));
     EXPECT_EQ(SeparadorMilhar(), QLatin1Char('.'));

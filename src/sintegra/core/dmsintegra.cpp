@@ -145,6 +145,12 @@ QSqlRecord TDMSintegra::LeFilial() const {
     return PrimeiroRegistro(q);
 }
 
+QString TDMSintegra::VerificaFilial() const {
+    if (!LeFilial().value(QStringLiteral("CODEMPRESA")).isNull()) return QString();
+    if (Apara(CodEmpresa()).isEmpty()) return QStringLiteral("Nenhuma filial foi informada para a geração do Sintegra.");
+    return QStringLiteral("A filial \"%1\" não está cadastrada na tabela Filiais.").arg(CodEmpresa());
+}
+
 void TDMSintegra::leCabecalho() {
     AbreFiliais();
     auto campo = [this](const char* nome) { return Apara(Texto(Filiais, QLatin1String(nome))); };

@@ -114,6 +114,10 @@ public:
     void AbreFiliais();
     // The branch row (fields with null values when the branch has none).
     QSqlRecord LeFilial() const;
+    // Empty when the branch has its FILIAIS row; else the message that
+    // refuses a generation (without the row the header would go out with no
+    // CNPJ, name or state).
+    QString VerificaFilial() const;
     // Layout code of the file by the period's end: 1 up to 31/12/2002, 2 in
     // 2003, 3 after.
     static int CodigoLayoutDe(const QDate& dataFinal);

@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 #include <QSet>
+#include <cerrno>
 
 namespace {
 
@@ -107,13 +108,24 @@ void TEscritorSintegra::Grava(const TLinhaSintegra& linha, bool fimDoArquivo) {
     if (!platform::tentaWin1252(texto, &bytes, &posicao)) {
         QString onde = linha.Registro();
         if (!linha.Documento().isEmpty()) onde += QStringLiteral(", ") + linha.Documento();
+        // The whole character, also when it takes a pair of surrogates.
+        const qsizetype tamanho =
+            texto.at(posicao).isHighSurrogate() && posicao + 1 < texto.size() && texto.at(posicao + 1).isLowSurrogate()
+                ? 2
+                : 1;
         throw Erro(QStringLiteral("Registro %1: o caractere \"%2\" (posição %3) não pode ser gravado no arquivo.")
-                       .arg(onde, QString(texto.at(posicao)))
+                       .arg(onde, texto.mid(posicao, tamanho))
                        .arg(posicao + 1));
     }
     if (!fimDoArquivo) bytes += "\r\n";
-    if (m_destino.write(bytes) != bytes.size())
-        throw Erro(QStringLiteral("Falha ao gravar o registro %1: %2").arg(linha.Registro(), m_destino.errorString()));
+    errno = 0;
+    if (m_destino.write(bytes) != bytes.size()) {
+        // The system's reason (a full disk) when it gave one: the file's own
+        // text may be no more than "Unknown error".
+        const int erro = errno;
+        throw Erro(QStringLiteral("Falha ao gravar o registro %1: %2")
+                       .arg(linha.Registro(), erro != 0 ? qt_error_string(erro) : m_destino.errorString()));
+    }
     ++m_linhas;
     ++m_contagem[tipo];
     m_terminado = fimDoArquivo;

@@ -68,8 +68,9 @@ public:
     void DefineOrdem(const std::vector<TGravadorRegistro>& ordem) { m_ordem = &ordem; }
 
     // Writes every register in file order. Raises Erro on any failure
-    // (output error, a character with no Windows-1252 form, a register 90
-    // total that differs from the lines written).
+    // (output error, a character with no Windows-1252 form left in a record
+    // (the field forms write "?" for one and list it), a register 90 total
+    // that differs from the lines written).
     void GravaArquivo();
 
     // ---- For the register writers ----

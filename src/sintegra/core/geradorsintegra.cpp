@@ -5,14 +5,23 @@
 #include "base/funcoes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace {
 
 bool vazia(const QString& data) { return Apara(SomenteNumeros(data)).isEmpty(); }
 
+// Why a write failed: the system's reason (a full disk says so) when it gave
+// one, else the file's own text.
+QString motivoDaFalha(const QFileDevice& arquivo, int erroSistema) {
+    return erroSistema != 0 ? qt_error_string(erroSistema) : arquivo.errorString();
+}
+
+// Only a regular file is ever removed (the target was checked to be one).
 void removeAlvo(const QString& nomeArquivo) {
-    if (QFile::exists(nomeArquivo)) QFile::remove(nomeArquivo);
+    if (QFileInfo(nomeArquivo).isFile()) QFile::remove(nomeArquivo);
 }
 
 TResultadoGeracao resultado(TResultadoGeracao::Situacao s, const QString& motivo, const TDMSintegra& dm) {
@@ -40,6 +49,21 @@ QString TGeradorSintegra::MensagemErroCriacao() {
                           "O Arquivo LerMe.txt será Excluído. Favor gera-lo Novamente. ");
 }
 
+QString TGeradorSintegra::VerificaDestino(const QString& nomeArquivo) {
+    const auto recusa = [](const QString& motivo) {
+        return MensagemErroCriacao() + QStringLiteral("\rMotivo: ") + motivo;
+    };
+    if (Apara(nomeArquivo).isEmpty()) return recusa(QStringLiteral("nenhum nome de arquivo foi informado."));
+    // The file takes the place of what is at that name: only a regular file
+    // (or a link to one) may be replaced, never a folder, a FIFO or a device.
+    const QFileInfo destino(nomeArquivo);
+    if (destino.isDir()) return recusa(QStringLiteral("\"%1\" é uma pasta.").arg(nomeArquivo));
+    if (destino.exists() && !destino.isFile())
+        return recusa(QStringLiteral("\"%1\" não é um arquivo comum (é um dispositivo, FIFO ou socket).")
+                          .arg(nomeArquivo));
+    return QString();
+}
+
 QString TGeradorSintegra::PerguntaContingencia() {
     return QStringLiteral("De acordo com o período informado para a geração do arquivo Sintegra, \r"
                           "foram encontrados registros de NFC-e em contingência. \rDeseja continuar?");
@@ -55,6 +79,8 @@ TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArq
     if (!periodo.isEmpty()) return resultado(S::Falhou, periodo, m_dm);
     dados.DataIni = opcoes.DataInicial;
     dados.DataFim = opcoes.DataFinal;
+    const QString destino = VerificaDestino(nomeArquivo);
+    if (!destino.isEmpty()) return resultado(S::Falhou, destino, m_dm);
 
     // NFC-e still in contingency in the period: the user decides; declining
     // touches nothing.
@@ -64,12 +90,19 @@ TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArq
         return resultado(S::Interrompido, QString(), m_dm);
 
     // The file is created first, so that a folder where it cannot be
-    // written stops the run before the (long) gathering.
+    // written stops the run before the (long) gathering. Nothing is written
+    // at the target's name until the end: a file there that cannot be
+    // replaced (a protected one) is kept as it is.
     QSaveFile arquivo(nomeArquivo);
-    if (!arquivo.open(QIODevice::WriteOnly)) {
-        removeAlvo(nomeArquivo);
+    if (!arquivo.open(QIODevice::WriteOnly))
         return resultado(S::Falhou, MensagemErroCriacao() + QStringLiteral("\rMotivo: ") + arquivo.errorString(),
                          m_dm);
+    // A branch without its row would give a header with no CNPJ, name or
+    // state.
+    const QString filial = m_dm.VerificaFilial();
+    if (!filial.isEmpty()) {
+        arquivo.cancelWriting();
+        return resultado(S::Falhou, QStringLiteral("Erro ao gerar o Sintegra\rMotivo: ") + filial, m_dm);
     }
     try {
         if (!m_dm.GeraRegistros(opcoes, progresso, dialogo)) {
@@ -82,6 +115,15 @@ TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArq
         TEscritorSintegra escritor(arquivo, m_dm, dados, m_dm.Divergencias, progresso);
         escritor.GravaArquivo();
         if (GeraXMLTron) GeraXMLTron(nomeArquivo);
+        // What is still buffered is written here, where its failure (a full
+        // disk) can be seen: the file is put in place only once all of it is
+        // on disk.
+        errno = 0;
+        if (!arquivo.flush()) {
+            const int erro = errno;
+            throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(nomeArquivo, motivoDaFalha(arquivo, erro)));
+        }
         if (!arquivo.commit())
             throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                            .arg(nomeArquivo, arquivo.errorString()));

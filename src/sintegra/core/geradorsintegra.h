@@ -5,13 +5,16 @@
 // It returns what happened: written; stopped, and why; failed, and why; with
 // the divergence list of the run in every case.
 //
-// The file is written under a temporary name in the target's folder and
-// takes the target's name only when every register was written. On any
-// failure nothing that looks like a finished file is left: the temporary
-// file is discarded and a file already at the target name (which the user
-// chose to replace) is removed; the same when a check of the gathering stops
-// the run. When the user declines to go on (NFC-e in contingency) nothing is
-// touched.
+// The target must be a name that is not a folder, a device or a FIFO, and
+// the branch must have its FILIAIS row; both are checked before the
+// gathering. The file is written under a temporary name in the target's
+// folder and takes the target's name only when every register was written
+// and is on disk. On any failure after that nothing that looks like a
+// finished file is left: the temporary file is discarded and a file already
+// at the target name (which the user chose to replace) is removed; the same
+// when a check of the gathering stops the run. When the user declines to go
+// on (NFC-e in contingency), or the file cannot be created (a protected file
+// at that name), nothing is touched.
 
 #include "sintegra/core/dmsintegra.h"
 #include "sintegra/core/escritorsintegra.h"
@@ -44,6 +47,10 @@ public:
     static QString VerificaPeriodo(const QString& dataIni, const QString& dataFim);
     // The failure message when the file cannot be created in its folder.
     static QString MensagemErroCriacao();
+    // Empty when a file may be written at that name; else that message with
+    // the reason: an empty name, a folder, or anything that exists and is
+    // not a regular file (or a link to one), such as a device or a FIFO.
+    static QString VerificaDestino(const QString& nomeArquivo);
     // The question asked when the period has NFC-e in contingency.
     static QString PerguntaContingencia();
 

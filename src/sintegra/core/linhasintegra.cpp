@@ -1,14 +1,44 @@
 #include "sintegra/core/linhasintegra.h"
 
 #include "base/funcoes.h"
+#include "platform/win1252.h"
 #include "sintegra/core/divergencias.h"
 
 #include <QLocale>
+#include <QSet>
 #include <cmath>
 
 namespace {
 
 bool ehControle(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); }
+
+// A character for the divergence list: the character itself (a pair of
+// surrogates is one character) and its code; half of a pair, alone, has
+// nothing to show but its code.
+QString descreveCaractere(char32_t c) {
+    const QString codigo = QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+    if (QChar::isSurrogate(c)) return codigo;
+    return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), codigo);
+}
+
+// The value as a divergence message quotes it: control characters as blanks.
+QString exibivel(QString valor) {
+    for (QChar& c : valor)
+        if (ehControle(c)) c = QLatin1Char(' ');
+    return valor;
+}
+
+// The states' codes, and "EX" for abroad.
+bool ehEstado(const QString& uf) {
+    static const QSet<QString> estados = {
+        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"), QStringLiteral("BA"),
+        QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
+        QStringLiteral("MT"), QStringLiteral("MS"), QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"),
+        QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
+        QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"), QStringLiteral("SP"),
+        QStringLiteral("SE"), QStringLiteral("TO"), QStringLiteral("EX")};
+    return estados.contains(uf);
+}
 
 QString valorExibido(double valor, int decimais) {
     if (!std::isfinite(valor)) return QStringLiteral("inválido");
@@ -31,23 +61,43 @@ void TLinhaSintegra::diverge(const QString& texto) {
     m_divergencias->Adiciona(prefixo + QStringLiteral(": ") + texto);
 }
 
-QString TLinhaSintegra::semControles(const QString& campo, const QString& valor) {
-    bool achou = false;
-    QString r = valor;
-    for (QChar& c : r)
+QString TLinhaSintegra::paraArquivo(const QString& campo, const QString& valor) {
+    bool controle = false;
+    QStringList foraDoArquivo;   // each character once, in the order met
+    QString r;
+    r.reserve(valor.size());
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const QChar c = valor[i];
         if (ehControle(c)) {
-            c = QLatin1Char(' ');
-            achou = true;
+            r += QLatin1Char(' ');
+            controle = true;
+            continue;
         }
-    if (achou)
+        char32_t caractere = c.unicode();
+        const bool par = c.isHighSurrogate() && i + 1 < valor.size() && valor[i + 1].isLowSurrogate();
+        if (par) caractere = QChar::surrogateToUcs4(c, valor[i + 1]);
+        if (platform::byteWin1252(caractere) < 0) {
+            r += QLatin1Char('?');
+            const QString descrito = descreveCaractere(caractere);
+            if (!foraDoArquivo.contains(descrito)) foraDoArquivo << descrito;
+        } else {
+            r += c;
+        }
+        if (par) ++i;
+    }
+    if (controle)
         diverge(QStringLiteral("o campo %1 tem quebra de linha, tabulação ou outro caractere de controle; "
                                "foi gravado com espaços no lugar deles.")
                     .arg(campo));
+    if (!foraDoArquivo.isEmpty())
+        diverge(QStringLiteral("o campo %1 tem caractere que o arquivo (Windows-1252) não comporta: %2; "
+                               "foi gravado \"?\" no lugar.")
+                    .arg(campo, foraDoArquivo.join(QStringLiteral(", "))));
     return r;
 }
 
 TLinhaSintegra& TLinhaSintegra::Texto(const QString& campo, const QString& valor, int largura) {
-    const QString limpo = semControles(campo, valor);
+    const QString limpo = paraArquivo(campo, valor);
     const QString campoGravado = BrancoDireita(limpo, largura);
     const QString inteiro = Apara(limpo);
     if (Apara(campoGravado) != inteiro)
@@ -60,22 +110,12 @@ TLinhaSintegra& TLinhaSintegra::Texto(const QString& campo, const QString& valor
 }
 
 TLinhaSintegra& TLinhaSintegra::AlinhadoDireita(const QString& campo, const QString& valor, int largura) {
-    const QString limpo = semControles(campo, valor);
+    const QString limpo = paraArquivo(campo, valor);
     if (limpo.size() > largura)
         diverge(QStringLiteral("o campo %1 (\"%2\") passa de %3 posições; foram gravadas as últimas %3.")
                     .arg(campo, limpo)
                     .arg(largura));
     m_linha += AlinhaDireita(limpo, largura);
-    return *this;
-}
-
-TLinhaSintegra& TLinhaSintegra::PreenchidoZeros(const QString& campo, const QString& valor, int largura) {
-    const QString limpo = Apara(semControles(campo, valor));
-    if (limpo.size() > largura)
-        diverge(QStringLiteral("o campo %1 (\"%2\") não cabe em %3 posições; foram gravadas as últimas %3.")
-                    .arg(campo, limpo)
-                    .arg(largura));
-    m_linha += ZeroEsquerda(limpo, largura);
     return *this;
 }
 
@@ -87,13 +127,20 @@ TLinhaSintegra& TLinhaSintegra::Numerico(const QString& campo, const QString& va
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digitos += c;
     if (digitos.size() != aparado.size())
         diverge(QStringLiteral("o campo %1 (\"%2\") deveria ter só algarismos; foram gravados os algarismos \"%3\".")
-                    .arg(campo, semControles(campo, aparado), digitos));
+                    .arg(campo, exibivel(aparado), digitos));
     if (digitos.size() > largura)
         diverge(QStringLiteral("o campo %1 (%2) não cabe em %3 posições; foram gravadas as últimas %3.")
                     .arg(campo, digitos)
                     .arg(largura));
     m_linha += ZeroEsquerda(digitos, largura);
     return *this;
+}
+
+TLinhaSintegra& TLinhaSintegra::UF(const QString& campo, const QString& valor) {
+    const QString uf = Apara(valor);
+    if (!uf.isEmpty() && !ehEstado(uf))
+        diverge(QStringLiteral("o campo %1 (\"%2\") não é a sigla de um estado nem \"EX\".").arg(campo, exibivel(uf)));
+    return Texto(campo, valor, 2);
 }
 
 TLinhaSintegra& TLinhaSintegra::Numero(const QString& campo, qint64 valor, int largura) {

@@ -5,9 +5,13 @@
 //
 //   Texto            first width characters, trimmed, blanks on the right;
 //                    a longer value is cut and listed; a line break, tab or
-//                    other control character becomes a blank and is listed
+//                    other control character becomes a blank and is listed;
+//                    a character the file's code page (Windows-1252) has no
+//                    byte for becomes "?" and is listed
 //   AlinhadoDireita  rightmost width characters, blanks on the left
-//   PreenchidoZeros  trimmed, zeros on the left (an address number "12A")
+//   UF               a state: text of 2; a value that is not one of the 27
+//                    states' codes or "EX" (abroad) is listed (a blank is
+//                    written as such: no state given)
 //   Numerico         digits only, zeros on the left; any other character is
 //                    dropped and listed; more digits than fit keep the
 //                    rightmost and are listed
@@ -44,7 +48,7 @@ public:
 
     TLinhaSintegra& Texto(const QString& campo, const QString& valor, int largura);
     TLinhaSintegra& AlinhadoDireita(const QString& campo, const QString& valor, int largura);
-    TLinhaSintegra& PreenchidoZeros(const QString& campo, const QString& valor, int largura);
+    TLinhaSintegra& UF(const QString& campo, const QString& valor);
     TLinhaSintegra& Numerico(const QString& campo, const QString& valor, int largura);
     TLinhaSintegra& Numero(const QString& campo, qint64 valor, int largura);
     TLinhaSintegra& Centavos(const QString& campo, double valor, int largura);
@@ -64,7 +68,9 @@ public:
 
 private:
     TLinhaSintegra& valor(const QString& campo, double valor, int largura, int decimais);
-    QString semControles(const QString& campo, const QString& valor);
+    // The value as the file can hold it: control characters as blanks,
+    // characters with no Windows-1252 byte as "?"; both listed.
+    QString paraArquivo(const QString& campo, const QString& valor);
     void diverge(const QString& texto);
 
     QString m_registro;

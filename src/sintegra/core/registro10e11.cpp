@@ -34,7 +34,7 @@ void GravaRegistro10e11(TEscritorSintegra& e) {
         .Texto(QStringLiteral("Inscrição Estadual"), dm.InscEstEmpresa, 14)
         .Texto(QStringLiteral("Razão Social"), dm.RazaoSocialEmpresa, 35)
         .Texto(QStringLiteral("Município"), dm.CidadeEmpresa, 30)
-        .Texto(QStringLiteral("UF"), dm.UFEmpresa, 2)
+        .UF(QStringLiteral("UF"), dm.UFEmpresa)
         .Numerico(QStringLiteral("Fax"), semCaracteres(dados.Fax, QStringLiteral("()-")), 10)
         .Data(QStringLiteral("Data inicial"), dataDoPeriodo(dados.DataIni))
         .Data(QStringLiteral("Data final"), dataDoPeriodo(dados.DataFim))
@@ -43,12 +43,12 @@ void GravaRegistro10e11(TEscritorSintegra& e) {
         .Constante(dados.Finalidade == 1 ? QStringLiteral("2") : QStringLiteral("1"));
     e.Grava(r10);
 
-    // The number comes zero-filled; "00000" means the address has none.
-    const QString numeroGravado = ZeroEsquerda(dados.Numero, 5);
+    // The number is a numeric field: its digits, zero-filled; "00000" means
+    // the address has none ("S/N").
     TLinhaSintegra r11 = e.NovaLinha(QStringLiteral("11"), filial);
-    r11.Texto(QStringLiteral("Logradouro"), dm.EnderecoEmpresa, 34)
-        .PreenchidoZeros(QStringLiteral("Número"), dados.Numero, 5)
-        .Constante(numeroGravado == QLatin1String("00000") ? QStringLiteral("SEM NUMERO") + Brancos(12) : Brancos(22))
+    r11.Texto(QStringLiteral("Logradouro"), dm.EnderecoEmpresa, 34).Numerico(QStringLiteral("Número"), dados.Numero, 5);
+    const bool semNumero = r11.Conteudo().right(5) == QLatin1String("00000");
+    r11.Constante(semNumero ? QStringLiteral("SEM NUMERO") + Brancos(12) : Brancos(22))
         .Texto(QStringLiteral("Bairro"), dm.BairroEmpresa, 15)
         .Numerico(QStringLiteral("CEP"), semCaracteres(dm.CepEmpresa, QStringLiteral("-")), 8)
         .Texto(QStringLiteral("Contato"), dados.Contato, 28)

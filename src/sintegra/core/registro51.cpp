@@ -19,7 +19,7 @@ void GravaRegistro51(TEscritorSintegra& e) {
         l.Numerico(QStringLiteral("CNPJ"), r.cgc, 14)
             .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
             .Data(QStringLiteral("Data de emissão"), r.dataemissao)
-            .Texto(QStringLiteral("UF"), r.uf, 2)
+            .UF(QStringLiteral("UF"), r.uf)
             .Texto(QStringLiteral("Série"), r.serienf, layout1 ? 4 : 3)
             .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, r.NUMNFORIGINAL), 6);
         if (layout1)

@@ -23,7 +23,7 @@ void GravaRegistro53(TEscritorSintegra& e) {
         l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14)
             .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
             .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
-            .Texto(QStringLiteral("UF"), r.uf, 2)
+            .UF(QStringLiteral("UF"), r.uf)
             .Numerico(QStringLiteral("Modelo"), r.modelonf, 2)
             .Texto(QStringLiteral("Série"), r.SerieNf, 3)
             .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, numeroOriginal), 6);

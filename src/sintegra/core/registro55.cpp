@@ -33,8 +33,8 @@ void GravaRegistro55(TEscritorSintegra& e) {
         l.Numerico(QStringLiteral("CNPJ/CPF"), semPontuacao(r.CGCCPF), 14)
             .Texto(QStringLiteral("Inscrição Estadual na UF favorecida"), r.INSCEST, 14)
             .Data(QStringLiteral("Data do pagamento"), r.DT_PAGAMENTO)
-            .Texto(QStringLiteral("UF do contribuinte"), r.UF_SUBS, 2)
-            .Texto(QStringLiteral("UF favorecida"), r.UF_FAVOR, 2)
+            .UF(QStringLiteral("UF do contribuinte"), r.UF_SUBS)
+            .UF(QStringLiteral("UF favorecida"), r.UF_FAVOR)
             // The bank's three digits ("1" and "0001" are bank 001).
             .Numerico(QStringLiteral("Banco"), semZerosAEsquerda(r.CODBANCO), 3)
             // The agency's four digits, without the check digit after them.

@@ -19,8 +19,13 @@ void GravaRegistro70(TEscritorSintegra& e) {
             l.Data(QStringLiteral("Data de entrada"), r.Dt_Entrada);
         else
             l.Brancos(8);
-        l.Texto(QStringLiteral("UF"), r.uf, 2)
-            .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
+        // A voided number (situation 4) has no partner: its state is the
+        // gathering's fill "00".
+        if (r.Situacao == QLatin1String("4"))
+            l.Texto(QStringLiteral("UF"), r.uf, 2);
+        else
+            l.UF(QStringLiteral("UF"), r.uf);
+        l.Texto(QStringLiteral("Modelo"), r.Modelo, 2)
             .Texto(QStringLiteral("Série"), r.Serie, 1)
             .Texto(QStringLiteral("Subsérie"), r.SubSerie, 2)
             .Numero(QStringLiteral("Número"), r.Numero, 6)

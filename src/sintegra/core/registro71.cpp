@@ -30,12 +30,12 @@ void GravaRegistro71(TEscritorSintegra& e) {
         l.Numerico(QStringLiteral("CNPJ do tomador"), r.CGC, 14)
             .Texto(QStringLiteral("Inscrição Estadual do tomador"), r.Inscricao, 14);
         dataOuBrancos(l, QStringLiteral("Data de emissão"), r.DataEmissao);
-        l.Texto(QStringLiteral("UF do tomador"), r.UFTomador, 2)
+        l.UF(QStringLiteral("UF do tomador"), r.UFTomador)
             .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
             .Texto(QStringLiteral("Série"), r.Serie, 1)
             .Texto(QStringLiteral("Subsérie"), r.SubSerie, 2)
             .Numero(QStringLiteral("Número"), r.Numero, 6)
-            .Texto(QStringLiteral("UF da nota fiscal"), r.UFNF, 2)
+            .UF(QStringLiteral("UF da nota fiscal"), r.UFNF)
             .Texto(QStringLiteral("CNPJ da nota fiscal"), r.CGCNF, 14)
             .Texto(QStringLiteral("Inscrição Estadual da nota fiscal"), r.InscricaoNF, 14);
         dataOuBrancos(l, QStringLiteral("Data de emissão da nota fiscal"), r.DataEmissaoNF);

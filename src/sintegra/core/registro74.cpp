@@ -22,7 +22,7 @@ void GravaRegistro74(TEscritorSintegra& e) {
             .Texto(QStringLiteral("Código de posse"), r.CodPosse, 1)
             .Numerico(QStringLiteral("CNPJ do possuidor"), r.cgc, 14)
             .Texto(QStringLiteral("Inscrição Estadual do possuidor"), r.inscricao, 14)
-            .Texto(QStringLiteral("UF do possuidor"), r.uf, 2)
+            .UF(QStringLiteral("UF do possuidor"), r.uf)
             .Brancos(45);
         e.Grava(l);
         andamento.Avanca();

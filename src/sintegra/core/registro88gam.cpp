@@ -40,7 +40,7 @@ void grava88D(TEscritorSintegra& e, const TRegistro88DGam& r) {
         e.NovaLinha(QStringLiteral("88D"), documento(r.Modelo, r.Numero, r.Serie, r.CNPJ), kTamanho88D);
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
-        .Texto(QStringLiteral("UF"), r.UF, 2)
+        .UF(QStringLiteral("UF"), r.UF)
         .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
         .Texto(QStringLiteral("Série"), r.Serie, 3)
         .Texto(QStringLiteral("Subsérie"), r.SubSerie, 2)

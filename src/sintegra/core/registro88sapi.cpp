@@ -34,7 +34,7 @@ void grava88SP02(TEscritorSintegra& e, const TRegistro88SP02& r) {
         .Texto(QStringLiteral("Código de posse"), r.CodPosse, 1)
         .Numerico(QStringLiteral("CNPJ do possuidor"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual do possuidor"), r.IE, 14)
-        .Texto(QStringLiteral("UF do possuidor"), r.Estado, 2);
+        .UF(QStringLiteral("UF do possuidor"), r.Estado);
     e.Grava(l);
 }
 
@@ -44,7 +44,7 @@ void grava88SP03(TEscritorSintegra& e, const TRegistro88SP03& r) {
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
         .Data(QStringLiteral("Data de entrada"), r.DataEntrada)
-        .Texto(QStringLiteral("UF"), r.UF, 2)
+        .UF(QStringLiteral("UF"), r.UF)
         .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
         .Texto(QStringLiteral("Série"), r.SerieNF, 3)
         .Numero(QStringLiteral("Número"), r.NumeroNF, 6)
@@ -73,7 +73,7 @@ void grava88SP04(TEscritorSintegra& e, const TRegistro88SP04& r) {
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
         .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
-        .Texto(QStringLiteral("UF"), r.uf, 2)
+        .UF(QStringLiteral("UF"), r.uf)
         .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
         .Texto(QStringLiteral("Série"), r.Serie, 1)
         .Texto(QStringLiteral("Subsérie"), r.SubSerie, 2)
@@ -100,7 +100,7 @@ void grava88SP05(TEscritorSintegra& e, const TRegistro88SP05& r) {
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
         .Data(QStringLiteral("Data de entrada"), r.DataEntrada)
-        .Texto(QStringLiteral("UF"), r.UF, 2)
+        .UF(QStringLiteral("UF"), r.UF)
         .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
         .Texto(QStringLiteral("Série"), r.SerieNF, 3)
         .Numero(QStringLiteral("Número"), r.NumeroNF, 6)

@@ -4,6 +4,7 @@
 #include "base/funcoes.h"
 #include "base/globais.h"
 #include "data/funcoesbd.h"
+#include "platform/win1252.h"
 #include "print/configuraimpressao.h"
 #include "print/printfast.h"
 #include "print/ui/telaimp.h"
@@ -37,6 +38,24 @@ QString tituloDeColuna(QString texto) {
 
 QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
+// A divergence as the printer can take it: a character it has no byte for
+// (the message also gives its code) is printed as "?".
+QString imprimivel(const QString& texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        const bool par = c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
+        const char32_t codigo = par ? QChar::surrogateToUcs4(c, texto.at(i + 1)) : c.unicode();
+        if (platform::byteWin1252(codigo) < 0)
+            r += QLatin1Char('?');
+        else
+            r += c;
+        if (par) ++i;
+    }
+    return r;
+}
+
 // Materials carry "M" in front of their code in the register tables.
 bool ehMaterial(const QString& codProd) { return codProd.startsWith(QLatin1Char('M')); }
 
@@ -66,7 +85,7 @@ void ImprimeDivergencias(TDMSintegra& dm, const QStringList& divergencias, IProg
     p.HeaderData.ColHeader2 = TPrintFast::Replicate(QLatin1Char('='), 120) + QStringLiteral(",0");
     p.HeaderData.ColHeader3 = QStringLiteral("MENSAGENS,0");
     for (int i = 0; i < total; ++i) {
-        p.PrintText({}, divergencias[i], 0, true);
+        p.PrintText({}, imprimivel(divergencias[i]), 0, true);
         progresso.gauge(i + 1, total);
         progresso.processaEventos();
     }

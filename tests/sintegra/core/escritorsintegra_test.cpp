@@ -7,8 +7,18 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,7 +139,10 @@ TEST(SintegraEscritor, VariantesDosRegistros10e11) {
     const Caso casos[] = {
         {"31/12/2003", 1, "0", "1123456789", "1133334444", "232", "1123456789", "00000SEM NUMERO", "001133334444", {}},
         {"31/12/2010", 1, "12", "1123456789", "1133334444", "332", "1123456789", "00012          ", "001133334444", {}},
-        {"31/12/2002", 0, "S/N", "1123456789", "1133334444", "131", "1123456789", "00S/N          ", "001133334444", {}},
+        // The number is numeric: "S/N" has no digit, so the address has none.
+        {"31/12/2002", 0, "S/N", "1123456789", "1133334444", "131", "1123456789", "00000SEM NUMERO", "001133334444",
+         {"Registro 11, filial 01: o campo Número (\"S/N\") deveria ter só algarismos; foram gravados os algarismos "
+          "\"\"."}},
         // A fax of 12 digits keeps its rightmost ten, and is listed.
         {"01/01/2003", 0, "12", "(011)12345-6789", "1133334444", "231", "1123456789", "00012          ",
          "001133334444",
@@ -295,18 +308,8 @@ TEST(SintegraEscritor, FalhaOuInterrupcaoNaoDeixaArquivo) {
     TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
     TGeradorSintegra gerador(dm);
 
-    // A character with no Windows-1252 form stops the writing.
-    antigo();
-    TDadosArquivoSintegra d = dados();
-    d.Contato = QStringLiteral("JOSÉ Ω");
-    TResultadoGeracao r = gerador.Gera(opcoes(), d, nome);
-    EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
-    EXPECT_TRUE(r.motivo.startsWith("Erro ao gerar o Sintegra\rMotivo: Registro 11, filial 01: o caractere \"Ω\""))
-        << r.motivo.toStdString();
-    EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
-
     // A folder that does not exist.
-    r = gerador.Gera(opcoes(), dados(), pasta.filePath("nao/existe/Lerme.TXT"));
+    TResultadoGeracao r = gerador.Gera(opcoes(), dados(), pasta.filePath("nao/existe/Lerme.TXT"));
     EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
     EXPECT_TRUE(r.motivo.startsWith(TGeradorSintegra::MensagemErroCriacao()));
 
@@ -377,4 +380,310 @@ TEST(SintegraEscritor, PeriodoVerificado) {
     EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
     EXPECT_EQ(r.motivo, "Data final não pode ser menor do que a data inicial!");
     EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+}
+
+TEST(SintegraEscritor, LinhasHostisSaoGravadasEListadas) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    ASSERT_TRUE(dm.GeraRegistros(opcoes()));
+    // Rows as the gathering hands them, holding what a database column or a
+    // typed field may hold: letters no code page of the file has, a CNPJ of
+    // letters, states that are none, control characters in numbers.
+    dm.Tipo50.Adiciona(TRegistro50{.CGC = "ABCDEFGHIJKLMN", .Inscricao = "ISENTO", .DataEmissao = QDate(2024, 2, 10),
+                                   .uf = "sp", .modelonf = "55", .SerieNf = "1", .numnf = 10, .cfop = "5102",
+                                   .emitente = "P", .vlrtotal = 100, .situacao = "N"});
+    dm.Tipo50.Adiciona(TRegistro50{.CGC = "12345678000195", .Inscricao = QStringLiteral("ISENTO😀"),
+                                   .DataEmissao = QDate(2024, 2, 11), .uf = "ZZ", .modelonf = "5\r5", .SerieNf = "1",
+                                   .numnf = 11, .cfop = "51\t02", .emitente = "P", .vlrtotal = 50, .situacao = "N"});
+    dm.Tipo55.Adiciona(TRegistro55{.NUMEROGNRE = QStringLiteral("G😀1"), .CGCCPF = "12345678000195",
+                                   .INSCEST = "ISENTO", .DT_PAGAMENTO = QDate(2024, 2, 15), .UF_SUBS = "SP",
+                                   .UF_FAVOR = "ZZ", .CODBANCO = "1", .CODAGENCIA = "1", .VLRGNRE = 1,
+                                   .DT_VENCIMENTO = QDate(2024, 2, 20), .MESANOREF = "022024", .CONVENIO = "X"});
+    dm.Tipo75.Adiciona(TRegistro75{.DtInic = QDate(2024, 2, 1), .DtFim = QDate(2024, 2, 29),
+                                   .CodProd = QStringLiteral("Ł1"), .CodNCM = "8471\r3012",
+                                   .Descricao = QStringLiteral("Łódź 中文 😀"), .Unidade = "UN", .CST = "000"});
+    TDadosArquivoSintegra d = dados();
+    d.Contato = QStringLiteral("JOSÉ Ω 😀");
+    d.Numero = QStringLiteral("1\r2");
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TDivergenciasSintegra div;
+    TEscritorSintegra e(buffer, dm, d, div);
+    ASSERT_NO_THROW(e.GravaArquivo());
+
+    // Every record whole, in single bytes: "?" where a character was.
+    const QList<QByteArray> linhas = bytes.split('\n');
+    ASSERT_EQ(linhas.size(), 8);
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        EXPECT_EQ(linhas[i].size(), i + 1 < linhas.size() ? 127 : 126) << i;
+    EXPECT_EQ(linhas[1].mid(36, 15), "00012          ");                       // number, no "SEM NUMERO"
+    EXPECT_EQ(linhas[1].mid(86, 28), QByteArray("JOS\xc9 ? ?").leftJustified(28));
+    EXPECT_EQ(linhas[2].mid(2, 14), "00000000000000");                        // CNPJ of letters
+    EXPECT_EQ(linhas[2].mid(38, 4), "sp55");                                  // state as it came
+    EXPECT_EQ(linhas[3].mid(16, 14), "ISENTO?       ");
+    EXPECT_EQ(linhas[3].mid(38, 4), "ZZ55");                                  // model's digits
+    EXPECT_EQ(linhas[3].mid(51, 4), "5102");
+    EXPECT_EQ(linhas[4].mid(30, 12), "20240215SPZZ");
+    EXPECT_TRUE(linhas[4].contains("G?1                 ")) << linhas[4].toStdString();
+    EXPECT_EQ(linhas[5].mid(18, 81), QByteArray("?1").leftJustified(14) + "84713012" +
+                                         QByteArray("?\xf3" "d? ?? ?").leftJustified(53) + "UN    ");
+
+    const QString nf10 = QStringLiteral("Registro 50, NF 10 série 1 de ABCDEFGHIJKLMN: ");
+    const QString nf11 = QStringLiteral("Registro 50, NF 11 série 1 de 12345678000195: ");
+    const QString fora = QStringLiteral("tem caractere que o arquivo (Windows-1252) não comporta: ");
+    EXPECT_EQ(div.Lista(),
+              (QStringList{
+                  "Registro 11, filial 01: o campo Número (\"1 2\") deveria ter só algarismos; foram gravados os "
+                  "algarismos \"12\".",
+                  "Registro 11, filial 01: o campo Contato " + fora +
+                      "\"Ω\" (U+03A9), \"😀\" (U+1F600); foi gravado \"?\" no lugar.",
+                  nf10 + "o campo CNPJ (\"ABCDEFGHIJKLMN\") deveria ter só algarismos; foram gravados os algarismos "
+                         "\"\".",
+                  nf10 + "o campo UF (\"sp\") não é a sigla de um estado nem \"EX\".",
+                  nf11 + "o campo Inscrição Estadual " + fora + "\"😀\" (U+1F600); foi gravado \"?\" no lugar.",
+                  nf11 + "o campo UF (\"ZZ\") não é a sigla de um estado nem \"EX\".",
+                  nf11 + "o campo Modelo (\"5 5\") deveria ter só algarismos; foram gravados os algarismos \"55\".",
+                  nf11 + "o campo CFOP (\"51 02\") deveria ter só algarismos; foram gravados os algarismos \"5102\".",
+                  "Registro 55, GNRE G😀1 paga em 15/02/2024: o campo UF favorecida (\"ZZ\") não é a sigla de um "
+                  "estado nem \"EX\".",
+                  "Registro 55, GNRE G😀1 paga em 15/02/2024: o campo Número da GNRE " + fora +
+                      "\"😀\" (U+1F600); foi gravado \"?\" no lugar.",
+                  "Registro 75, produto Ł1: o campo Código do produto " + fora +
+                      "\"Ł\" (U+0141); foi gravado \"?\" no lugar.",
+                  "Registro 75, produto Ł1: o campo Código NCM (\"8471 3012\") deveria ter só algarismos; foram "
+                  "gravados os algarismos \"84713012\".",
+                  "Registro 75, produto Ł1: o campo Descrição " + fora +
+                      "\"Ł\" (U+0141), \"ź\" (U+017A), \"中\" (U+4E2D), \"文\" (U+6587), \"😀\" (U+1F600); foi "
+                      "gravado \"?\" no lugar."}));
+
+    // The last guard, for what no field form wrote: the whole character is
+    // named, not half of its pair.
+    TLinhaSintegra constante = e.NovaLinha(QStringLiteral("50"));
+    constante.Constante(QStringLiteral("😀")).Brancos(122);
+    try {
+        TEscritorSintegra outro(buffer, dm, d, div);
+        outro.Grava(constante);
+        ADD_FAILURE() << "sem erro";
+    } catch (const Erro& erro) {
+        EXPECT_EQ(erro.mensagem(), "Registro 50: o caractere \"😀\" (posição 3) não pode ser gravado no arquivo.");
+    }
+}
+
+namespace {
+
+// What is at a name, by its kind, to see that a refused target is left as
+// it was ("" when nothing is there).
+QString tipoNo(const QString& nome) {
+    struct stat s;
+    if (lstat(QFile::encodeName(nome).constData(), &s) != 0) return QString();
+    if (S_ISFIFO(s.st_mode)) return QStringLiteral("fifo");
+    if (S_ISCHR(s.st_mode))
+        return QStringLiteral("dispositivo %1,%2").arg(major(s.st_rdev)).arg(minor(s.st_rdev));
+    if (S_ISDIR(s.st_mode)) return QStringLiteral("pasta");
+    if (S_ISREG(s.st_mode)) return QStringLiteral("arquivo ") + QString::fromLatin1(le(nome));
+    return QStringLiteral("outro");
+}
+
+// As root every file may be written: a protected file is tried as an
+// ordinary user ("nobody"), the way any user but root meets it. Root comes
+// back at the end (its id is kept as the saved one).
+class ComoUsuarioComum {
+public:
+    ComoUsuarioComum() {
+        if (geteuid() != 0) return;
+        m_trocou = setresgid(65534, 65534, 0) == 0 && setresuid(65534, 65534, 0) == 0;
+    }
+    ~ComoUsuarioComum() {
+        if (!m_trocou) return;
+        EXPECT_EQ(setresuid(0, 0, 0), 0);
+        EXPECT_EQ(setresgid(0, 0, 0), 0);
+    }
+    bool trocou() const { return m_trocou; }
+
+private:
+    bool m_trocou = false;
+};
+
+class ProgressoContado : public TProgressoNulo {
+public:
+    int textos = 0;
+    void texto(int, const QString&) override { ++textos; }
+};
+
+}  // namespace
+
+TEST(SintegraEscritor, DestinoQueNaoPodeSerSubstituidoERecusado) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    QTemporaryDir pasta;
+    // Open to the ordinary user of the protected case, who could remove a
+    // file here.
+    ASSERT_EQ(chmod(QFile::encodeName(pasta.path()).constData(), 0777), 0);
+    const QString fifo = pasta.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QString subpasta = pasta.filePath(QStringLiteral("pasta.txt"));
+    ASSERT_TRUE(QDir().mkdir(subpasta));
+    const QString protegido = pasta.filePath(QStringLiteral("protegido.txt"));
+    {
+        QFile f(protegido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("arquivo protegido\r\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(protegido).constData(), 0444), 0);
+    // A device of our own (the numbers of /dev/full) where the system lets
+    // us make one; and, as root, the system's own device.
+    const QString dispositivo = pasta.filePath(QStringLiteral("full.txt"));
+    const bool temDispositivo = mknod(QFile::encodeName(dispositivo).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+
+    struct Caso {
+        QString nome;
+        QString alvo;
+        QString motivo;   // after the creation message and "\rMotivo: "; empty: the system's
+    };
+    std::vector<Caso> casos = {
+        {"FIFO", fifo, "\"" + fifo + "\" não é um arquivo comum (é um dispositivo, FIFO ou socket)."},
+        {"pasta", subpasta, "\"" + subpasta + "\" é uma pasta."},
+        {"arquivo protegido", protegido, ""},
+        {"nome vazio", "", "nenhum nome de arquivo foi informado."},
+        {"nome em branco", "   ", "nenhum nome de arquivo foi informado."},
+        {"/dev/full", "/dev/full", "\"/dev/full\" não é um arquivo comum (é um dispositivo, FIFO ou socket)."},
+    };
+    if (temDispositivo)
+        casos.push_back(
+            {"dispositivo", dispositivo, "\"" + dispositivo + "\" não é um arquivo comum (é um dispositivo, FIFO ou socket)."});
+    const QStringList naPasta = arquivosEm(pasta.path());
+    const QString devFull = tipoNo(QStringLiteral("/dev/full"));
+    ASSERT_EQ(devFull, QStringLiteral("dispositivo 1,7"));
+
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        const QString antes = tipoNo(c.alvo);
+        TGeradorSintegra gerador(dm);
+        ProgressoContado progresso;
+        TResultadoGeracao r;
+        {
+            std::optional<ComoUsuarioComum> usuario;
+            if (c.nome == QLatin1String("arquivo protegido")) usuario.emplace();
+            r = gerador.Gera(opcoes(), dados(), c.alvo, &progresso);
+        }
+        EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
+        const QString inicio = TGeradorSintegra::MensagemErroCriacao() + QStringLiteral("\rMotivo: ");
+        EXPECT_TRUE(r.motivo.startsWith(inicio)) << r.motivo.toStdString();
+        if (!c.motivo.isEmpty()) EXPECT_EQ(r.motivo, inicio + c.motivo);
+        EXPECT_EQ(progresso.textos, 0) << "nada foi reunido";
+        // The target is left as it was, and nothing is left beside it.
+        EXPECT_EQ(tipoNo(c.alvo), antes);
+        EXPECT_EQ(arquivosEm(pasta.path()), naPasta);
+    }
+    EXPECT_EQ(tipoNo(protegido), QStringLiteral("arquivo arquivo protegido\r\n"));
+    EXPECT_EQ(tipoNo(QStringLiteral("/dev/full")), devFull);
+    EXPECT_EQ(QDir(QStringLiteral("/dev")).entryList({QStringLiteral("full*")}, QDir::System | QDir::AllEntries),
+              QStringList{"full"});
+}
+
+TEST(SintegraEscritor, FilialSemCadastroERecusadaSemTocarNoArquivo) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("Lerme.TXT"));
+    {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("arquivo antigo\r\n");
+    }
+    struct Caso {
+        QString codigo;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"99", "A filial \"99\" não está cadastrada na tabela Filiais."},
+        {"'01'", "A filial \"'01'\" não está cadastrada na tabela Filiais."},
+        {"", "Nenhuma filial foi informada para a geração do Sintegra."},
+    };
+    for (const Caso& c : casos) {
+        TDMSintegra dm(banco.db(), banco.db(), c.codigo);
+        EXPECT_EQ(dm.VerificaFilial(), c.motivo) << c.codigo.toStdString();
+        TGeradorSintegra gerador(dm);
+        ProgressoContado progresso;
+        const TResultadoGeracao r = gerador.Gera(opcoes(), dados(), nome, &progresso);
+        EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou) << c.codigo.toStdString();
+        EXPECT_EQ(r.motivo, "Erro ao gerar o Sintegra\rMotivo: " + c.motivo);
+        EXPECT_EQ(progresso.textos, 0) << "nada foi reunido";
+        EXPECT_EQ(le(nome), QByteArray("arquivo antigo\r\n"));
+        EXPECT_EQ(arquivosEm(pasta.path()), QStringList{"Lerme.TXT"});
+    }
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    EXPECT_EQ(dm.VerificaFilial(), QString());
+}
+
+TEST(SintegraEscritor, DiscoCheioDizOMotivoDoSistema) {
+    // A small file system of its own, filled up: only root may mount one.
+    QTemporaryDir pasta;
+    const QString ponto = pasta.filePath(QStringLiteral("pequeno"));
+    ASSERT_TRUE(QDir().mkdir(ponto));
+    if (geteuid() != 0 || mount("tmpfs", QFile::encodeName(ponto).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "sem como montar um sistema de arquivos pequeno: " << std::strerror(errno);
+    const auto desmonta = qScopeGuard([&] { umount2(QFile::encodeName(ponto).constData(), MNT_DETACH); });
+
+    BancoTeste banco;
+    banco.executa(kFilial);
+    // 300 GNRE payments: a file far larger than what the writer keeps in
+    // memory before it writes.
+    QSqlDatabase db = banco.db();
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 300) DO BEGIN "
+        "INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, DT_VENCIMENTO, VLRGNRE, UF_SUBS, UF_FAVOR) "
+        "VALUES (:I, '2024-02-15', '2024-02-20', 1, 'SP', 'SP'); I = I + 1; END END")))
+        << q.lastError().text().toStdString();
+    q.finish();
+    ASSERT_TRUE(db.commit());
+    const QString nome = QDir(ponto).filePath(QStringLiteral("Lerme.TXT"));
+    const QString enchimento = QDir(ponto).filePath(QStringLiteral("enchimento"));
+    struct Caso {
+        const char* nome;
+        qint64 livres;   // bytes left free on the disk
+        bool gnre;
+    };
+    const Caso casos[] = {
+        // Three lines, still in memory when the disk refuses them: the file
+        // was put in place empty and the run told as written.
+        {"arquivo pequeno, disco cheio", 0, false},
+        // The disk fills while the lines are written: the reason was
+        // "Unknown error".
+        {"arquivo grande, disco enchendo", 8192, true},
+    };
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile f(nome);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("arquivo antigo\r\n");
+        }
+        {
+            QFile f(enchimento);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray bloco(4096, 'x');
+            while (f.write(bloco) == bloco.size()) {
+            }
+            ASSERT_TRUE(f.resize(qMax<qint64>(0, f.size() - c.livres)));
+        }
+        TOpcoesGeracao o = opcoes();
+        o.GNRE = c.gnre;
+        TGeradorSintegra gerador(dm);
+        const TResultadoGeracao r = gerador.Gera(o, dados(), nome);
+        EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
+        EXPECT_TRUE(r.motivo.startsWith(QStringLiteral("Erro ao gerar o Sintegra\rMotivo: "))) << r.motivo.toStdString();
+        EXPECT_TRUE(r.motivo.endsWith(qt_error_string(ENOSPC))) << r.motivo.toStdString();
+        // Nothing that looks like a finished file: the old one, which the
+        // user chose to replace, is gone with the new one.
+        EXPECT_EQ(arquivosEm(ponto), QStringList{"enchimento"});
+        QFile::remove(enchimento);
+    }
 }

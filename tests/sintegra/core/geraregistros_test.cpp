@@ -202,10 +202,13 @@ TEST(SintegraGeracao, ExecucaoNaoReentraEErroLiberaOModulo) {
     TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
     ProgressoGravado progresso;
     bool recusada = false;
+    bool tentou = false;
     // The window processes events during the run: a second click must not
-    // start another.
+    // start another. (The handler stays in place while it runs: clearing it
+    // from inside would free what it captured.)
     progresso.aoMostrar = [&] {
-        progresso.aoMostrar = nullptr;
+        if (tentou) return;
+        tentou = true;
         EXPECT_TRUE(dm.EmExecucao());
         try {
             (void)dm.GeraRegistros(opcoes());

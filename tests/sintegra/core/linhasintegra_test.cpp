@@ -38,8 +38,37 @@ TEST(SintegraLinha, FormasDosCamposEDivergencias) {
          "\"12345678000190\"."},
         {"numerico longo", [](TLinhaSintegra& l) { l.Numerico("Fax", QStringLiteral("011123456789"), 10); },
          "1123456789", "o campo Fax (011123456789) não cabe em 10 posições; foram gravadas as últimas 10."},
-        {"zeros a esquerda", [](TLinhaSintegra& l) { l.PreenchidoZeros("Número", QStringLiteral("12A"), 5); }, "0012A",
-         ""},
+        // A number field keeps its digits only: a letter, a control character
+        // or a CNPJ of letters is dropped, and the value listed.
+        {"numero com letra", [](TLinhaSintegra& l) { l.Numerico("Número", QStringLiteral("12A"), 5); }, "00012",
+         "o campo Número (\"12A\") deveria ter só algarismos; foram gravados os algarismos \"12\"."},
+        {"numero com controle", [](TLinhaSintegra& l) { l.Numerico("Número", QStringLiteral("1\r2"), 5); }, "00012",
+         "o campo Número (\"1 2\") deveria ter só algarismos; foram gravados os algarismos \"12\"."},
+        {"cnpj de letras", [](TLinhaSintegra& l) { l.Numerico("CNPJ", QStringLiteral("ABCDEFGHIJKLMN"), 14); },
+         "00000000000000",
+         "o campo CNPJ (\"ABCDEFGHIJKLMN\") deveria ter só algarismos; foram gravados os algarismos \"\"."},
+        // Characters the file's code page has no byte for: "?" each, the
+        // whole character named (a pair of surrogates is one character).
+        {"fora do windows-1252", [](TLinhaSintegra& l) { l.Texto("Nome", QStringLiteral("Łódź 中 😀 ŁÓ"), 12); },
+         "?ód? ? ? ?Ó ",
+         "o campo Nome tem caractere que o arquivo (Windows-1252) não comporta: \"Ł\" (U+0141), \"ź\" (U+017A), "
+         "\"中\" (U+4E2D), \"😀\" (U+1F600); foi gravado \"?\" no lugar."},
+        {"emoji no limite", [](TLinhaSintegra& l) { l.Texto("Nome", QStringLiteral("AB😀"), 3); }, "AB?",
+         "o campo Nome tem caractere que o arquivo (Windows-1252) não comporta: \"😀\" (U+1F600); foi gravado \"?\" "
+         "no lugar."},
+        {"meio par", [](TLinhaSintegra& l) { l.Texto("Nome", QString(QChar(0xD83D)) + QStringLiteral("A"), 3); }, "?A ",
+         "o campo Nome tem caractere que o arquivo (Windows-1252) não comporta: U+D83D; foi gravado \"?\" no lugar."},
+        {"euro e aspas", [](TLinhaSintegra& l) { l.Texto("Nome", QStringLiteral("€ “x” Š"), 7); }, "€ “x” Š", ""},
+        // States: the 27 codes and "EX"; a blank is no state given.
+        {"uf", [](TLinhaSintegra& l) { l.UF("UF", QStringLiteral("SP")); }, "SP", ""},
+        {"uf exterior", [](TLinhaSintegra& l) { l.UF("UF", QStringLiteral("EX")); }, "EX", ""},
+        {"uf minuscula", [](TLinhaSintegra& l) { l.UF("UF", QStringLiteral("sp")); }, "sp",
+         "o campo UF (\"sp\") não é a sigla de um estado nem \"EX\"."},
+        {"uf inexistente", [](TLinhaSintegra& l) { l.UF("UF", QStringLiteral("ZZ")); }, "ZZ",
+         "o campo UF (\"ZZ\") não é a sigla de um estado nem \"EX\"."},
+        {"uf em branco", [](TLinhaSintegra& l) { l.UF("UF", QStringLiteral("  ")); }, "  ", ""},
+        {"uf de uma letra", [](TLinhaSintegra& l) { l.UF("UF", QStringLiteral("S")); }, "S ",
+         "o campo UF (\"S\") não é a sigla de um estado nem \"EX\"."},
         {"numero", [](TLinhaSintegra& l) { l.Numero("Número", 123, 6); }, "000123", ""},
         {"numero longo", [](TLinhaSintegra& l) { l.Numero("Número", 1234567, 6); }, "234567",
          "o campo Número (1234567) não cabe em 6 posições; foram gravadas as últimas 6."},

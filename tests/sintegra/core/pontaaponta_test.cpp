@@ -42,3 +42,32 @@ TEST(SintegraPontaAPonta, FerramentaGeraOArquivoEsperado) {
     EXPECT_EQ(ferramenta.readAllStandardOutput(), QByteArray());   // no divergence
     EXPECT_EQ(le(saida), le(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/esperado.txt")));
 }
+
+TEST(SintegraPontaAPonta, FerramentaRecusaAnoDeDoisAlgarismos) {
+    // "01/02/24" would be the year 24: the tool asks for the year in four
+    // digits, before it opens anything.
+    struct Caso {
+        QStringList argumentos;
+        QString erro;
+    };
+    const QStringList base = {"--banco", "/nao/existe.fdb", "--filial", "001", "--saida", "/nao/existe.txt"};
+    const Caso casos[] = {
+        {{"--inicio", "01/02/24", "--fim", "29/02/2024"},
+         "Data inválida em --inicio: \"01/02/24\" (escreva dd/mm/aaaa, com o ano em quatro algarismos)."},
+        {{"--inicio", "01/02/2024", "--fim", "29/02/24"},
+         "Data inválida em --fim: \"29/02/24\" (escreva dd/mm/aaaa, com o ano em quatro algarismos)."},
+        {{"--inicio", "01/02/2024", "--fim", "29/02/02024"},
+         "Data inválida em --fim: \"29/02/02024\" (escreva dd/mm/aaaa, com o ano em quatro algarismos)."},
+        {{"--inicio", "01/02/2024", "--fim", "29/02/2024", "--opcao", "DataEstoque=31/01/24"},
+         "Opção inválida: DataEstoque=31/01/24"},
+        {{"--inicio", "01/02/2024", "--fim", "29/02/2024", "--opcao", "dataMudancaST=1/1/1"},
+         "Opção inválida: dataMudancaST=1/1/1"},
+    };
+    for (const Caso& c : casos) {
+        QProcess ferramenta;
+        ferramenta.start(QStringLiteral(PELVANTORI_BINARY_DIR "/gerasintegra"), base + c.argumentos);
+        ASSERT_TRUE(ferramenta.waitForFinished(60000));
+        EXPECT_EQ(ferramenta.exitCode(), 3) << c.erro.toStdString();
+        EXPECT_EQ(QString::fromUtf8(ferramenta.readAllStandardError()).section(QLatin1Char('\n'), 0, 0), c.erro);
+    }
+}

@@ -445,8 +445,8 @@ TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
     EXPECT_TRUE(linhas.contains(TPrintFast::ConvertAccents(razao) + "\r")) << impresso.toStdString();
     EXPECT_TRUE(caixas.textos().contains(QStringLiteral("O arquivo foi criado no seguinte diretório: ") + nome));
 
-    // A generation that fails shows its reason, and no list: here a contact
-    // with a character the file cannot hold.
+    // A contact with a character the file cannot hold: "?" in the file, the
+    // character listed, and printed as "?" too (the message names its code).
     QFile::remove(porta);
     TFGeraSintegra w2(banco.db(), banco.db(), QStringLiteral("01"));
     w2.Ganchos.ImprimeDivergencias = &ImprimeDivergencias;
@@ -460,14 +460,16 @@ TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
     {
         RespostasImpressao respostas({QStringLiteral("BtImprimir")});
         w2.BtGerarClick();
-        EXPECT_EQ(respostas.respondidas, 0);
+        EXPECT_EQ(respostas.respondidas, 1);
     }
-    ASSERT_EQ(caixas.textos().size(), 1);
-    EXPECT_TRUE(caixas.textos()[0].startsWith(QStringLiteral(
-        "Erro ao gerar o Sintegra\rMotivo: Registro 11, filial 01: o caractere \"Ω\"")))
-        << caixas.textos()[0].toStdString();
-    EXPECT_FALSE(QFile::exists(nome));
-    EXPECT_FALSE(QFile::exists(porta));
+    const QString contato = QStringLiteral(
+        "Registro 11, filial 01: o campo Contato tem caractere que o arquivo (Windows-1252) não comporta: \"%1\" "
+        "(U+03A9); foi gravado \"?\" no lugar.");
+    EXPECT_EQ(w2.Divergencias(), (QStringList{razao, contato.arg(QStringLiteral("Ω"))}));
+    EXPECT_TRUE(AmbienteImpressao::le(nome).split('\n').value(1).contains("JOS\xc9 ? "))
+        << AmbienteImpressao::le(nome).toStdString();
+    EXPECT_TRUE(AmbienteImpressao::le(porta).split('\n').contains(
+        TPrintFast::ConvertAccents(contato.arg(QStringLiteral("?"))) + "\r"));
 
     // A printout that fails after a good file is a printing error, and the
     // inventory prices still follow.
@@ -491,6 +493,30 @@ TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
     EXPECT_TRUE(caixas.textos().contains(
         QStringLiteral("Erro ao imprimir as divergências do Sintegra\rMotivo: Impressora sem papel.")));
     for (const QString& t : caixas.textos()) EXPECT_FALSE(t.startsWith(QStringLiteral("Erro ao gerar o Sintegra")));
+
+    // A generation that fails shows its reason, and no list: here a table
+    // the gathering needs is missing.
+    QFile::remove(porta);
+    banco.executa(QStringLiteral("DROP TABLE CADGNRE"));
+    TFGeraSintegra w4(banco.db(), banco.db(), QStringLiteral("01"));
+    w4.Ganchos.ImprimeDivergencias = &ImprimeDivergencias;
+    w4.setEscolheArquivo([&] { return nome; });
+    w4.setFechamento([] {});
+    preenche(w4);
+    w4.caixa("ckECF")->setChecked(false);
+    w4.caixa("GNRE")->setChecked(true);
+    caixas.registros.clear();
+    QFile::remove(nome);
+    {
+        RespostasImpressao respostas({QStringLiteral("BtImprimir")});
+        w4.BtGerarClick();
+        EXPECT_EQ(respostas.respondidas, 0);
+    }
+    ASSERT_EQ(caixas.textos().size(), 1);
+    EXPECT_TRUE(caixas.textos()[0].startsWith(QStringLiteral("Erro ao gerar o Sintegra\rMotivo: ")))
+        << caixas.textos()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(nome));
+    EXPECT_FALSE(QFile::exists(porta));
 }
 
 TEST(SintegraJanela, EcfSemCadastroInformadoSemPararAGeracao) {

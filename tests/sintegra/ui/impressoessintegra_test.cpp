@@ -95,16 +95,19 @@ TRegistro74 registro74(const QDate& data, const QString& codigo, double quantida
 TEST(ImpressoesSintegra, DivergenciasNaPortaByteAByte) {
     Ambiente a;
     TDMSintegra dm(a.banco.db(), a.banco.db(), QStringLiteral("01"));
+    // A character the printer has no byte for (the message gives its code)
+    // is printed as "?".
     const QStringList divergencias = {QStringLiteral("Produto 9 Não Encontrado !!!"),
-                                      QStringLiteral("Nota Fiscal 12, Serie 1 sem itens")};
+                                      QStringLiteral("Nota Fiscal 12, Serie 1 sem itens"),
+                                      QStringLiteral("Registro 75, produto Ł1: \"😀\" (U+1F600)")};
     {
         RespostasImpressao respostas({QStringLiteral("BtImprimir")});
         ImprimeDivergencias(dm, divergencias, a.progresso);
         EXPECT_EQ(respostas.respondidas, 1);
     }
     EXPECT_EQ(a.progresso.textos, QStringList{QStringLiteral("Foram encontradas divergências...")});
-    EXPECT_EQ(a.progresso.maximo, 2);
-    EXPECT_EQ(a.progresso.posicao, 2);
+    EXPECT_EQ(a.progresso.maximo, 3);
+    EXPECT_EQ(a.progresso.posicao, 3);
 
     const QString titulo = QStringLiteral("DIVERGÊNCIAS NA GERAÇÃO DO ARQUIVO SINTEGRA");
     const QStringList linhas = {
@@ -118,6 +121,7 @@ TEST(ImpressoesSintegra, DivergenciasNaPortaByteAByte) {
         QString(120, QLatin1Char('-')),
         divergencias[0],
         divergencias[1],
+        QStringLiteral("Registro 75, produto ?1: \"?\" (U+1F600)"),
         QString(120, QLatin1Char('=')),
     };
     const QByteArray impresso = a.impresso();
