@@ -12,7 +12,10 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELVANTORI_SANITIZADORES=ON > /dev/null
+# -O1 with line tables only: the sanitizers' reports name file and line, and
+# the second build stays well inside CI's time.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DPELVANTORI_SANITIZADORES=ON > /dev/null
 cmake --build build-asan --parallel --target testes_nucleo gerasintegra
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
