@@ -11,6 +11,8 @@
 #include "base/erro.h"
 #include "base/funcoes.h"
 #include "data/firebird.h"
+#include "data/leitorfirebird.h"
+#include "sintegra/core/cadastrossintegra.h"
 #include "sintegra/core/consultas.h"
 
 #include <QSqlQuery>
@@ -120,23 +122,41 @@ int tipoMovimento(const QVariant& valor, const QString& item, const QVariant& gr
     return n;
 }
 
-// Adds one grade of a product to its stock and cost. movimento: the grade's
-// last movement (TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO),
-// null TIPOMOV when it has none; custoGrade: the grade's PrecoCusto in
-// CompProd; custoMedio: the average over the product's grades.
-void somaGrade(EstoqueCusto& r, const QString& codProd, const QVariant& grade, const QSqlRecord& movimento,
-               double custoGrade, double custoMedio, const TOpcoesGeracao& o) {
+// The last movement of a grade up to a date, as somaGrade takes it.
+struct MovimentoGrade {
+    bool existe = false;   // false: the grade has none (or its TipoMov is null)
+    QString tipo;
+    double estoqAnt = 0, quantidade = 0, precoMedio = 0, precoCusto = 0;
+};
+
+MovimentoGrade movimentoDe(const QSqlRecord& movimento) {
+    MovimentoGrade m;
     const QVariant tipo = movimento.value(QStringLiteral("TIPOMOV"));
-    if (tipo.isNull()) return;
-    const bool saida = tipoMovimento(tipo, codProd, grade) > 50;
-    const double anterior = arredonda2(movimento.value(QStringLiteral("ESTOQANT")).toDouble());
-    const double quantidade = arredonda2(movimento.value(QStringLiteral("QUANTIDADE")).toDouble());
+    if (tipo.isNull()) return m;
+    m.existe = true;
+    m.tipo = tipo.toString();
+    m.estoqAnt = movimento.value(QStringLiteral("ESTOQANT")).toDouble();
+    m.quantidade = movimento.value(QStringLiteral("QUANTIDADE")).toDouble();
+    m.precoMedio = movimento.value(QStringLiteral("PRECOMEDIO")).toDouble();
+    m.precoCusto = movimento.value(QStringLiteral("PRECOCUSTO")).toDouble();
+    return m;
+}
+
+// Adds one grade of a product to its stock and cost. movimento: the grade's
+// last movement; custoGrade: the grade's PrecoCusto in CompProd; custoMedio:
+// the average over the product's grades.
+void somaGrade(EstoqueCusto& r, const QString& codProd, const QString& grade, const MovimentoGrade& movimento,
+               double custoGrade, double custoMedio, const TOpcoesGeracao& o) {
+    if (!movimento.existe) return;
+    const bool saida = tipoMovimento(movimento.tipo, codProd, grade) > 50;
+    const double anterior = arredonda2(movimento.estoqAnt);
+    const double quantidade = arredonda2(movimento.quantidade);
     double preco = 0;
     if (o.PrecoInventario == 0) {
-        const double medio = movimento.value(QStringLiteral("PRECOMEDIO")).toDouble();
+        const double medio = movimento.precoMedio;
         preco = medio > 0 ? medio : custoGrade;
     } else {
-        preco = o.TipoCusto == 1 ? movimento.value(QStringLiteral("PRECOCUSTO")).toDouble() : custoMedio;
+        preco = o.TipoCusto == 1 ? movimento.precoCusto : custoMedio;
     }
     // Sums of values of two decimals, kept at two decimals (0.03 - 0.02 is
     // 0.01, not a hair below it).
@@ -175,7 +195,7 @@ EstoqueCusto TDMSintegra::CustoEstoqueProduto(const QString& codProd, const QDat
     for (const auto& [grade, custoGrade] : lista) {
         const std::optional<QSqlRecord> movimento = AbreUltimoMovimento(codEmpresa, codProd, grade, data);
         if (!movimento) continue;
-        somaGrade(r, codProd, grade, *movimento, custoGrade, custoMedio, *this);
+        somaGrade(r, codProd, grade, movimentoDe(*movimento), custoGrade, custoMedio, *this);
     }
     return r;
 }
@@ -185,48 +205,44 @@ QHash<QString, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) 
     // branch's movements and kept by product and grade. (Joined to CompProd
     // in the statement, the ranking of the movements was redone for every
     // grade, which grew with the square of the number of products.)
-    const auto chave = [](const QVariant& codProd, const QVariant& grade) {
-        auto semBrancos = [](QString t) {
-            while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-            return t;
-        };
-        return semBrancos(codProd.toString()) + QLatin1Char('\x1f') + semBrancos(grade.toString());
+    const auto chave = [](const QString& codProd, const QString& grade) {
+        return sintegra::TCadastrosSintegra::Chave(codProd) + QLatin1Char('\x1f') +
+               sintegra::TCadastrosSintegra::Chave(grade);
     };
-    QHash<QString, QSqlRecord> ultimos;
+    QHash<QString, MovimentoGrade> ultimos;
     {
-        QSqlQuery m = Prepara(m_cnVeltrax, QStringLiteral(
+        firebird::TConsultaLeitor m = Leitor().Prepara(QStringLiteral(
             "SELECT CODPROD, CODGRADE, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO FROM ("
             "SELECT CODPROD, CODGRADE, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO, "
             "ROW_NUMBER() OVER (PARTITION BY CODPROD, CODGRADE ORDER BY DT_MOVIMENTO DESC, SEQUENCIA DESC) AS ORDEM "
-            "FROM MVGERAL WHERE CODEMPRESA = :PCodEmpresaMov AND DT_MOVIMENTO <= :PData) M WHERE M.ORDEM = 1"));
-        m.setForwardOnly(true);
-        m.bindValue(QStringLiteral(":PCodEmpresaMov"), CodEmpresa());
-        m.bindValue(QStringLiteral(":PData"), data);
-        Executa(m);
-        while (m.next()) {
-            const QSqlRecord linha = sintegra::Registro(m);
-            ultimos.insert(chave(linha.value(0), linha.value(1)), linha);
+            "FROM MVGERAL WHERE CODEMPRESA = ? AND DT_MOVIMENTO <= ?) M WHERE M.ORDEM = 1"));
+        m.Liga(0, CodEmpresa()).Liga(1, data).Executa();
+        while (m.Proxima()) {
+            MovimentoGrade g;
+            g.existe = !m.Nulo(2);
+            g.tipo = m.Texto(2);
+            g.estoqAnt = m.Numero(3);
+            g.quantidade = m.Numero(4);
+            g.precoMedio = m.Numero(5);
+            g.precoCusto = m.Numero(6);
+            ultimos.insert(chave(m.Texto(0), m.Texto(1)), std::move(g));
         }
     }
-    // Each grade of the branch (a grade without movement: no record, as the
-    // nulls of the outer join were) and the product's average cost.
-    QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
+    // Each grade of the branch (a grade without movement adds nothing) and
+    // the product's average cost.
+    firebird::TConsultaLeitor q = Leitor().Prepara(QStringLiteral(
         "SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
         "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO "
-        "FROM COMPPROD C WHERE C.CODEMPRESA = :PCodEmpresa ORDER BY C.CODPROD, C.CODGRADE"));
-    q.setForwardOnly(true);
-    q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
-    Executa(q);
+        "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD, C.CODGRADE"));
+    q.Liga(0, CodEmpresa()).Executa();
     QHash<QString, EstoqueCusto> r;
-    const QSqlRecord semMovimento;
-    while (q.next()) {
-        const QSqlRecord linha = sintegra::Registro(q);
-        const QString codProd = Texto(linha, QStringLiteral("CODPROD"));
-        const QVariant grade = linha.value(QStringLiteral("CODGRADE"));
-        const auto it = ultimos.constFind(chave(linha.value(QStringLiteral("CODPROD")), grade));
-        somaGrade(r[codProd], codProd, grade, it == ultimos.constEnd() ? semMovimento : *it,
-                  linha.value(QStringLiteral("CUSTOGRADE")).toDouble(),
-                  linha.value(QStringLiteral("CUSTOMEDIO")).toDouble(), *this);
+    const MovimentoGrade semMovimento;
+    while (q.Proxima()) {
+        const QString codProd = q.Texto(0);
+        const QString grade = q.Texto(1);
+        const auto it = ultimos.constFind(chave(codProd, grade));
+        somaGrade(r[codProd], codProd, grade, it == ultimos.constEnd() ? semMovimento : *it, q.Numero(2),
+                  q.Numero(3), *this);
     }
     return r;
 }

@@ -10,10 +10,9 @@
 #include "sintegra/core/dmsintegra.h"
 
 #include "base/funcoes.h"
-#include "sintegra/core/consultas.h"
+#include "data/leitorfirebird.h"
 
 #include <QSet>
-#include <QSqlQuery>
 #include <vector>
 
 using namespace sintegra;
@@ -24,16 +23,15 @@ struct ProdutoEAN {
     QString codProd, referencia, descricao, unidade, refFabricante;
 };
 
-std::vector<ProdutoEAN> lista(TDMSintegra& dm, const QString& sql) {
-    QSqlQuery q = Prepara(dm.CnVeltrax(), sql);
-    LigaEmpresa(q, dm);
-    LigaPeriodo(q, dm);
-    Executa(q);
+// The statement's placeholders: the branch, then the period's first day
+// and, when it has one, its last.
+std::vector<ProdutoEAN> lista(TDMSintegra& dm, const QString& sql, bool comFim) {
+    firebird::TConsultaLeitor q = dm.Leitor().Prepara(sql);
+    q.Liga(0, dm.CodEmpresa()).Liga(1, dm.DataInicialData());
+    if (comFim) q.Liga(2, dm.DataFinalData());
+    q.Executa();
     std::vector<ProdutoEAN> r;
-    while (q.next())
-        r.push_back({Texto(q, QStringLiteral("CODPROD")), Texto(q, QStringLiteral("REFERENCIA")),
-                     Texto(q, QStringLiteral("DESCRICAO")), Texto(q, QStringLiteral("UNIDADESAIDA")),
-                     Texto(q, QStringLiteral("REFFABRICANTE"))});
+    while (q.Proxima()) r.push_back({q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4)});
     return r;
 }
 
@@ -46,10 +44,10 @@ void TDMSintegra::VerificaCodigoBarras() {
         "SELECT DISTINCT M.CODPROD, P.REFERENCIA, P.DESCRICAO, P.UNIDADESAIDA, P.REFFABRICANTE "
         "FROM MVGERAL M INNER JOIN PRODUTO P ON P.CODPROD = M.CODPROD ");
     const std::vector<ProdutoEAN> movimentados = lista(*this, colunas + QStringLiteral(
-        "WHERE M.CODEMPRESA = :PCodEmpresa AND M.DT_MOVIMENTO BETWEEN :PDataIni AND :PDataFim"));
+        "WHERE M.CODEMPRESA = ? AND M.DT_MOVIMENTO BETWEEN ? AND ?"), true);
     const std::vector<ProdutoEAN> emEstoque = lista(*this, colunas + QStringLiteral(
         "INNER JOIN COMPPROD C ON C.CODEMPRESA = M.CODEMPRESA AND C.CODPROD = M.CODPROD "
-        "WHERE M.CODEMPRESA = :PCodEmpresa AND M.DT_MOVIMENTO <= :PDataIni AND C.ESTOQUE > 0"));
+        "WHERE M.CODEMPRESA = ? AND M.DT_MOVIMENTO <= ? AND C.ESTOQUE > 0"), false);
 
     IniciaProgresso(texto, static_cast<int>(movimentados.size() + emEstoque.size()));
     QSet<QString> codigos;

@@ -16,9 +16,12 @@
 #include "base/datas.h"
 #include "base/erro.h"
 #include "base/funcoes.h"
+#include "data/leitorfirebird.h"
+#include "sintegra/core/cadastrossintegra.h"
 #include "sintegra/core/consultas.h"
 
 #include <QHash>
+#include <optional>
 #include <QSqlQuery>
 #include <vector>
 
@@ -231,9 +234,28 @@ void TDMSintegra::VerificaEstoqueST() {
     FinalizaProgresso();
 
     // 3. The entries as 88STITNF lines and the ICMS per unit of stock.
-    QSqlQuery qInicial = Prepara(CnVeltrax(), QStringLiteral(
-        "SELECT FIRST 1 QUANTIDADE, VLRICMSOPIMPLANTACAO, VLRICMSSTIMPLANTACAO FROM INCIEST "
-        "WHERE CODEMPRESA = :PCodEmpresa AND CODPROD = :PCodProd"));
+    // The stock each product had when the branch began to keep it (its
+    // first row, as the table gives them), read once.
+    struct Implantacao {
+        double quantidade = 0, icmsProprio = 0, icmsSt = 0;
+    };
+    std::optional<QHash<QString, Implantacao>> implantacoes;
+    const auto implantacao = [&](const QString& codProd) -> const Implantacao* {
+        if (!implantacoes) {
+            implantacoes.emplace();
+            firebird::TConsultaLeitor q = Leitor().Prepara(QStringLiteral(
+                "SELECT CODPROD, QUANTIDADE, VLRICMSOPIMPLANTACAO, VLRICMSSTIMPLANTACAO FROM INCIEST "
+                "WHERE CODEMPRESA = ?"));
+            q.Liga(0, codEmpresa).Executa();
+            while (q.Proxima()) {
+                const QString chave = TCadastrosSintegra::Chave(q.Texto(0));
+                if (!implantacoes->contains(chave))
+                    implantacoes->insert(chave, Implantacao{q.Numero(1), q.Numero(2), q.Numero(3)});
+            }
+        }
+        const auto it = implantacoes->constFind(TCadastrosSintegra::Chave(codProd));
+        return it == implantacoes->constEnd() ? nullptr : &*it;
+    };
     for (TRegistro88STES& estoque : Tipo88stes.OrdemInsercao()) {
         double quantidade = 0, icmsProprio = 0, icmsSt = 0;
         for (const ItemEntrada& i : entradas.value(estoque.codprod)) {
@@ -248,15 +270,11 @@ void TDMSintegra::VerificaEstoqueST() {
                 .AliqIcmsOp = i.aliqIcms, .Valoripi = i.vlrIpi, .NUMNFORIGINAL = i.numeroOriginal});
         }
         if (estoque.Quantidade > quantidade) {
-            qInicial.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-            qInicial.bindValue(QStringLiteral(":PCodProd"), estoque.codprod);
-            Executa(qInicial);
-            if (qInicial.next()) {
-                quantidade += Numero(qInicial, QStringLiteral("QUANTIDADE"));
-                icmsProprio += Numero(qInicial, QStringLiteral("VLRICMSOPIMPLANTACAO"));
-                icmsSt += Numero(qInicial, QStringLiteral("VLRICMSSTIMPLANTACAO"));
+            if (const Implantacao* inicial = implantacao(estoque.codprod)) {
+                quantidade += inicial->quantidade;
+                icmsProprio += inicial->icmsProprio;
+                icmsSt += inicial->icmsSt;
             }
-            qInicial.finish();
         }
         double unitarioProprio = 0, unitarioSt = 0;
         if (quantidade > 0 && icmsProprio > 0 && icmsSt > 0) {

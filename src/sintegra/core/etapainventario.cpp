@@ -16,6 +16,7 @@
 #include "sintegra/core/dmsintegra.h"
 
 #include "data/firebird.h"
+#include "data/leitorfirebird.h"
 #include "sintegra/core/consultas.h"
 
 #include <QSqlQuery>
@@ -69,11 +70,12 @@ void TDMSintegra::VerificaInventario() {
     std::vector<QHash<QString, EstoqueCusto>> estoques;
     for (const DataInventario& d : datas) estoques.push_back(CustoEstoqueFilial(d.estoque));
     IniciaProgresso(textoProdutos, quantidade(CnVeltraxLocal(), QStringLiteral("Produto P") + filtro));
-    QSqlQuery qProdutos = Prepara(CnVeltraxLocal(), QStringLiteral("Select ") + ColunasCadastroProduto() + filtro +
-                                                        QStringLiteral(" Order By P.CodProd"));
-    Executa(qProdutos);
-    while (qProdutos.next()) {
-        const QString codigo = Texto(qProdutos, QStringLiteral("CodProd"));
+    firebird::TConsultaLeitor qProdutos =
+        LeitorLocal().Prepara(QStringLiteral("Select P.CodProd From Produto P") + filtro +
+                              QStringLiteral(" Order By P.CodProd"));
+    qProdutos.Executa();
+    while (qProdutos.Proxima()) {
+        const QString codigo = qProdutos.Texto(0);
         CodigoAtual = codigo;
         AvancaProgresso(textoProdutos + QLatin1Char(' '), codigo);
         for (std::size_t i = 0; i < datas.size(); ++i) {
@@ -91,11 +93,11 @@ void TDMSintegra::VerificaInventario() {
     std::vector<QHash<QString, EstoqueCusto>> estoquesMat;
     for (const DataInventario& d : datas) estoquesMat.push_back(EstoqueMateriaisFilial(d.estoque, QStringLiteral("000")));
     IniciaProgresso(textoMateriais, quantidade(CnVeltraxLocal(), QStringLiteral("Materiais")));
-    QSqlQuery qMateriais = Prepara(CnVeltraxLocal(), QStringLiteral(
-        "Select CodMat, Descricao, UnidadeSaida From Materiais Order By CodMat"));
-    Executa(qMateriais);
-    while (qMateriais.next()) {
-        const QString codigo = Texto(qMateriais, QStringLiteral("CodMat"));
+    firebird::TConsultaLeitor qMateriais =
+        LeitorLocal().Prepara(QStringLiteral("Select CodMat From Materiais Order By CodMat"));
+    qMateriais.Executa();
+    while (qMateriais.Proxima()) {
+        const QString codigo = qMateriais.Texto(0);
         CodigoAtual = codigo;
         AvancaProgresso(textoMateriais + QLatin1Char(' '), codigo);
         for (std::size_t i = 0; i < datas.size(); ++i) {
@@ -113,11 +115,11 @@ void TDMSintegra::VerificaInventarioSAPI() {
     MostraStatus(0, texto);
     const QHash<QString, EstoqueCusto> estoques = CustoEstoqueFilial(DataDoTexto(DataInventarioSapi));
     IniciaProgresso(texto, quantidade(CnVeltraxLocal(), QStringLiteral("Produto")));
-    QSqlQuery qProdutos = Prepara(CnVeltraxLocal(), QStringLiteral(
-        "Select CodProd, Descricao, UnidadeSaida From Produto Order By CodProd"));
-    Executa(qProdutos);
-    while (qProdutos.next()) {
-        const QString codigo = Texto(qProdutos, QStringLiteral("CodProd"));
+    firebird::TConsultaLeitor qProdutos = LeitorLocal().Prepara(
+        QStringLiteral("Select CodProd, Descricao, UnidadeSaida From Produto Order By CodProd"));
+    qProdutos.Executa();
+    while (qProdutos.Proxima()) {
+        const QString codigo = qProdutos.Texto(0);
         CodigoAtual = codigo;
         AvancaProgresso(texto + QLatin1Char(' '), codigo);
         const EstoqueCusto e = estoques.value(codigo);
@@ -127,8 +129,8 @@ void TDMSintegra::VerificaInventarioSAPI() {
         TRegistro88SP02 l;
         l.DataEstoque = DataInicialData();   // the period's start, not the SAPI inventory date
         l.CodProd = codigo;
-        l.Descricao = Texto(qProdutos, QStringLiteral("Descricao"));
-        l.Unidade = Texto(qProdutos, QStringLiteral("UnidadeSaida"));
+        l.Descricao = qProdutos.Texto(1);
+        l.Unidade = qProdutos.Texto(2);
         l.Quantidade = q;
         l.Valor = c;
         l.VlrTotal = q * c;

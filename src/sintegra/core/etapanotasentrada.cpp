@@ -12,14 +12,14 @@
 #include "base/erro.h"
 #include "base/funcoes.h"
 #include "base/globais.h"
-#include "data/firebird.h"
-#include "data/funcoesbd.h"
+#include "data/leitorfirebird.h"
+#include "sintegra/core/cadastrossintegra.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/dmsintegra.h"
 #include "sintegra/core/regrasempresas.h"
 
-#include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 using namespace sintegra;
 
@@ -75,6 +75,9 @@ TNotasEntrada::TNotasEntrada(TDMSintegra& dm) : m_dm(dm) {
     const QString empresa = NomeEmpresaGeral.get();
     m_ativoPeloCabecalho = RegraDaEmpresa(TRegraEmpresa::AtivoPeloCabecalho, empresa);
     m_fretePorContaDoDestinatario = RegraDaEmpresa(TRegraEmpresa::FreteSempreDoDestinatario, empresa);
+    m_temFreteIncideICMS = dm.ExisteCampo(dm.CnVeltrax(), QStringLiteral("NFENTRC"), QStringLiteral("FRETEINCIDEICMS"));
+    m_temEncargosIncidemICMS =
+        dm.ExisteCampo(dm.CnVeltrax(), QStringLiteral("NFENTRC"), QStringLiteral("ENCARGOSINCIDEMICMS"));
 }
 
 double TNotasEntrada::Taxa(double percentual) { return ArredondaPorMascara(percentual * 100, 0) / 100; }
@@ -83,36 +86,52 @@ QSqlDatabase TNotasEntrada::conexao(bool materiais) const {
     return materiais ? m_dm.CnVeltraxLocal() : m_dm.CnVeltrax();
 }
 
+firebird::TLeitor& TNotasEntrada::leitor(bool materiais) const {
+    return materiais ? m_dm.LeitorLocal() : m_dm.Leitor();
+}
+
 const TNotasEntrada::TOperacao& TNotasEntrada::operacao(const QString& codOper) {
-    auto it = m_operacoes.constFind(codOper);
-    if (it == m_operacoes.constEnd()) {
-        // One read per operation in the run.
-        const auto q = getOperacao(m_dm.CnVeltrax(), codOper);
-        TOperacao o;
-        if (!q->Eof()) {
-            o.FreteIncideICMS = Apara(q->FieldByName(QStringLiteral("FRETEINCIDEICMS")).toString());
-            o.OutrasDespesasTributadas = Apara(q->FieldByName(QStringLiteral("OUTRASDESPESASTRIBUTADAS")).toString());
-        }
-        it = m_operacoes.insert(codOper, o);
+    if (!m_operacoesLidas) {
+        // The operations' marks, read once per run.
+        firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(
+            QStringLiteral("SELECT CODOPER, FRETEINCIDEICMS, OUTRASDESPESASTRIBUTADAS FROM CDOPERC"));
+        q.Executa();
+        while (q.Proxima())
+            m_operacoes.insert(q.Inteiro(0), TOperacao{Apara(q.Texto(1)), Apara(q.Texto(2))});
+        m_operacoesLidas = true;
     }
-    return *it;
+    static const TOperacao nenhuma;
+    bool ok = false;
+    const qint64 codigo = Apara(codOper).toLongLong(&ok);
+    if (!ok) return nenhuma;
+    const auto it = m_operacoes.constFind(codigo);
+    return it == m_operacoes.constEnd() ? nenhuma : *it;
 }
 
 bool TNotasEntrada::FreteIncideICMS(const TCabecalhoNotaEntrada& c) {
-    if (m_dm.ExisteCampo(m_dm.CnVeltrax(), QStringLiteral("NFENTRC"), QStringLiteral("FRETEINCIDEICMS")) &&
-        c.FreteIncideICMS != -1)
+    if (m_temFreteIncideICMS && c.FreteIncideICMS != -1)
         return c.FreteIncideICMS == 1 && c.FreteNF > 0;
     return operacao(c.CodOper).FreteIncideICMS == kS;
 }
 
 bool TNotasEntrada::EncargosIncidemICMS(const TCabecalhoNotaEntrada& c) {
-    if (m_dm.ExisteCampo(m_dm.CnVeltrax(), QStringLiteral("NFENTRC"), QStringLiteral("ENCARGOSINCIDEMICMS")) &&
-        c.EncargosIncidemICMS != -1)
+    if (m_temEncargosIncidemICMS && c.EncargosIncidemICMS != -1)
         return c.EncargosIncidemICMS == 1;
     return operacao(c.CodOper).OutrasDespesasTributadas == kS;
 }
 
 // ---- Reading ----------------------------------------------------------------------------
+
+namespace {
+
+// The key of an invoice in the hashes of the period: its number and its
+// supplier, compared as the database compares them (trailing blanks do not
+// count).
+QString chaveNota(const QString& numeroNf, const QString& codFornec) {
+    return TCadastrosSintegra::Chave(numeroNf) + QLatin1Char('\x1f') + TCadastrosSintegra::Chave(codFornec);
+}
+
+}  // namespace
 
 std::vector<TCabecalhoNotaEntrada> TNotasEntrada::leCabecalhos(bool materiais) {
     const QSqlDatabase cn = conexao(materiais);
@@ -143,7 +162,7 @@ std::vector<TCabecalhoNotaEntrada> TNotasEntrada::leCabecalhos(bool materiais) {
                   "C.ENCARGOS, C.ALIQICMSENCARGOS, CAST(0 AS DOUBLE PRECISION) AS BASEICMSST, C.ICMSUBSTIT, C.MODELO, "
                   "CAST(C.NOP || '/' || COALESCE(C.NOP2, '    /    ') AS VARCHAR(19)) AS NOP, C.TOTALIPI, "
                   "C.ISENTOIPI, C.OUTRASIPI, C.ENCFORANF, C.OBSLIVROFISCAL, C.ESPECIENF, C.DESCONTOABATEICMS, "
-                  "C.CODOPER, C.CIFFOB, C.NUMERONFORIGINAL, C.NUMNFSAIDA, C.ICMSSTREPASSAR, C.ICMSSTCOMPLEMENTAR, "
+                  "C.CODOPER, C.CIFFOB, C.NUMERONFORIGINAL, C.ICMSSTREPASSAR, C.ICMSSTCOMPLEMENTAR, "
                   "C.IPIENCARGOS, CAST('NFENTRC' AS VARCHAR(10)) AS NOMETABELA, C.IMPOSTOSCALCULADO, C.NFEIMP, "
                   "%1, %2, C.ABATEICMSDESONERADO, ")
                   .arg(opcional("FRETEINCIDEICMS"), opcional("ENCARGOSINCIDEMICMS"));
@@ -155,209 +174,262 @@ std::vector<TCabecalhoNotaEntrada> TNotasEntrada::leCabecalhos(bool materiais) {
                "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
                "INNER JOIN FORNECE F ON F.CODFORNEC = C.CODFORNEC "
                "LEFT JOIN CIDADES CI ON CI.CODCIDADE = F.CODCIDADE "
-               "WHERE C.DT_ENTRADA BETWEEN :PDataIni AND :PDataFim AND C.CODEMPRESA = :PCodEmpresa "
+               "WHERE C.DT_ENTRADA BETWEEN ? AND ? AND C.CODEMPRESA = ? "
                "AND O.GERALIVROS <> '2'%2 AND C.SERIE <> 'A' "
                "ORDER BY C.DT_ENTRADA, C.NUMERONF, C.CODFORNEC")
                .arg(materiais ? QStringLiteral("NFENTRCMAT") : QStringLiteral("NFENTRC"),
                     m_dm.UsarIPI ? QStringLiteral(" AND O.GERALIVROIPI <> '2'") : QString());
 
-    QSqlQuery q = Prepara(cn, sql);
-    LigaPeriodo(q, m_dm);
-    q.bindValue(QStringLiteral(":PCodEmpresa"), m_dm.CodEmpresa());
-    Executa(q);
+    firebird::TConsultaLeitor q = leitor(materiais).Prepara(sql);
+    q.Liga(0, m_dm.DataInicialData()).Liga(1, m_dm.DataFinalData()).Liga(2, m_dm.CodEmpresa()).Executa();
     std::vector<TCabecalhoNotaEntrada> notas;
-    auto texto = [&q](const char* campo) { return Texto(q, QLatin1String(campo)); };
-    auto numero = [&q](const char* campo) { return Numero(q, QLatin1String(campo)); };
-    while (q.next()) {
+    while (q.Proxima()) {
         TCabecalhoNotaEntrada c;
-        c.CodEmpresa = texto("CODEMPRESA");
-        c.NumeroNf = texto("NUMERONF");
-        c.Serie = texto("SERIE");
-        c.Dt_Entrada = Data(q, QStringLiteral("DT_ENTRADA"));
-        c.Dt_Emissao = Data(q, QStringLiteral("DT_EMISSAO"));
-        c.CodFornec = texto("CODFORNEC");
-        c.FreteNF = numero("FRETENF");
-        c.TotalNf = numero("TOTALNF");
-        c.BaseICM = numero("BASEICM");
-        c.TotalICM = numero("TOTALICM");
-        c.IsentoICM = numero("ISENTOICM");
-        c.OutrasICM = numero("OUTRASICM");
-        c.DescPerc = numero("DESCPERC");
-        c.DescVlrNf = numero("DESCVLRNF");
-        c.BaseIcmFreteNf = numero("BASEICMFRETENF");
-        c.AliqICMFreteNF = numero("ALIQICMFRETENF");
-        c.EncNaoTribut = numero("ENCNAOTRIBUT");
-        c.Encargos = numero("ENCARGOS");
-        c.AliqIcmsEncargos = numero("ALIQICMSENCARGOS");
-        c.BaseIcmsSt = numero("BASEICMSST");
-        c.ICMSubstit = numero("ICMSUBSTIT");
-        c.Modelo = texto("MODELO");
-        c.NOP = texto("NOP");
-        c.TotalIpi = numero("TOTALIPI");
-        c.IsentoIPI = numero("ISENTOIPI");
-        c.OutrasIPI = numero("OUTRASIPI");
-        c.EncForaNF = numero("ENCFORANF");
-        c.ObslivroFiscal = texto("OBSLIVROFISCAL");
-        c.EspecieNf = texto("ESPECIENF");
-        c.DescontoAbateIcms = texto("DESCONTOABATEICMS");
-        c.CodOper = texto("CODOPER");
-        c.ciffob = texto("CIFFOB");
-        c.NumeroNfOriginal = texto("NUMERONFORIGINAL");
-        c.GeraLivros = Apara(texto("GERALIVROS"));
-        c.TpOperacao = Apara(texto("TPOPERACAO"));
-        c.DescontoReduzBaseIPI = Apara(texto("DESCONTOREDUZBASEIPI"));
-        c.GeraLivroIPI = Apara(texto("GERALIVROIPI"));
-        c.IpiIncideFrete = Apara(texto("IPIINCIDEFRETE"));
-        c.DevVenda = texto("DEVVENDA");
-        c.CGCCPF = texto("CGCCPF");
-        c.Estado = texto("ESTADO");
-        c.InscEst = texto("INSCEST");
-        c.CEP = texto("CEP");
-        c.Nome = texto("NOME");
-        c.Endereco = texto("ENDERECO");
-        c.Bairro = texto("BAIRRO");
-        c.Fone = texto("FONE");
-        c.Fax = texto("FAX");
-        c.CidadeNula = Valor(q, QStringLiteral("CIDADE")).isNull();
-        c.Cidade = texto("CIDADE");
-        c.IcmsStRepassar = numero("ICMSSTREPASSAR");
-        c.IcmsStComplementar = numero("ICMSSTCOMPLEMENTAR");
-        c.IPIENCARGOS = numero("IPIENCARGOS");
-        c.NomeTabela = Apara(texto("NOMETABELA"));
-        c.ImpostosCalculado = Valor(q, QStringLiteral("IMPOSTOSCALCULADO")).toInt();
-        c.NfeImp = Apara(texto("NFEIMP"));
-        c.FreteIncideICMS = Valor(q, QStringLiteral("FRETEINCIDEICMS")).toInt();
-        c.EncargosIncidemICMS = Valor(q, QStringLiteral("ENCARGOSINCIDEMICMS")).toInt();
-        c.abateicmsdesonerado = Apara(texto("ABATEICMSDESONERADO"));
+        int k = 0;
+        c.CodEmpresa = q.Texto(k++);
+        c.NumeroNf = q.Texto(k++);
+        c.Serie = q.Texto(k++);
+        c.Dt_Entrada = q.Data(k++);
+        c.Dt_Emissao = q.Data(k++);
+        c.CodFornec = q.Texto(k++);
+        c.FreteNF = q.Numero(k++);
+        c.TotalNf = q.Numero(k++);
+        c.BaseICM = q.Numero(k++);
+        c.TotalICM = q.Numero(k++);
+        c.IsentoICM = q.Numero(k++);
+        c.OutrasICM = q.Numero(k++);
+        c.DescPerc = q.Numero(k++);
+        c.DescVlrNf = q.Numero(k++);
+        c.BaseIcmFreteNf = q.Numero(k++);
+        c.AliqICMFreteNF = q.Numero(k++);
+        c.EncNaoTribut = q.Numero(k++);
+        c.Encargos = q.Numero(k++);
+        c.AliqIcmsEncargos = q.Numero(k++);
+        c.BaseIcmsSt = q.Numero(k++);
+        c.ICMSubstit = q.Numero(k++);
+        c.Modelo = q.Texto(k++);
+        c.NOP = q.Texto(k++);
+        c.TotalIpi = q.Numero(k++);
+        c.IsentoIPI = q.Numero(k++);
+        c.OutrasIPI = q.Numero(k++);
+        c.EncForaNF = q.Numero(k++);
+        c.ObslivroFiscal = q.Texto(k++);
+        c.EspecieNf = q.Texto(k++);
+        c.DescontoAbateIcms = q.Texto(k++);
+        c.CodOper = q.Texto(k++);
+        c.ciffob = q.Texto(k++);
+        c.NumeroNfOriginal = q.Texto(k++);
+        c.IcmsStRepassar = q.Numero(k++);
+        c.IcmsStComplementar = q.Numero(k++);
+        c.IPIENCARGOS = q.Numero(k++);
+        c.NomeTabela = Apara(q.Texto(k++));
+        c.ImpostosCalculado = static_cast<int>(q.Inteiro(k++));
+        c.NfeImp = Apara(q.Texto(k++));
+        c.FreteIncideICMS = static_cast<int>(q.Inteiro(k++));
+        c.EncargosIncidemICMS = static_cast<int>(q.Inteiro(k++));
+        c.abateicmsdesonerado = Apara(q.Texto(k++));
+        c.GeraLivros = Apara(q.Texto(k++));
+        c.TpOperacao = Apara(q.Texto(k++));
+        c.DescontoReduzBaseIPI = Apara(q.Texto(k++));
+        c.GeraLivroIPI = Apara(q.Texto(k++));
+        c.IpiIncideFrete = Apara(q.Texto(k++));
+        c.DevVenda = q.Texto(k++);
+        c.CGCCPF = q.Texto(k++);
+        c.Estado = q.Texto(k++);
+        c.InscEst = q.Texto(k++);
+        c.CEP = q.Texto(k++);
+        c.Nome = q.Texto(k++);
+        c.Endereco = q.Texto(k++);
+        c.Bairro = q.Texto(k++);
+        c.Fone = q.Texto(k++);
+        c.Fax = q.Texto(k++);
+        c.CidadeNula = q.Nulo(k);
+        c.Cidade = q.Texto(k++);
         notas.push_back(std::move(c));
     }
     return notas;
 }
 
-void TNotasEntrada::leItens(TNotaEntrada& nota) {
-    const bool materiais = nota.c.Materiais();
-    // Every item of the invoice once: the substitution tax paid outside the
-    // invoice is read per item, and an item whose product or tax code has no
-    // row is kept (the product check warns about it).
-    const QString sql = materiais
-        ? QStringLiteral(
-              "SELECT I.CODMAT AS CODPROD, I.CODGRADE, I.QUANTIDADE, I.TOTAL, I.DESCVLR, I.BASEICM, I.ALIQICM, "
-              "I.ALIQIPI, I.CFOP, I.CODTRIBUT, I.TIPOFISC, I.PRECONF, M.SUBSTRIB AS SUBSTRIBPRODUTO, CST.ISENTOOUTRAS "
-              "FROM NFENTRIMAT I "
-              "LEFT JOIN MATERIAIS M ON M.CODMAT = I.CODMAT "
-              "LEFT JOIN CST ON CST.CODTRIBUT = I.CODTRIBUT "
-              "WHERE I.CODEMPRESA = :PCodEmpresa AND I.NUMERONF = :PNumeroNf AND I.CODFORNEC = :PCodFornec")
-        : QStringLiteral(
-              "SELECT I.CODPROD, I.CODGRADE, I.ID_ITEM, I.QUANTIDADE, I.QUANTIDADE * I.PRECONF AS TOTAL, I.DESCVLR, "
-              "I.BASEICM, I.ALIQICM, I.ALIQIPI, I.CFOP, I.CODTRIBUT, I.CODCSOSN, I.TIPOFISC, I.LUCROSUBSTRIB, "
-              "I.BASEST, I.PRECONF, I.VALORSUBSTRIB, P.LUCROSUBSTRIB AS LUCROSUBSTRIBPRODUTO, I.SUBSTRIB, "
-              "P.SUBSTRIB AS SUBSTRIBPRODUTO, CST.ISENTOOUTRAS, "
-              "COALESCE((SELECT MAX(S.VALORSTFORANF) FROM NFENTRIICMSST S WHERE S.CODEMPRESA = I.CODEMPRESA "
-              "AND S.NUMERONF = I.NUMERONF AND S.CODFORNEC = I.CODFORNEC AND S.CODPROD = I.CODPROD "
-              "AND S.ID_ITEM = I.ID_ITEM), 0) AS VALORSTFORANF, "
-              "I.NAOGERACREDITOICMS, I.FRETE, I.BASESTVALOR, I.VLRICMS, I.VLRBASEIPI, I.VLRBASEICMS, I.VLRIPI, "
-              "I.VLRRATEIOENCARGOS, I.VLRICMSDESONERADO, I.FATURAMENTODIRETOVEICULOS, I.VALORFCPST, I.VLRRATEIODESC "
-              "FROM NFENTRI I "
-              "LEFT JOIN PRODUTO P ON P.CODPROD = I.CODPROD "
-              "LEFT JOIN CST ON CST.CODTRIBUT = I.CODTRIBUT "
-              "WHERE I.CODEMPRESA = :PCodEmpresa AND I.NUMERONF = :PNumeroNf AND I.CODFORNEC = :PCodFornec "
-              "ORDER BY I.ID_ITEM");
-    std::unique_ptr<QSqlQuery>& preparada = m_qItens[materiais ? 1 : 0];
-    if (!preparada) preparada = std::make_unique<QSqlQuery>(Prepara(conexao(materiais), sql));
-    QSqlQuery& q = *preparada;
-    q.bindValue(QStringLiteral(":PCodEmpresa"), m_dm.CodEmpresa());
-    q.bindValue(QStringLiteral(":PNumeroNf"), nota.c.NumeroNf);
-    q.bindValue(QStringLiteral(":PCodFornec"), nota.c.CodFornec);
-    Executa(q);
-    auto texto = [&q](const char* campo) { return Texto(q, QLatin1String(campo)); };
-    auto numero = [&q](const char* campo) { return Numero(q, QLatin1String(campo)); };
-    nota.Itens.clear();
-    while (q.next()) {
+void TNotasEntrada::leValoresSTForaDaNota() {
+    if (m_stForaDaNotaLido) return;
+    // The substitution tax the branch paid outside its invoices, read whole
+    // once: per item the greatest amount, per product of an invoice its first
+    // row (as the table gives them).
+    firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
+        "SELECT NUMERONF, CODFORNEC, CODPROD, ID_ITEM, LUCROSTFORANF, BASESTFORANF, VALORSTFORANF "
+        "FROM NFENTRIICMSST WHERE CODEMPRESA = ?"));
+    q.Liga(0, m_dm.CodEmpresa()).Executa();
+    while (q.Proxima()) {
+        const QString chaveProduto =
+            chaveNota(q.Texto(0), q.Texto(1)) + QLatin1Char('\x1f') + TCadastrosSintegra::Chave(q.Texto(2));
+        if (!m_stForaDaNotaProduto.contains(chaveProduto))
+            m_stForaDaNotaProduto.insert(chaveProduto, TSTForaDaNota{q.Numero(4), q.Numero(5)});
+        if (q.Nulo(3) || q.Nulo(6)) continue;
+        const QString chaveItem = chaveProduto + QLatin1Char('\x1f') + QString::number(q.Inteiro(3));
+        const double valor = q.Numero(6);
+        auto it = m_valorSTForaDaNotaItem.find(chaveItem);
+        if (it == m_valorSTForaDaNotaItem.end()) m_valorSTForaDaNotaItem.insert(chaveItem, valor);
+        else if (valor > *it) *it = valor;
+    }
+    m_stForaDaNotaLido = true;
+}
+
+const TNotasEntrada::TSTForaDaNota* TNotasEntrada::STForaDaNota(const TCabecalhoNotaEntrada& c,
+                                                                const QString& codProd) {
+    leValoresSTForaDaNota();
+    const auto it = m_stForaDaNotaProduto.constFind(chaveNota(c.NumeroNf, c.CodFornec) + QLatin1Char('\x1f') +
+                                                    TCadastrosSintegra::Chave(codProd));
+    return it == m_stForaDaNotaProduto.constEnd() ? nullptr : &*it;
+}
+
+void TNotasEntrada::leItensDoPeriodo(bool materiais) {
+    // Every item of the period's invoices once, with what the invoice sums
+    // over its items. An item whose product or tax code has no row is kept
+    // (the product check warns about it). Within an invoice the items come
+    // as the table keeps them: the sums add them up in that order, the
+    // invoice lists them by ID_ITEM.
+    m_itens.clear();
+    QString sql;
+    if (materiais) {
+        sql = QStringLiteral(
+            "SELECT I.NUMERONF, I.CODFORNEC, I.CODMAT AS CODPROD, I.CODGRADE, I.QUANTIDADE, I.TOTAL, I.DESCVLR, "
+            "I.BASEICM, I.ALIQICM, I.ALIQIPI, I.CFOP, I.CODTRIBUT, I.TIPOFISC, I.PRECONF, "
+            "M.SUBSTRIB AS SUBSTRIBPRODUTO, CST.ISENTOOUTRAS, "
+            "I.QUANTIDADE * I.PRECONF AS BRUTO, I.QUANTIDADE * I.PRECONF * I.DESCPERC / 100 AS DESCONTO, "
+            "CASE WHEN M.SUBSTRIB = 'S' THEN 1 ELSE 0 END AS STITEM, 0 AS STPRODUTO "
+            "FROM NFENTRIMAT I "
+            "LEFT JOIN MATERIAIS M ON M.CODMAT = I.CODMAT "
+            "LEFT JOIN CST ON CST.CODTRIBUT = I.CODTRIBUT "
+            "WHERE I.CODEMPRESA = ?");
+    } else {
+        leValoresSTForaDaNota();
+        sql = QStringLiteral(
+            "SELECT C.NUMERONF, C.CODFORNEC, I.CODPROD, I.CODGRADE, I.QUANTIDADE, I.QUANTIDADE * I.PRECONF AS TOTAL, "
+            "I.DESCVLR, I.BASEICM, I.ALIQICM, I.ALIQIPI, I.CFOP, I.CODTRIBUT, I.TIPOFISC, I.PRECONF, "
+            "P.SUBSTRIB AS SUBSTRIBPRODUTO, CST.ISENTOOUTRAS, "
+            "I.QUANTIDADE * I.PRECONF AS BRUTO, I.QUANTIDADE * I.PRECONF * I.DESCPERC / 100 AS DESCONTO, "
+            "CASE WHEN I.SUBSTRIB = 'S' THEN 1 ELSE 0 END AS STITEM, "
+            "CASE WHEN P.SUBSTRIB = 'S' THEN 1 ELSE 0 END AS STPRODUTO, "
+            "I.ID_ITEM, I.CODCSOSN, I.LUCROSUBSTRIB, I.BASEST, I.VALORSUBSTRIB, P.LUCROSUBSTRIB AS LUCROSUBSTRIBPRODUTO, "
+            "I.SUBSTRIB, I.NAOGERACREDITOICMS, I.FRETE, I.BASESTVALOR, I.VLRICMS, I.VLRBASEIPI, I.VLRBASEICMS, "
+            "I.VLRIPI, I.VLRRATEIOENCARGOS, I.VLRICMSDESONERADO, I.FATURAMENTODIRETOVEICULOS, I.VALORFCPST, "
+            "I.VLRRATEIODESC "
+            "FROM NFENTRC C "
+            "INNER JOIN NFENTRI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMERONF = C.NUMERONF "
+            "AND I.CODFORNEC = C.CODFORNEC "
+            "LEFT JOIN PRODUTO P ON P.CODPROD = I.CODPROD "
+            "LEFT JOIN CST ON CST.CODTRIBUT = I.CODTRIBUT "
+            "WHERE C.CODEMPRESA = ? AND C.DT_ENTRADA BETWEEN ? AND ?");
+    }
+    firebird::TConsultaLeitor q = leitor(materiais).Prepara(sql);
+    q.Liga(0, m_dm.CodEmpresa());
+    if (!materiais) q.Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
+    q.Executa();
+    // The position of ID_ITEM (null first, as the database orders it).
+    QHash<QString, std::vector<std::pair<std::optional<qint64>, qsizetype>>> ordem;
+    while (q.Proxima()) {
+        const QString chave = chaveNota(q.Texto(0), q.Texto(1));
+        TItensNotaLidos& lidos = m_itens[chave];
         TItemNotaEntrada i;
-        i.CodProd = texto("CODPROD");
-        i.CodGrade = texto("CODGRADE");
-        i.Quantidade = numero("QUANTIDADE");
-        i.Total = numero("TOTAL");
-        i.DescVlr = numero("DESCVLR");
-        i.BaseICM = numero("BASEICM");
-        i.AliqICM = numero("ALIQICM");
-        i.AliqIPI = numero("ALIQIPI");
-        i.CFOP = texto("CFOP");
-        i.CodTribut = texto("CODTRIBUT");
-        i.TipoFisc = Apara(texto("TIPOFISC"));
-        i.PrecoNF = numero("PRECONF");
-        i.SubstribProduto = texto("SUBSTRIBPRODUTO");
-        i.IsentoOutras = texto("ISENTOOUTRAS");
+        int k = 2;
+        i.CodProd = q.Texto(k++);
+        i.CodGrade = q.Texto(k++);
+        i.Quantidade = q.Numero(k++);
+        i.Total = q.Numero(k++);
+        i.DescVlr = q.Numero(k);
+        const bool descontoNulo = q.Nulo(k++);
+        i.BaseICM = q.Numero(k++);
+        i.AliqICM = q.Numero(k++);
+        i.AliqIPI = q.Numero(k++);
+        i.CFOP = q.Texto(k++);
+        i.CodTribut = q.Texto(k++);
+        i.TipoFisc = Apara(q.Texto(k++));
+        i.PrecoNF = q.Numero(k++);
+        i.SubstribProduto = q.Texto(k++);
+        i.IsentoOutras = q.Texto(k++);
+        // The sums, as SUM adds them up: nulls left out.
+        const bool brutoNulo = q.Nulo(k);
+        const double bruto = q.Numero(k++);
+        const bool descontoPercNulo = q.Nulo(k);
+        const double descontoPerc = q.Numero(k++);
+        const bool stItem = q.Inteiro(k++) == 1;
+        const bool stProduto = q.Inteiro(k++) == 1;
+        if (!brutoNulo) {
+            lidos.T += bruto;
+            if (stItem) lidos.TstItem += bruto;
+            if (stProduto) lidos.TstProduto += bruto;
+        }
+        if (!descontoNulo) lidos.SomaDescVlr += i.DescVlr;
+        if (!descontoPercNulo) lidos.SomaDescPerc += descontoPerc;
+        std::optional<qint64> idItem;
         if (materiais) {
             i.BaseST = 100;
             i.Substrib = QStringLiteral(" ");
             i.NAOGERACREDITOICMS = QStringLiteral("N");
             i.CodCSOSN = QStringLiteral(" ");
         } else {
-            i.ID_ITEM = texto("ID_ITEM");
-            i.CodCSOSN = texto("CODCSOSN");
-            i.LucroSubstrib = numero("LUCROSUBSTRIB");
-            i.BaseST = numero("BASEST");
-            i.ValorSubstrib = numero("VALORSUBSTRIB");
-            i.LucroSubstribProduto = numero("LUCROSUBSTRIBPRODUTO");
-            i.Substrib = texto("SUBSTRIB");
-            i.ValorStForaNF = numero("VALORSTFORANF");
-            i.NAOGERACREDITOICMS = Apara(texto("NAOGERACREDITOICMS"));
-            i.FRETE = numero("FRETE");
-            i.BaseStValor = numero("BASESTVALOR");
-            i.vlricms = numero("VLRICMS");
-            i.vlrbaseipi = numero("VLRBASEIPI");
-            i.VLRBASEICMS = numero("VLRBASEICMS");
-            i.VLRIPI = numero("VLRIPI");
-            i.vlrrateioencargos = numero("VLRRATEIOENCARGOS");
-            i.VLRICMSDESONERADO = numero("VLRICMSDESONERADO");
-            i.FATURAMENTODIRETOVEICULOS = Valor(q, QStringLiteral("FATURAMENTODIRETOVEICULOS")).toInt();
-            i.VALORFCPST = numero("VALORFCPST");
-            i.VLRRATEIODESC = numero("VLRRATEIODESC");
+            if (!q.Nulo(k)) idItem = q.Inteiro(k);
+            i.ID_ITEM = q.Texto(k++);
+            i.CodCSOSN = q.Texto(k++);
+            i.LucroSubstrib = q.Numero(k++);
+            i.BaseST = q.Numero(k++);
+            i.ValorSubstrib = q.Numero(k++);
+            i.LucroSubstribProduto = q.Numero(k++);
+            i.Substrib = q.Texto(k++);
+            i.NAOGERACREDITOICMS = Apara(q.Texto(k++));
+            i.FRETE = q.Numero(k++);
+            i.BaseStValor = q.Numero(k++);
+            i.vlricms = q.Numero(k++);
+            i.vlrbaseipi = q.Numero(k++);
+            i.VLRBASEICMS = q.Numero(k++);
+            i.VLRIPI = q.Numero(k++);
+            i.vlrrateioencargos = q.Numero(k++);
+            i.VLRICMSDESONERADO = q.Numero(k++);
+            i.FATURAMENTODIRETOVEICULOS = static_cast<int>(q.Inteiro(k++));
+            i.VALORFCPST = q.Numero(k++);
+            i.VLRRATEIODESC = q.Numero(k++);
+            if (idItem) {
+                const auto it = m_valorSTForaDaNotaItem.constFind(chave + QLatin1Char('\x1f') +
+                                                                  TCadastrosSintegra::Chave(i.CodProd) +
+                                                                  QLatin1Char('\x1f') + QString::number(*idItem));
+                if (it != m_valorSTForaDaNotaItem.constEnd()) i.ValorStForaNF = *it;
+            }
+            ordem[chave].emplace_back(idItem, static_cast<qsizetype>(lidos.Itens.size()));
         }
-        nota.Itens.push_back(std::move(i));
+        lidos.Itens.push_back(std::move(i));
     }
-    q.finish();
+    if (materiais) return;
+    for (auto it = ordem.begin(); it != ordem.end(); ++it) {
+        auto& posicoes = it.value();
+        std::stable_sort(posicoes.begin(), posicoes.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<TItemNotaEntrada>& itens = m_itens[it.key()].Itens;
+        std::vector<TItemNotaEntrada> ordenados;
+        ordenados.reserve(itens.size());
+        for (const auto& p : posicoes) ordenados.push_back(std::move(itens[p.second]));
+        itens = std::move(ordenados);
+    }
 }
 
-void TNotasEntrada::leSomas(TNotaEntrada& nota) {
-    const bool materiais = nota.c.Materiais();
-    const QString sql = QStringLiteral(
-        "SELECT COALESCE(SUM(I.QUANTIDADE * I.PRECONF), 0) AS T, "
-        "COALESCE(SUM(I.DESCVLR), 0) + COALESCE(SUM(I.QUANTIDADE * I.PRECONF * I.DESCPERC / 100), 0) AS D, "
-        "COALESCE(SUM(CASE WHEN %1 = 'S' THEN I.QUANTIDADE * I.PRECONF END), 0) AS TSTITEM, "
-        "COALESCE(SUM(CASE WHEN %2 = 'S' THEN I.QUANTIDADE * I.PRECONF END), 0) AS TSTPRODUTO "
-        "FROM %3 I %4 "
-        "WHERE I.CODEMPRESA = :PCodEmpresa AND I.NUMERONF = :PNumeroNf AND I.CODFORNEC = :PCodFornec")
-        .arg(materiais ? QStringLiteral("M.SUBSTRIB") : QStringLiteral("I.SUBSTRIB"),
-             materiais ? QStringLiteral("NULL") : QStringLiteral("P.SUBSTRIB"),
-             materiais ? QStringLiteral("NFENTRIMAT") : QStringLiteral("NFENTRI"),
-             materiais ? QStringLiteral("LEFT JOIN MATERIAIS M ON M.CODMAT = I.CODMAT")
-                       : QStringLiteral("LEFT JOIN PRODUTO P ON P.CODPROD = I.CODPROD"));
-    std::unique_ptr<QSqlQuery>& preparada = m_qSomas[materiais ? 1 : 0];
-    if (!preparada) preparada = std::make_unique<QSqlQuery>(Prepara(conexao(materiais), sql));
-    QSqlQuery& q = *preparada;
-    q.bindValue(QStringLiteral(":PCodEmpresa"), m_dm.CodEmpresa());
-    q.bindValue(QStringLiteral(":PNumeroNf"), nota.c.NumeroNf);
-    q.bindValue(QStringLiteral(":PCodFornec"), nota.c.CodFornec);
-    Executa(q);
+void TNotasEntrada::leItens(TNotaEntrada& nota) {
+    const auto it = m_itens.find(chaveNota(nota.c.NumeroNf, nota.c.CodFornec));
     nota.T = nota.D = nota.Tst = 0;
     nota.STPeloProduto = false;
-    if (!q.next()) {
-        q.finish();
-        return;
-    }
-    nota.T = Numero(q, QStringLiteral("T"));
-    nota.D = Numero(q, QStringLiteral("D"));
+    nota.Itens.clear();
+    if (it == m_itens.end()) return;
+    TItensNotaLidos& lidos = it.value();
+    nota.Itens = std::move(lidos.Itens);
+    if (nota.Itens.empty()) return;
+    nota.T = lidos.T;
+    nota.D = lidos.SomaDescVlr + lidos.SomaDescPerc;
     if (nota.c.ICMSubstit > 0) {
-        nota.Tst = Numero(q, QStringLiteral("TSTITEM"));
-        if (nota.Tst == 0 && !materiais) {
+        nota.Tst = lidos.TstItem;
+        if (nota.Tst == 0 && !nota.c.Materiais()) {
             // No item marks its substitution: the products do.
-            nota.Tst = Numero(q, QStringLiteral("TSTPRODUTO"));
+            nota.Tst = lidos.TstProduto;
             nota.STPeloProduto = true;
         }
     }
-    q.finish();
 }
 
 // ---- One invoice -------------------------------------------------------------------------
@@ -416,6 +488,7 @@ void TNotasEntrada::ProcessaNotasEntrada(bool materiais) {
                                      : QStringLiteral("Verificando Notas de Entrada");
     m_dm.MostraStatus(0, status);
     const std::vector<TCabecalhoNotaEntrada> cabecalhos = leCabecalhos(materiais);
+    if (!cabecalhos.empty()) leItensDoPeriodo(materiais);
     m_dm.IniciaProgresso(status, static_cast<int>(cabecalhos.size()));
     for (const TCabecalhoNotaEntrada& c : cabecalhos) {
         m_dm.LimpaCfop();
@@ -433,7 +506,6 @@ void TNotasEntrada::ProcessaNotasEntrada(bool materiais) {
                                         .Numero = c.NumeroNf, .Tipo = QStringLiteral("E"), .CEP = c.CEP},
                           m_dm.GeraIntegTron);
         leItens(nota);
-        if (!nota.Itens.empty()) leSomas(nota);
         if (rotaDoCabecalho(nota)) {
             nota.PeloCabecalho = true;
             rotaCabecalho(nota);

@@ -16,13 +16,14 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <memory>
 #include <vector>
 
 class TDMSintegra;
-class QSqlQuery;
+namespace firebird {
+class TLeitor;
+}
 
 // A header row of either pair of tables (goods NFENTRC, materials NFENTRCMAT).
 struct TCabecalhoNotaEntrada {
@@ -150,26 +151,51 @@ private:
         QString FreteIncideICMS;
         QString OutrasDespesasTributadas;
     };
+    // The items of an invoice of the period and their sums.
+    struct TItensNotaLidos {
+        std::vector<TItemNotaEntrada> Itens;
+        double T = 0;              // gross value of the items
+        double SomaDescVlr = 0;    // their discounts in value
+        double SomaDescPerc = 0;   // and in percent
+        double TstItem = 0;        // gross value of the items marked ST
+        double TstProduto = 0;     // of those whose product is marked ST
+    };
+    // The substitution tax paid outside the invoice for one of its products.
+    struct TSTForaDaNota {
+        double Lucro = 0;
+        double PercentualBase = 0;
+    };
 
     std::vector<TCabecalhoNotaEntrada> leCabecalhos(bool materiais);
+    void leItensDoPeriodo(bool materiais);
+    void leValoresSTForaDaNota();
+    // The first row of NFENTRIICMSST for the product of the invoice; none
+    // when it has none.
+    const TSTForaDaNota* STForaDaNota(const TCabecalhoNotaEntrada& c, const QString& codProd);
     void leItens(TNotaEntrada& nota);
-    void leSomas(TNotaEntrada& nota);
     void preparaNota(TNotaEntrada& nota);
     void rotaCabecalho(TNotaEntrada& nota);
     void fechamento(TNotaEntrada& nota);
     bool rotaDoCabecalho(const TNotaEntrada& nota) const;
     const TOperacao& operacao(const QString& codOper);
     QSqlDatabase conexao(bool materiais) const;
+    firebird::TLeitor& leitor(bool materiais) const;
 
     TDMSintegra& m_dm;
     QString m_regimeTributario;
     QString m_ipiSempreOutras;
     bool m_ativoPeloCabecalho = false;
     bool m_fretePorContaDoDestinatario = false;
-    QHash<QString, TOperacao> m_operacoes;
-    // Statements run once per invoice or item, prepared once per run
-    // ([0] products, [1] materials of the local database).
-    std::unique_ptr<QSqlQuery> m_qItens[2];
-    std::unique_ptr<QSqlQuery> m_qSomas[2];
-    std::unique_ptr<QSqlQuery> m_qSTForaDaNota;
+    bool m_temFreteIncideICMS = false;
+    bool m_temEncargosIncidemICMS = false;
+    bool m_operacoesLidas = false;
+    QHash<qint64, TOperacao> m_operacoes;
+    // The items of the period's invoices of the pair being processed, by
+    // invoice.
+    QHash<QString, TItensNotaLidos> m_itens;
+    // NFENTRIICMSST, read once per run: the first row of each product of an
+    // invoice, and the greatest amount of each of its items.
+    bool m_stForaDaNotaLido = false;
+    QHash<QString, TSTForaDaNota> m_stForaDaNotaProduto;
+    QHash<QString, double> m_valorSTForaDaNotaItem;
 };

@@ -5,10 +5,7 @@
 #include "sintegra/core/notasentrada.h"
 
 #include "base/funcoes.h"
-#include "sintegra/core/consultas.h"
 #include "sintegra/core/dmsintegra.h"
-
-#include <QSqlQuery>
 
 using namespace sintegra;
 
@@ -52,24 +49,10 @@ void TNotasEntrada::CalculaSTItem(TNotaEntrada& nota, const TItemNotaEntrada& it
         return;
     }
 
-    if (!m_qSTForaDaNota)
-        m_qSTForaDaNota = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltrax(), QStringLiteral(
-            "SELECT LUCROSTFORANF, BASESTFORANF, ALIQSTFORANF, VALORSTFORANF FROM NFENTRIICMSST "
-            "WHERE NUMERONF = :PNUMNF AND CODEMPRESA = :PCODEMPRESA AND CODFORNEC = :PCODFORNEC "
-            "AND CODPROD = :PCODPROD")));
-    QSqlQuery& q = *m_qSTForaDaNota;
-    q.bindValue(QStringLiteral(":PNUMNF"), c.NumeroNf);
-    q.bindValue(QStringLiteral(":PCODEMPRESA"), c.CodEmpresa);
-    q.bindValue(QStringLiteral(":PCODFORNEC"), c.CodFornec);
-    q.bindValue(QStringLiteral(":PCODPROD"), item.CodProd);
-    Executa(q);
-    if (!q.next()) {
-        q.finish();
-        return;
-    }
-    const double percentual = Numero(q, QStringLiteral("BASESTFORANF"));
-    const double lucro = Numero(q, QStringLiteral("LUCROSTFORANF"));
-    q.finish();
+    const TSTForaDaNota* st = STForaDaNota(c, item.CodProd);
+    if (!st) return;
+    const double percentual = st->PercentualBase;
+    const double lucro = st->Lucro;
     base = calculaBase(margem(lucro), percentual > 0 ? percentual : kPercentualBasePadrao);
     // The amount paid outside counts once per item of the invoice.
     const QString chave = item.CodProd + QLatin1Char(';') + item.ID_ITEM;
