@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <optional>
 
 using namespace sintegra;
@@ -399,6 +400,15 @@ private:
 
     QString codigoTabSef(const QString& codProd) { return Apara(m_dm.Cadastros().CodigoTabSef(codProd)); }
 
+    // The item's rate code; the few distinct codes of a period are made once.
+    QString codigoAliquota(const TItemECF& item) {
+        const auto chave = std::make_tuple(item.tipoProd, item.tipoAliqZero, item.aliqIcms);
+        auto it = m_aliquotas.find(chave);
+        if (it == m_aliquotas.end())
+            it = m_aliquotas.emplace(chave, CodigoAliquotaECF(item.tipoProd, item.tipoAliqZero, item.aliqIcms)).first;
+        return it->second;
+    }
+
     // ---- One item ----
 
     struct TValores {
@@ -429,7 +439,7 @@ private:
         v.desconto = item.vlrDesc + item.descontoCupom * parte;
         // An item keeps at least one cent.
         if (centavos(v.desconto) >= centavos(v.bruto)) v.desconto = centavos(v.bruto) - 0.01;
-        v.aliquota = CodigoAliquotaECF(item.tipoProd, item.tipoAliqZero, item.aliqIcms);
+        v.aliquota = codigoAliquota(item);
 
         if (!m_dm.Existe60M(v.serie, item.dia)) registro60M(item, v.serie);
         registro60A(item, v);
@@ -514,7 +524,7 @@ private:
         if (copia60A(v.serie, item.dia)) return;
         // The day of a printer whose Z-reduction has totalizers (mapa-resumo)
         // is those totalizers: the sales add nothing to it.
-        if (m_dm.MapaResumoReducaoZ(v.serie, item.dia)) return;
+        if (m_mapaResumo && m_dm.MapaResumoReducaoZ(v.serie, item.dia)) return;
         if (!item.cancelado) soma60A(item.dia, v.serie, v.aliquota, v.valor());
         if (centavos(v.desconto) > 0) soma60A(item.dia, v.serie, QStringLiteral("DESC"), v.desconto);
     }
@@ -771,7 +781,7 @@ private:
             m_dm.AvancaProgresso(QStringLiteral("Verificando Cancelamentos ECF"));
             const QString serie = DecodificaSerie(c.serieGravada, c.maquina);
             if (TLinhasGuardadas::Linhas(m_guardadas.A, std::make_pair(serie, c.dia))) continue;
-            if (m_dm.MapaResumoReducaoZ(serie, c.dia)) continue;
+            if (m_mapaResumo && m_dm.MapaResumoReducaoZ(serie, c.dia)) continue;
             soma60A(c.dia, serie, QStringLiteral("CANC"), c.valor);
         }
         m_dm.FinalizaProgresso();
@@ -789,6 +799,7 @@ private:
     int m_cuponsDoPeriodo = 0;   // closings of the period (the progress' total)
     int m_avancos = 0;
     QHash<QString, QString> m_series;                          // serial numbers in code, decoded
+    std::map<std::tuple<QString, QString, double>, QString> m_aliquotas;   // rate codes by kind and rate
 };
 
 }  // namespace
