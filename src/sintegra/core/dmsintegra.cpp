@@ -53,8 +53,10 @@ void TDMSintegra::LimpaTabelas() {
     m_materiaisAusentes.clear();
     m_qUltimoDia.reset();
     m_qMovimento.reset();
-    m_qReducaoZc.reset();
+    m_reducoesZ.reset();
+    m_reducoesZForaDoPeriodo.clear();
     m_reducoesComTotalizadores.clear();
+    m_totalizadoresZ.reset();
     m_icmsFreteNoEstado.reset();
     m_qGradesProduto.reset();
     m_qCustoMedioProduto.reset();

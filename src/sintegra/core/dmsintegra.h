@@ -315,6 +315,17 @@ public:
     // Counter of the printer's Z-reduction of that day; 0 when there is none
     // or no serial number or date is given.
     int ContadorReducoes(const QString& numSerie, const QDate& data);
+    // A printer's Z-reduction of a day (REDUCAOZ_C), as the fiscal-printer
+    // stage reads it. During a run the period's are read once, the first
+    // time one is asked for; a day outside the period is read on its own.
+    struct TReducaoZDia {
+        QString ContadorReducoes;
+        int MapaResumo = 0;
+        double TotalizadorGeral = 0;
+        std::optional<double> VendaBruta;
+    };
+    // None when the printer has no Z-reduction that day.
+    const TReducaoZDia* ReducaoZ(const QString& numSerie, const QDate& dia);
     // Adds 60M rows for the period's Z-reductions of the branch's printers
     // that have none yet.
     void Gera60MReducaoZ();
@@ -398,9 +409,20 @@ private:
     QSet<QString> m_materiaisAusentes;
     std::unique_ptr<QSqlQuery> m_qUltimoDia;
     std::unique_ptr<QSqlQuery> m_qMovimento;
-    std::unique_ptr<QSqlQuery> m_qReducaoZc;
+    // Z-reductions by serial number (without trailing blanks) and day: the
+    // period's, read once, and those of days outside it asked for.
+    bool diaDoPeriodo(const QDate& dia) const;
+    std::optional<QHash<std::pair<QString, QDate>, TReducaoZDia>> m_reducoesZ;
+    std::map<std::pair<QString, QDate>, std::optional<TReducaoZDia>> m_reducoesZForaDoPeriodo;
     // Printer and day whose Z-reduction has totalizers (true) or has none.
     std::map<std::pair<QString, QDate>, bool> m_reducoesComTotalizadores;
+    // The totalizers of the period's Z-reductions, by serial number (without
+    // trailing blanks) and day, read once when the mapa-resumo is kept.
+    struct TTotalizadorZ {
+        QString icms;
+        double valor = 0;
+    };
+    std::optional<QHash<std::pair<QString, QDate>, std::vector<TTotalizadorZ>>> m_totalizadoresZ;
     std::optional<bool> m_icmsFreteNoEstado;
     std::unique_ptr<QSqlQuery> m_qGradesProduto;
     std::unique_ptr<QSqlQuery> m_qCustoMedioProduto;

@@ -5,35 +5,40 @@
 #include "sintegra/core/dmsintegra.h"
 
 #include "base/funcoes.h"
-#include "sintegra/core/consultas.h"
+#include "data/leitorfirebird.h"
+#include "sintegra/core/cadastrossintegra.h"
 #include "sintegra/core/ecf.h"
 
-#include <QSqlQuery>
+#include <QSet>
 
 using namespace sintegra;
 
 void TDMSintegra::VerificaEncerramentosECF() {
     MostraStatus(0, QStringLiteral("Verificando Encerra"));
     const TChavesECF chaves = LeChavesECF(*this);
-    const QString filial = chaves.porFilial ? QStringLiteral(" AND CODEMPRESA = :PCodEmpresa") : QString();
+    const QString filial = chaves.porFilial ? QStringLiteral(" AND CODEMPRESA = ?") : QString();
 
-    QSqlQuery maquinas = Prepara(m_cnVeltrax, QStringLiteral(
-        "SELECT MAQUINA FROM ENCERRA WHERE DT_MOVIMENTO BETWEEN :PDataIni AND :PDataFim%1 "
-        "GROUP BY MAQUINA ORDER BY MAQUINA").arg(filial));
-    LigaPeriodo(maquinas, *this);
-    LigaEmpresa(maquinas, *this);
-    Executa(maquinas);
+    const QDate inicio = DataInicialData(), fim = DataFinalData();
+    firebird::TConsultaLeitor maquinas = Leitor().Prepara(QStringLiteral(
+        "SELECT MAQUINA FROM ENCERRA WHERE DT_MOVIMENTO BETWEEN ? AND ?%1 GROUP BY MAQUINA ORDER BY MAQUINA")
+                                                              .arg(filial));
+    maquinas.Liga(0, inicio).Liga(1, fim);
+    if (chaves.porFilial) maquinas.Liga(2, CodEmpresa());
+    maquinas.Executa();
     QStringList lista;
-    while (maquinas.next()) lista << Texto(maquinas, QStringLiteral("MAQUINA"));
+    while (maquinas.Proxima()) lista << maquinas.Texto(0);
 
-    QSqlQuery cadastro = Prepara(m_cnVeltrax, QStringLiteral(
-        "SELECT COUNT(*) FROM PDVFISC WHERE MAQUINA = :PMaquina%1").arg(filial));
+    // The branch's registered printers, read once (their numbers as the
+    // database compares them: trailing blanks do not count).
+    firebird::TConsultaLeitor cadastro =
+        Leitor().Prepara(QStringLiteral("SELECT MAQUINA FROM PDVFISC WHERE MAQUINA IS NOT NULL%1").arg(filial));
+    if (chaves.porFilial) cadastro.Liga(0, CodEmpresa());
+    cadastro.Executa();
+    QSet<QString> cadastradas;
+    while (cadastro.Proxima()) cadastradas.insert(TCadastrosSintegra::Chave(cadastro.Texto(0)));
+
     for (const QString& maquina : lista) {
-        cadastro.bindValue(QStringLiteral(":PMaquina"), NumeroMaquina(maquina));
-        LigaEmpresa(cadastro, *this);
-        Executa(cadastro);
-        const bool cadastrada = cadastro.next() && cadastro.value(0).toInt() > 0;
-        cadastro.finish();
+        const bool cadastrada = cadastradas.contains(TCadastrosSintegra::Chave(NumeroMaquina(maquina)));
         if (!cadastrada && m_dialogo)
             m_dialogo->informacao(QStringLiteral("Número de série da máquina ") + maquina +
                                   QStringLiteral(" não encontrado.\rVerifique as configurações do ECF."));

@@ -17,18 +17,27 @@
 // over the receipt's net total (rounded to 3 decimals with AjustaCentavos).
 // A cancelled item (or an item of a cancelled receipt) adds to no 60A, 60D
 // or 60R value; its 60I line is labelled "CANC" and carries no ICMS.
+//
+// Every table is read once for the period through the run's bulk reader:
+// the receipt items are walked in printer, day and receipt order, each
+// receipt processed as soon as its items are read (never all at once), and
+// what a printer's day needs (its first and last receipt, the totals of the
+// Z-reduction window and of the printer's Z-reduction) is looked up in
+// memory.
 
 #include "sintegra/core/dmsintegra.h"
 
 #include "base/datas.h"
 #include "base/erro.h"
 #include "base/funcoes.h"
+#include "data/leitorfirebird.h"
+#include "sintegra/core/cadastrossintegra.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/ecf.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <optional>
 
 using namespace sintegra;
@@ -50,13 +59,6 @@ qint64 numeroGuardado(const QString& texto, const QString& onde) {
     } catch (const std::exception& e) {
         throw ErroConversao(onde + QStringLiteral(": ") + mensagemDe(e));
     }
-}
-
-// A number that may be missing (null): none.
-std::optional<double> numeroOpcional(const QSqlQuery& q, const QString& campo) {
-    const QVariant v = Valor(q, campo);
-    if (v.isNull()) return std::nullopt;
-    return Numero(q, campo);
 }
 
 // One receipt item with its closing, as the walk reads it.
@@ -114,13 +116,12 @@ public:
     std::map<QString, std::vector<TRegistro60R>> R;   // by serial
 
 private:
-    static QSqlQuery abre(TDMSintegra& dm, const QString& tabela, const QString& ordem) {
-        QSqlQuery q = Prepara(dm.CnVeltrax(), QStringLiteral(
-            "SELECT * FROM %1 WHERE CODEMPRESA = :PCodEmpresa AND DATAEMISSAO BETWEEN :PDataIni AND :PDataFim "
-            "ORDER BY %2").arg(tabela, ordem));
-        q.bindValue(QStringLiteral(":PCodEmpresa"), dm.CodEmpresa());
-        LigaPeriodo(q, dm);
-        Executa(q);
+    static firebird::TConsultaLeitor abre(TDMSintegra& dm, const QString& colunas, const QString& tabela,
+                                          const QString& ordem) {
+        firebird::TConsultaLeitor q = dm.Leitor().Prepara(QStringLiteral(
+            "SELECT DATAEMISSAO, NUMSERIE, %1 FROM %2 WHERE CODEMPRESA = ? AND DATAEMISSAO BETWEEN ? AND ? "
+            "ORDER BY %3").arg(colunas, tabela, ordem));
+        q.Liga(0, dm.CodEmpresa()).Liga(1, dm.DataInicialData()).Liga(2, dm.DataFinalData()).Executa();
         return q;
     }
     static QString onde(const QString& tabela, const QString& serie, const QDate& dia) {
@@ -128,93 +129,101 @@ private:
     }
 
     void le60M(TDMSintegra& dm) {
-        QSqlQuery q = abre(dm, QStringLiteral("SINTEGRA60M"), QStringLiteral("NUMSERIE, DATAEMISSAO"));
-        while (q.next()) {
+        firebird::TConsultaLeitor q = abre(dm, QStringLiteral(
+            "CUPOMINICIAL, CUPOMFINAL, REDUCAOZ, REINICIOOPERACAO, TOTALIZADORGERAL, VENDABRUTA"),
+                                           QStringLiteral("SINTEGRA60M"), QStringLiteral("NUMSERIE, DATAEMISSAO"));
+        while (q.Proxima()) {
             TRegistro60M l;
-            l.DataEmissao = Data(q, QStringLiteral("DATAEMISSAO"));
-            l.NumSerie = Apara(Texto(q, QStringLiteral("NUMSERIE")));
+            l.DataEmissao = q.Data(0);
+            l.NumSerie = Apara(q.Texto(1));
             const QString o = onde(QStringLiteral("SINTEGRA60M"), l.NumSerie, l.DataEmissao);
             l.Modelo = QStringLiteral("2D");
-            l.CupomInicial = numeroGuardado(Texto(q, QStringLiteral("CUPOMINICIAL")), o);
-            l.CupomFinal = numeroGuardado(Texto(q, QStringLiteral("CUPOMFINAL")), o);
-            l.ReducaoZ = numeroGuardado(Texto(q, QStringLiteral("REDUCAOZ")), o);
-            l.ReinicioOperacao = numeroGuardado(Texto(q, QStringLiteral("REINICIOOPERACAO")), o);
-            l.TotalizadorGeral = Numero(q, QStringLiteral("TOTALIZADORGERAL"));
-            l.VendaBrutaReducao = numeroOpcional(q, QStringLiteral("VENDABRUTA"));
+            l.CupomInicial = numeroGuardado(q.Texto(2), o);
+            l.CupomFinal = numeroGuardado(q.Texto(3), o);
+            l.ReducaoZ = numeroGuardado(q.Texto(4), o);
+            l.ReinicioOperacao = numeroGuardado(q.Texto(5), o);
+            l.TotalizadorGeral = q.Numero(6);
+            if (!q.Nulo(7)) l.VendaBrutaReducao = q.Numero(7);
             M[{l.NumSerie, l.DataEmissao}].push_back(std::move(l));
         }
     }
     void le60A(TDMSintegra& dm) {
-        QSqlQuery q = abre(dm, QStringLiteral("SINTEGRA60A"), QStringLiteral("NUMSERIE, DATAEMISSAO, ALIQICMS"));
-        while (q.next()) {
+        firebird::TConsultaLeitor q = abre(dm, QStringLiteral("ALIQICMS, VALORTOTAL"), QStringLiteral("SINTEGRA60A"),
+                                           QStringLiteral("NUMSERIE, DATAEMISSAO, ALIQICMS"));
+        while (q.Proxima()) {
             TRegistro60A l;
-            l.DataEmissao = Data(q, QStringLiteral("DATAEMISSAO"));
-            l.NumSerie = Apara(Texto(q, QStringLiteral("NUMSERIE")));
-            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
-            l.ValorTotal = Numero(q, QStringLiteral("VALORTOTAL"));
+            l.DataEmissao = q.Data(0);
+            l.NumSerie = Apara(q.Texto(1));
+            l.AliqICMS = NormalizaCodigo60(q.Texto(2));
+            l.ValorTotal = q.Numero(3);
             A[{l.NumSerie, l.DataEmissao}].push_back(std::move(l));
         }
     }
     void le60D(TDMSintegra& dm) {
-        QSqlQuery q = abre(dm, QStringLiteral("SINTEGRA60D"), QStringLiteral("NUMSERIE, DATAEMISSAO, CODPROD"));
-        while (q.next()) {
+        firebird::TConsultaLeitor q = abre(dm, QStringLiteral("CODPROD, QUANTIDADE, VALORTOTAL, ALIQICMS, BASECALC, VALORICMS"),
+                                           QStringLiteral("SINTEGRA60D"), QStringLiteral("NUMSERIE, DATAEMISSAO, CODPROD"));
+        while (q.Proxima()) {
             TRegistro60D l;
-            l.DataEmissao = Data(q, QStringLiteral("DATAEMISSAO"));
-            l.NumSerie = Apara(Texto(q, QStringLiteral("NUMSERIE")));
-            l.CodProd = Apara(Texto(q, QStringLiteral("CODPROD")));
-            l.Quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
-            l.ValorTotal = Numero(q, QStringLiteral("VALORTOTAL"));
-            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
+            l.DataEmissao = q.Data(0);
+            l.NumSerie = Apara(q.Texto(1));
+            l.CodProd = Apara(q.Texto(2));
+            l.Quantidade = q.Numero(3);
+            l.ValorTotal = q.Numero(4);
+            l.AliqICMS = NormalizaCodigo60(q.Texto(5));
             if (AliquotaTributada(l.AliqICMS)) {
-                l.BaseCalc = Numero(q, QStringLiteral("BASECALC"));
-                l.ValorICMS = Numero(q, QStringLiteral("VALORICMS"));
+                l.BaseCalc = q.Numero(6);
+                l.ValorICMS = q.Numero(7);
             }
             D[{l.NumSerie, l.DataEmissao, l.CodProd}].push_back(std::move(l));
         }
     }
     void le60I(TDMSintegra& dm) {
-        QSqlQuery q = abre(dm, QStringLiteral("SINTEGRA60I"), QStringLiteral("NUMSERIE, DATAEMISSAO, CUPOM, ITEM"));
-        while (q.next()) {
+        firebird::TConsultaLeitor q = abre(dm, QStringLiteral(
+            "CODPROD, QUANTIDADE, VALORTOTAL, ALIQICMS, BASECALC, VALORICMS, CUPOM, ITEM"),
+                                           QStringLiteral("SINTEGRA60I"), QStringLiteral("NUMSERIE, DATAEMISSAO, CUPOM, ITEM"));
+        while (q.Proxima()) {
             TRegistro60I l;
-            l.DataEmissao = Data(q, QStringLiteral("DATAEMISSAO"));
-            l.NumSerie = Apara(Texto(q, QStringLiteral("NUMSERIE")));
+            l.DataEmissao = q.Data(0);
+            l.NumSerie = Apara(q.Texto(1));
             const QString o = onde(QStringLiteral("SINTEGRA60I"), l.NumSerie, l.DataEmissao);
-            l.CodProd = Apara(Texto(q, QStringLiteral("CODPROD")));
+            l.CodProd = Apara(q.Texto(2));
             l.Modelo = QStringLiteral("2D");
-            l.Quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
+            l.Quantidade = q.Numero(3);
             // The table keeps the register's own fields: the item's net
             // value, as the items gathered from the sales carry it.
-            l.ValorTotal = centavos(Numero(q, QStringLiteral("VALORTOTAL")));
+            l.ValorTotal = centavos(q.Numero(4));
             if (dm.AjustaPreco60I) l.ValorTotal = std::max(l.ValorTotal, 0.01);
-            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
+            l.AliqICMS = NormalizaCodigo60(q.Texto(5));
             if (AliquotaTributada(l.AliqICMS)) {
-                l.BaseCalc = Numero(q, QStringLiteral("BASECALC"));
-                l.ValorICMS = Numero(q, QStringLiteral("VALORICMS"));
+                l.BaseCalc = q.Numero(6);
+                l.ValorICMS = q.Numero(7);
             }
-            l.Cupom = numeroGuardado(Texto(q, QStringLiteral("CUPOM")), o);
-            l.Item = numeroGuardado(Texto(q, QStringLiteral("ITEM")), o);
+            l.Cupom = numeroGuardado(q.Texto(8), o);
+            l.Item = numeroGuardado(q.Texto(9), o);
             I[{l.NumSerie, l.DataEmissao}].push_back(std::move(l));
         }
     }
     void le60R(TDMSintegra& dm, const QString& mes) {
-        QSqlQuery q = Prepara(dm.CnVeltrax(), QStringLiteral(
-            "SELECT * FROM SINTEGRA60R WHERE CODEMPRESA = :PCodEmpresa AND DTEMISSAO = :PMes "
-            "ORDER BY NUMSERIE, CODPROD"));
-        q.bindValue(QStringLiteral(":PCodEmpresa"), dm.CodEmpresa());
-        q.bindValue(QStringLiteral(":PMes"), mes);
-        Executa(q);
-        while (q.next()) {
+        firebird::TConsultaLeitor q = dm.Leitor().Prepara(QStringLiteral(
+            "SELECT NUMSERIE, CODPROD, QUANTIDADE, VALORPROD, BASEICMS, ALIQICMS, DTEMISSAO FROM SINTEGRA60R "
+            "WHERE CODEMPRESA = ? AND DTEMISSAO = ? ORDER BY NUMSERIE, CODPROD"));
+        q.Liga(0, dm.CodEmpresa()).Liga(1, mes).Executa();
+        while (q.Proxima()) {
             TRegistro60R l;
-            l.CodProd = Apara(Texto(q, QStringLiteral("CODPROD")));
-            l.Quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
-            l.ValorProd = Numero(q, QStringLiteral("VALORPROD"));
-            l.BaseICMS = Numero(q, QStringLiteral("BASEICMS"));
-            l.AliqICMS = NormalizaCodigo60(Texto(q, QStringLiteral("ALIQICMS")));
-            l.DtEmissao = Texto(q, QStringLiteral("DTEMISSAO"));
-            R[Apara(Texto(q, QStringLiteral("NUMSERIE")))].push_back(std::move(l));
+            l.CodProd = Apara(q.Texto(1));
+            l.Quantidade = q.Numero(2);
+            l.ValorProd = q.Numero(3);
+            l.BaseICMS = q.Numero(4);
+            l.AliqICMS = NormalizaCodigo60(q.Texto(5));
+            l.DtEmissao = q.Texto(6);
+            R[Apara(q.Texto(0))].push_back(std::move(l));
         }
     }
 };
+
+// A printer's number or serial as the database compares it: trailing
+// blanks do not count.
+QString chave(const QString& texto) { return TCadastrosSintegra::Chave(texto); }
 
 // The gathering of one run.
 class TColetaECF {
@@ -223,20 +232,15 @@ public:
         const QDate inicio = dm.DataInicialData();
         m_mes = inicio.toString(QStringLiteral("MMyyyy"));
         m_mapaResumo = Apara(Texto(dm.ParaLiv, QStringLiteral("EmiteMapaResumo"))) == QLatin1String("S");
-        if (m_chaves.porFilial) m_filial = QStringLiteral(" AND CODEMPRESA = :PCodEmpresa");
+        m_ecfGeralPorFilial = !FiltroEmpresa(dm, QStringLiteral("ECFGERAL")).isEmpty();
     }
 
     void Executa() {
         m_guardadas.Le(m_dm, m_mes);
-        const std::vector<TItemECF> itens = leItens();
-        somaCupons(itens);
+        leDias();
 
-        m_dm.IniciaProgresso(QStringLiteral("Verificando ECF"), static_cast<int>(itens.size()));
-        for (const TItemECF& item : itens) {
-            m_dm.AvancaProgresso(QStringLiteral("Verificando ECF"));
-            if (Apara(item.cupom) == QLatin1String("000000")) continue;
-            processa(item);
-        }
+        m_dm.IniciaProgresso(QStringLiteral("Verificando ECF"), m_cuponsDoPeriodo);
+        leItens();
         m_dm.FinalizaProgresso();
 
         m_dm.Gera60MReducaoZ();
@@ -247,60 +251,137 @@ public:
 private:
     // ---- Reading ----
 
-    std::vector<TItemECF> leItens() {
+    // What the 60M line of a printer's day needs, read once for the period:
+    // the first and last receipt of each printer's day (ENCERRA) and the
+    // day's totals typed in the Z-reduction window (ECFGERAL).
+    struct TCuponsDia {
+        QString inicial, final;
+    };
+    struct TGeralDia {
+        QString numUltRed;
+        double gradTotal = 0, totVendLiq = 0, cancelamento = 0, descontos = 0;
+    };
+
+    void leDias() {
+        const QDate inicio = m_dm.DataInicialData(), fim = m_dm.DataFinalData();
+        {
+            firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
+                "SELECT MAQUINA, DT_MOVIMENTO, MIN(CUPOM), MAX(CUPOM), COUNT(*) FROM ENCERRA "
+                "WHERE DT_MOVIMENTO BETWEEN ? AND ?%1 GROUP BY MAQUINA, DT_MOVIMENTO")
+                                                                   .arg(m_chaves.porFilial
+                                                                            ? QStringLiteral(" AND CODEMPRESA = ?")
+                                                                            : QString()));
+            q.Liga(0, inicio).Liga(1, fim);
+            if (m_chaves.porFilial) q.Liga(2, m_dm.CodEmpresa());
+            q.Executa();
+            while (q.Proxima()) {
+                m_cupons.insert({chave(q.Texto(0)), q.Data(1)}, TCuponsDia{q.Texto(2), q.Texto(3)});
+                m_cuponsDoPeriodo += static_cast<int>(q.Inteiro(4));
+            }
+        }
+        firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
+            "SELECT PDV, DTULTRED, NUMULTRED, GRADTOTAL, TOTVENDLIQ, CANCELAMENTO, DESCONTOS FROM ECFGERAL "
+            "WHERE DTULTRED BETWEEN ? AND ?%1").arg(m_ecfGeralPorFilial ? QStringLiteral(" AND CODEMPRESA = ?")
+                                                                           : QString()));
+        q.Liga(0, inicio).Liga(1, fim);
+        if (m_ecfGeralPorFilial) q.Liga(2, m_dm.CodEmpresa());
+        q.Executa();
+        while (q.Proxima()) {
+            const std::pair<QString, QDate> k{chave(q.Texto(0)), q.Data(1)};
+            if (!m_geral.contains(k))
+                m_geral.insert(k, TGeralDia{q.Texto(2), q.Numero(3), q.Numero(4), q.Numero(5), q.Numero(6)});
+        }
+    }
+
+    // The receipt items of the period with their closings, by printer, day
+    // and receipt, each receipt processed as soon as its items are read.
+    void leItens() {
         const bool f = m_chaves.porFilial;
-        QSqlQuery q = Prepara(m_dm.CnVeltrax(), QStringLiteral(
+        const bool c = m_chaves.comCancelamento;
+        firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
             "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "
-            "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, %1E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO, "
-            "P.NUMSERIE, PR.CODPROD AS PRODUTOCADASTRADO, PR.TIPOPROD "
+            "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO, "
+            "P.NUMSERIE, PR.CODPROD, PR.TIPOPROD%1 "
             "FROM VENDPDV V "
             "INNER JOIN ENCERRA E ON E.PDV = V.PDV AND E.CUPOM = V.CUPOM%2 "
             "INNER JOIN PDVFISC P ON P.MAQUINA = SUBSTRING(V.MAQUINA FROM 2 FOR 3)%3 "
             "LEFT JOIN PRODUTO PR ON PR.CODPROD = V.CODPROD "
-            "WHERE E.DT_MOVIMENTO BETWEEN :PDataIni AND :PDataFim%4 "
+            "WHERE E.DT_MOVIMENTO BETWEEN ? AND ?%4 "
             "ORDER BY P.NUMSERIE, E.DT_MOVIMENTO, V.PDV, V.CUPOM, V.ITEM")
-                                  .arg(m_chaves.comCancelamento ? QStringLiteral("E.CANCELADO AS CUPOMCANCELADO, ")
-                                                                : QString(),
-                                       f ? QStringLiteral(" AND E.CODEMPRESA = V.CODEMPRESA") : QString(),
-                                       f ? QStringLiteral(" AND P.CODEMPRESA = V.CODEMPRESA") : QString(),
-                                       f ? QStringLiteral(" AND E.CODEMPRESA = :PCodEmpresa") : QString()));
-        LigaPeriodo(q, m_dm);
-        LigaEmpresa(q, m_dm);
-        sintegra::Executa(q);
-        std::vector<TItemECF> itens;
-        while (q.next()) {
+                                                               .arg(c ? QStringLiteral(", E.CANCELADO") : QString(),
+                                                                    f ? QStringLiteral(" AND E.CODEMPRESA = V.CODEMPRESA")
+                                                                      : QString(),
+                                                                    f ? QStringLiteral(" AND P.CODEMPRESA = V.CODEMPRESA")
+                                                                      : QString(),
+                                                                    f ? QStringLiteral(" AND E.CODEMPRESA = ?") : QString()));
+        q.Liga(0, m_dm.DataInicialData()).Liga(1, m_dm.DataFinalData());
+        if (f) q.Liga(2, m_dm.CodEmpresa());
+        q.Executa();
+        std::vector<TItemECF> cupom;   // the items of the receipt being read
+        while (q.Proxima()) {
             TItemECF i;
-            i.pdv = Texto(q, QStringLiteral("PDV"));
-            i.cupom = Texto(q, QStringLiteral("CUPOM"));
-            i.item = Valor(q, QStringLiteral("ITEM")).toLongLong();
-            i.maquina = Apara(Texto(q, QStringLiteral("MAQUINA")));
-            i.codProd = Apara(Texto(q, QStringLiteral("CODPROD")));
-            i.produtoCadastrado = !Valor(q, QStringLiteral("PRODUTOCADASTRADO")).isNull();
-            i.tipoProd = Texto(q, QStringLiteral("TIPOPROD"));
-            i.tipoAliqZero = Texto(q, QStringLiteral("TIPOALIQZERO"));
-            i.quantidade = Numero(q, QStringLiteral("QUANTIDADE"));
-            i.vlrUnit = Numero(q, QStringLiteral("VLRUNIT"));
-            i.vlrDesc = Numero(q, QStringLiteral("VLRDESC"));
-            i.vlrAcres = Numero(q, QStringLiteral("VLRACRES"));
-            i.aliqIcms = Numero(q, QStringLiteral("ALIQICMS"));
-            i.itemCancelado = Apara(Texto(q, QStringLiteral("CANCELADO"))) == QLatin1String("S");
-            const bool cupomCancelado = m_chaves.comCancelamento &&
-                                        Apara(Texto(q, QStringLiteral("CUPOMCANCELADO"))) == QLatin1String("S");
+            i.pdv = q.Texto(0);
+            i.cupom = q.Texto(1);
+            i.item = q.Inteiro(2);
+            i.maquina = Apara(q.Texto(3));
+            i.codProd = Apara(q.Texto(4));
+            i.quantidade = q.Numero(5);
+            i.vlrUnit = q.Numero(6);
+            i.vlrDesc = q.Numero(7);
+            i.vlrAcres = q.Numero(8);
+            i.aliqIcms = q.Numero(9);
+            i.tipoAliqZero = q.Texto(10);
+            i.itemCancelado = Apara(q.Texto(11)) == QLatin1String("S");
+            i.dia = q.Data(12);
+            i.descontoCupom = q.Numero(13);
+            i.acrescimoCupom = q.Numero(14);
+            i.cro = Apara(q.Texto(15));
+            i.serieGravada = q.Texto(16);
+            i.produtoCadastrado = !q.Nulo(17);
+            i.tipoProd = q.Texto(18);
+            const bool cupomCancelado = c && Apara(q.Texto(19)) == QLatin1String("S");
             i.cancelado = cupomCancelado || i.itemCancelado;
-            i.dia = Data(q, QStringLiteral("DT_MOVIMENTO"));
-            i.descontoCupom = Numero(q, QStringLiteral("VLRDESCONTO"));
-            i.acrescimoCupom = Numero(q, QStringLiteral("VLRACRESCIMO"));
-            i.cro = Apara(Texto(q, QStringLiteral("CRO")));
-            i.serieGravada = Texto(q, QStringLiteral("NUMSERIE"));
-            itens.push_back(std::move(i));
+            if (!cupom.empty() && !mesmoCupom(cupom.front(), i)) processaCupom(cupom);
+            cupom.push_back(std::move(i));
         }
-        return itens;
+        processaCupom(cupom);
     }
 
-    // Net total of each receipt: its items that are not cancelled themselves.
-    void somaCupons(const std::vector<TItemECF>& itens) {
-        for (const TItemECF& i : itens)
-            if (!i.itemCancelado) m_totalCupom[{i.pdv, i.cupom}] += i.quantidade * i.vlrUnit - i.vlrDesc;
+    // Whether two rows are of one receipt as the statement orders them
+    // (trailing blanks do not count).
+    static bool mesmoCupom(const TItemECF& a, const TItemECF& b) {
+        return a.dia == b.dia && chave(a.serieGravada) == chave(b.serieGravada) && chave(a.pdv) == chave(b.pdv) &&
+               chave(a.cupom) == chave(b.cupom);
+    }
+
+    // The items of one receipt: its net total (its items that are not
+    // cancelled themselves), then each item. Codes that differ only in
+    // trailing blanks are told apart, as the totals are kept by code.
+    void processaCupom(std::vector<TItemECF>& itens) {
+        if (itens.empty()) return;
+        std::vector<std::pair<const TItemECF*, double>> totais;   // first item of each code, total
+        std::vector<double> totalDoItem(itens.size());
+        for (const TItemECF& i : itens) {
+            auto it = std::find_if(totais.begin(), totais.end(), [&](const auto& t) {
+                return t.first->pdv == i.pdv && t.first->cupom == i.cupom;
+            });
+            if (it == totais.end()) it = totais.insert(totais.end(), {&i, 0.0});
+            if (!i.itemCancelado) it->second += i.quantidade * i.vlrUnit - i.vlrDesc;
+        }
+        for (std::size_t n = 0; n < itens.size(); ++n) {
+            const TItemECF& i = itens[n];
+            for (const auto& t : totais)
+                if (t.first->pdv == i.pdv && t.first->cupom == i.cupom) totalDoItem[n] = t.second;
+        }
+        if (m_avancos < m_cuponsDoPeriodo) {
+            ++m_avancos;
+            m_dm.AvancaProgresso(QStringLiteral("Verificando ECF"));
+        }
+        for (std::size_t n = 0; n < itens.size(); ++n) {
+            if (Apara(itens[n].cupom) == QLatin1String("000000")) continue;
+            processa(itens[n], totalDoItem[n]);
+        }
+        itens.clear();
     }
 
     QString serie(const TItemECF& item) {
@@ -317,19 +398,15 @@ private:
         return QStringLiteral("P00001");
     }
 
-    QString codigoTabSef(const QString& codProd) {
-        auto it = m_tabSef.constFind(codProd);
-        if (it != m_tabSef.constEnd()) return it.value();
-        if (!m_qTabSef) {
-            m_qTabSef = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltraxLocal(), QStringLiteral(
-                "SELECT CODTABSEF FROM TANQUES WHERE CODPROD = :PCodProd")));
-        }
-        m_qTabSef->bindValue(QStringLiteral(":PCodProd"), codProd);
-        sintegra::Executa(*m_qTabSef);
-        const QString codigo = m_qTabSef->next() ? Apara(Texto(*m_qTabSef, QStringLiteral("CODTABSEF"))) : QString();
-        m_qTabSef->finish();
-        m_tabSef.insert(codProd, codigo);
-        return codigo;
+    QString codigoTabSef(const QString& codProd) { return Apara(m_dm.Cadastros().CodigoTabSef(codProd)); }
+
+    // The item's rate code; the few distinct codes of a period are made once.
+    QString codigoAliquota(const TItemECF& item) {
+        const auto chave = std::make_tuple(item.tipoProd, item.tipoAliqZero, item.aliqIcms);
+        auto it = m_aliquotas.find(chave);
+        if (it == m_aliquotas.end())
+            it = m_aliquotas.emplace(chave, CodigoAliquotaECF(item.tipoProd, item.tipoAliqZero, item.aliqIcms)).first;
+        return it->second;
     }
 
     // ---- One item ----
@@ -344,14 +421,14 @@ private:
         double valor() const { return bruto + acrescimo - desconto; }
     };
 
-    void processa(const TItemECF& item) {
+    void processa(const TItemECF& item, double total) {
         TValores v;
         v.serie = serie(item);
         v.codProd = produto(item);
         v.bruto = item.quantidade * item.vlrUnit;
 
-        // The item's share of the receipt's discount and surcharge.
-        const double total = m_totalCupom.value({item.pdv, item.cupom});
+        // The item's share of the receipt's discount and surcharge (total:
+        // the receipt's net total).
         double parte = 0;
         if (total > 0 && !item.cancelado) {
             parte = (v.bruto - item.vlrDesc) / total;
@@ -362,7 +439,7 @@ private:
         v.desconto = item.vlrDesc + item.descontoCupom * parte;
         // An item keeps at least one cent.
         if (centavos(v.desconto) >= centavos(v.bruto)) v.desconto = centavos(v.bruto) - 0.01;
-        v.aliquota = CodigoAliquotaECF(item.tipoProd, item.tipoAliqZero, item.aliqIcms);
+        v.aliquota = codigoAliquota(item);
 
         if (!m_dm.Existe60M(v.serie, item.dia)) registro60M(item, v.serie);
         registro60A(item, v);
@@ -382,21 +459,10 @@ private:
     // The day's 60M line of the printer.
     void registro60M(const TItemECF& item, const QString& serie) {
         // First and last receipt of the printer's day.
-        if (!m_qCupons) {
-            m_qCupons = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltrax(), QStringLiteral(
-                "SELECT MIN(CUPOM) AS INICIAL, MAX(CUPOM) AS FINAL FROM ENCERRA "
-                "WHERE MAQUINA = :PMaquina AND DT_MOVIMENTO = :PDia%1").arg(m_filial)));
-        }
-        QSqlQuery& cupons = *m_qCupons;
-        cupons.bindValue(QStringLiteral(":PMaquina"), item.maquina);
-        cupons.bindValue(QStringLiteral(":PDia"), item.dia);
-        LigaEmpresa(cupons, m_dm);
-        sintegra::Executa(cupons);
-        const bool temCupons = cupons.next();
+        const TCuponsDia cupons = m_cupons.value({item.maquina, item.dia});
         const QString onde = QStringLiteral("ENCERRA, máquina %1 em %2").arg(item.maquina, textoDia(item.dia));
-        qint64 inicial = temCupons ? numeroGuardado(Texto(cupons, QStringLiteral("INICIAL")), onde) : 0;
-        const qint64 final = temCupons ? numeroGuardado(Texto(cupons, QStringLiteral("FINAL")), onde) : 0;
-        cupons.finish();
+        qint64 inicial = numeroGuardado(cupons.inicial, onde);
+        const qint64 final = numeroGuardado(cupons.final, onde);
         if (inicial == 0) inicial = 1;
 
         // The day's totals: typed in the Z-reduction window, else read from
@@ -405,59 +471,34 @@ private:
         double grandeTotal = 0;
         std::optional<double> vendaBruta;
         int contador = 0;
-        if (!m_qEcfGeral) {
-            m_qEcfGeral = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltrax(), QStringLiteral(
-                "SELECT NUMULTRED, GRADTOTAL, TOTVENDLIQ, CANCELAMENTO, DESCONTOS FROM ECFGERAL "
-                "WHERE PDV = :PPdv AND DTULTRED = :PDia%1").arg(FiltroEmpresa(m_dm, QStringLiteral("ECFGERAL")))));
-        }
-        QSqlQuery& geral = *m_qEcfGeral;
-        geral.bindValue(QStringLiteral(":PPdv"), item.maquina);
-        geral.bindValue(QStringLiteral(":PDia"), item.dia);
-        LigaEmpresa(geral, m_dm);
-        sintegra::Executa(geral);
-        if (geral.next()) {
+        if (const auto geral = m_geral.constFind({item.maquina, item.dia}); geral != m_geral.constEnd()) {
             // Gross sale: the net sale with the cancellations and discounts.
-            const double bruta = Numero(geral, QStringLiteral("TOTVENDLIQ")) +
-                                 Numero(geral, QStringLiteral("CANCELAMENTO")) + Numero(geral, QStringLiteral("DESCONTOS"));
+            const double bruta = geral->totVendLiq + geral->cancelamento + geral->descontos;
             if (bruta > 0) {
-                contador = static_cast<int>(numeroGuardado(Texto(geral, QStringLiteral("NUMULTRED")),
-                                                           QStringLiteral("ECFGERAL, ECF %1 em %2")
-                                                               .arg(item.maquina, textoDia(item.dia))));
-                grandeTotal = Numero(geral, QStringLiteral("GRADTOTAL"));
+                contador = static_cast<int>(numeroGuardado(geral->numUltRed, QStringLiteral("ECFGERAL, ECF %1 em %2")
+                                                                                 .arg(item.maquina, textoDia(item.dia))));
+                grandeTotal = geral->gradTotal;
                 vendaBruta = bruta;
                 ecfGeral = true;
             }
         }
-        geral.finish();
         if (!ecfGeral) {
             const QString semReducao = QStringLiteral("A Redução Z não foi lançada em: ") + textoDia(item.dia) +
                                        QStringLiteral(" para o maquina ") + item.maquina;
             if (!m_mapaResumo) {
                 m_dm.AdicionaMensagem(semReducao);
+            } else if (const TDMSintegra::TReducaoZDia* reducao = m_dm.ReducaoZ(serie, item.dia); !reducao) {
+                m_dm.AdicionaMensagem(semReducao);
             } else {
-                if (!m_qReducao) {
-                    m_qReducao = std::make_unique<QSqlQuery>(Prepara(m_dm.CnVeltrax(), QStringLiteral(
-                        "SELECT MAPARESUMO, TOTALIZADORGERAL, VENDABRUTA FROM REDUCAOZ_C "
-                        "WHERE NUMSERIE = :PNumSerie AND DATAREDUCAO = :PDia")));
-                }
-                QSqlQuery& reducao = *m_qReducao;
-                reducao.bindValue(QStringLiteral(":PNumSerie"), serie);
-                reducao.bindValue(QStringLiteral(":PDia"), item.dia);
-                sintegra::Executa(reducao);
-                if (!reducao.next()) {
-                    m_dm.AdicionaMensagem(semReducao);
-                } else {
-                    ecfGeral = true;
-                    grandeTotal = Numero(reducao, QStringLiteral("TOTALIZADORGERAL"));
-                    vendaBruta = numeroOpcional(reducao, QStringLiteral("VENDABRUTA"));
-                    const int mapa = reducao.value(QStringLiteral("MAPARESUMO")).toInt();
-                    if (mapa < 1)
-                        m_dm.AdicionaMensagem(QStringLiteral("O Mapa resumo não foi emitido em: ") + textoDia(item.dia) +
-                                              QStringLiteral(" para o maquina ") + item.maquina);
-                    else
-                        contador = mapa;
-                }
-                reducao.finish();
+                ecfGeral = true;
+                grandeTotal = reducao->TotalizadorGeral;
+                vendaBruta = reducao->VendaBruta;
+                const int mapa = reducao->MapaResumo;
+                if (mapa < 1)
+                    m_dm.AdicionaMensagem(QStringLiteral("O Mapa resumo não foi emitido em: ") + textoDia(item.dia) +
+                                          QStringLiteral(" para o maquina ") + item.maquina);
+                else
+                    contador = mapa;
             }
         }
 
@@ -483,7 +524,7 @@ private:
         if (copia60A(v.serie, item.dia)) return;
         // The day of a printer whose Z-reduction has totalizers (mapa-resumo)
         // is those totalizers: the sales add nothing to it.
-        if (m_dm.MapaResumoReducaoZ(v.serie, item.dia)) return;
+        if (m_mapaResumo && m_dm.MapaResumoReducaoZ(v.serie, item.dia)) return;
         if (!item.cancelado) soma60A(item.dia, v.serie, v.aliquota, v.valor());
         if (centavos(v.desconto) > 0) soma60A(item.dia, v.serie, QStringLiteral("DESC"), v.desconto);
     }
@@ -586,34 +627,51 @@ private:
     // typed in the Z-reduction window (ECFGERAL) or read from the printer
     // (REDUCAOZ_C); on the same day the window's.
     void totaisAnteriores() {
-        QSqlQuery geral = Prepara(m_dm.CnVeltrax(), QStringLiteral(
-            "SELECT FIRST 1 DTULTRED AS DIA, GRADTOTAL AS TOTAL FROM ECFGERAL "
-            "WHERE PDV = :PPdv AND DTULTRED < :PDia AND GRADTOTAL > 0%1 ORDER BY DTULTRED DESC")
-                                     .arg(FiltroEmpresa(m_dm, QStringLiteral("ECFGERAL"))));
-        QSqlQuery reducao = Prepara(m_dm.CnVeltrax(), QStringLiteral(
-            "SELECT FIRST 1 DATAREDUCAO AS DIA, TOTALIZADORGERAL AS TOTAL FROM REDUCAOZ_C "
-            "WHERE NUMSERIE = :PNumSerie AND DATAREDUCAO < :PDia AND TOTALIZADORGERAL > 0 "
-            "ORDER BY DATAREDUCAO DESC"));
+        QDate ultimoDia;   // of the days that need it
+        for (const TRegistro60M& l : m_dm.Tipo60M)
+            if (l.ECFGeral && (!ultimoDia.isValid() || l.DataEmissao > ultimoDia)) ultimoDia = l.DataEmissao;
+        if (!ultimoDia.isValid()) return;
+
+        // Every grand total before the last such day, by printer number
+        // (window) and by serial (printer), in day order: read once.
+        using Totais = QHash<QString, std::vector<std::pair<QDate, double>>>;
+        auto le = [&](firebird::TConsultaLeitor q, bool comFilial) {
+            q.Liga(0, ultimoDia);
+            if (comFilial) q.Liga(1, m_dm.CodEmpresa());
+            q.Executa();
+            Totais totais;
+            while (q.Proxima()) totais[chave(q.Texto(0))].emplace_back(q.Data(1), q.Numero(2));
+            return totais;
+        };
+        const Totais geral = le(m_dm.Leitor().Prepara(QStringLiteral(
+                                    "SELECT PDV, DTULTRED, GRADTOTAL FROM ECFGERAL "
+                                    "WHERE DTULTRED < ? AND GRADTOTAL > 0%1 ORDER BY PDV, DTULTRED")
+                                                          .arg(m_ecfGeralPorFilial ? QStringLiteral(" AND CODEMPRESA = ?")
+                                                                                   : QString())),
+                                m_ecfGeralPorFilial);
+        const Totais reducoes = le(m_dm.Leitor().Prepara(QStringLiteral(
+                                       "SELECT NUMSERIE, DATAREDUCAO, TOTALIZADORGERAL FROM REDUCAOZ_C "
+                                       "WHERE DATAREDUCAO < ? AND TOTALIZADORGERAL > 0 ORDER BY NUMSERIE, DATAREDUCAO")),
+                                   false);
         struct Anterior {
             QDate dia;
             double total = 0;
         };
-        auto le = [](QSqlQuery& q) -> std::optional<Anterior> {
-            sintegra::Executa(q);
-            std::optional<Anterior> r;
-            if (q.next()) r = Anterior{Data(q, QStringLiteral("DIA")), Numero(q, QStringLiteral("TOTAL"))};
-            q.finish();
-            return r;
+        // The latest before the day.
+        auto anterior = [](const Totais& totais, const QString& codigo, const QDate& dia) -> std::optional<Anterior> {
+            const auto it = totais.constFind(chave(codigo));
+            if (it == totais.constEnd()) return std::nullopt;
+            const auto& dias = *it;
+            auto depois = std::lower_bound(dias.begin(), dias.end(), dia,
+                                           [](const std::pair<QDate, double>& d, const QDate& x) { return d.first < x; });
+            if (depois == dias.begin()) return std::nullopt;
+            --depois;
+            return Anterior{depois->first, depois->second};
         };
         for (TRegistro60M& l : m_dm.Tipo60M) {
             if (!l.ECFGeral) continue;
-            geral.bindValue(QStringLiteral(":PPdv"), l.maquina);
-            geral.bindValue(QStringLiteral(":PDia"), l.DataEmissao);
-            LigaEmpresa(geral, m_dm);
-            const std::optional<Anterior> daJanela = le(geral);
-            reducao.bindValue(QStringLiteral(":PNumSerie"), l.NumSerie);
-            reducao.bindValue(QStringLiteral(":PDia"), l.DataEmissao);
-            const std::optional<Anterior> daImpressora = le(reducao);
+            const std::optional<Anterior> daJanela = anterior(geral, l.maquina, l.DataEmissao);
+            const std::optional<Anterior> daImpressora = anterior(reducoes, l.NumSerie, l.DataEmissao);
             if (daJanela && (!daImpressora || daJanela->dia >= daImpressora->dia))
                 l.TotalizadorGeralAnterior = daJanela->total;
             else if (daImpressora)
@@ -684,40 +742,38 @@ private:
 
     void cancelamentos() {
         std::vector<TCancelamento> linhas;
-        auto le = [&](QSqlQuery& q) {
-            LigaPeriodo(q, m_dm);
-            LigaEmpresa(q, m_dm);
-            sintegra::Executa(q);
-            while (q.next())
-                linhas.push_back({Data(q, QStringLiteral("DIA")), Texto(q, QStringLiteral("NUMSERIE")),
-                                  Apara(Texto(q, QStringLiteral("MAQUINA"))), Numero(q, QStringLiteral("VALOR"))});
+        auto le = [&](firebird::TConsultaLeitor q) {
+            q.Executa();
+            while (q.Proxima()) linhas.push_back({q.Data(0), q.Texto(1), Apara(q.Texto(2)), q.Numero(3)});
         };
         if (m_chaves.comCancelamento) {
             // Cancelled items of receipts that stand, then every item of
             // the cancelled receipts.
             for (const char* condicao : {"COALESCE(E.CANCELADO, 'N') <> 'S' AND V.CANCELADO = 'S'",
                                          "E.CANCELADO = 'S'"}) {
-                QSqlQuery q = Prepara(m_dm.CnVeltrax(), QStringLiteral(
-                    "SELECT E.DT_MOVIMENTO AS DIA, P.NUMSERIE, P.MAQUINA, SUM(V.QUANTIDADE * V.VLRUNIT) AS VALOR "
+                firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
+                    "SELECT E.DT_MOVIMENTO, P.NUMSERIE, P.MAQUINA, SUM(V.QUANTIDADE * V.VLRUNIT) "
                     "FROM ENCERRA E "
                     "INNER JOIN PDVFISC P ON P.CODEMPRESA = E.CODEMPRESA AND P.MAQUINA = SUBSTRING(E.MAQUINA FROM 2 FOR 3) "
                     "INNER JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
-                    "WHERE E.CODEMPRESA = :PCodEmpresa AND E.DT_MOVIMENTO BETWEEN :PDataIni AND :PDataFim AND %1 "
+                    "WHERE E.CODEMPRESA = ? AND E.DT_MOVIMENTO BETWEEN ? AND ? AND %1 "
                     "GROUP BY E.DT_MOVIMENTO, P.NUMSERIE, P.MAQUINA").arg(QLatin1String(condicao)));
-                le(q);
+                q.Liga(0, m_dm.CodEmpresa()).Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
+                le(std::move(q));
             }
         } else {
             // The cancellations typed in the Z-reduction window.
             const bool geralPorFilial = m_chaves.porFilial &&
                 m_dm.ExisteCampo(m_dm.CnVeltrax(), QStringLiteral("ECFGERAL"), QStringLiteral("CODEMPRESA"));
-            QSqlQuery q = Prepara(m_dm.CnVeltrax(), QStringLiteral(
-                "SELECT G.DTULTRED AS DIA, P.NUMSERIE, P.MAQUINA, G.CANCELAMENTO AS VALOR FROM ECFGERAL G "
+            firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
+                "SELECT G.DTULTRED, P.NUMSERIE, P.MAQUINA, G.CANCELAMENTO FROM ECFGERAL G "
                 "INNER JOIN PDVFISC P ON P.MAQUINA = SUBSTRING(G.PDV FROM 2 FOR 3)%1 "
-                "WHERE G.DTULTRED BETWEEN :PDataIni AND :PDataFim AND G.CANCELAMENTO > 0%2")
+                "WHERE G.DTULTRED BETWEEN ? AND ? AND G.CANCELAMENTO > 0%2")
                                       .arg(geralPorFilial ? QStringLiteral(" AND P.CODEMPRESA = G.CODEMPRESA") : QString(),
-                                           m_chaves.porFilial ? QStringLiteral(" AND P.CODEMPRESA = :PCodEmpresa")
-                                                              : QString()));
-            le(q);
+                                           m_chaves.porFilial ? QStringLiteral(" AND P.CODEMPRESA = ?") : QString()));
+            q.Liga(0, m_dm.DataInicialData()).Liga(1, m_dm.DataFinalData());
+            if (m_chaves.porFilial) q.Liga(2, m_dm.CodEmpresa());
+            le(std::move(q));
         }
 
         m_dm.IniciaProgresso(QStringLiteral("Verificando Cancelamentos ECF"), static_cast<int>(linhas.size()));
@@ -725,7 +781,7 @@ private:
             m_dm.AvancaProgresso(QStringLiteral("Verificando Cancelamentos ECF"));
             const QString serie = DecodificaSerie(c.serieGravada, c.maquina);
             if (TLinhasGuardadas::Linhas(m_guardadas.A, std::make_pair(serie, c.dia))) continue;
-            if (m_dm.MapaResumoReducaoZ(serie, c.dia)) continue;
+            if (m_mapaResumo && m_dm.MapaResumoReducaoZ(serie, c.dia)) continue;
             soma60A(c.dia, serie, QStringLiteral("CANC"), c.valor);
         }
         m_dm.FinalizaProgresso();
@@ -735,15 +791,15 @@ private:
     TChavesECF m_chaves;
     QString m_mes;            // "mmyyyy" of the period's start (60R)
     bool m_mapaResumo = false;
-    QString m_filial;         // the branch filter of ENCERRA
+    bool m_ecfGeralPorFilial = false;   // ECFGERAL has CODEMPRESA
     TLinhasGuardadas m_guardadas;
-    QHash<std::pair<QString, QString>, double> m_totalCupom;   // by PDV and receipt
+    // By printer number (without trailing blanks) and day.
+    QHash<std::pair<QString, QDate>, TCuponsDia> m_cupons;
+    QHash<std::pair<QString, QDate>, TGeralDia> m_geral;
+    int m_cuponsDoPeriodo = 0;   // closings of the period (the progress' total)
+    int m_avancos = 0;
     QHash<QString, QString> m_series;                          // serial numbers in code, decoded
-    QHash<QString, QString> m_tabSef;
-    std::unique_ptr<QSqlQuery> m_qCupons;
-    std::unique_ptr<QSqlQuery> m_qEcfGeral;
-    std::unique_ptr<QSqlQuery> m_qReducao;
-    std::unique_ptr<QSqlQuery> m_qTabSef;
+    std::map<std::tuple<QString, QString, double>, QString> m_aliquotas;   // rate codes by kind and rate
 };
 
 }  // namespace

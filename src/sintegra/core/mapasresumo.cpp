@@ -5,6 +5,8 @@
 #include "sintegra/core/dmsintegra.h"
 
 #include "base/funcoes.h"
+#include "data/leitorfirebird.h"
+#include "sintegra/core/cadastrossintegra.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/ecf.h"
 
@@ -20,33 +22,46 @@ bool TDMSintegra::MapaResumoReducaoZ(const QString& numSerie, const QDate& dia) 
     if (const auto it = m_reducoesComTotalizadores.find(chave); it != m_reducoesComTotalizadores.end())
         return it->second;
 
-    QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
-        "SELECT C.NUMSERIE, C.DATAREDUCAO, I.ICMS, I.VALORICMS FROM REDUCAOZ_C C "
-        "INNER JOIN REDUCAOZ_I I ON I.NUMSERIE = C.NUMSERIE AND I.DATAREDUCAO = C.DATAREDUCAO "
-        "WHERE C.DATAREDUCAO = :PData AND C.NUMSERIE = :PNumSerie"));
-    q.bindValue(QStringLiteral(":PData"), dia);
-    q.bindValue(QStringLiteral(":PNumSerie"), numSerie);
-    Executa(q);
-    struct Totalizador {
-        QDate dia;
-        QString icms;
-        double valor;
-    };
-    std::vector<Totalizador> totalizadores;
-    while (q.next())
-        totalizadores.push_back({Data(q, QStringLiteral("DATAREDUCAO")), Texto(q, QStringLiteral("ICMS")),
-                                 Numero(q, QStringLiteral("VALORICMS"))});
-    const bool temTotalizadores = !totalizadores.empty();
+    // The totalizers of the day, in the order the table keeps them: during
+    // a run those of the whole period are read once.
+    const std::pair<QString, QDate> chaveLida{TCadastrosSintegra::Chave(numSerie), dia};
+    std::vector<TTotalizadorZ> doDia;
+    const std::vector<TTotalizadorZ>* totalizadores = &doDia;
+    if (diaDoPeriodo(dia)) {
+        if (!m_totalizadoresZ) {
+            firebird::TConsultaLeitor q = Leitor().Prepara(QStringLiteral(
+                "SELECT I.NUMSERIE, I.DATAREDUCAO, I.ICMS, I.VALORICMS FROM REDUCAOZ_C C "
+                "INNER JOIN REDUCAOZ_I I ON I.NUMSERIE = C.NUMSERIE AND I.DATAREDUCAO = C.DATAREDUCAO "
+                "WHERE C.DATAREDUCAO BETWEEN ? AND ? ORDER BY I.NUMSERIE, I.DATAREDUCAO, I.RDB$DB_KEY"));
+            q.Liga(0, m_dataInicial).Liga(1, m_dataFinal).Executa();
+            QHash<std::pair<QString, QDate>, std::vector<TTotalizadorZ>> lidos;
+            while (q.Proxima())
+                lidos[{TCadastrosSintegra::Chave(q.Texto(0)), q.Data(1)}].push_back({q.Texto(2), q.Numero(3)});
+            m_totalizadoresZ = std::move(lidos);
+        }
+        const auto it = m_totalizadoresZ->constFind(chaveLida);
+        totalizadores = it == m_totalizadoresZ->constEnd() ? &doDia : &*it;
+    } else {
+        QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
+            "SELECT I.ICMS, I.VALORICMS FROM REDUCAOZ_C C "
+            "INNER JOIN REDUCAOZ_I I ON I.NUMSERIE = C.NUMSERIE AND I.DATAREDUCAO = C.DATAREDUCAO "
+            "WHERE C.DATAREDUCAO = :PData AND C.NUMSERIE = :PNumSerie"));
+        q.bindValue(QStringLiteral(":PData"), dia);
+        q.bindValue(QStringLiteral(":PNumSerie"), numSerie);
+        Executa(q);
+        while (q.next()) doDia.push_back({q.value(0).toString(), q.value(1).toDouble()});
+    }
+    const bool temTotalizadores = !totalizadores->empty();
     m_reducoesComTotalizadores[chave] = temTotalizadores;
     if (!temTotalizadores) return false;
 
     // The day already has its lines (kept in the database): nothing added.
     if (!Tipo60A.Faixa(std::make_tuple(dia, numSerie)).empty()) return true;
-    for (const Totalizador& t : totalizadores) {
+    for (const TTotalizadorZ& t : *totalizadores) {
         const QString codigo = CodigoTotalizador60(t.icms);
         if (codigo.isEmpty()) continue;
         TRegistro60A modelo;
-        modelo.DataEmissao = t.dia;
+        modelo.DataEmissao = dia;
         modelo.NumSerie = numSerie;
         modelo.AliqICMS = codigo;
         auto [linha, nova] = Tipo60A.LocalizaOuAdiciona(modelo);

@@ -27,7 +27,7 @@
 #include <QHash>
 #include <QLocale>
 #include <cmath>
-#include <set>
+#include <vector>
 
 using namespace sintegra;
 
@@ -67,9 +67,11 @@ void confereVendaBruta(TEscritorSintegra& e, const TRegistro60M& r, double venda
     }
 }
 
-void grava60A(TEscritorSintegra& e, const TRegistro60A& r) {
-    confereCodigo(e, QStringLiteral("60A"), documento(r.NumSerie, r.DataEmissao), r.AliqICMS, TRegistroECF::R60A);
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60A"), documento(r.NumSerie, r.DataEmissao));
+// The lines of a printer's day take its document text (documento), made
+// once for the day.
+void grava60A(TEscritorSintegra& e, const TRegistro60A& r, const QString& dia) {
+    confereCodigo(e, QStringLiteral("60A"), dia, r.AliqICMS, TRegistroECF::R60A);
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("60A"), dia);
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
         .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
         .Texto(QStringLiteral("Situação tributária/alíquota"), r.AliqICMS, 4)
@@ -78,8 +80,8 @@ void grava60A(TEscritorSintegra& e, const TRegistro60A& r) {
     e.Grava(l);
 }
 
-void grava60D(TEscritorSintegra& e, const TRegistro60D& r) {
-    const QString doc = documento(r.NumSerie, r.DataEmissao) + QStringLiteral(", produto ") + Apara(r.CodProd);
+void grava60D(TEscritorSintegra& e, const TRegistro60D& r, const QString& dia) {
+    const QString doc = dia + QStringLiteral(", produto ") + Apara(r.CodProd);
     confereCodigo(e, QStringLiteral("60D"), doc, r.AliqICMS, TRegistroECF::R60D);
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("60D"), doc);
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
@@ -94,9 +96,9 @@ void grava60D(TEscritorSintegra& e, const TRegistro60D& r) {
     e.Grava(l);
 }
 
-void grava60I(TEscritorSintegra& e, const TRegistro60I& r) {
-    const QString doc =
-        documento(r.NumSerie, r.DataEmissao) + QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item);
+void grava60I(TEscritorSintegra& e, const TRegistro60I& r, const QString& dia) {
+    const QString doc = dia + QStringLiteral(", cupom ") + QString::number(r.Cupom) + QStringLiteral(" item ") +
+                        QString::number(r.Item);
     confereCodigo(e, QStringLiteral("60I"), doc, r.AliqICMS, TRegistroECF::R60I);
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("60I"), doc);
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
@@ -128,15 +130,56 @@ void grava60R(TEscritorSintegra& e, const TRegistro60R& r) {
     e.Grava(l);
 }
 
-// Lists the rows of a table whose printer and day have no 60M line.
+// A printer's day against the key of a 60A, 60D or 60I row: below, equal or above.
+template <class Linha>
+int comparaDia(const QDate& dia, const QString& serie, const Linha& r) {
+    if (dia != r.DataEmissao) return dia < r.DataEmissao ? -1 : 1;
+    return serie.compare(r.NumSerie);
+}
+
+// Walks a table in its sort order alongside the 60M lines (which come in the
+// same day and serial order): the rows of each printer's day, and those of
+// the days without a 60M line, kept to be listed at the end.
 template <class Tabela>
-void listaSem60M(TEscritorSintegra& e, const Tabela& tabela, const QString& registro,
-                 const std::set<std::pair<QDate, QString>>& dias) {
-    for (const auto& r : tabela)
-        if (!dias.count({r.DataEmissao, r.NumSerie}))
-            e.Divergencias().Adiciona(QStringLiteral("Registro %1, %2: o ECF não tem registro 60M nesse dia; "
-                                                     "a linha não foi gravada.")
-                                          .arg(registro, documento(r.NumSerie, r.DataEmissao)));
+class TCursorDia {
+public:
+    using Linha = typename Tabela::Linha;
+    explicit TCursorDia(const Tabela& tabela) : m_it(tabela.begin()), m_fim(tabela.end()), m_de(m_it) {}
+
+    // The rows of the day; a 60M line equal to the previous one gets the
+    // same rows again.
+    tabela_registro::Faixa<typename Tabela::const_iterator> Dia(const QDate& dia, const QString& serie) {
+        if (m_temDia && m_dia == dia && m_serie == serie) return {m_de, m_it};
+        while (m_it != m_fim && comparaDia(dia, serie, *m_it) > 0) m_sem60M.push_back(&*m_it++);
+        m_de = m_it;
+        while (m_it != m_fim && comparaDia(dia, serie, *m_it) == 0) ++m_it;
+        m_temDia = true;
+        m_dia = dia;
+        m_serie = serie;
+        return {m_de, m_it};
+    }
+
+    // The rows left without a 60M line, in the table's order.
+    std::vector<const Linha*> Sem60M() {
+        while (m_it != m_fim) m_sem60M.push_back(&*m_it++);
+        return std::move(m_sem60M);
+    }
+
+private:
+    typename Tabela::const_iterator m_it, m_fim, m_de;
+    bool m_temDia = false;
+    QDate m_dia;
+    QString m_serie;
+    std::vector<const Linha*> m_sem60M;
+};
+
+// Lists the rows whose printer and day have no 60M line.
+template <class Linha>
+void listaSem60M(TEscritorSintegra& e, const std::vector<const Linha*>& linhas, const QString& registro) {
+    for (const Linha* r : linhas)
+        e.Divergencias().Adiciona(QStringLiteral("Registro %1, %2: o ECF não tem registro 60M nesse dia; "
+                                                 "a linha não foi gravada.")
+                                      .arg(registro, documento(r->NumSerie, r->DataEmissao)));
 }
 
 }  // namespace
@@ -146,20 +189,23 @@ void GravaRegistro60(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 60"), dm.Tipo60M.Quantidade());
 
-    std::set<std::pair<QDate, QString>> dias;
+    // One walk of each table alongside the 60M lines.
+    TCursorDia<TTabela60A> cursorA(dm.Tipo60A);
+    TCursorDia<TTabela60D> cursorD(dm.Tipo60D);
+    TCursorDia<TTabela60I> cursorI(dm.Tipo60I);
     QHash<QString, double> totalDoEcf;   // running total of each printer
     for (const TRegistro60M& r : dm.Tipo60M) {
-        const auto chave = std::make_tuple(r.DataEmissao, r.NumSerie);
-        dias.insert({r.DataEmissao, r.NumSerie});
+        const auto linhasA = cursorA.Dia(r.DataEmissao, r.NumSerie);
         double vendaBruta = 0;
-        for (const TRegistro60A& a : dm.Tipo60A.Faixa(chave)) vendaBruta += ArredondaPorMascara(a.ValorTotal, 2);
+        for (const TRegistro60A& a : linhasA) vendaBruta += ArredondaPorMascara(a.ValorTotal, 2);
         double& total = totalDoEcf[r.NumSerie];
         total += vendaBruta;
         const double grandeTotal = r.ECFGeral ? r.TotalizadorGeral : total;
         confereVendaBruta(e, r, vendaBruta, grandeTotal);
 
         andamento.Avanca();
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("60M"), documento(r.NumSerie, r.DataEmissao));
+        const QString doc = documento(r.NumSerie, r.DataEmissao);
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("60M"), doc);
         l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
             .Texto(QStringLiteral("Número de série"), r.NumSerie, 20)
             .Texto(QStringLiteral("Número de ordem do equipamento"), NumeroMaquina(r.maquina), 3)
@@ -173,17 +219,17 @@ void GravaRegistro60(TEscritorSintegra& e) {
             .Brancos(37);
         e.Grava(l);
 
-        for (const TRegistro60A& a : dm.Tipo60A.Faixa(chave)) grava60A(e, a);
+        for (const TRegistro60A& a : linhasA) grava60A(e, a, doc);
         if (dm.Gera60D)
-            for (const TRegistro60D& d : dm.Tipo60D.Faixa(chave)) grava60D(e, d);
+            for (const TRegistro60D& d : cursorD.Dia(r.DataEmissao, r.NumSerie)) grava60D(e, d, doc);
         if (dm.Gera60I)
-            for (const TRegistro60I& i : dm.Tipo60I.Faixa(chave)) grava60I(e, i);
+            for (const TRegistro60I& i : cursorI.Dia(r.DataEmissao, r.NumSerie)) grava60I(e, i, doc);
     }
     if (dm.Gera60R)
         for (const TRegistro60R& r : dm.Tipo60R) grava60R(e, r);
 
-    listaSem60M(e, dm.Tipo60A, QStringLiteral("60A"), dias);
-    if (dm.Gera60D) listaSem60M(e, dm.Tipo60D, QStringLiteral("60D"), dias);
-    if (dm.Gera60I) listaSem60M(e, dm.Tipo60I, QStringLiteral("60I"), dias);
+    listaSem60M(e, cursorA.Sem60M(), QStringLiteral("60A"));
+    if (dm.Gera60D) listaSem60M(e, cursorD.Sem60M(), QStringLiteral("60D"));
+    if (dm.Gera60I) listaSem60M(e, cursorI.Sem60M(), QStringLiteral("60I"));
     andamento.Finaliza();
 }
