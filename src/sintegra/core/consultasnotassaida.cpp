@@ -285,6 +285,7 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
             c.IpiIncideFrete = texto();
             c.IpiNfNaoDestaca = texto();
             c.CgcCpf = bruto();
+            c.EstadoNulo = q.Nulo(i);
             c.Estado = bruto();
             c.EstadoEnt = texto();
             c.InscEst = bruto();

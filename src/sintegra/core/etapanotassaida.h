@@ -40,6 +40,7 @@ struct TCabecalhoNotaSaida {
     QString IpiIncideFrete, IpiNfNaoDestaca;
     QString CgcCpf;             // as stored
     QString Estado;             // as stored
+    bool EstadoNulo = false;
     QString EstadoEnt;
     QString InscEst;            // as stored
     QString Nome;               // as stored

@@ -47,6 +47,14 @@ QString isentoOuOutras(TDMSintegra& dm, const TItemNotaSaida& item) {
     return c ? c->IsentoOutras.trimmed() : QString();
 }
 
+// The customer's state reduces the ICMS base by the discount
+// (ESTADOS.DESCABATEICMS = 1).
+bool abateNoEstado(TDMSintegra& dm, const TCabecalhoNotaSaida& c) {
+    if (c.EstadoNulo) return false;
+    const TEstadoCadastro* e = dm.Cadastros().Estado(c.Estado);
+    return e && e->DescAbateIcms == 1;
+}
+
 // The unit price and quantity of the item, in the product's standard unit
 // when the run converts units.
 double preco(const TDMSintegra& dm, const TItemNotaSaida& item) {
@@ -171,7 +179,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         if (abateNfce) {
             B = liquido * parcela / 100;
         } else {
-            if (!abateNf && !abateEstado) abateEstado = dm.DescAbateICMSEstado(n.NumNf, n.Serie);
+            if (!abateNf && !abateEstado) abateEstado = abateNoEstado(dm, n.C);
             if (!abateNf && !*abateEstado)
                 B = bruto * parcela / 100;
             else
