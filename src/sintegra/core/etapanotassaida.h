@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -104,7 +105,7 @@ public:
 
 private:
     std::vector<TCabecalhoNotaSaida> m_cabecalhos;
-    std::vector<TItemNotaSaida> m_itens;
+    std::deque<TItemNotaSaida> m_itens;                 // never moved once read
     QHash<QString, std::vector<int>> m_itensPorNota;   // positions in m_itens
     QHash<QString, TComplementoNotaSaida> m_complementos;
     QSet<QString> m_pedidosImportacao;
