@@ -1,4 +1,6 @@
-// Look-ups of the outgoing invoice stage: the invoice's alternate
+// Look-ups of the outgoing invoice stage: the period's invoices with their
+// items, alternate recipients and fiscal-printer orders, each table read
+// once (TNotasSaidaPeriodo); and, one invoice at a time, the invoice's alternate
 // recipient, its fiscal-printer order, its items and their sums, the
 // customer state's discount rule, the IPI base check, the import base and
 // freight ICMS settings, and the product and state look-ups that the item
@@ -10,9 +12,12 @@
 #include "base/funcoes.h"
 #include "data/firebird.h"
 #include "data/funcoesgerais.h"
+#include "data/leitorfirebird.h"
 #include "sintegra/core/consultas.h"
+#include "sintegra/core/etapanotassaida.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 using namespace sintegra;
 
@@ -137,14 +142,311 @@ bool TDMSintegra::DescAbateICMSEstado(const QString& numNf, const QString& serie
 // when the invoice's IPI base, rounded, is above its net value: the total
 // less IPI and ST, less the charges and the freight that bear no IPI.
 bool TDMSintegra::BaseIPIConfere(const QSqlRecord& nota, const QSqlRecord& item) const {
-    if (campo(nota, "GERALIVROIPI") == QLatin1String("2")) return true;
-    if (!UsarIPI) return true;
-    if (!(numero(item, "TOTDESC") > 0)) return true;
-    if (!(numero(nota, "TOTALIPI") > 0)) return true;
-    double liquido = numero(nota, "TOTALNF") - numero(nota, "TOTALIPI") - numero(nota, "TOTALICMSSUBSTRIB");
-    if (campo(nota, "OUTRASDESPESASTRIBUTADAS") != QLatin1String("S")) liquido -= numero(nota, "OUTRASDESPESAS");
-    if (campo(nota, "IPIINCIDEFRETE") != QLatin1String("S")) liquido -= numero(nota, "FRETE");
-    return !(ArredondaPorMascara(numero(nota, "BASEIPI"), 2) > ArredondaPorMascara(liquido, 2));
+    TCabecalhoNotaSaida c;
+    c.GeraLivroIpi = campo(nota, "GERALIVROIPI");
+    c.TotalIpi = numero(nota, "TOTALIPI");
+    c.TotalNf = numero(nota, "TOTALNF");
+    c.TotalIcmsSubstrib = numero(nota, "TOTALICMSSUBSTRIB");
+    c.OutrasDespesasTributadas = campo(nota, "OUTRASDESPESASTRIBUTADAS");
+    c.OutrasDespesas = numero(nota, "OUTRASDESPESAS");
+    c.IpiIncideFrete = campo(nota, "IPIINCIDEFRETE");
+    c.Frete = numero(nota, "FRETE");
+    c.BaseIpi = numero(nota, "BASEIPI");
+    return sintegra::BaseIPIConfere(*this, c, numero(item, "TOTDESC"));
+}
+
+bool sintegra::BaseIPIConfere(const TDMSintegra& dm, const TCabecalhoNotaSaida& c, double totDesc) {
+    if (c.GeraLivroIpi == QLatin1String("2")) return true;
+    if (!dm.UsarIPI) return true;
+    if (!(totDesc > 0)) return true;
+    if (!(c.TotalIpi > 0)) return true;
+    double liquido = c.TotalNf - c.TotalIpi - c.TotalIcmsSubstrib;
+    if (c.OutrasDespesasTributadas != QLatin1String("S")) liquido -= c.OutrasDespesas;
+    if (c.IpiIncideFrete != QLatin1String("S")) liquido -= c.Frete;
+    return !(ArredondaPorMascara(c.BaseIpi, 2) > ArredondaPorMascara(liquido, 2));
+}
+
+bool sintegra::IPINaoDestacado(const TCabecalhoNotaSaida& c) {
+    return c.IpiNfNaoDestaca == QLatin1String("S") && c.Modelo == QLatin1String("55") &&
+           (c.DevCmp == QLatin1String("S") || c.TpOperacao == QLatin1String("B"));
+}
+
+// ---- The period's invoices, each table read once ------------------------------------
+
+namespace {
+
+// A code as the database compares it: trailing blanks do not count.
+QString semBrancosFinais(const QString& texto) {
+    qsizetype fim = texto.size();
+    while (fim > 0 && texto.at(fim - 1) == QLatin1Char(' ')) --fim;
+    return fim == texto.size() ? texto : texto.left(fim);
+}
+
+// A statement of the branch (the first ?) and, when it asks for them, the
+// period (the second and third).
+firebird::TConsultaLeitor consultaDaFilial(TDMSintegra& dm, const QString& sql, bool periodo) {
+    firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(sql);
+    q.Liga(0, dm.CodEmpresa());
+    if (periodo) q.Liga(1, dm.DataInicialData()).Liga(2, dm.DataFinalData());
+    q.Executa();
+    return q;
+}
+
+}  // namespace
+
+QString TNotasSaidaPeriodo::Chave(const QString& numNf, const QString& serie) {
+    return semBrancosFinais(numNf) + QLatin1Char('\x1f') + semBrancosFinais(serie);
+}
+
+void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
+    m_cabecalhos.clear();
+    m_itens.clear();
+    m_itensPorNota.clear();
+    m_complementos.clear();
+    m_pedidosImportacao.clear();
+
+    // The headers: one row per invoice of the branch in the period, with
+    // its operation, customer and city; what the NF-e complements and the
+    // order add comes one value per invoice, so that a complement kept
+    // twice never repeats the invoice.
+    {
+        const QString nfe = QStringLiteral("E.CODEMPRESA = C.CODEMPRESA AND E.NUMNF = C.NUMNF AND E.SERIE = C.SERIE");
+        const QString pedido = QStringLiteral(
+            "P.CODPEDIDO = C.CODPEDIDO AND P.CODEMPRESA = C.CODEMPRESA AND P.CODCLIENTE = C.CODCLIENTE "
+            "AND P.TIPOPEDIDO = '51'");
+        firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
+            "SELECT C.CODEMPRESA, C.NUMNF, C.SERIE, C.MODELO AS MODELONF, C.DT_EMISSAO, C.FRETE, C.SEGURO, "
+            "C.OUTRASDESPESAS, C.TOTALICMSSUBSTRIB, C.BASEICM, C.TOTALICM, C.TOTALIPI, C.CANCELADO, C.TOTALNF, "
+            "C.DESCONTOPERC, C.ENCFORANF, C.BASEIPI, C.TIPOFRETE, C.BASESUBSTRIB, C.NOP, C.NOP2, "
+            "O.GERALIVROS, O.TPOPERACAO, O.IPISEMPREBASEICM, O.GERALIVROIPI, O.GERARCREDITODEBITODEIPI, "
+            "O.FRETEINCIDEICMS, O.DEVCMP, O.OUTRASDESPESASTRIBUTADAS, O.NOTACOMPLEMENTODIFAL, O.IPIINCIDEFRETE, "
+            "O.IPINFNAODESTACA, "
+            "CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, CL.PESSOA_FJ, CI.CIDADE, "
+            "C.CODCLIENTE, CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FONE, CL.FAX, "
+            "COALESCE((SELECT FIRST 1 P.CODPEDIDO FROM PEDIDOC P WHERE %2), '') AS CODPEDIDO, "
+            "(SELECT FIRST 1 P.TIPOPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS TIPOPEDIDOIMPORTADO, "
+            "(SELECT FIRST 1 P.CODPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS CODPEDIDOIMPORTADO, "
+            "CASE WHEN EXISTS (SELECT 1 FROM COMPLNFE E WHERE %1) THEN '55' ELSE '01' END AS MODELO, "
+            "CASE WHEN EXISTS (SELECT 1 FROM COMPLNFE E WHERE %1 "
+            "AND E.STATUSPROC IN ('205', '301', '302', '303')) THEN 'S' ELSE 'N' END AS DENEGADA, "
+            "COALESCE((SELECT FIRST 1 E.SERIEARQUIVOELETRONICO FROM COMPLNFE E WHERE %1), '') "
+            "AS SERIEARQUIVOELETRONICO, "
+            "(SELECT FIRST 1 F.STATUS FROM COMPLNFCE F WHERE F.CODEMPRESA = C.CODEMPRESA AND F.NUMNFCE = C.NUMNF "
+            "AND F.SERIE = C.SERIE) AS STATUSNFCE, "
+            "CASE WHEN EXISTS (SELECT 1 FROM LOTENFSE L WHERE L.CODEMPRESA = C.CODEMPRESA AND L.SERIENF = C.SERIE "
+            "AND L.NUMNF = C.NUMNF AND TRIM(L.NUMNF) <> '' AND L.NUMERONFSE IS NULL) THEN 0 ELSE 1 END AS NFSEVALIDA, "
+            "COALESCE((SELECT FIRST 1 E.STATUS FROM COMPLNFE E WHERE %1), '') AS STATUS "
+            "FROM NFSAIDC C "
+            "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
+            "INNER JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
+            "LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
+            "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ? "
+            "ORDER BY C.NUMNF").arg(nfe, pedido), true);
+        QSet<QString> lidas;
+        while (q.Proxima()) {
+            TCabecalhoNotaSaida c;
+            int i = 1;
+            auto texto = [&] { return q.Texto(i++).trimmed(); };
+            auto bruto = [&] { return q.Texto(i++); };
+            auto valor = [&] { return q.Numero(i++); };
+            c.NumNf = bruto();
+            c.Serie = bruto();
+            const QString chave = c.NumNf + QLatin1Char('\x1f') + c.Serie;
+            if (lidas.contains(chave)) continue;
+            lidas.insert(chave);
+            c.ModeloNf = texto();
+            c.Emissao = q.Data(i++);
+            c.Frete = valor();
+            c.Seguro = valor();
+            c.OutrasDespesas = valor();
+            c.TotalIcmsSubstrib = valor();
+            c.BaseIcm = valor();
+            c.TotalIcm = valor();
+            c.TotalIpi = valor();
+            c.Cancelado = texto();
+            c.TotalNf = valor();
+            c.DescontoPerc = valor();
+            c.EncForaNf = valor();
+            c.BaseIpi = valor();
+            c.TipoFrete = texto();
+            c.BaseSubstrib = valor();
+            c.Nop = bruto();
+            c.Nop2Nulo = q.Nulo(i);
+            c.Nop2 = bruto();
+            c.GeraLivros = texto();
+            c.TpOperacao = texto();
+            c.IpiSempreBaseIcm = texto();
+            c.GeraLivroIpi = texto();
+            c.GerarCreditoDebitoDeIpi = texto();
+            c.FreteIncideIcms = texto();
+            c.DevCmp = texto();
+            c.OutrasDespesasTributadas = texto();
+            c.NotaComplementoDifal = valor();
+            c.IpiIncideFrete = texto();
+            c.IpiNfNaoDestaca = texto();
+            c.CgcCpf = bruto();
+            c.EstadoNulo = q.Nulo(i);
+            c.Estado = bruto();
+            c.EstadoEnt = texto();
+            c.InscEst = bruto();
+            c.Nome = bruto();
+            c.PessoaFJ = texto();
+            c.CidadeNula = q.Nulo(i);
+            c.Cidade = texto();
+            c.CodCliente = texto();
+            c.Endereco = texto();
+            c.Bairro = texto();
+            c.Cep = texto();
+            c.Fone = texto();
+            c.Fax = texto();
+            c.CodPedido = texto();
+            c.TipoPedidoImportado = texto();
+            c.CodPedidoImportado = texto();
+            c.Modelo = texto();
+            c.Denegada = texto();
+            c.SerieArquivoEletronico = texto();
+            c.StatusNfce = texto();
+            c.NfseValida = valor();
+            c.Status = texto();
+            m_cabecalhos.push_back(std::move(c));
+        }
+    }
+
+    // The items of the period's invoice numbers, by number and, within a
+    // number, in the database's order, under whatever series they are kept
+    // (the invoice's own or its normal form): the invoice takes them by key.
+    {
+        firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
+            "SELECT I.NUMNF, I.SERIE, I.CODPROD, I.CFOP, I.CODTRIBUT, I.CODCSOSN, I.QUANTIDADE, I.PRECOUNIT, "
+            "I.QTDEUNIDPADRAO, "
+            "CASE WHEN I.QTDEUNIDPADRAO > 0 THEN I.PRECOUNIT * I.QUANTIDADE / I.QTDEUNIDPADRAO "
+            "ELSE I.PRECOUNIT END AS PRECOUNIDPADRAO, "
+            "CASE WHEN I.TOTDESCITEM > 0 THEN I.TOTDESCITEM "
+            "ELSE I.DESCONTOVLR * I.QUANTIDADE + COALESCE(I.DESCRATEADO, 0) END AS TOTDESC, "
+            "I.QUANTIDADE * I.PRECOUNIT AS TOTAL, "
+            "I.TOTALRATEADO, I.ALIQICM, I.BASEICM, I.DESCONTOVLR, I.TOTACRESCIMO, I.VLRRATEIOFRETE, I.ALIQIPI, "
+            "I.VALORIPI, I.ICMSDESONERADO, I.VLRICMSDESONERADO, I.VLRICMSSTNDEST, I.VLRIPINDEST, I.VLRICMS, "
+            "I.PERCDIFERIM, I.VLRICMSST, I.VLRBASEICMSST, I.PERCBASESUBSTRIBSAIDA, I.PERCICMSSUBSTRIBSAIDA, "
+            "I.VALORFCPST "
+            "FROM (SELECT DISTINCT C.CODEMPRESA, C.NUMNF FROM NFSAIDC C "
+            "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?) N "
+            "INNER JOIN NFSAIDI I ON I.CODEMPRESA = N.CODEMPRESA AND I.NUMNF = N.NUMNF"), true);
+        while (q.Proxima()) {
+            TItemNotaSaida t;
+            int i = 0;
+            auto valor = [&] { return q.Numero(i++); };
+            t.Serie = q.Texto(1);
+            const QString chave = Chave(q.Texto(0), t.Serie);
+            i = 2;
+            t.CodProdNulo = q.Nulo(i);
+            t.CodProd = q.Texto(i++).trimmed();
+            t.Cfop = q.Texto(i++).trimmed();
+            t.CodTributNulo = q.Nulo(i);
+            t.CodTribut = q.Texto(i++).trimmed();
+            t.CodCsosn = q.Texto(i++).trimmed();
+            t.Quantidade = valor();
+            t.PrecoUnit = valor();
+            t.QtdeUnidPadrao = valor();
+            t.PrecoUnidPadrao = valor();
+            t.TotDesc = valor();
+            t.Total = valor();
+            t.TotalRateado = valor();
+            t.AliqIcm = valor();
+            t.BaseIcm = valor();
+            t.DescontoVlr = valor();
+            t.TotAcrescimo = valor();
+            t.VlrRateioFrete = valor();
+            t.AliqIpi = valor();
+            t.ValorIpi = valor();
+            t.IcmsDesonerado = valor();
+            t.VlrIcmsDesonerado = valor();
+            t.VlrIcmsStNDest = valor();
+            t.VlrIpiNDest = valor();
+            t.VlrIcms = valor();
+            t.PercDiferim = valor();
+            t.VlrIcmsSt = valor();
+            t.VlrBaseIcmsSt = valor();
+            t.PercBaseSubsTribSaida = valor();
+            t.PercIcmsSubsTribSaida = valor();
+            t.ValorFcpSt = valor();
+            m_itensPorNota[chave].push_back(static_cast<int>(m_itens.size()));
+            m_itens.push_back(std::move(t));
+        }
+    }
+
+    // The branch's alternate recipients and orders are read whole (their
+    // tables have no index by invoice) and those of the period's invoices
+    // kept.
+    QSet<QString> notas, numeros;
+    for (const TCabecalhoNotaSaida& c : m_cabecalhos) {
+        notas.insert(Chave(c.NumNf, c.Serie));
+        numeros.insert(semBrancosFinais(c.NumNf));
+    }
+
+    // The alternate recipients; the first row of an invoice.
+    {
+        firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
+            "SELECT X.NUMNF, X.SERIE, X.NOME, X.CGCCPF, X.INSCEST, X.ESTADO FROM COMPLNF X WHERE X.CODEMPRESA = ?"),
+            false);
+        while (q.Proxima()) {
+            const QString chave = Chave(q.Texto(0), q.Texto(1));
+            if (notas.contains(chave) && !m_complementos.contains(chave))
+                m_complementos.insert(chave, TComplementoNotaSaida{q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5)});
+        }
+    }
+
+    // The orders of type "56" (a sale already registered on a fiscal
+    // printer), under whatever series they are kept.
+    {
+        firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
+            "SELECT P.NUMNF, P.SERIE FROM NFEPEDI P WHERE P.CODEMPRESA = ? AND P.TIPOPEDIDO = '56'"), false);
+        while (q.Proxima())
+            if (numeros.contains(semBrancosFinais(q.Texto(0)))) m_pedidosImportacao.insert(Chave(q.Texto(0), q.Texto(1)));
+    }
+}
+
+const TComplementoNotaSaida* TNotasSaidaPeriodo::Complemento(const QString& numNf, const QString& serie) const {
+    const auto it = m_complementos.constFind(Chave(numNf, serie));
+    return it == m_complementos.constEnd() ? nullptr : &*it;
+}
+
+bool TNotasSaidaPeriodo::PedidoImportacao(const QString& numNf, const QString& serie) const {
+    return m_pedidosImportacao.contains(Chave(numNf, serie)) ||
+           m_pedidosImportacao.contains(Chave(numNf, TFuncoesGerais::NormalizaSerie(serie, true, false)));
+}
+
+bool TNotasSaidaPeriodo::TemItens(const QString& numNf, const QString& serie) const {
+    return m_itensPorNota.contains(Chave(numNf, serie));
+}
+
+std::vector<const TItemNotaSaida*> TNotasSaidaPeriodo::Itens(const QString& numNf, const QString& serie) const {
+    // The rows under the series as kept and under its normal form, in the
+    // database's order; those whose series is the invoice's own (blanks
+    // aside) are its items when there are any.
+    const QString propria = Chave(numNf, serie);
+    const QString normalizada = Chave(numNf, TFuncoesGerais::NormalizaSerie(serie, true, false));
+    std::vector<int> posicoes;
+    for (const QString& chave : {propria, normalizada}) {
+        const auto it = m_itensPorNota.constFind(chave);
+        if (it != m_itensPorNota.constEnd()) posicoes.insert(posicoes.end(), it->begin(), it->end());
+        if (normalizada == propria) break;
+    }
+    std::sort(posicoes.begin(), posicoes.end());
+    posicoes.erase(std::unique(posicoes.begin(), posicoes.end()), posicoes.end());
+    const QString serieAparada = Apara(serie);
+    std::vector<const TItemNotaSaida*> daSerie, daNormal;
+    for (int p : posicoes) {
+        const TItemNotaSaida& t = m_itens[static_cast<size_t>(p)];
+        (Apara(t.Serie) == serieAparada ? daSerie : daNormal).push_back(&t);
+    }
+    return daSerie.empty() ? daNormal : daSerie;
+}
+
+double TNotasSaidaPeriodo::IcmsDesonerado(const std::vector<const TItemNotaSaida*>& itens) {
+    double soma = 0;
+    for (const TItemNotaSaida* t : itens)
+        soma += t->IcmsDesonerado == 1 && t->VlrIcmsDesonerado > 0 ? t->VlrIcmsDesonerado : 0.0;
+    return soma;
 }
 
 QString TDMSintegra::VerificaProduto(const QString& codProd) {

@@ -27,7 +27,6 @@
 #include "sintegra/core/converteserie.h"
 #include "sintegra/core/dmsintegra.h"
 
-#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -154,17 +153,15 @@ bool eh(const QString& valor, const char* esperado) { return valor == QLatin1Str
 
 // The four CFOPs of the header as one text: NOP (which may hold two), "/",
 // and NOP2 (or a blank pair), 19 characters.
-QString nopCabecalho(const QSqlRecord& r) {
-    const QVariant nop2 = r.value(QStringLiteral("NOP2"));
-    const QString texto = r.value(QStringLiteral("NOP")).toString() + QLatin1Char('/') +
-                          (nop2.isNull() ? QStringLiteral("    /    ") : nop2.toString());
+QString nopCabecalho(const TCabecalhoNotaSaida& c) {
+    const QString texto = c.Nop + QLatin1Char('/') + (c.Nop2Nulo ? QStringLiteral("    /    ") : c.Nop2);
     return texto.leftJustified(19, QLatin1Char(' '), true);
 }
 
 // The SINTEGRA series of the invoice.
 QString serieSintegra(const TDMSintegra& dm, const TNotaSaida& n) {
     const QString serie = Apara(n.Serie);
-    const QString arquivo = n.texto("SERIEARQUIVOELETRONICO");
+    const QString arquivo = n.C.SerieArquivoEletronico;
     QString s;
     if (!arquivo.isEmpty() && arquivo != QLatin1String("A") && (!serie.startsWith(QLatin1Char('9')) || serie.size() == 1))
         s = arquivo;
@@ -187,18 +184,17 @@ QString serieSintegra(const TDMSintegra& dm, const TNotaSaida& n) {
 }
 
 // The partner: the invoice's alternate recipient, else the customer.
-void parceiro(TDMSintegra& dm, TNotaSaida& n) {
-    const QSqlRecord& r = n.Linha;
+void parceiro(TDMSintegra& dm, const TNotasSaidaPeriodo& notas, TNotaSaida& n) {
     QString cnpj, ie;
-    if (const auto complemento = dm.BuscaComplNf(n.texto("CODEMPRESA"), n.NumNf, n.Serie)) {
-        cnpj = Texto(*complemento, QStringLiteral("CGCCPF"));
-        ie = Texto(*complemento, QStringLiteral("INSCEST"));
-        n.UF = Apara(Texto(*complemento, QStringLiteral("ESTADO")));
+    if (const TComplementoNotaSaida* complemento = notas.Complemento(n.NumNf, n.Serie)) {
+        cnpj = complemento->CgcCpf;
+        ie = complemento->InscEst;
+        n.UF = Apara(complemento->Estado);
     } else {
-        n.UF = n.texto("ESTADOENT").isEmpty() ? n.texto("ESTADO") : n.texto("ESTADOENT");
-        cnpj = Texto(r, QStringLiteral("CGCCPF"));
-        ie = Texto(r, QStringLiteral("INSCEST"));
-        if (n.texto("PESSOA_FJ") == QLatin1String("F") && ie.left(2) != QLatin1String("PR")) ie = QStringLiteral("ISENTO");
+        n.UF = n.C.EstadoEnt.isEmpty() ? n.C.Estado.trimmed() : n.C.EstadoEnt;
+        cnpj = n.C.CgcCpf;
+        ie = n.C.InscEst;
+        if (n.C.PessoaFJ == QLatin1String("F") && ie.left(2) != QLatin1String("PR")) ie = QStringLiteral("ISENTO");
     }
     for (const char* c : {"-", "/", "."}) cnpj.remove(QLatin1String(c));
     for (const char* c : {" ", ".", "/", "-"}) ie.remove(QLatin1String(c));
@@ -210,8 +206,8 @@ void parceiro(TDMSintegra& dm, TNotaSaida& n) {
     }
     if (n.IE.isEmpty() || n.IE == QLatin1String("NAOINSCRITO") || n.IE == QStringLiteral("NÃOINSCRITO"))
         n.IE = QStringLiteral("ISENTO");
-    if (r.value(QStringLiteral("CIDADE")).isNull())
-        dm.AdicionaMensagem(QStringLiteral("Cidade do cliente ") + Texto(r, QStringLiteral("NOME")) +
+    if (n.C.CidadeNula)
+        dm.AdicionaMensagem(QStringLiteral("Cidade do cliente ") + n.C.Nome +
                             QStringLiteral(" não foi encontrada."));
 }
 
@@ -239,12 +235,12 @@ void verificaNatureza(TDMSintegra& dm, TNotaSaida& n) {
 // Accounting value, base and ICMS of the header; the difference goes to
 // exempt ("0" books) or other.
 void valoresDoCabecalho(TNotaSaida& n) {
-    n.Total = n.IcmsDesonerado > 0 ? n.valor("TOTALNF") - n.IcmsDesonerado : n.valor("TOTALNF");
-    n.Base = n.valor("BASEICM");
-    n.Icms = n.valor("TOTALICM");
+    n.Total = n.IcmsDesonerado > 0 ? n.C.TotalNf - n.IcmsDesonerado : n.C.TotalNf;
+    n.Base = n.C.BaseIcm;
+    n.Icms = n.C.TotalIcm;
     n.Isenta = n.Outras = 0;
     const double diferenca = std::max(0.0, n.Total - n.Base);
-    if (n.texto("GERALIVROS") != QLatin1String("0"))
+    if (n.C.GeraLivros != QLatin1String("0"))
         n.Outras = diferenca;
     else
         n.Isenta = diferenca;
@@ -281,9 +277,9 @@ bool outrasDespesasComLinha(const TNotaSaida& n) {
 // off its item 997, so that its lines add up to its total once.
 double despesasComItemProprio(const TNotaSaida& n) {
     double despesas = 0;
-    if (n.valor("FRETE") > 0) despesas += n.valor("FRETE");
-    if (n.valor("SEGURO") > 0) despesas += n.valor("SEGURO");
-    if (n.valor("OUTRASDESPESAS") > 0 && outrasDespesasComLinha(n)) despesas += n.valor("OUTRASDESPESAS");
+    if (n.C.Frete > 0) despesas += n.C.Frete;
+    if (n.C.Seguro > 0) despesas += n.C.Seguro;
+    if (n.C.OutrasDespesas > 0 && outrasDespesasComLinha(n)) despesas += n.C.OutrasDespesas;
     return despesas;
 }
 
@@ -305,10 +301,10 @@ void complementos(TDMSintegra& dm, TNotaSaida& n) {
             LinhaRegistro70(dm, n, n.Total, n.Base, n.Icms, n.Isenta, n.Outras);
     };
 
-    const double frete = n.valor("FRETE");
+    const double frete = n.C.Frete;
     if (frete > 0) {
         const bool icmsDoEstado =
-            n.FreteEstado && n.texto("FRETEINCIDEICMS") == QLatin1String("S") && !n.ComplementoDifal;
+            n.FreteEstado && n.C.FreteIncideIcms == QLatin1String("S") && !n.ComplementoDifal;
         double baseFrete = 0, aliquotaFrete = 0;
         if (icmsDoEstado && !n.CupomECF) {
             baseFrete = frete;
@@ -327,12 +323,12 @@ void complementos(TDMSintegra& dm, TNotaSaida& n) {
             LinhaRegistro50(dm, n, 0, n.Base, n.Icms, 0, 0, n.Aliquota);
         }
     }
-    const double seguro = n.valor("SEGURO");
+    const double seguro = n.C.Seguro;
     if (seguro > 0) {
         n.Total = seguro;
         if (linhas) despesa(992, 0, 0);
     }
-    const double outras = n.valor("OUTRASDESPESAS");
+    const double outras = n.C.OutrasDespesas;
     if (outras > 0) {
         n.Total = outras;
         if (linhas && outrasDespesasComLinha(n)) despesa(999, 0, 0);
@@ -340,8 +336,8 @@ void complementos(TDMSintegra& dm, TNotaSaida& n) {
 }
 
 void notaConsumidor(TDMSintegra& dm, TNotaSaida& n) {
-    if (!((n.ModeloNf != QLatin1String("65") || n.texto("STATUSNFCE") == QLatin1String("A")) &&
-          n.Situacao != QLatin1String("S") && n.texto("GERALIVROS") != QLatin1String("2")))
+    if (!((n.ModeloNf != QLatin1String("65") || n.C.StatusNfce == QLatin1String("A")) &&
+          n.Situacao != QLatin1String("S") && n.C.GeraLivros != QLatin1String("2")))
         return;
     n.CFOP = n.cfopCabecalho(0);
     valoresDoCabecalho(n);
@@ -377,9 +373,9 @@ void notaSemItens(TDMSintegra& dm, TNotaSaida& n) {
     n.Aliquota = 0;
     n.CST = QStringLiteral("   ");
     valoresDoCabecalho(n);
-    const double ipi = n.valor("TOTALIPI");
-    const double baseST = n.valor("BASESUBSTRIB");
-    double valorST = n.valor("TOTALICMSSUBSTRIB");
+    const double ipi = n.C.TotalIpi;
+    const double baseST = n.C.BaseSubstrib;
+    double valorST = n.C.TotalIcmsSubstrib;
     if (n.CupomECF) {
         zeraValores(n);
         valorST = 0;
@@ -410,7 +406,7 @@ void notaSemItens(TDMSintegra& dm, TNotaSaida& n) {
         }
     }
     if (linha53) LinhaRegistro53(dm, n, baseST, valorST);
-    if (n.texto("GERALIVROIPI") != QLatin1String("2") && dm.UsarIPI && ipi > 0 && !difal)
+    if (n.C.GeraLivroIpi != QLatin1String("2") && dm.UsarIPI && ipi > 0 && !difal)
         LinhaRegistro51(dm, n, n.Total, ipi, 0, 0, n.Total - ipi, 0);
     complementos(dm, n);
 }
@@ -422,7 +418,7 @@ void notaComItens(TDMSintegra& dm, TNotaSaida& n) {
         // only when the fiscal books ask for it.
         zeraValores(n);
         if (Apara(Texto(dm.ParaLiv, QStringLiteral("VLRCONTABILNFIMPORTADAECF"))) == QLatin1String("S"))
-            n.Total = n.valor("TOTALNF");
+            n.Total = n.C.TotalNf;
         verificaNatureza(dm, n);
         dm.VerificaCFOPNota(n.CFOP);
         if (!n.ComplementoDifal) LinhaRegistro50(dm, n, n.Total, 0, 0, 0, 0, 0);
@@ -443,49 +439,6 @@ bool utilizaNFe(TDMSintegra& dm) {
     return q.next() && !q.value(0).isNull() && !q.value(0).toString().isEmpty();
 }
 
-// The invoice statement: one row per invoice of the branch in the period,
-// with its operation, customer and city; what the complements and the
-// order add comes one value per invoice, so that a complement kept twice
-// never repeats the invoice.
-QSqlQuery consultaNotas(TDMSintegra& dm) {
-    const QString nfe = QStringLiteral("E.CODEMPRESA = C.CODEMPRESA AND E.NUMNF = C.NUMNF AND E.SERIE = C.SERIE");
-    const QString pedido = QStringLiteral(
-        "P.CODPEDIDO = C.CODPEDIDO AND P.CODEMPRESA = C.CODEMPRESA AND P.CODCLIENTE = C.CODCLIENTE "
-        "AND P.TIPOPEDIDO = '51'");
-    QSqlQuery q = Prepara(dm.CnVeltraxLocal(), QStringLiteral(
-        "SELECT C.CODEMPRESA, C.NUMNF, C.SERIE, C.MODELO AS MODELONF, C.DT_EMISSAO, C.FRETE, C.SEGURO, "
-        "C.OUTRASDESPESAS, C.TOTALICMSSUBSTRIB, C.BASEICM, C.TOTALICM, C.TOTALIPI, C.CANCELADO, C.TOTALNF, "
-        "C.DESCONTOPERC, C.ENCFORANF, C.BASEIPI, C.TIPOFRETE, C.BASESUBSTRIB, C.NOP, C.NOP2, "
-        "O.GERALIVROS, O.TPOPERACAO, O.IPISEMPREBASEICM, O.GERALIVROIPI, O.GERARCREDITODEBITODEIPI, "
-        "O.FRETEINCIDEICMS, O.DEVCMP, O.OUTRASDESPESASTRIBUTADAS, O.NOTACOMPLEMENTODIFAL, O.IPIINCIDEFRETE, "
-        "O.IPINFNAODESTACA, "
-        "CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, CL.PESSOA_FJ, CI.CIDADE, "
-        "C.CODCLIENTE, CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FONE, CL.FAX, "
-        "COALESCE((SELECT FIRST 1 P.CODPEDIDO FROM PEDIDOC P WHERE %2), '') AS CODPEDIDO, "
-        "(SELECT FIRST 1 P.TIPOPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS TIPOPEDIDOIMPORTADO, "
-        "(SELECT FIRST 1 P.CODPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS CODPEDIDOIMPORTADO, "
-        "CASE WHEN EXISTS (SELECT 1 FROM COMPLNFE E WHERE %1) THEN '55' ELSE '01' END AS MODELO, "
-        "CASE WHEN EXISTS (SELECT 1 FROM COMPLNFE E WHERE %1 "
-        "AND E.STATUSPROC IN ('205', '301', '302', '303')) THEN 'S' ELSE 'N' END AS DENEGADA, "
-        "COALESCE((SELECT FIRST 1 E.SERIEARQUIVOELETRONICO FROM COMPLNFE E WHERE %1), '') "
-        "AS SERIEARQUIVOELETRONICO, "
-        "(SELECT FIRST 1 F.STATUS FROM COMPLNFCE F WHERE F.CODEMPRESA = C.CODEMPRESA AND F.NUMNFCE = C.NUMNF "
-        "AND F.SERIE = C.SERIE) AS STATUSNFCE, "
-        "CASE WHEN EXISTS (SELECT 1 FROM LOTENFSE L WHERE L.CODEMPRESA = C.CODEMPRESA AND L.SERIENF = C.SERIE "
-        "AND L.NUMNF = C.NUMNF AND TRIM(L.NUMNF) <> '' AND L.NUMERONFSE IS NULL) THEN 0 ELSE 1 END AS NFSEVALIDA, "
-        "COALESCE((SELECT FIRST 1 E.STATUS FROM COMPLNFE E WHERE %1), '') AS STATUS "
-        "FROM NFSAIDC C "
-        "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
-        "INNER JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
-        "LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
-        "WHERE C.CODEMPRESA = :PCodEmpresa AND C.DT_EMISSAO BETWEEN :PDataIni AND :PDataFim "
-        "ORDER BY C.NUMNF").arg(nfe, pedido));
-    q.bindValue(QStringLiteral(":PCodEmpresa"), dm.CodEmpresa());
-    LigaPeriodo(q, dm);
-    Executa(q);
-    return q;
-}
-
 }  // namespace
 
 void TDMSintegra::GeraNotasSaida() {
@@ -493,72 +446,62 @@ void TDMSintegra::GeraNotasSaida() {
     const bool freteEstado = UsaICMSFreteEstado();
     const bool usaNFe = utilizaNFe(*this);
 
-    // The invoices first, then the work on each (which runs statements of
-    // its own); an invoice that a join would repeat is gathered once.
-    std::vector<QSqlRecord> notas;
-    {
-        QSqlQuery q = consultaNotas(*this);
-        QSet<QString> lidas;
-        while (q.next()) {
-            const QSqlRecord r = sintegra::Registro(q);
-            const QString chave = Texto(r, QStringLiteral("NUMNF")) + QLatin1Char('\x1f') + Texto(r, QStringLiteral("SERIE"));
-            if (lidas.contains(chave)) continue;
-            lidas.insert(chave);
-            notas.push_back(r);
-        }
-    }
+    // The period's invoices, their items, alternate recipients and orders,
+    // each read once; then the work on each invoice.
+    TNotasSaidaPeriodo notas;
+    notas.Le(*this);
 
-    IniciaProgresso(kTextoEtapa, static_cast<int>(notas.size()));
-    for (const QSqlRecord& r : notas) {
-        TNotaSaida n;
-        n.Linha = r;
-        n.NumNf = Texto(r, QStringLiteral("NUMNF"));
-        n.Serie = Texto(r, QStringLiteral("SERIE"));
+    IniciaProgresso(kTextoEtapa, static_cast<int>(notas.Cabecalhos().size()));
+    for (const TCabecalhoNotaSaida& c : notas.Cabecalhos()) {
+        TNotaSaida n(c);
+        n.NumNf = c.NumNf;
+        n.Serie = c.Serie;
         n.BaseImportacao = baseImportacao;
         n.FreteEstado = freteEstado;
 
         const bool serieD = Apara(n.Serie).size() == 1 && n.Serie.startsWith(QLatin1Char('D'));
-        const QString cancelado = n.texto("CANCELADO");
+        const QString cancelado = n.C.Cancelado;
         if (serieD && cancelado == QLatin1String("S")) continue;
-        if (n.valor("NFSEVALIDA") == 0) continue;
-        const QString status = n.texto("STATUS");
+        if (n.C.NfseValida == 0) continue;
+        const QString status = n.C.Status;
         if (eh(status, "I") || eh(status, "R") || eh(status, "V") || eh(status, "S")) continue;
 
         n.Numero = ZeroEsquerda(NumeroNotaSeisDigitos(n.NumNf), 6);
         AvancaProgresso(kTextoEtapa + QLatin1Char(' '), n.Numero);
-        n.Emissao = r.value(QStringLiteral("DT_EMISSAO")).toDate();
-        n.Nop = nopCabecalho(r);
-        n.ModeloNf = n.texto("MODELONF");
-        n.Modelo = usaNFe ? n.texto("MODELO") : QStringLiteral("01");
-        n.ComplementoDifal = n.valor("NOTACOMPLEMENTODIFAL") != 0;
+        n.Emissao = c.Emissao;
+        n.Nop = nopCabecalho(c);
+        n.ModeloNf = n.C.ModeloNf;
+        n.Modelo = usaNFe ? n.C.Modelo : QStringLiteral("01");
+        n.ComplementoDifal = n.C.NotaComplementoDifal != 0;
 
         // Issued for a sale already registered on a fiscal printer.
-        if (!n.texto("CODPEDIDOIMPORTADO").isEmpty() && n.texto("TIPOPEDIDOIMPORTADO") == QLatin1String("56"))
+        if (!n.C.CodPedidoImportado.isEmpty() && n.C.TipoPedidoImportado == QLatin1String("56"))
             n.CupomECF = true;
-        else if (n.texto("CODPEDIDO").isEmpty())
-            n.CupomECF = NotaPedidoImportacao(n.texto("CODEMPRESA"), n.NumNf, n.Serie);
+        else if (n.C.CodPedido.isEmpty())
+            n.CupomECF = notas.PedidoImportacao(n.NumNf, n.Serie);
 
-        parceiro(*this, n);
+        parceiro(*this, notas, n);
         n.SerieSintegra = serieSintegra(*this, n);
-        n.Situacao = n.texto("DENEGADA") == QLatin1String("S") ? QStringLiteral("2") : cancelado;
+        n.Situacao = n.C.Denegada == QLatin1String("S") ? QStringLiteral("2") : cancelado;
         if (n.Situacao.isEmpty()) n.Situacao = QStringLiteral("N");
         if (eh(n.SerieSintegra, "A") || eh(n.SerieSintegra, "E")) continue;
 
         NotaNumero = n.Numero;
         NotaSerie = n.SerieSintegra;
         NotaUF = n.UF;
-        AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('C') + Apara(n.texto("CODCLIENTE")),
-                                   .InsEmp = n.texto("CGCCPF"), .Descricao = n.texto("NOME"),
-                                   .Endereco = n.texto("ENDERECO"), .Bairro = n.texto("BAIRRO"),
-                                   .Cidade = n.texto("CIDADE"), .UF = n.texto("ESTADO"),
-                                   .Fone = n.texto("FONE"), .Fax = n.texto("FAX"),
-                                   .InsEst = n.texto("INSCEST"), .Especie = QStringLiteral("NF"), .Serie = n.Serie,
-                                   .Numero = n.NumNf, .Tipo = QStringLiteral("S"), .CEP = n.texto("CEP")},
+        AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('C') + Apara(n.C.CodCliente),
+                                   .InsEmp = n.C.CgcCpf.trimmed(), .Descricao = n.C.Nome.trimmed(),
+                                   .Endereco = n.C.Endereco, .Bairro = n.C.Bairro,
+                                   .Cidade = n.C.Cidade, .UF = n.C.Estado.trimmed(),
+                                   .Fone = n.C.Fone, .Fax = n.C.Fax,
+                                   .InsEst = n.C.InscEst.trimmed(), .Especie = QStringLiteral("NF"), .Serie = n.Serie,
+                                   .Numero = n.NumNf, .Tipo = QStringLiteral("S"), .CEP = n.C.Cep},
                      GeraIntegTron);
         if (!n.ComplementoDifal) n.NumeroNf = numeroDocumento(n);
 
-        const bool temItens = NotaSaidaTemItens(n.NumNf, n.Serie);
-        n.IcmsDesonerado = TotalIcmsDesonerado(n.texto("CODEMPRESA"), n.NumNf, n.Serie);
+        const bool temItens = notas.TemItens(n.NumNf, n.Serie);
+        n.Itens = notas.Itens(n.NumNf, n.Serie);
+        n.IcmsDesonerado = TNotasSaidaPeriodo::IcmsDesonerado(n.Itens);
         // A denied NF-e, as a cancelled invoice, moved nothing: its line
         // carries no values and it lists no items.
         if (cancelado == QLatin1String("S") || n.Situacao == QLatin1String("2"))

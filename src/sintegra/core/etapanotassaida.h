@@ -7,19 +7,122 @@
 #include "data/infoimportacaonfe.h"
 
 #include <QDate>
-#include <QSqlRecord>
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <deque>
 #include <memory>
+#include <vector>
 
 class TDMSintegra;
 
 namespace sintegra {
 
-// The invoice being gathered: its row of the invoice statement, the values
-// taken from it once, and the working values of the line being made (the
-// routes and the items leave them set for the complementary lines).
+// The invoice's row of the period's invoice statement (headers joined to
+// their operation, customer and city), read by position once for the
+// period. Texts come as stored and trimmed, except those marked "as
+// stored"; numbers with null as 0.
+struct TCabecalhoNotaSaida {
+    QString NumNf;              // as stored
+    QString Serie;              // as stored
+    QString ModeloNf;
+    QDate Emissao;
+    double Frete = 0, Seguro = 0, OutrasDespesas = 0, TotalIcmsSubstrib = 0, BaseIcm = 0, TotalIcm = 0,
+           TotalIpi = 0;
+    QString Cancelado;
+    double TotalNf = 0, DescontoPerc = 0, EncForaNf = 0, BaseIpi = 0;
+    QString TipoFrete;
+    double BaseSubstrib = 0;
+    QString Nop, Nop2;          // as stored
+    bool Nop2Nulo = false;
+    QString GeraLivros, TpOperacao, IpiSempreBaseIcm, GeraLivroIpi, GerarCreditoDebitoDeIpi, FreteIncideIcms,
+        DevCmp, OutrasDespesasTributadas;
+    double NotaComplementoDifal = 0;
+    QString IpiIncideFrete, IpiNfNaoDestaca;
+    QString CgcCpf;             // as stored
+    QString Estado;             // as stored
+    bool EstadoNulo = false;
+    QString EstadoEnt;
+    QString InscEst;            // as stored
+    QString Nome;               // as stored
+    QString PessoaFJ, Cidade;
+    bool CidadeNula = false;
+    QString CodCliente, Endereco, Bairro, Cep, Fone, Fax;
+    QString CodPedido, TipoPedidoImportado, CodPedidoImportado;
+    QString Modelo;             // "55" when the invoice has an NF-e complement, else "01"
+    QString Denegada, SerieArquivoEletronico, StatusNfce;
+    double NfseValida = 0;
+    QString Status;
+};
+
+// An item of an outgoing invoice (NFSAIDI), with its product's standard
+// unit price (PrecoUnidPadrao), its discount (TotDesc) and its gross value
+// (Total) as the statement computes them. Texts trimmed; numbers with null
+// as 0.
+struct TItemNotaSaida {
+    QString Serie;              // as stored
+    QString CodProd, Cfop, CodTribut, CodCsosn;
+    bool CodProdNulo = false, CodTributNulo = false;
+    double Quantidade = 0, PrecoUnit = 0, QtdeUnidPadrao = 0, PrecoUnidPadrao = 0, TotDesc = 0, Total = 0,
+           TotalRateado = 0, AliqIcm = 0, BaseIcm = 0, DescontoVlr = 0, TotAcrescimo = 0, VlrRateioFrete = 0,
+           AliqIpi = 0, ValorIpi = 0, IcmsDesonerado = 0, VlrIcmsDesonerado = 0, VlrIcmsStNDest = 0, VlrIpiNDest = 0,
+           VlrIcms = 0, PercDiferim = 0, VlrIcmsSt = 0, VlrBaseIcmsSt = 0, PercBaseSubsTribSaida = 0,
+           PercIcmsSubsTribSaida = 0, ValorFcpSt = 0;
+};
+
+// The alternate recipient of an invoice (COMPLNF), texts as stored.
+struct TComplementoNotaSaida {
+    QString Nome, CgcCpf, InscEst, Estado;
+};
+
+// The period's outgoing invoices of the branch and what belongs to them,
+// each table read once, kept by invoice key (number and series as the
+// database compares them: trailing blanks do not count).
+class TNotasSaidaPeriodo {
+public:
+    // Reads the headers (in number order, an invoice a join would repeat
+    // kept once), their items, alternate recipients and fiscal-printer
+    // orders, through the run's local reader.
+    void Le(TDMSintegra& dm);
+
+    const std::vector<TCabecalhoNotaSaida>& Cabecalhos() const { return m_cabecalhos; }
+    // The invoice's alternate recipient; none when it has none.
+    const TComplementoNotaSaida* Complemento(const QString& numNf, const QString& serie) const;
+    // Whether the invoice belongs to an order of type "56": under its series
+    // as it keeps it or in the suite's normal form ("1" or "01").
+    bool PedidoImportacao(const QString& numNf, const QString& serie) const;
+    // Whether the invoice has items under its series as stored.
+    bool TemItens(const QString& numNf, const QString& serie) const;
+    // The invoice's items in the database's order: under its series as it
+    // keeps it or in the normal form, those of its own series when both
+    // hold items.
+    std::vector<const TItemNotaSaida*> Itens(const QString& numNf, const QString& serie) const;
+    // ICMS relieved on those items (0 when none).
+    static double IcmsDesonerado(const std::vector<const TItemNotaSaida*>& itens);
+
+    // The key of an invoice.
+    static QString Chave(const QString& numNf, const QString& serie);
+
+private:
+    std::vector<TCabecalhoNotaSaida> m_cabecalhos;
+    std::deque<TItemNotaSaida> m_itens;                 // never moved once read
+    QHash<QString, std::vector<int>> m_itensPorNota;   // positions in m_itens
+    QHash<QString, TComplementoNotaSaida> m_complementos;
+    QSet<QString> m_pedidosImportacao;
+};
+
+// The invoice's IPI base check (see TDMSintegra::BaseIPIConfere), for the
+// item's discount.
+bool BaseIPIConfere(const TDMSintegra& dm, const TCabecalhoNotaSaida& c, double totDesc);
+// The NF-e does not show its IPI (see TDMSintegra::IPINaoDestacado).
+bool IPINaoDestacado(const TCabecalhoNotaSaida& c);
+
+// The invoice being gathered: its header row, the values taken from it
+// once, and the working values of the line being made (the routes and the
+// items leave them set for the complementary lines).
 struct TNotaSaida {
-    QSqlRecord Linha;
+    explicit TNotaSaida(const TCabecalhoNotaSaida& c) : C(c) {}
+    const TCabecalhoNotaSaida& C;
     QString NumNf;            // NUMNF as stored
     QString Serie;            // SERIE as stored
     QString Nop;              // the header's four CFOPs at 1, 6, 11 and 16
@@ -35,6 +138,7 @@ struct TNotaSaida {
     bool CupomECF = false;          // issued for a sale already on a fiscal printer
     bool ComplementoDifal = false;  // makes no line at all
     double IcmsDesonerado = 0;      // relieved ICMS of the invoice
+    std::vector<const TItemNotaSaida*> Itens;   // the invoice's items
 
     // Settings of the run, read once by the stage.
     bool BaseImportacao = false;    // ParaNF.CalcBaseICMSImportacao = 1
@@ -49,9 +153,6 @@ struct TNotaSaida {
     // The invoice's import declaration, read when first needed.
     std::unique_ptr<TInfoImportacaoNFE> Importacao;
 
-    // Values of the invoice row: texts trimmed, numbers (null as 0).
-    QString texto(const char* campo) const { return Linha.value(QLatin1String(campo)).toString().trimmed(); }
-    double valor(const char* campo) const { return Linha.value(QLatin1String(campo)).toDouble(); }
     // The header CFOP of position 0 to 3.
     QString cfopCabecalho(int i) const { return Nop.mid(i * 5, 4); }
     // Lines of items (54) rather than of transport documents (70): models

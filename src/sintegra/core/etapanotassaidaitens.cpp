@@ -29,22 +29,48 @@ namespace {
 double arredonda(double valor) { return ArredondaPorMascara(valor, 2); }
 bool perto(double valor, double margem) { return std::fabs(valor) <= margem; }
 
-// A value of an item row: text trimmed, number (null as 0).
-struct TItem {
-    const QSqlRecord& r;
-    QString texto(const char* campo) const { return r.value(QLatin1String(campo)).toString().trimmed(); }
-    double valor(const char* campo) const { return r.value(QLatin1String(campo)).toDouble(); }
-};
-
 bool ehS(const QString& valor) { return valor == QLatin1String("S"); }
+
+// The product's SUBSTRIBSAIDA, trimmed; empty when the item has no product
+// or the product no row.
+QString substTribSaida(TDMSintegra& dm, const TItemNotaSaida& item) {
+    if (item.CodProdNulo) return QString();
+    const TProdutoCadastro* p = dm.Cadastros().Produto(item.CodProd);
+    return p ? p->SubsTribSaida.trimmed() : QString();
+}
+
+// The tax code's ISENTOOUTRAS, trimmed; empty when the item has no tax code
+// or the code no row.
+QString isentoOuOutras(TDMSintegra& dm, const TItemNotaSaida& item) {
+    if (item.CodTributNulo) return QString();
+    const TCstCadastro* c = dm.Cadastros().Cst(item.CodTribut);
+    return c ? c->IsentoOutras.trimmed() : QString();
+}
+
+// The customer's state reduces the ICMS base by the discount
+// (ESTADOS.DESCABATEICMS = 1).
+bool abateNoEstado(TDMSintegra& dm, const TCabecalhoNotaSaida& c) {
+    if (c.EstadoNulo) return false;
+    const TEstadoCadastro* e = dm.Cadastros().Estado(c.Estado);
+    return e && e->DescAbateIcms == 1;
+}
+
+// The unit price and quantity of the item, in the product's standard unit
+// when the run converts units.
+double preco(const TDMSintegra& dm, const TItemNotaSaida& item) {
+    return dm.ConverterUnidadeNF ? item.PrecoUnidPadrao : item.PrecoUnit;
+}
+double quantidade(const TDMSintegra& dm, const TItemNotaSaida& item) {
+    return dm.ConverterUnidadeNF ? item.QtdeUnidPadrao : item.Quantidade;
+}
 
 // The item's rate and base share; "GARVULON" sends its items of ST
 // products untaxed.
-void aliquotaEParcela(const TItem& item, double& aliquota, double& parcela) {
-    const double aliqICM = item.valor("ALIQICM");
-    aliquota = item.valor("BASEICM") != 0 ? TaxaICMS(aliqICM) : 0.0;
-    parcela = aliqICM > 0 ? item.valor("BASEICM") : 0.0;
-    if (NomeEmpresaGeral.get().left(8) == QLatin1String("GARVULON") && ehS(item.texto("SUBSTRIBSAIDA"))) {
+void aliquotaEParcela(TDMSintegra& dm, const TItemNotaSaida& item, double& aliquota, double& parcela) {
+    const double aliqICM = item.AliqIcm;
+    aliquota = item.BaseIcm != 0 ? TaxaICMS(aliqICM) : 0.0;
+    parcela = aliqICM > 0 ? item.BaseIcm : 0.0;
+    if (NomeEmpresaGeral.get().left(8) == QLatin1String("GARVULON") && ehS(substTribSaida(dm, item))) {
         aliquota = 0;
         parcela = 0;
     }
@@ -61,12 +87,12 @@ const TProdutoAdicao* adicao(TDMSintegra& dm, TNotaSaida& n, const QString& codP
 // discount, less the invoice discount) with its IPI and share of insurance
 // and other charges, grossed up by the rate and taken at the base share.
 // T: the sum of the items' TotalRateado (no charge share when 0).
-double baseImportacao(const TNotaSaida& n, const TItem& item, double q, double p, double u, double ipi,
+double baseImportacao(const TNotaSaida& n, const TItemNotaSaida& item, double q, double p, double u, double ipi,
                       double parcela, double T) {
-    const double dv = item.valor("DESCONTOVLR");
-    const double ai = item.valor("ALIQICM");
-    const double e = (n.valor("SEGURO") + n.valor("OUTRASDESPESAS")) * Divide((p - dv) * q, T);
-    double b = q * (p + u - dv) * (1 - n.valor("DESCONTOPERC") / 100);
+    const double dv = item.DescontoVlr;
+    const double ai = item.AliqIcm;
+    const double e = (n.C.Seguro + n.C.OutrasDespesas) * Divide((p - dv) * q, T);
+    double b = q * (p + u - dv) * (1 - n.C.DescontoPerc / 100);
     b = b + ipi + e;
     b = Divide(b, (100 - ai) / 100) * (parcela / 100);
     return arredonda(b);
@@ -77,12 +103,12 @@ struct TSomas {
     double Tt = 0;   // the same, over the items with an ICMS rate
 };
 
-TSomas somas(const std::vector<QSqlRecord>& itens) {
+TSomas somas(const std::vector<const TItemNotaSaida*>& itens) {
     TSomas s;
-    for (const QSqlRecord& r : itens) {
-        const TItem item{r};
-        s.T += item.valor("TOTALRATEADO");
-        if (item.valor("ALIQICM") > 0) s.Tt += item.valor("TOTALRATEADO");
+    for (const TItemNotaSaida* i : itens) {
+        const TItemNotaSaida& item = *i;
+        s.T += item.TotalRateado;
+        if (item.AliqIcm > 0) s.Tt += item.TotalRateado;
     }
     return s;
 }
@@ -92,7 +118,7 @@ TSomas somas(const std::vector<QSqlRecord>& itens) {
 namespace sintegra {
 
 void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
-    const std::vector<QSqlRecord> itens = dm.AbreItensNfSaida(n.NumNf, n.Serie);
+    const std::vector<const TItemNotaSaida*>& itens = n.Itens;
     const TSomas s = somas(itens);
     const int quantidadeItens = static_cast<int>(itens.size());
     const QString mensagemNop = QStringLiteral("Nota Fiscal ") + n.Numero + QStringLiteral(", Serie ") +
@@ -105,37 +131,37 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
     const bool somaFreteCif = Apara(Texto(dm.ParaNf, QStringLiteral("SOMARFRETECIFTOTALNF"))) == QLatin1String("S");
     std::optional<bool> abateEstado;   // asked once, when first needed
 
-    const QString tipoFrete = n.texto("TIPOFRETE");
+    const QString tipoFrete = n.C.TipoFrete;
     const bool freteNaNota = (tipoFrete != QLatin1String("1") && tipoFrete != QLatin1String("4")) || somaFreteCif;
-    const QString geraLivros = n.texto("GERALIVROS");
-    const QString geraLivroIPI = n.texto("GERALIVROIPI");
-    const QString tpOperacao = n.texto("TPOPERACAO");
-    const bool freteIncideICMS = ehS(n.texto("FRETEINCIDEICMS"));
-    const bool despesasTributadas = ehS(n.texto("OUTRASDESPESASTRIBUTADAS"));
-    const bool ipiIncideFrete = ehS(n.texto("IPIINCIDEFRETE"));
-    const double frete = n.valor("FRETE");
-    const double seguro = n.valor("SEGURO");
-    const double outrasDespesas = n.valor("OUTRASDESPESAS");
+    const QString geraLivros = n.C.GeraLivros;
+    const QString geraLivroIPI = n.C.GeraLivroIpi;
+    const QString tpOperacao = n.C.TpOperacao;
+    const bool freteIncideICMS = ehS(n.C.FreteIncideIcms);
+    const bool despesasTributadas = ehS(n.C.OutrasDespesasTributadas);
+    const bool ipiIncideFrete = ehS(n.C.IpiIncideFrete);
+    const double frete = n.C.Frete;
+    const double seguro = n.C.Seguro;
+    const double outrasDespesas = n.C.OutrasDespesas;
     const bool difal = n.ComplementoDifal;
     const bool regimeSimples = Apara(Texto(dm.Filiais, QStringLiteral("REGIMETRIBUTARIO"))) == QLatin1String("S");
 
     double somaV = 0, somaI = 0, somaBaseIPI = 0;
     int contador = 0;
 
-    for (const QSqlRecord& r : itens) {
-        const TItem item{r};
-        const double q = dm.QuantidadeItemSaida(r);
-        const double p = dm.PrecoItemSaida(r);
-        const double bruto = item.valor("TOTAL");
-        const double liquido = bruto - item.valor("TOTDESC");
-        const double aliqICM = item.valor("ALIQICM");
-        const double aliqIPI = item.valor("ALIQIPI");
-        const bool baseIPIConfere = dm.BaseIPIConfere(n.Linha, r);
+    for (const TItemNotaSaida* i : itens) {
+        const TItemNotaSaida& item = *i;
+        const double q = quantidade(dm, item);
+        const double p = preco(dm, item);
+        const double bruto = item.Total;
+        const double liquido = bruto - item.TotDesc;
+        const double aliqICM = item.AliqIcm;
+        const double aliqIPI = item.AliqIpi;
+        const bool baseIPIConfere = BaseIPIConfere(dm, n.C, item.TotDesc);
 
         // 1, 2. Rate, share and CFOP.
         double parcela = 0;
-        aliquotaEParcela(item, n.Aliquota, parcela);
-        n.CFOP = item.texto("CFOP").isEmpty() ? n.cfopCabecalho(0) : item.texto("CFOP");
+        aliquotaEParcela(dm, item, n.Aliquota, parcela);
+        n.CFOP = item.Cfop.isEmpty() ? n.cfopCabecalho(0) : item.Cfop;
         if (avisaNop && n.CFOP != n.cfopCabecalho(0) && n.CFOP != n.cfopCabecalho(1) &&
             n.CFOP != n.cfopCabecalho(2) && n.CFOP != n.cfopCabecalho(3))
             dm.AdicionaMensagem(mensagemNop);
@@ -144,7 +170,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         const bool importacaoComBase = importacao && n.BaseImportacao;
 
         // 3. Shares of the invoice.
-        const double rateado = item.valor("TOTALRATEADO");
+        const double rateado = item.TotalRateado;
         const double rr = s.T > 0 ? rateado / s.T : 1.0;
         const double rt = s.Tt > 0 && aliqICM > 0 ? rateado / s.Tt : 0.0;
 
@@ -153,22 +179,22 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         if (abateNfce) {
             B = liquido * parcela / 100;
         } else {
-            if (!abateNf && !abateEstado) abateEstado = dm.DescAbateICMSEstado(n.NumNf, n.Serie);
+            if (!abateNf && !abateEstado) abateEstado = abateNoEstado(dm, n.C);
             if (!abateNf && !*abateEstado)
                 B = bruto * parcela / 100;
             else
-                B = (liquido + item.valor("TOTACRESCIMO")) * parcela / 100;
+                B = (liquido + item.TotAcrescimo) * parcela / 100;
         }
 
         // 5. Freight share.
-        const double W = freteNaNota ? item.valor("VLRRATEIOFRETE") : 0.0;
+        const double W = freteNaNota ? item.VlrRateioFrete : 0.0;
         const double freteTributado = frete * rt;
 
         // 6. IPI.
         double I = 0;
-        if (item.valor("VALORIPI") > 0)
-            I = item.valor("VALORIPI");
-        else if (aliqIPI > 0 && (dm.UsarIPI || ehS(n.texto("GERARCREDITODEBITODEIPI")) || ehS(n.texto("DEVCMP"))))
+        if (item.ValorIpi > 0)
+            I = item.ValorIpi;
+        else if (aliqIPI > 0 && (dm.UsarIPI || ehS(n.C.GerarCreditoDebitoDeIpi) || ehS(n.C.DevCmp)))
             I = aliqIPI * (baseIPIConfere ? liquido : bruto) / 100;
         double baseIPI = 0, isentaIPI = 0, outrasIPI = 0;
         double aliquotaIPI = aliqIPI;
@@ -178,7 +204,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             if (despesasTributadas) I += aliqIPI * outrasDespesas * rr / 100;
             if (ipiIncideFrete) I += aliqIPI * W / 100;
         } else if (importacaoComBase) {
-            linhaDI = adicao(dm, n, item.texto("CODPROD"));
+            linhaDI = adicao(dm, n, item.CodProd);
             u = linhaDI ? Divide(linhaDI->VlrII, q) : 0.0;
             I = 0;
             if (aliqIPI > 0) {
@@ -190,15 +216,15 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
                 isentaIPI = (p + u) * q;
             }
         } else {
-            I += aliqIPI * item.valor("VLRRATEIOFRETE") / 100 + aliqIPI * seguro * rr / 100 +
-                 aliqIPI * n.valor("ENCFORANF") * rr / 100;
+            I += aliqIPI * item.VlrRateioFrete / 100 + aliqIPI * seguro * rr / 100 +
+                 aliqIPI * n.C.EncForaNf * rr / 100;
         }
 
         // 7. Base additions.
         if (freteIncideICMS && !n.FreteEstado) B += W;
         if (!importacao) {
             if (despesasTributadas) B += outrasDespesas * rr * parcela / 100;
-            if (ehS(n.texto("IPISEMPREBASEICM")) && parcela > 0) B += I;
+            if (ehS(n.C.IpiSempreBaseIcm) && parcela > 0) B += I;
         } else if (importacaoComBase) {
             B = baseImportacao(n, item, q, p, u, I, parcela, s.T);
         } else {
@@ -208,13 +234,13 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         // 8. Accounting value.
         double V = seguro * rr + liquido + I + W;
         if (n.ModeloNf != QLatin1String("65")) V += outrasDespesas * rr;
-        if (item.valor("ICMSDESONERADO") > 0) V -= item.valor("VLRICMSDESONERADO");
-        V += item.valor("TOTACRESCIMO");
-        V += item.valor("VLRICMSSTNDEST") + item.valor("VLRIPINDEST");
+        if (item.IcmsDesonerado > 0) V -= item.VlrIcmsDesonerado;
+        V += item.TotAcrescimo;
+        V += item.VlrIcmsStNDest + item.VlrIpiNDest;
 
         // 9. ICMS: computed when the item has none and nothing is deferred.
-        double icms = item.valor("VLRICMS");
-        if (perto(icms, 0.001) && B > 0.001 && aliqICM > 0.001 && perto(item.valor("PERCDIFERIM"), 0.0001))
+        double icms = item.VlrIcms;
+        if (perto(icms, 0.001) && B > 0.001 && aliqICM > 0.001 && perto(item.PercDiferim, 0.0001))
             icms = Arredonda(aliqICM * B / 100, 2);
         if (importacaoComBase) {
             V += icms;
@@ -223,16 +249,16 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
 
         // 10. Substitution tax.
         double S = 0, Sa = 0;
-        if (item.valor("VLRICMSST") > 0 || item.valor("VLRBASEICMSST") > 0) {
-            S = item.valor("VLRBASEICMSST");
-            Sa = item.valor("VLRICMSST");
-        } else if (n.valor("TOTALICMSSUBSTRIB") > 0 && item.valor("PERCBASESUBSTRIBSAIDA") > 0 &&
-                   item.valor("PERCICMSSUBSTRIBSAIDA") > 0) {
-            S = item.valor("PERCBASESUBSTRIBSAIDA") * liquido / 100;
-            Sa = item.valor("PERCICMSSUBSTRIBSAIDA") * S / 100;
+        if (item.VlrIcmsSt > 0 || item.VlrBaseIcmsSt > 0) {
+            S = item.VlrBaseIcmsSt;
+            Sa = item.VlrIcmsSt;
+        } else if (n.C.TotalIcmsSubstrib > 0 && item.PercBaseSubsTribSaida > 0 &&
+                   item.PercIcmsSubsTribSaida > 0) {
+            S = item.PercBaseSubsTribSaida * liquido / 100;
+            Sa = item.PercIcmsSubsTribSaida * S / 100;
         }
         if (Sa > 0) V += Sa;
-        if (item.valor("VALORFCPST") > 0.001) V += item.valor("VALORFCPST");
+        if (item.ValorFcpSt > 0.001) V += item.ValorFcpSt;
 
         // 11, 12. Counter and the cent adjustment.
         ++contador;
@@ -244,21 +270,21 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             somaV = arredonda(somaV + V);
             somaI = arredonda(somaI + I);
             if (ultimo) {
-                const double totalNF = arredonda(n.valor("TOTALNF"));
+                const double totalNF = arredonda(n.C.TotalNf);
                 if (totalNF != somaV && V - (somaV - totalNF) > 0.01) V -= somaV - totalNF;
-                const double totalIPI = arredonda(n.valor("TOTALIPI"));
+                const double totalIPI = arredonda(n.C.TotalIpi);
                 if (totalIPI != somaI && I - (somaI - totalIPI) > 0.01) I -= somaI - totalIPI;
             }
         } else if (!dm.UsarIPI) {
             V = arredonda(V);
             somaV = arredonda(somaV + V);
-            const double totalNF = arredonda(n.valor("TOTALNF"));
+            const double totalNF = arredonda(n.C.TotalNf);
             if (ultimo && std::fabs(somaV - totalNF) > 0.001 && V - (somaV - totalNF) > 0.01) V -= somaV - totalNF;
         }
 
         // 13, 14. Exempt and other ICMS.
         double isenta = 0, outras = 0;
-        const QString isentoOutras = item.texto("ISENTOOUTRAS");
+        const QString isentoOutras = isentoOuOutras(dm, item);
         const double semBase = std::max(0.0, V - B);
         const bool paraOutras = isentoOutras.isEmpty() ? geraLivros != QLatin1String("0")
                                                        : isentoOutras != QLatin1String("0");
@@ -279,8 +305,8 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         // 16. CST: the CSOSN of a Simples Nacional branch, else the tax code,
         // each as its last three digits (a CSOSN kept with the goods' origin
         // in front, "0102", is CSOSN 102).
-        const QString csosn = item.texto("CODCSOSN");
-        const QString codTribut = item.texto("CODTRIBUT");
+        const QString csosn = item.CodCsosn;
+        const QString codTribut = item.CodTribut;
         n.CST = regimeSimples && !csosn.isEmpty() ? ZeroEsquerda(csosn, 3)
                 : codTribut.isEmpty()             ? QStringLiteral("000")
                                                   : ZeroEsquerda(codTribut, 3);
@@ -326,7 +352,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
                 } else {
                     baseIPI = arredonda(V - isentaIPI - outrasIPI - I - liquido + bruto);
                     somaBaseIPI = arredonda(somaBaseIPI + baseIPI);
-                    const double baseNota = arredonda(n.valor("BASEIPI"));
+                    const double baseNota = arredonda(n.C.BaseIpi);
                     if (ultimo && baseNota != somaBaseIPI && baseIPI - (somaBaseIPI - baseNota) > 0.01)
                         baseIPI -= somaBaseIPI - baseNota;
                     alvo = V - baseIPI - I;
@@ -344,7 +370,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         }
 
         // 22, 23. Product, quantity and the GAM code.
-        const QString codProd = dm.VerificaProduto(item.texto("CODPROD"));
+        const QString codProd = dm.VerificaProduto(item.CodProd);
         if (dm.GeraGAM && !dm.CodigoTabSef(codProd).isEmpty()) S = liquido;
 
         // 24. Register 53.
@@ -378,12 +404,12 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         }
 
         // 26. An NF-e that does not show its IPI.
-        if (TDMSintegra::IPINaoDestacado(n.Linha)) I = 0;
+        if (IPINaoDestacado(n.C)) I = 0;
 
         // 27. Register 54, or 70 for a transport document.
         if (geraLivros != QLatin1String("2") && !n.CupomECF && !difal) {
             if (n.linhaDeItem())
-                LinhaRegistro54(dm, n, n.CST, contador, codProd, q, bruto, item.valor("TOTDESC"), B, S, I, n.Aliquota);
+                LinhaRegistro54(dm, n, n.CST, contador, codProd, q, bruto, item.TotDesc, B, S, I, n.Aliquota);
             else if (n.ModeloNf != QLatin1String("65"))
                 LinhaRegistro70(dm, n, V, B, icms, isenta, outras);
         }
@@ -431,27 +457,27 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
 }
 
 void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
-    const std::vector<QSqlRecord> itens = dm.AbreItensNfSaida(n.NumNf, n.Serie);
+    const std::vector<const TItemNotaSaida*>& itens = n.Itens;
     const TSomas s = somas(itens);
-    const bool despesasTributadas = ehS(n.texto("OUTRASDESPESASTRIBUTADAS"));
-    const bool freteIncideICMS = ehS(n.texto("FRETEINCIDEICMS"));
-    const double frete = n.valor("FRETE");
-    const double seguro = n.valor("SEGURO");
-    const double outrasDespesas = n.valor("OUTRASDESPESAS");
+    const bool despesasTributadas = ehS(n.C.OutrasDespesasTributadas);
+    const bool freteIncideICMS = ehS(n.C.FreteIncideIcms);
+    const double frete = n.C.Frete;
+    const double seguro = n.C.Seguro;
+    const double outrasDespesas = n.C.OutrasDespesas;
     const QString mesAno = n.Emissao.toString(QStringLiteral("MMyyyy"));
     const bool importacao = n.CFOP.startsWith(QLatin1Char('3'));
 
-    for (const QSqlRecord& r : itens) {
-        const TItem item{r};
-        const double q = dm.QuantidadeItemSaida(r);
-        const double p = dm.PrecoItemSaida(r);
-        const double total = item.valor("TOTAL");
-        const double liquido = total - item.valor("TOTDESC");
-        const double aliqICM = item.valor("ALIQICM");
-        const double aliqIPI = item.valor("ALIQIPI");
+    for (const TItemNotaSaida* i : itens) {
+        const TItemNotaSaida& item = *i;
+        const double q = quantidade(dm, item);
+        const double p = preco(dm, item);
+        const double total = item.Total;
+        const double liquido = total - item.TotDesc;
+        const double aliqICM = item.AliqIcm;
+        const double aliqIPI = item.AliqIpi;
 
         double aliquota = 0, parcela = 0;
-        aliquotaEParcela(item, aliquota, parcela);
+        aliquotaEParcela(dm, item, aliquota, parcela);
         // The consumer documents share by the items' Total.
         const double rr = s.T > 0 ? total / s.T : 1.0;
         const double rt = s.Tt > 0 && aliqICM > 0 ? total / s.Tt : 0.0;
@@ -460,32 +486,32 @@ void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         double I = 0;
         if (!importacao) {
             if (despesasTributadas) I += aliqIPI * outrasDespesas * rt / 100;
-            if (ehS(n.texto("IPIINCIDEFRETE"))) I += aliqIPI * frete * rr / 100;
+            if (ehS(n.C.IpiIncideFrete)) I += aliqIPI * frete * rr / 100;
         } else if (n.BaseImportacao) {
             if (aliqIPI > 0) I = aliqIPI / 100 * (q * p);
         } else {
-            I += aliqIPI * (frete + seguro + n.valor("ENCFORANF")) * rr / 100;
+            I += aliqIPI * (frete + seguro + n.C.EncForaNf) * rr / 100;
         }
 
         if (freteIncideICMS && !n.FreteEstado) B += frete * rt * parcela / 100;
         if (!importacao) {
             if (despesasTributadas) B += outrasDespesas * rr * parcela / 100;
-            if (ehS(n.texto("IPISEMPREBASEICM")) && parcela > 0) B += I;
+            if (ehS(n.C.IpiSempreBaseIcm) && parcela > 0) B += I;
         } else if (n.BaseImportacao) {
             // As the item route forms the base of an import.
-            const TProdutoAdicao* linhaDI = adicao(dm, n, item.texto("CODPROD"));
+            const TProdutoAdicao* linhaDI = adicao(dm, n, item.CodProd);
             const double u = linhaDI ? Divide(linhaDI->VlrII, q) : 0.0;
             B = baseImportacao(n, item, q, p, u, I, parcela, s.T);
         } else {
             B += seguro * rr * parcela / 100 + outrasDespesas * rr * parcela / 100 + I;
         }
 
-        if (B > 0 && n.texto("GERALIVROS") == QLatin1String("3")) {
+        if (B > 0 && n.C.GeraLivros == QLatin1String("3")) {
             B = 0;
             aliquota = 0;
         }
 
-        const QString codProd = dm.VerificaProduto(item.texto("CODPROD"));
+        const QString codProd = dm.VerificaProduto(item.CodProd);
         if (!n.ComplementoDifal) {
             TRegistro61R l;
             l.MesAno = mesAno;

@@ -12,6 +12,7 @@
 #include "base/funcoes.h"
 #include "data/funcoesgerais.h"
 #include "sintegra/core/consultas.h"
+#include "sintegra/core/etapanotassaida.h"
 
 #include <QSqlQuery>
 #include <optional>
@@ -46,8 +47,12 @@ double TDMSintegra::QuantidadeItemSaida(const QSqlRecord& item) const {
 }
 
 bool TDMSintegra::IPINaoDestacado(const QSqlRecord& nota) {
-    return campo(nota, "IPINFNaoDestaca") == QLatin1String("S") && campo(nota, "Modelo") == QLatin1String("55") &&
-           (campo(nota, "DevCmp") == QLatin1String("S") || campo(nota, "TPOPERACAO") == QLatin1String("B"));
+    TCabecalhoNotaSaida c;
+    c.IpiNfNaoDestaca = campo(nota, "IPINFNaoDestaca");
+    c.Modelo = campo(nota, "Modelo");
+    c.DevCmp = campo(nota, "DevCmp");
+    c.TpOperacao = campo(nota, "TPOPERACAO");
+    return sintegra::IPINaoDestacado(c);
 }
 
 void TDMSintegra::VerificaNaturezaEstado() {

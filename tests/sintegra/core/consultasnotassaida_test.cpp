@@ -4,6 +4,7 @@
 
 #include "base/erro.h"
 #include "sintegra/core/converteserie.h"
+#include "sintegra/core/etapanotassaida.h"
 #include "support/modulosintegra.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,80 @@ TEST(SintegraConsultasSaida, ComplementoPedidoEAbatimentoDoEstado) {
     EXPECT_TRUE(m->DescAbateICMSEstado("000002", "1"));
     EXPECT_FALSE(m->DescAbateICMSEstado("000003", "01"));
     EXPECT_FALSE(m->DescAbateICMSEstado("000004", "01"));
+}
+
+// The stage reads the period's invoices once and takes each invoice's items,
+// orders, relieved ICMS and alternate recipient by number and series, with
+// the rules of the look-ups of one invoice above.
+TEST(SintegraConsultasSaida, NotasDoPeriodoPelaSerieComoANotaGuarda) {
+    Modulo m(QStringLiteral(
+        "INSERT INTO CDOPERC (CODOPER) VALUES (1);"
+        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
+        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C2', 'SP');"
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+        " VALUES ('01', '000005', '1', 'C1', 1, '2024-02-10');"
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+        " VALUES ('01', '000005', '01', 'C2', 1, '2024-02-10');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, ICMSDESONERADO,"
+        " VLRICMSDESONERADO) VALUES ('01', '000005', '1', 1, 'A', 1, 5, 1, 2);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, ICMSDESONERADO,"
+        " VLRICMSDESONERADO) VALUES ('01', '000005', '01', 1, 'B', 1, 7, 1, 3);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
+        " VALUES ('01', '000005', '01', 2, 'C', 1, 7);"
+        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000005', '1', 'A', '56');"
+        "INSERT INTO COMPLNF (CODEMPRESA, NUMNF, SERIE, NOME, CGCCPF, INSCEST, ESTADO)"
+        " VALUES ('01', '000005', '01', 'Outro', '1', 'ISENTO', 'MG');"
+        // Items and order kept under the normal form "01" of series "1".
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+        " VALUES ('01', '000006', '1', 'C1', 1, '2024-02-11');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, ICMSDESONERADO,"
+        " VLRICMSDESONERADO) VALUES ('01', '000006', '01', 1, 'D', 1, 9, 1, 4);"
+        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000006', '01', 'B', '56');"
+        // An order of another type, and items of another branch.
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+        " VALUES ('01', '000007', '01', 'C2', 1, '2024-02-12');"
+        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000007', '01', 'C', '51');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
+        " VALUES ('02', '000007', '01', 1, 'E', 1, 5)"));
+    m->DataInicial = QStringLiteral("01/02/2024");
+    m->DataFinal = QStringLiteral("29/02/2024");
+    sintegra::TNotasSaidaPeriodo notas;
+    notas.Le(*m.dm);
+    ASSERT_EQ(notas.Cabecalhos().size(), 4u);
+    struct Caso {
+        const char *numero, *serie;
+        QStringList produtos;
+        bool temItens, pedido;
+        double desonerado;
+        const char* complemento;
+    };
+    const Caso casos[] = {
+        {"000005", "1", {"A"}, true, true, 2, nullptr},
+        {"000005", "01", {"B", "C"}, true, false, 3, "MG"},
+        {"000006", "1", {"D"}, false, true, 4, nullptr},
+        {"000007", "01", {}, false, false, 0, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.numero) + " " + c.serie);
+        const auto itens = notas.Itens(c.numero, c.serie);
+        QStringList produtos;
+        for (const sintegra::TItemNotaSaida* i : itens) produtos << i->CodProd;
+        produtos.sort();
+        EXPECT_EQ(produtos, c.produtos);
+        EXPECT_EQ(notas.TemItens(c.numero, c.serie), c.temItens);   // as stored only
+        EXPECT_EQ(notas.PedidoImportacao(c.numero, c.serie), c.pedido);
+        EXPECT_DOUBLE_EQ(sintegra::TNotasSaidaPeriodo::IcmsDesonerado(itens), c.desonerado);
+        const sintegra::TComplementoNotaSaida* complemento = notas.Complemento(c.numero, c.serie);
+        if (c.complemento) {
+            ASSERT_NE(complemento, nullptr);
+            EXPECT_EQ(complemento->Estado, c.complemento);
+            EXPECT_EQ(complemento->Nome, "Outro");
+        } else {
+            EXPECT_EQ(complemento, nullptr);
+        }
+    }
+    // Series "1" with the order under "01": also found as "01".
+    EXPECT_TRUE(notas.PedidoImportacao("000006", "01"));
 }
 
 TEST(SintegraConsultasSaida, SerieDaNotaEletronica) {
