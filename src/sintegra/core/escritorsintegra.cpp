@@ -94,32 +94,34 @@ TLinhaSintegra TEscritorSintegra::NovaLinha(const QString& registro, const QStri
 
 void TEscritorSintegra::Grava(const TLinhaSintegra& linha, bool fimDoArquivo) {
     if (m_terminado) throw Erro(QStringLiteral("Registro %1 gravado depois do fim do arquivo.").arg(linha.Registro()));
-    const QString tipo = linha.Registro().left(2);
-    if (!tiposConhecidos().contains(tipo))
-        throw Erro(QStringLiteral("Registro de tipo desconhecido: \"%1\".").arg(linha.Registro()));
-    const QString& texto = linha.Conteudo();
-    if (texto.size() != linha.Tamanho())
+    // Records of one type come one after the other: its type and counter
+    // are looked up again only when the register changes.
+    if (m_ultimoRegistro.isNull() || linha.Registro() != m_ultimoRegistro) {
+        const QString tipo = linha.Registro().left(2);
+        if (!tiposConhecidos().contains(tipo))
+            throw Erro(QStringLiteral("Registro de tipo desconhecido: \"%1\".").arg(linha.Registro()));
+        m_ultimoRegistro = linha.Registro();
+        m_tipoAtual = tipo;
+        m_contador = nullptr;   // counted under its type once written
+    }
+    const int comprimento = linha.Comprimento();
+    if (comprimento != linha.Tamanho())
         throw Erro(QStringLiteral("Registro %1 com %2 posições em vez de %3.")
                        .arg(linha.Registro())
-                       .arg(texto.size())
+                       .arg(comprimento)
                        .arg(linha.Tamanho()));
-    QByteArray bytes;
-    qsizetype posicao = -1;
-    if (!platform::tentaWin1252(texto, &bytes, &posicao)) {
+    if (linha.PosicaoInvalida() >= 0) {
         QString onde = linha.Registro();
         if (!linha.Documento().isEmpty()) onde += QStringLiteral(", ") + linha.Documento();
-        // The whole character, also when it takes a pair of surrogates.
-        const qsizetype tamanho =
-            texto.at(posicao).isHighSurrogate() && posicao + 1 < texto.size() && texto.at(posicao + 1).isLowSurrogate()
-                ? 2
-                : 1;
         throw Erro(QStringLiteral("Registro %1: o caractere \"%2\" (posição %3) não pode ser gravado no arquivo.")
-                       .arg(onde, texto.mid(posicao, tamanho))
-                       .arg(posicao + 1));
+                       .arg(onde, linha.CaractereInvalido())
+                       .arg(linha.PosicaoInvalida() + 1));
     }
-    if (!fimDoArquivo) bytes += "\r\n";
+    m_saida.assign(linha.Bytes(), static_cast<std::size_t>(comprimento));
+    if (!fimDoArquivo) m_saida += "\r\n";
+    const auto tamanho = static_cast<qint64>(m_saida.size());
     errno = 0;
-    if (m_destino.write(bytes) != bytes.size()) {
+    if (m_destino.write(m_saida.data(), tamanho) != tamanho) {
         // The system's reason (a full disk) when it gave one: the file's own
         // text may be no more than "Unknown error".
         const int erro = errno;
@@ -127,12 +129,26 @@ void TEscritorSintegra::Grava(const TLinhaSintegra& linha, bool fimDoArquivo) {
                        .arg(linha.Registro(), erro != 0 ? qt_error_string(erro) : m_destino.errorString()));
     }
     ++m_linhas;
-    ++m_contagem[tipo];
+    if (!m_contador) m_contador = &m_porTipo[m_tipoAtual];
+    ++*m_contador;
     m_terminado = fimDoArquivo;
 }
 
-void TEscritorSintegra::GravaArquivo() {
+const QMap<QString, qint64>& TEscritorSintegra::Contagem() const {
     m_contagem.clear();
+    for (const auto& [tipo, quantidade] : m_porTipo) m_contagem.insert(tipo, quantidade);
+    return m_contagem;
+}
+
+qint64 TEscritorSintegra::Quantidade(const QString& tipo) const {
+    const auto it = m_porTipo.find(tipo);
+    return it == m_porTipo.end() ? 0 : it->second;
+}
+
+void TEscritorSintegra::GravaArquivo() {
+    m_porTipo.clear();
+    m_contador = nullptr;
+    m_ultimoRegistro = QString();
     m_linhas = 0;
     m_terminado = false;
     dataDoPeriodo(m_dados.DataIni, QStringLiteral("Data inicial"));

@@ -18,6 +18,10 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
+#include <type_traits>
+#include <string>
 #include <vector>
 
 class QIODevice;
@@ -80,6 +84,13 @@ public:
     // A record of the register, bound to the divergence list.
     TLinhaSintegra NovaLinha(const QString& registro, const QString& documento = QString(),
                              int tamanho = TLinhaSintegra::TamanhoPadrao);
+    // The same, with the document's name made only when a message needs it
+    // (a function that gives it, called at most once).
+    template <class F>
+        requires std::is_invocable_r_v<QString, F&>
+    TLinhaSintegra NovaLinha(const QString& registro, F documento, int tamanho = TLinhaSintegra::TamanhoPadrao) {
+        return TLinhaSintegra(registro, &m_divergencias, std::function<QString()>(std::move(documento)), tamanho);
+    }
     // Writes the record (CR LF after it unless it ends the file) and counts
     // it under its type: the first two characters of the register ("60M"
     // counts as "60", "61R" as "61", "88SME" as "88").
@@ -89,8 +100,8 @@ public:
     TDivergenciasSintegra& Divergencias() { return m_divergencias; }
 
     // Lines written per type ("10", "11", "50" ... "88", "90").
-    qint64 Quantidade(const QString& tipo) const { return m_contagem.value(tipo); }
-    const QMap<QString, qint64>& Contagem() const { return m_contagem; }
+    qint64 Quantidade(const QString& tipo) const;
+    const QMap<QString, qint64>& Contagem() const;
     qint64 LinhasGravadas() const { return m_linhas; }
 
 private:
@@ -100,7 +111,14 @@ private:
     TDivergenciasSintegra& m_divergencias;
     TAndamento m_andamento;
     const std::vector<TGravadorRegistro>* m_ordem = &OrdemDoArquivo();
-    QMap<QString, qint64> m_contagem;
+    // Lines per type; std::map keeps its nodes where they are, so the
+    // counter of the current register stays valid while others are added.
+    std::map<QString, qint64> m_porTipo;
+    qint64* m_contador = nullptr;
+    QString m_ultimoRegistro;   // null: none yet
+    QString m_tipoAtual;
+    mutable QMap<QString, qint64> m_contagem;   // Contagem()'s copy
+    std::string m_saida;                        // the record being written
     int m_codigoConvenio = 3;
     qint64 m_linhas = 0;
     bool m_terminado = false;

@@ -40,6 +40,52 @@ bool ehEstado(const QString& uf) {
     return estados.contains(uf);
 }
 
+// The byte of a character that a field writes as it is: printable and with
+// a Windows-1252 form of its own (not a control character, not half of a
+// pair of surrogates); -1 for any other.
+inline int byteSimples(char16_t c) {
+    if (c >= 0x20 && c < 0x7F) return c;
+    if (c >= 0xA0 && c <= 0xFF) return c;
+    if (c < 0xA0 || QChar::isSurrogate(c)) return -1;
+    return platform::byteWin1252(c);
+}
+
+// Whether every character of the text is written as it is.
+inline bool todosSimples(const QChar* d, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (byteSimples(d[i].unicode()) < 0) return false;
+    return true;
+}
+
+// The bounds of the text without the characters of code 32 or less at both
+// ends (as Apara cuts it).
+inline void aparado(const QChar* d, qsizetype n, qsizetype* inicio, qsizetype* fim) {
+    qsizetype a = 0, f = n;
+    while (a < f && d[a].unicode() <= 32) ++a;
+    while (f > a && d[f - 1].unicode() <= 32) --f;
+    *inicio = a;
+    *fim = f;
+}
+
+inline int quantosAlgarismos(unsigned long long v) {
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+// The states' codes and "EX", for a trimmed text of two characters.
+bool ehEstadoDeDuas(char16_t a, char16_t b) {
+    static constexpr char kEstados[][3] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA",
+                                           "MT", "MS", "MG", "PA", "PB", "PR", "PE", "PI", "RJ", "RN",
+                                           "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
+    for (const auto& e : kEstados)
+        if (a == static_cast<char16_t>(e[0]) && b == static_cast<char16_t>(e[1])) return true;
+    return false;
+}
+
 QString valorExibido(double valor, int decimais) {
     if (!std::isfinite(valor)) return QStringLiteral("inválido");
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', decimais);
@@ -50,14 +96,70 @@ QString valorExibido(double valor, int decimais) {
 TLinhaSintegra::TLinhaSintegra(const QString& registro, TDivergenciasSintegra* divergencias, const QString& documento,
                                int tamanho)
     : m_registro(registro), m_divergencias(divergencias), m_documento(documento), m_tamanho(tamanho) {
-    m_linha.reserve(tamanho);
-    m_linha += registro;
+    m_bytes.reserve(tamanho);
+    acrescenta(registro);
+}
+
+TLinhaSintegra::TLinhaSintegra(const QString& registro, TDivergenciasSintegra* divergencias,
+                               std::function<QString()> documento, int tamanho)
+    : m_registro(registro), m_divergencias(divergencias), m_fazDocumento(std::move(documento)), m_tamanho(tamanho) {
+    m_bytes.reserve(tamanho);
+    acrescenta(registro);
+}
+
+const QString& TLinhaSintegra::Documento() const {
+    if (m_fazDocumento) {
+        m_documento = m_fazDocumento();
+        m_fazDocumento = nullptr;
+    }
+    return m_documento;
+}
+
+QString TLinhaSintegra::Conteudo() const {
+    QString r;
+    r.reserve(m_bytes.size());
+    for (char b : m_bytes) r += platform::caractereWin1252(static_cast<unsigned char>(b));
+    return r;
+}
+
+void TLinhaSintegra::acrescenta(const QString& texto) {
+    const QChar* d = texto.constData();
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            m_bytes.append(static_cast<char>(c));
+            continue;
+        }
+        const bool par = d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate();
+        const int b = par ? -1 : platform::byteWin1252(c);
+        if (b >= 0) {
+            m_bytes.append(static_cast<char>(b));
+            continue;
+        }
+        // Refused when the record is written: kept whole, one "?" per unit
+        // so that positions and length still count as the text does.
+        if (m_posicaoInvalida < 0) {
+            m_posicaoInvalida = m_bytes.size();
+            m_caractereInvalido = texto.mid(i, par ? 2 : 1);
+        }
+        m_bytes.append('?');
+        if (par) {
+            m_bytes.append('?');
+            ++i;
+        }
+    }
+}
+
+void TLinhaSintegra::acrescentaRepetido(char c, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) m_bytes.append(c);
 }
 
 void TLinhaSintegra::diverge(const QString& texto) {
     if (!m_divergencias) return;
     QString prefixo = QStringLiteral("Registro ") + m_registro;
-    if (!m_documento.isEmpty()) prefixo += QStringLiteral(", ") + m_documento;
+    const QString& documento = Documento();
+    if (!documento.isEmpty()) prefixo += QStringLiteral(", ") + documento;
     m_divergencias->Adiciona(prefixo + QStringLiteral(": ") + texto);
 }
 
@@ -97,6 +199,17 @@ QString TLinhaSintegra::paraArquivo(const QString& campo, const QString& valor) 
 }
 
 TLinhaSintegra& TLinhaSintegra::Texto(const QString& campo, const QString& valor, int largura) {
+    const QChar* d = valor.constData();
+    const qsizetype n = valor.size();
+    if (todosSimples(d, n)) {
+        qsizetype a = 0, f = 0;
+        aparado(d, n, &a, &f);
+        if (f <= largura) {   // the whole value fits: nothing to list
+            for (qsizetype i = a; i < f; ++i) m_bytes.append(static_cast<char>(byteSimples(d[i].unicode())));
+            acrescentaRepetido(' ', largura - (f - a));
+            return *this;
+        }
+    }
     const QString limpo = paraArquivo(campo, valor);
     const QString campoGravado = BrancoDireita(limpo, largura);
     const QString inteiro = Apara(limpo);
@@ -105,60 +218,115 @@ TLinhaSintegra& TLinhaSintegra::Texto(const QString& campo, const QString& valor
                     .arg(campo, inteiro)
                     .arg(largura)
                     .arg(Apara(campoGravado)));
-    m_linha += campoGravado;
+    acrescenta(campoGravado);
     return *this;
 }
 
 TLinhaSintegra& TLinhaSintegra::AlinhadoDireita(const QString& campo, const QString& valor, int largura) {
+    const QChar* d = valor.constData();
+    const qsizetype n = valor.size();
+    if (n <= largura && todosSimples(d, n)) {
+        acrescentaRepetido(' ', largura - n);
+        for (qsizetype i = 0; i < n; ++i) m_bytes.append(static_cast<char>(byteSimples(d[i].unicode())));
+        return *this;
+    }
     const QString limpo = paraArquivo(campo, valor);
     if (limpo.size() > largura)
         diverge(QStringLiteral("o campo %1 (\"%2\") passa de %3 posições; foram gravadas as últimas %3.")
                     .arg(campo, limpo)
                     .arg(largura));
-    m_linha += AlinhaDireita(limpo, largura);
+    acrescenta(AlinhaDireita(limpo, largura));
     return *this;
 }
 
 TLinhaSintegra& TLinhaSintegra::Numerico(const QString& campo, const QString& valor, int largura) {
-    const QString aparado = Apara(valor);
+    const QChar* d = valor.constData();
+    qsizetype a = 0, f = 0;
+    aparado(d, valor.size(), &a, &f);
+    bool soAlgarismos = f - a <= largura;
+    for (qsizetype i = a; i < f && soAlgarismos; ++i)
+        soAlgarismos = d[i] >= QLatin1Char('0') && d[i] <= QLatin1Char('9');
+    if (soAlgarismos) {
+        acrescentaRepetido('0', largura - (f - a));
+        for (qsizetype i = a; i < f; ++i) m_bytes.append(static_cast<char>(d[i].unicode()));
+        return *this;
+    }
+    const QString aparadoTexto = Apara(valor);
     QString digitos;
-    digitos.reserve(aparado.size());
-    for (QChar c : aparado)
+    digitos.reserve(aparadoTexto.size());
+    for (QChar c : aparadoTexto)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digitos += c;
-    if (digitos.size() != aparado.size())
+    if (digitos.size() != aparadoTexto.size())
         diverge(QStringLiteral("o campo %1 (\"%2\") deveria ter só algarismos; foram gravados os algarismos \"%3\".")
-                    .arg(campo, exibivel(aparado), digitos));
+                    .arg(campo, exibivel(aparadoTexto), digitos));
     if (digitos.size() > largura)
         diverge(QStringLiteral("o campo %1 (%2) não cabe em %3 posições; foram gravadas as últimas %3.")
                     .arg(campo, digitos)
                     .arg(largura));
-    m_linha += ZeroEsquerda(digitos, largura);
+    acrescenta(ZeroEsquerda(digitos, largura));
     return *this;
 }
 
 TLinhaSintegra& TLinhaSintegra::UF(const QString& campo, const QString& valor) {
-    const QString uf = Apara(valor);
-    if (!uf.isEmpty() && !ehEstado(uf))
-        diverge(QStringLiteral("o campo %1 (\"%2\") não é a sigla de um estado nem \"EX\".").arg(campo, exibivel(uf)));
+    const QChar* d = valor.constData();
+    qsizetype a = 0, f = 0;
+    aparado(d, valor.size(), &a, &f);
+    const bool conhecida = f == a || (f - a == 2 && ehEstadoDeDuas(d[a].unicode(), d[a + 1].unicode()));
+    if (!conhecida) {
+        const QString uf = Apara(valor);
+        if (!uf.isEmpty() && !ehEstado(uf))
+            diverge(QStringLiteral("o campo %1 (\"%2\") não é a sigla de um estado nem \"EX\".").arg(campo, exibivel(uf)));
+    }
     return Texto(campo, valor, 2);
 }
 
 TLinhaSintegra& TLinhaSintegra::Numero(const QString& campo, qint64 valor, int largura) {
+    if (valor >= 0) {
+        const int algarismos = quantosAlgarismos(static_cast<unsigned long long>(valor));
+        if (algarismos <= largura) {
+            escreveInteiro(static_cast<unsigned long long>(valor), algarismos, largura);
+            return *this;
+        }
+    }
     if (valor < 0) {
         diverge(QStringLiteral("o campo %1 tem valor negativo (%2), que o registro não comporta.").arg(campo).arg(valor));
-        m_linha += ZeroEsquerda(QString::number(valor), largura);
+        acrescenta(ZeroEsquerda(QString::number(valor), largura));
         return *this;
     }
     return Numerico(campo, QString::number(valor), largura);
 }
 
+void TLinhaSintegra::escreveInteiro(unsigned long long valor, int algarismos, int largura) {
+    acrescentaRepetido('0', largura - algarismos);
+    const qsizetype fim = m_bytes.size() + algarismos;
+    m_bytes.resize(fim);
+    char* p = m_bytes.data() + fim;
+    for (int i = 0; i < algarismos; ++i) {
+        *--p = static_cast<char>('0' + valor % 10);
+        valor /= 10;
+    }
+}
+
 TLinhaSintegra& TLinhaSintegra::valor(const QString& campo, double valor, int largura, int decimais) {
     if (!std::isfinite(valor)) {
         diverge(QStringLiteral("o campo %1 não tem um valor numérico válido; foram gravados zeros.").arg(campo));
-        m_linha += QString(largura, QLatin1Char('0'));
+        acrescentaRepetido('0', largura);
         return *this;
     }
-    const double escalado = valor * std::pow(10.0, decimais);
+    static constexpr double kEscalas[] = {1.0, 10.0, 100.0, 1000.0};
+    const double escalado = valor * (decimais >= 0 && decimais <= 3 ? kEscalas[decimais] : std::pow(10.0, decimais));
+    // Below 2^53 every double has its exact integer and half: rounding half
+    // away from zero on the binary value is what the text formatting gives.
+    if (std::fabs(escalado) < 9007199254740992.0) {
+        const auto inteiro = static_cast<unsigned long long>(std::llround(std::fabs(escalado)));
+        if (escalado >= 0 || inteiro == 0) {   // a negative that rounds to zero is written as zero
+            const int algarismos = inteiro == 0 ? 0 : quantosAlgarismos(inteiro);
+            if (algarismos <= largura) {
+                escreveInteiro(inteiro, algarismos, largura);
+                return *this;
+            }
+        }
+    }
     bool cabe = true;
     const QString texto = FormataValorVerificado(largura, 0, escalado, &cabe);
     if (!cabe) {
@@ -170,7 +338,7 @@ TLinhaSintegra& TLinhaSintegra::valor(const QString& campo, double valor, int la
                         .arg(campo, valorExibido(valor, decimais))
                         .arg(largura));
     }
-    m_linha += texto;
+    acrescenta(texto);
     return *this;
 }
 
@@ -189,19 +357,27 @@ TLinhaSintegra& TLinhaSintegra::Inteiro(const QString& campo, double v, int larg
 TLinhaSintegra& TLinhaSintegra::Data(const QString& campo, const QDate& data) {
     if (!data.isValid()) {
         diverge(QStringLiteral("o campo %1 não tem uma data válida; foram gravados zeros.").arg(campo));
-        m_linha += QStringLiteral("00000000");
+        acrescentaRepetido('0', 8);
         return *this;
     }
-    m_linha += data.toString(QStringLiteral("yyyyMMdd"));
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);
+    if (ano >= 1000 && ano <= 9999) {
+        escreveInteiro(static_cast<unsigned long long>(ano), 4, 4);
+        escreveInteiro(static_cast<unsigned long long>(mes), 2, 2);
+        escreveInteiro(static_cast<unsigned long long>(dia), 2, 2);
+        return *this;
+    }
+    acrescenta(data.toString(QStringLiteral("yyyyMMdd")));
     return *this;
 }
 
 TLinhaSintegra& TLinhaSintegra::Brancos(int largura) {
-    m_linha += QString(qMax(largura, 0), QLatin1Char(' '));
+    acrescentaRepetido(' ', largura);
     return *this;
 }
 
 TLinhaSintegra& TLinhaSintegra::Constante(const QString& texto) {
-    m_linha += texto;
+    acrescenta(texto);
     return *this;
 }

@@ -28,11 +28,19 @@
 // built for (126, or the longer lengths of some 88 records), checked when
 // it is written.
 //
+// The record is built straight in the file's bytes (Windows-1252): a value
+// that fits is written without any intermediate text, and the texts of the
+// divergence list (the document's name among them, when given as a
+// function) are made only when a value does not fit.
+//
 //   TLinhaSintegra l(QStringLiteral("50"), &divergencias, QStringLiteral("NF 123 série 1"));
 //   l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14).Data(QStringLiteral("Data de emissão"), r.DataEmissao) ...
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QVarLengthArray>
+#include <functional>
 
 class TDivergenciasSintegra;
 
@@ -44,6 +52,9 @@ public:
     // where the values that did not fit go (none: not listed); documento:
     // what names the row in those messages.
     TLinhaSintegra(const QString& registro, TDivergenciasSintegra* divergencias, const QString& documento = QString(),
+                   int tamanho = TamanhoPadrao);
+    // The same, with the document's name made only when a message needs it.
+    TLinhaSintegra(const QString& registro, TDivergenciasSintegra* divergencias, std::function<QString()> documento,
                    int tamanho = TamanhoPadrao);
 
     TLinhaSintegra& Texto(const QString& campo, const QString& valor, int largura);
@@ -59,12 +70,23 @@ public:
     TLinhaSintegra& Constante(const QString& texto);
 
     const QString& Registro() const { return m_registro; }
-    const QString& Documento() const { return m_documento; }
+    const QString& Documento() const;
     int Tamanho() const { return m_tamanho; }
-    // The record so far.
-    const QString& Conteudo() const { return m_linha; }
+    // The record so far (a character that only Constante could have put
+    // there with no Windows-1252 form shows as "?").
+    QString Conteudo() const;
+    // Its length in characters (UTF-16 units, as a QString counts them).
+    int Comprimento() const { return static_cast<int>(m_bytes.size()); }
     // The column the next field starts at (from 1).
-    int Posicao() const { return static_cast<int>(m_linha.size()) + 1; }
+    int Posicao() const { return Comprimento() + 1; }
+
+    // The record in Windows-1252, one byte per character.
+    const char* Bytes() const { return m_bytes.constData(); }
+    // The first character of the record with no Windows-1252 form (given by
+    // Constante): its position from 0 and the character (a pair of
+    // surrogates whole); position -1 when there is none.
+    qsizetype PosicaoInvalida() const { return m_posicaoInvalida; }
+    const QString& CaractereInvalido() const { return m_caractereInvalido; }
 
 private:
     TLinhaSintegra& valor(const QString& campo, double valor, int largura, int decimais);
@@ -72,10 +94,19 @@ private:
     // characters with no Windows-1252 byte as "?"; both listed.
     QString paraArquivo(const QString& campo, const QString& valor);
     void diverge(const QString& texto);
+    // Appends a text as its Windows-1252 bytes; a character with no such
+    // form becomes one "?" per UTF-16 unit and is remembered for Grava.
+    void acrescenta(const QString& texto);
+    void acrescentaRepetido(char c, qsizetype n);
+    // The integer (of that many digits; none for 0) zero-filled to largura.
+    void escreveInteiro(unsigned long long valor, int algarismos, int largura);
 
     QString m_registro;
     TDivergenciasSintegra* m_divergencias;
-    QString m_documento;
+    mutable QString m_documento;
+    mutable std::function<QString()> m_fazDocumento;
     int m_tamanho;
-    QString m_linha;
+    QVarLengthArray<char, 256> m_bytes;
+    qsizetype m_posicaoInvalida = -1;
+    QString m_caractereInvalido;
 };

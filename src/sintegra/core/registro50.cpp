@@ -22,7 +22,7 @@ void gravaNota(TEscritorSintegra& e, const TRegistro50& r) {
     const bool layout1 = e.CodigoConvenioAtual() == 1;
     // Only a document the branch received carries the supplier's number.
     const qint64 numeroOriginal = r.emitente == QLatin1String("T") ? r.NUMNFORIGINAL : 0;
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("50"), DocumentoNota(r.numnf, r.SerieNf, r.CGC));
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("50"), [&] { return DocumentoNota(r.numnf, r.SerieNf, r.CGC); });
     l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
         .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
@@ -66,8 +66,9 @@ void gravaInutilizadas(TEscritorSintegra& e) {
         const qint64 inicial = Valor(q, QStringLiteral("LIMITEINICIAL")).toLongLong();
         const qint64 ultimo = Valor(q, QStringLiteral("LIMITEFINAL")).toLongLong();
         for (qint64 numero = inicial; numero <= ultimo; ++numero) {
-            TLinhaSintegra l = e.NovaLinha(QStringLiteral("50"),
-                                           QStringLiteral("NF-e inutilizada %1 série %2").arg(numero).arg(serie.trimmed()));
+            TLinhaSintegra l = e.NovaLinha(QStringLiteral("50"), [&] {
+                return QStringLiteral("NF-e inutilizada %1 série %2").arg(numero).arg(serie.trimmed());
+            });
             l.Constante(QStringLiteral("00000000000000"))
                 .Constante(QStringLiteral("00000000000000"))
                 .Data(QStringLiteral("Data da inutilização"), data)

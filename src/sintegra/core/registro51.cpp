@@ -15,7 +15,7 @@ void GravaRegistro51(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 51"), dm.Tipo51.Quantidade());
     for (const TRegistro51& r : dm.Tipo51) {
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("51"), DocumentoNota(r.numnf, r.serienf, r.cgc));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("51"), [&] { return DocumentoNota(r.numnf, r.serienf, r.cgc); });
         l.Numerico(QStringLiteral("CNPJ"), r.cgc, 14)
             .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
             .Data(QStringLiteral("Data de emissão"), r.dataemissao)

@@ -19,7 +19,7 @@ void GravaRegistro53(TEscritorSintegra& e) {
     for (const TRegistro53& r : dm.Tipo53) {
         // Only a document the branch received carries the supplier's number.
         const qint64 numeroOriginal = r.emitente == QLatin1String("T") ? r.NUMNFORIGINAL : 0;
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("53"), DocumentoNota(r.numnf, r.SerieNf, r.CGC));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("53"), [&] { return DocumentoNota(r.numnf, r.SerieNf, r.CGC); });
         l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14)
             .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
             .Data(QStringLiteral("Data de emissão"), r.DataEmissao)

@@ -18,8 +18,9 @@ void GravaRegistro54(TEscritorSintegra& e) {
     andamento.Inicia(QStringLiteral("Gravando Registro 54"), dm.Tipo54.Quantidade());
     for (const TRegistro54& r : dm.Tipo54) {
         const bool naoProduto = r.Item > 990;
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("54"), DocumentoNota(r.numnf, r.serienf, r.cgc) +
-                                                                 QStringLiteral(", item %1").arg(r.Item));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("54"), [&] {
+            return DocumentoNota(r.numnf, r.serienf, r.cgc) + QStringLiteral(", item %1").arg(r.Item);
+        });
         l.Numerico(QStringLiteral("CNPJ"), r.cgc, 14)
             .Numerico(QStringLiteral("Modelo"), r.ModeloNf, 2)
             .Texto(QStringLiteral("Série"), r.serienf, layout1 ? 5 : 3)

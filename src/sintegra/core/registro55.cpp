@@ -26,10 +26,13 @@ void GravaRegistro55(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 55"), dm.Tipo55.Quantidade());
     for (const TRegistro55& r : dm.Tipo55) {
-        const QString pagamento = r.DT_PAGAMENTO.isValid()
-                                      ? QStringLiteral(" paga em ") + r.DT_PAGAMENTO.toString(QStringLiteral("dd/MM/yyyy"))
-                                      : QString();
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("55"), QStringLiteral("GNRE %1").arg(Apara(r.NUMEROGNRE)) + pagamento);
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("55"), [&] {
+            const QString pagamento =
+                r.DT_PAGAMENTO.isValid()
+                    ? QStringLiteral(" paga em ") + r.DT_PAGAMENTO.toString(QStringLiteral("dd/MM/yyyy"))
+                    : QString();
+            return QStringLiteral("GNRE %1").arg(Apara(r.NUMEROGNRE)) + pagamento;
+        });
         l.Numerico(QStringLiteral("CNPJ/CPF"), semPontuacao(r.CGCCPF), 14)
             .Texto(QStringLiteral("Inscrição Estadual na UF favorecida"), r.INSCEST, 14)
             .Data(QStringLiteral("Data do pagamento"), r.DT_PAGAMENTO)

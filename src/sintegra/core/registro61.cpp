@@ -17,9 +17,10 @@ void GravaRegistro61(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 61"), dm.Tipo61.Quantidade());
     for (const TRegistro61& r : dm.Tipo61) {
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("61"), QStringLiteral("documentos de %1, modelo %2 série %3")
-                                                                 .arg(dia(r.DataEmissao), r.modelonf.trimmed(),
-                                                                      r.SerieNf.trimmed()));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("61"), [&] {
+            return QStringLiteral("documentos de %1, modelo %2 série %3")
+                .arg(dia(r.DataEmissao), r.modelonf.trimmed(), r.SerieNf.trimmed());
+        });
         l.Brancos(14)
             .Brancos(14)
             .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
@@ -46,8 +47,9 @@ void GravaRegistro61R(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 61R"), dm.Tipo61R.Quantidade());
     for (const TRegistro61R& r : dm.Tipo61R) {
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("61R"), QStringLiteral("produto %1, mês %2")
-                                                                  .arg(r.CodProd.trimmed(), r.MesAno.trimmed()));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("61R"), [&] {
+            return QStringLiteral("produto %1, mês %2").arg(r.CodProd.trimmed(), r.MesAno.trimmed());
+        });
         l.Numerico(QStringLiteral("Mês e ano"), r.MesAno, 6)
             .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
             .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)

@@ -11,9 +11,9 @@ void GravaRegistro70(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 70"), dm.Tipo70.Quantidade());
     for (const TRegistro70& r : dm.Tipo70) {
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("70"), QStringLiteral("conhecimento %1 série %2 de %3")
-                                                                 .arg(r.Numero)
-                                                                 .arg(r.Serie.trimmed(), r.CGC.trimmed()));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("70"), [&] {
+            return QStringLiteral("conhecimento %1 série %2 de %3").arg(r.Numero).arg(r.Serie.trimmed(), r.CGC.trimmed());
+        });
         l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14).Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14);
         if (r.Dt_Entrada.isValid())
             l.Data(QStringLiteral("Data de entrada"), r.Dt_Entrada);

@@ -22,11 +22,13 @@ void GravaRegistro71(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 71"), dm.Tipo71.Quantidade());
     for (const TRegistro71& r : dm.Tipo71) {
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("71"), QStringLiteral("conhecimento %1 série %2, NF %3 série %4")
-                                                                 .arg(r.Numero)
-                                                                 .arg(r.Serie.trimmed())
-                                                                 .arg(r.NumeroNF)
-                                                                 .arg(r.SerieNF.trimmed()));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("71"), [&] {
+            return QStringLiteral("conhecimento %1 série %2, NF %3 série %4")
+                .arg(r.Numero)
+                .arg(r.Serie.trimmed())
+                .arg(r.NumeroNF)
+                .arg(r.SerieNF.trimmed());
+        });
         l.Numerico(QStringLiteral("CNPJ do tomador"), r.CGC, 14)
             .Texto(QStringLiteral("Inscrição Estadual do tomador"), r.Inscricao, 14);
         dataOuBrancos(l, QStringLiteral("Data de emissão"), r.DataEmissao);

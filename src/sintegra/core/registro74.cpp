@@ -11,10 +11,10 @@ void GravaRegistro74(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 74"), dm.Tipo74.Quantidade());
     for (const TRegistro74& r : dm.Tipo74) {
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("74"), QStringLiteral("produto %1 em %2")
-                                                                 .arg(r.CodProd.trimmed(),
-                                                                      r.DataInventario.toString(
-                                                                          QStringLiteral("dd/MM/yyyy"))));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("74"), [&] {
+            return QStringLiteral("produto %1 em %2")
+                .arg(r.CodProd.trimmed(), r.DataInventario.toString(QStringLiteral("dd/MM/yyyy")));
+        });
         l.Data(QStringLiteral("Data do inventário"), r.DataInventario)
             .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
             .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)

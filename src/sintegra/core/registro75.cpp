@@ -13,7 +13,7 @@ void GravaRegistro75(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 75"), dm.Tipo75.Quantidade());
     for (const TRegistro75& r : dm.Tipo75) {
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("75"), QStringLiteral("produto %1").arg(r.CodProd.trimmed()));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("75"), [&] { return QStringLiteral("produto %1").arg(r.CodProd.trimmed()); });
         l.Data(QStringLiteral("Início da validade"), r.DtInic)
             .Data(QStringLiteral("Fim da validade"), r.DtFim)
             .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)

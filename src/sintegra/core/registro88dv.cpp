@@ -18,10 +18,10 @@ void GravaRegistro88DV(TEscritorSintegra& e) {
     andamento.Inicia(QStringLiteral("Gravando Registro 88 (DV)"), dm.Tipo88DV.Quantidade());
     for (const TRegistro88DV& r : dm.Tipo88DV) {
         andamento.Avanca();
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("88DV"),
-                                       DocumentoNota(r.NumNf, r.Serie, r.CGCCPF) +
-                                           QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item),
-                                       kTamanho88DV);
+        TLinhaSintegra l = e.NovaLinha(
+            QStringLiteral("88DV"),
+            [&] { return DocumentoNota(r.NumNf, r.Serie, r.CGCCPF) + QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item); },
+            kTamanho88DV);
         l.Data(QStringLiteral("Data de emissão"), r.Dt_Emissao)
             .Texto(QStringLiteral("Série"), r.Serie, 3)
             .Numero(QStringLiteral("Número"), r.NumNf, 6)

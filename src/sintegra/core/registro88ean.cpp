@@ -12,7 +12,7 @@ void GravaRegistro88EAN(TEscritorSintegra& e) {
     andamento.Inicia(QStringLiteral("Gravando Registro 88 (EAN)"), dm.Tipo88EAN.Quantidade());
     for (const TRegistro88EAN& r : dm.Tipo88EAN) {
         andamento.Avanca();
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("88EAN"), QStringLiteral("produto ") + r.CodigoProd.trimmed());
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("88EAN"), [&] { return QStringLiteral("produto ") + r.CodigoProd.trimmed(); });
         l.Numero(QStringLiteral("Versão do código de barras"), r.Versao, 2)
             .Texto(QStringLiteral("Código do produto"), r.CodigoProd, 14)
             .Texto(QStringLiteral("Descrição"), r.Descricao, 53)

@@ -18,8 +18,9 @@ QString documento(const QString& modelo, qint64 numero, const QString& serie, co
 
 // The table's sub-series is not written.
 void grava88C(TEscritorSintegra& e, const TRegistro88CGam& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88C"), documento(r.Modelo, r.Numero, r.Serie, r.CNPJ) +
-                                                              QStringLiteral(", produto ") + r.CodProd.trimmed());
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88C"), [&] {
+        return documento(r.Modelo, r.Numero, r.Serie, r.CNPJ) + QStringLiteral(", produto ") + r.CodProd.trimmed();
+    });
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
         .Texto(QStringLiteral("Série"), r.Serie, 3)
@@ -37,7 +38,7 @@ void grava88C(TEscritorSintegra& e, const TRegistro88CGam& r) {
 
 void grava88D(TEscritorSintegra& e, const TRegistro88DGam& r) {
     TLinhaSintegra l =
-        e.NovaLinha(QStringLiteral("88D"), documento(r.Modelo, r.Numero, r.Serie, r.CNPJ), kTamanho88D);
+        e.NovaLinha(QStringLiteral("88D"), [&] { return documento(r.Modelo, r.Numero, r.Serie, r.CNPJ); }, kTamanho88D);
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
         .UF(QStringLiteral("UF"), r.UF)
@@ -53,7 +54,7 @@ void grava88D(TEscritorSintegra& e, const TRegistro88DGam& r) {
 }
 
 void grava88E(TEscritorSintegra& e, const TRegistro88EGam& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88E"), QStringLiteral("produto ") + r.CodProd.trimmed());
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88E"), [&] { return QStringLiteral("produto ") + r.CodProd.trimmed(); });
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
@@ -63,9 +64,10 @@ void grava88E(TEscritorSintegra& e, const TRegistro88EGam& r) {
 }
 
 void grava88Q(TEscritorSintegra& e, const TRegistro88QGam& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88Q"), QStringLiteral("produto %1 em %2")
-                                                              .arg(r.CodProd.trimmed(),
-                                                                   r.DataEstoque.toString(QStringLiteral("dd/MM/yyyy"))));
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88Q"), [&] {
+        return QStringLiteral("produto %1 em %2")
+            .arg(r.CodProd.trimmed(), r.DataEstoque.toString(QStringLiteral("dd/MM/yyyy")));
+    });
     l.Data(QStringLiteral("Data do estoque"), r.DataEstoque)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
         .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)

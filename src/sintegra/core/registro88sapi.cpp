@@ -22,7 +22,7 @@ QString documentoProduto(const QString& codProd, const QDate& data) {
 }
 
 void grava88SP02(TEscritorSintegra& e, const TRegistro88SP02& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP02"), documentoProduto(r.CodProd, r.DataEstoque),
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP02"), [&] { return documentoProduto(r.CodProd, r.DataEstoque); },
                                    kTamanho88SP02);
     l.Data(QStringLiteral("Data do estoque"), r.DataEstoque)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
@@ -39,7 +39,7 @@ void grava88SP02(TEscritorSintegra& e, const TRegistro88SP02& r) {
 }
 
 void grava88SP03(TEscritorSintegra& e, const TRegistro88SP03& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP03"), DocumentoNota(r.NumeroNF, r.SerieNF, r.CNPJ),
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP03"), [&] { return DocumentoNota(r.NumeroNF, r.SerieNF, r.CNPJ); },
                                    kTamanho88SP03);
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
@@ -66,10 +66,10 @@ void grava88SP03(TEscritorSintegra& e, const TRegistro88SP03& r) {
 
 // The emission date stands twice; the table's entry date is not written.
 void grava88SP04(TEscritorSintegra& e, const TRegistro88SP04& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP04"), QStringLiteral("conhecimento %1 série %2 de %3")
-                                                                 .arg(r.Numero)
-                                                                 .arg(r.Serie.trimmed(), r.CNPJ.trimmed()),
-                                   kTamanho88SP04);
+    TLinhaSintegra l = e.NovaLinha(
+        QStringLiteral("88SP04"),
+        [&] { return QStringLiteral("conhecimento %1 série %2 de %3").arg(r.Numero).arg(r.Serie.trimmed(), r.CNPJ.trimmed()); },
+        kTamanho88SP04);
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
         .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
@@ -96,7 +96,7 @@ void grava88SP04(TEscritorSintegra& e, const TRegistro88SP04& r) {
 // The refund code is always "0" and the date of the visa is the entry date
 // (the gathering fills the table's fields with the same values).
 void grava88SP05(TEscritorSintegra& e, const TRegistro88SP05& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP05"), DocumentoNota(r.NumeroNF, r.SerieNF, r.CNPJ));
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP05"), [&] { return DocumentoNota(r.NumeroNF, r.SerieNF, r.CNPJ); });
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
         .Data(QStringLiteral("Data de entrada"), r.DataEntrada)

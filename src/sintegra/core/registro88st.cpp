@@ -20,10 +20,10 @@ void GravaRegistro88STITNF(TEscritorSintegra& e) {
     andamento.Inicia(QStringLiteral("Gravando Registro 88 STITNF"), dm.Tipo88stitnf.Quantidade());
     for (const TRegistro88STITNF& r : dm.Tipo88stitnf) {
         andamento.Avanca();
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("88STITNF"),
-                                       DocumentoNota(r.Numnf, r.Serie, r.Cnpj) +
-                                           QStringLiteral(", produto ") + r.CodProd.trimmed(),
-                                       kTamanho88STITNF);
+        TLinhaSintegra l = e.NovaLinha(
+            QStringLiteral("88STITNF"),
+            [&] { return DocumentoNota(r.Numnf, r.Serie, r.Cnpj) + QStringLiteral(", produto ") + r.CodProd.trimmed(); },
+            kTamanho88STITNF);
         l.Numerico(QStringLiteral("CNPJ"), r.Cnpj, 14)
             .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
             .Texto(QStringLiteral("Série"), r.Serie, 3)
@@ -52,10 +52,10 @@ void GravaRegistro88STES(TEscritorSintegra& e) {
     andamento.Inicia(QStringLiteral("Gravando Registro 88 STES"), dm.Tipo88stes.Quantidade());
     for (const TRegistro88STES& r : dm.Tipo88stes) {
         andamento.Avanca();
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("88STES"),
-                                       QStringLiteral("produto %1 em %2")
-                                           .arg(r.codprod.trimmed(),
-                                                r.Datainventario.toString(QStringLiteral("dd/MM/yyyy"))));
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("88STES"), [&] {
+            return QStringLiteral("produto %1 em %2")
+                .arg(r.codprod.trimmed(), r.Datainventario.toString(QStringLiteral("dd/MM/yyyy")));
+        });
         l.Numerico(QStringLiteral("CNPJ"), r.Cnpj, 14)
             .Data(QStringLiteral("Data do inventário"), r.Datainventario)
             .Texto(QStringLiteral("Código do produto"), r.codprod, 14)

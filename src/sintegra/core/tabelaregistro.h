@@ -138,6 +138,8 @@ public:
         m_ordem.shrink_to_fit();
         m_ordenadas = 0;
         m_refazer = false;
+        m_ultimaChave = ChaveOrdem{};
+        m_comUltimaChave = false;
         m_localiza.clear();
         m_comLocaliza = false;
         m_linhas.clear();
@@ -148,12 +150,7 @@ public:
 
     // Appends a row, whatever rows the table already holds.
     R& Adiciona(R linha) {
-        m_linhas.push_back(std::move(linha));
-        R* r = &m_linhas.back();
-        m_ordem.push_back(r);
-        if (m_ordenadas + 1 == m_ordem.size() && !m_refazer &&
-            (m_ordenadas == 0 || !(FuncaoOrdem(*r) < FuncaoOrdem(*m_ordem[m_ordenadas - 1]))))
-            m_ordenadas = m_ordem.size();   // still in order
+        R* r = acrescenta(std::move(linha));
         if (m_comLocaliza) m_localiza.emplace(FuncaoLocaliza(*r), r);   // keeps the row already there
         return *r;
     }
@@ -177,8 +174,12 @@ public:
     // The row whose locate key equals that of the model; when there is none
     // the model itself is appended. The flag tells whether it was appended.
     std::pair<R*, bool> LocalizaOuAdiciona(R modelo) {
-        if (R* r = Localiza(FuncaoLocaliza(modelo))) return {r, false};
-        return {&Adiciona(std::move(modelo)), true};
+        ChaveLocaliza chave = FuncaoLocaliza(modelo);
+        indiceLocaliza();
+        if (auto it = m_localiza.find(chave); it != m_localiza.end()) return {it->second, false};
+        R* r = acrescenta(std::move(modelo));
+        m_localiza.emplace(std::move(chave), r);   // the key just computed, not made again
+        return {r, true};
     }
 
     // Changes a row with a function that may alter its key fields, then puts
@@ -242,6 +243,45 @@ public:
 private:
     static bool menor(const R* a, const R* b) { return FuncaoOrdem(*a) < FuncaoOrdem(*b); }
 
+    // Stores the row and puts it in the sort order: a row whose key is not
+    // below the last one in order keeps the order sorted. The key of that
+    // last row is kept, so each row's key is made once here.
+    R* acrescenta(R linha) {
+        m_linhas.push_back(std::move(linha));
+        R* r = &m_linhas.back();
+        m_ordem.push_back(r);
+        if (m_ordenadas + 1 == m_ordem.size() && !m_refazer) {
+            ChaveOrdem chave = FuncaoOrdem(*r);
+            if (m_ordenadas == 0 || !(chave < ultimaChave())) {
+                m_ordenadas = m_ordem.size();   // still in order
+                m_ultimaChave = std::move(chave);
+                m_comUltimaChave = true;
+            }
+        }
+        return r;
+    }
+
+    // The key of the last row in order (m_ordem[m_ordenadas - 1]).
+    const ChaveOrdem& ultimaChave() {
+        if (!m_comUltimaChave) {
+            m_ultimaChave = FuncaoOrdem(*m_ordem[m_ordenadas - 1]);
+            m_comUltimaChave = true;
+        }
+        return m_ultimaChave;
+    }
+
+    // Sorts the rows stably by key, making each row's key once rather than
+    // twice per comparison.
+    static void ordena(typename Ordem::iterator de, typename Ordem::iterator ate) {
+        if (ate - de < 2) return;
+        std::vector<std::pair<ChaveOrdem, R*>> chaves;
+        chaves.reserve(static_cast<std::size_t>(ate - de));
+        for (auto it = de; it != ate; ++it) chaves.emplace_back(FuncaoOrdem(**it), *it);
+        std::stable_sort(chaves.begin(), chaves.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& c : chaves) *de++ = c.second;
+    }
+
     // The sort order, brought up to date: the rows added out of order since
     // the last walk are sorted (stably) and merged behind the equal ones
     // already in place, which were added before them.
@@ -249,12 +289,14 @@ private:
         if (m_refazer) {
             m_ordem.clear();
             for (const R& r : m_linhas) m_ordem.push_back(const_cast<R*>(&r));
-            std::stable_sort(m_ordem.begin(), m_ordem.end(), &menor);
+            ordena(m_ordem.begin(), m_ordem.end());
             m_refazer = false;
+            m_comUltimaChave = false;
         } else if (m_ordenadas < m_ordem.size()) {
             const auto meio = m_ordem.begin() + static_cast<std::ptrdiff_t>(m_ordenadas);
-            std::stable_sort(meio, m_ordem.end(), &menor);
+            ordena(meio, m_ordem.end());
             std::inplace_merge(m_ordem.begin(), meio, m_ordem.end(), &menor);
+            m_comUltimaChave = false;
         }
         m_ordenadas = m_ordem.size();
         return m_ordem;
@@ -288,6 +330,8 @@ private:
     mutable Ordem m_ordem;                 // pointers to the rows; sorted up to m_ordenadas
     mutable std::size_t m_ordenadas = 0;
     mutable bool m_refazer = false;        // a key was edited: sort everything again
+    mutable ChaveOrdem m_ultimaChave{};    // the key of m_ordem[m_ordenadas - 1], when m_comUltimaChave
+    mutable bool m_comUltimaChave = false;
     mutable std::unordered_map<ChaveLocaliza, R*, tabela_registro::HashChave> m_localiza;
     mutable bool m_comLocaliza = false;
 };

@@ -1,3 +1,4 @@
+#include "base/funcoes.h"
 #include "sintegra/core/divergencias.h"
 #include "sintegra/core/linhasintegra.h"
 
@@ -5,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -109,4 +111,103 @@ TEST(SintegraLinha, PosicaoETamanho) {
     EXPECT_EQ(l.Posicao(), 17);
     EXPECT_EQ(l.Tamanho(), 157);
     EXPECT_EQ(l.Conteudo(), QStringLiteral("88SME") + QString(10, ' ') + "X");
+}
+
+namespace {
+
+// What an amount field writes and whether it is listed, as the common
+// formatter gives them for the value in the field's units.
+struct Formatado {
+    QString texto;
+    bool cabe = false;
+};
+
+Formatado comoOFormatador(double valor, int decimais, int largura) {
+    Formatado f;
+    f.texto = FormataValorVerificado(largura, 0, valor * std::pow(10.0, decimais), &f.cabe);
+    return f;
+}
+
+Formatado comoALinha(double valor, int decimais, int largura) {
+    TDivergenciasSintegra div;
+    TLinhaSintegra l(QStringLiteral("50"), &div, QStringLiteral("NF 10"));
+    if (decimais == 2)
+        l.Centavos("Valor", valor, largura);
+    else if (decimais == 3)
+        l.Milesimos("Quantidade", valor, largura);
+    else
+        l.Inteiro("Base", valor, largura);
+    return {l.Conteudo().mid(2), div.Vazia()};
+}
+
+}  // namespace
+
+// Amounts are written from the value itself, in whole units of the field:
+// the same digits, the same halves away from zero and the same values
+// listed as the common formatter gives.
+TEST(SintegraLinha, ValoresComoOFormatadorComum) {
+    struct CasoValor {
+        double valor;
+        int decimais;
+        int largura;
+        const char* gravado;
+    };
+    const CasoValor casos[] = {
+        {0.005, 2, 4, "0001"},
+        {0.015, 2, 4, "0002"},
+        {0.125, 2, 4, "0013"},
+        {-0.004, 2, 4, "0000"},                       // a negative that rounds to zero
+        {-0.005, 2, 4, "00-1"},                       // listed as negative
+        {-0.125, 2, 4, "0-13"},
+        {2.675, 2, 4, "0268"},                        // 267.5 once in cents
+        {1.005, 2, 4, "0100"},                        // 100.49999999999999 in cents
+        {1.005, 3, 5, "01005"},
+        {2.0625, 3, 11, "00000002063"},
+        {15.5, 0, 3, "016"},
+        {-15.5, 0, 3, "-16"},
+        {99999999999.994, 2, 13, "9999999999999"},    // the largest that fits
+        {99999999999.995, 2, 13, "0000000000000"},    // rounds to 14 digits: does not fit
+        {9007199254740991.0, 0, 16, "9007199254740991"},
+        {9007199254740992.0, 0, 16, "9007199254740992"},
+        {1e17, 0, 16, "0000000000000000"},
+        {0.0, 2, 0, ""},
+    };
+    for (const CasoValor& c : casos) {
+        const Formatado esperado = comoOFormatador(c.valor, c.decimais, c.largura);
+        const Formatado obtido = comoALinha(c.valor, c.decimais, c.largura);
+        EXPECT_EQ(obtido.texto, QString::fromLatin1(c.gravado)) << c.valor;
+        EXPECT_EQ(obtido.texto, esperado.texto) << c.valor;
+        EXPECT_EQ(obtido.cabe, esperado.cabe) << c.valor;
+    }
+
+    // Every half cent up to 50 and half thousandth up to 5, both signs, and values
+    // spread over every magnitude a field holds.
+    std::vector<double> valores;
+    for (int k = 0; k < 5000; ++k) {
+        valores.push_back((2 * k + 1) / 200.0);
+        valores.push_back(-(2 * k + 1) / 200.0);
+        valores.push_back((2 * k + 1) / 2000.0);
+    }
+    std::mt19937_64 gerador(57);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> expoente(-4, 17);
+    for (int k = 0; k < 10000; ++k) {
+        const double v = mantissa(gerador) * std::pow(10.0, expoente(gerador));
+        valores.push_back(v);
+        valores.push_back(std::round(v * 1000.0) / 1000.0);
+        valores.push_back(-v);
+    }
+    int diferentes = 0;
+    for (double v : valores)
+        for (int decimais : {0, 2, 3})
+            for (int largura : {4, 13, 16}) {
+                const Formatado esperado = comoOFormatador(v, decimais, largura);
+                const Formatado obtido = comoALinha(v, decimais, largura);
+                if (obtido.texto != esperado.texto || obtido.cabe != esperado.cabe) {
+                    if (++diferentes <= 10)
+                        ADD_FAILURE() << v << " " << decimais << " " << largura << ": " << obtido.texto.toStdString()
+                                      << " em vez de " << esperado.texto.toStdString();
+                }
+            }
+    EXPECT_EQ(diferentes, 0);
 }
