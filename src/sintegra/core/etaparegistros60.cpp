@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 #include <optional>
 
@@ -707,6 +708,8 @@ private:
     bool copia60I(const QString& serie, const QDate& dia) {
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.I, std::make_pair(serie, dia));
         if (!linhas) return false;
+        // Every item of the day asks; the day's lines are looked for once.
+        if (!m_dias60IVistos.insert(std::make_pair(serie, dia)).second) return true;
         const TRegistro60I& primeira = linhas->front();
         bool copiadas = false;
         for (const TRegistro60I& l : m_dm.Tipo60I.Faixa(std::make_tuple(primeira.DataEmissao, primeira.NumSerie)))
@@ -793,6 +796,7 @@ private:
     bool m_mapaResumo = false;
     bool m_ecfGeralPorFilial = false;   // ECFGERAL has CODEMPRESA
     TLinhasGuardadas m_guardadas;
+    std::set<std::pair<QString, QDate>> m_dias60IVistos;   // printer and day whose saved 60I lines were looked for
     // By printer number (without trailing blanks) and day.
     QHash<std::pair<QString, QDate>, TCuponsDia> m_cupons;
     QHash<std::pair<QString, QDate>, TGeralDia> m_geral;
