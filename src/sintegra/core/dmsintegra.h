@@ -214,6 +214,14 @@ public:
     // an incoming invoice; the number of items when it is not among them.
     QString PosicaoItemNota(const QString& codEmpresa, const QString& numeroNf, const QString& codFornec,
                             const QString& codProd);
+    // The same for many invoices at once: the products of the items of each
+    // of the branch's incoming invoices named in notas (keys from
+    // ChaveNotaEntrada), in the order the database gives them, read in one
+    // statement; the branch's other invoices are passed over. The position
+    // of a product is then PosicaoNaNota of its invoice's list.
+    QHash<QString, QStringList> ItensNotasEntrada(const QString& codEmpresa, const QSet<QString>& notas);
+    static QString ChaveNotaEntrada(const QString& numeroNf, const QString& codFornec);
+    static qint64 PosicaoNaNota(const QStringList& itens, const QString& codProd);
     // CodFornec of the supplier with that CNPJ or CPF, compared by its
     // digits (a CNPJ kept with its punctuation is the same CNPJ); empty when
     // none.

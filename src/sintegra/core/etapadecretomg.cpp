@@ -17,11 +17,13 @@
 #include "sintegra/core/dmsintegra.h"
 
 #include "base/funcoes.h"
+#include "data/leitorfirebird.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/consultasfiscais.h"
 
 #include <QSet>
-#include <QSqlQuery>
+#include <utility>
+#include <vector>
 
 using namespace sintegra;
 
@@ -32,6 +34,13 @@ QString soAlgarismos(const QString& texto) {
     for (QChar c : texto)
         if (c.isDigit()) r += c;
     return r;
+}
+
+// A text without its trailing blanks: the database compares texts so.
+QString semBrancosFinais(const QString& texto) {
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1) == QLatin1Char(' ')) --n;
+    return texto.left(n);
 }
 
 }  // namespace
@@ -52,24 +61,58 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
     const QDate dataInventario = mudanca.isEmpty() ? DataInicialData().addDays(-1) : DataDoTexto(dataMudancaST);
     const QHash<QString, EstoqueCusto> estoques = CustoEstoqueFilial(dataInventario);
 
-    QSqlQuery qEntrada = Prepara(CnVeltrax(), QStringLiteral(
-        "SELECT FIRST 1 I.CODEMPRESA, I.NUMERONF, I.CODFORNEC, I.CODPROD, I.CFOP, I.CODTRIBUT, "
-        "COALESCE(I.QUANTIDADE, 0) AS QUANTIDADE, COALESCE(I.PRECONF, 0) AS PRECONF, "
-        "COALESCE(I.DESCVLR, 0) AS DESCVLR, COALESCE(I.VLRBASEICMS, 0) AS VLRBASEICMS, "
-        "COALESCE(I.BASESTVALOR, 0) AS BASESTVALOR, COALESCE(I.ALIQINTERNAST, 0) AS ALIQINTERNAST, "
-        "COALESCE(I.ALIQICM, 0) AS ALIQICM, COALESCE(I.VLRICMS, 0) AS VLRICMS, COALESCE(I.ALIQIPI, 0) AS ALIQIPI, "
-        "COALESCE(I.VALORSUBSTRIB, 0) AS VALORSUBSTRIB, C.MODELO, C.SERIE, C.DT_ENTRADA, C.NUMERONFORIGINAL, "
-        "F.CGCCPF, F.ESTADO, F.NOME "
-        "FROM NFENTRI I "
-        "INNER JOIN NFENTRC C ON C.CODEMPRESA = I.CODEMPRESA AND C.NUMERONF = I.NUMERONF "
-        "AND C.CODFORNEC = I.CODFORNEC "
-        "INNER JOIN FORNECE F ON F.CODFORNEC = I.CODFORNEC "
-        "INNER JOIN PRODUTO P ON P.CODPROD = I.CODPROD "
-        "WHERE I.CODEMPRESA = :PCodEmpresa AND I.CODPROD = :PCodProd "
-        "AND I.VALORSUBSTRIB > 0 AND I.QUANTIDADE > 0 AND C.DT_ENTRADA <= :PData "
-        "ORDER BY C.DT_ENTRADA DESC, C.NUMERONF DESC, C.CODFORNEC DESC"));
+    // 3. The incoming items with substitution tax of the sold products,
+    // newest first, read once: for each product those of the period and
+    // the newest one before it (the newest entry up to any sale of the
+    // period is among them).
+    struct Entrada {
+        QString numeroNf, codFornec, cfop, codTribut, modelo, serie, numeroOriginal, cgcCpf, estado;
+        QDate dataEntrada;
+        double quantidade = 0, preco = 0, descVlr = 0, baseIcms = 0, baseStValor = 0, aliqInternaSt = 0,
+               aliqIcm = 0, vlrIcms = 0, aliqIpi = 0, valorSubstrib = 0;
+    };
+    QHash<QString, std::vector<Entrada>> entradas;   // by product (without trailing blanks)
+    {
+        for (const TSaidaICMSST& s : saidas) entradas.insert(semBrancosFinais(s.CODPROD), {});
+        QDate ultimaVenda;
+        for (const TSaidaICMSST& s : saidas)
+            if (s.DT_EMISSAO.isValid() && (!ultimaVenda.isValid() || s.DT_EMISSAO > ultimaVenda))
+                ultimaVenda = s.DT_EMISSAO;
+        firebird::TConsultaLeitor q = Leitor().Prepara(QStringLiteral(
+            "SELECT I.CODPROD, I.NUMERONF, I.CODFORNEC, I.CFOP, I.CODTRIBUT, "
+            "COALESCE(I.QUANTIDADE, 0), COALESCE(I.PRECONF, 0), COALESCE(I.DESCVLR, 0), COALESCE(I.VLRBASEICMS, 0), "
+            "COALESCE(I.BASESTVALOR, 0), COALESCE(I.ALIQINTERNAST, 0), COALESCE(I.ALIQICM, 0), "
+            "COALESCE(I.VLRICMS, 0), COALESCE(I.ALIQIPI, 0), COALESCE(I.VALORSUBSTRIB, 0), "
+            "C.MODELO, C.SERIE, C.DT_ENTRADA, C.NUMERONFORIGINAL, F.CGCCPF, F.ESTADO "
+            "FROM NFENTRI I "
+            "INNER JOIN NFENTRC C ON C.CODEMPRESA = I.CODEMPRESA AND C.NUMERONF = I.NUMERONF "
+            "AND C.CODFORNEC = I.CODFORNEC "
+            "INNER JOIN FORNECE F ON F.CODFORNEC = I.CODFORNEC "
+            "INNER JOIN PRODUTO P ON P.CODPROD = I.CODPROD "
+            "WHERE I.CODEMPRESA = ? "
+            "AND I.VALORSUBSTRIB > 0 AND I.QUANTIDADE > 0 AND C.DT_ENTRADA <= ? "
+            "ORDER BY C.DT_ENTRADA DESC, C.NUMERONF DESC, C.CODFORNEC DESC"));
+        if (ultimaVenda.isValid()) {
+            q.Liga(0, codEmpresa).Liga(1, ultimaVenda).Executa();
+            const QDate inicio = DataInicialData();
+            while (q.Proxima()) {
+                const auto it = entradas.find(semBrancosFinais(q.Texto(0)));
+                if (it == entradas.end()) continue;
+                if (!it->empty() && it->back().dataEntrada < inicio) continue;
+                it->push_back(Entrada{
+                    .numeroNf = q.Texto(1), .codFornec = q.Texto(2), .cfop = q.Texto(3), .codTribut = q.Texto(4),
+                    .modelo = q.Texto(15), .serie = q.Texto(16), .numeroOriginal = q.Texto(18),
+                    .cgcCpf = q.Texto(19), .estado = q.Texto(20), .dataEntrada = q.Data(17),
+                    .quantidade = q.Numero(5), .preco = q.Numero(6), .descVlr = q.Numero(7), .baseIcms = q.Numero(8),
+                    .baseStValor = q.Numero(9), .aliqInternaSt = q.Numero(10), .aliqIcm = q.Numero(11),
+                    .vlrIcms = q.Numero(12), .aliqIpi = q.Numero(13), .valorSubstrib = q.Numero(14)});
+            }
+        }
+    }
     // Product and day whose entry was not found.
     QSet<QString> semEntrada;
+    // The products with a line, in order, and the entry behind each.
+    std::vector<std::pair<QString, const Entrada*>> escolhidas;
 
     IniciaProgresso(texto, static_cast<int>(saidas.size()));
     for (const TSaidaICMSST& s : saidas) {
@@ -87,48 +130,24 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
         // 3.3 The newest entry with substitution tax up to the sale, of any
         // grade: its values per unit are those of the product, whose stock
         // is of every grade.
-        qEntrada.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-        qEntrada.bindValue(QStringLiteral(":PCodProd"), s.CODPROD);
-        qEntrada.bindValue(QStringLiteral(":PData"), s.DT_EMISSAO);
-        Executa(qEntrada);
-        if (!qEntrada.next()) {
-            qEntrada.finish();
+        const Entrada* e = nullptr;
+        if (const auto doProduto = entradas.constFind(semBrancosFinais(s.CODPROD));
+            s.DT_EMISSAO.isValid() && doProduto != entradas.constEnd())
+            for (const Entrada& candidata : *doProduto)
+                if (candidata.dataEntrada <= s.DT_EMISSAO) {
+                    e = &candidata;
+                    break;
+                }
+        if (!e) {
             semEntrada.insert(chave);
             continue;
         }
-        auto numero = [&qEntrada](const char* campo) { return Numero(qEntrada, QLatin1String(campo)); };
-        auto textoCampo = [&qEntrada](const char* campo) { return Texto(qEntrada, QLatin1String(campo)); };
-        const double quantidade = numero("QUANTIDADE");   // above 0 (the statement asks for it)
-        const double preco = numero("PRECONF");
-        const double baseIcms = numero("VLRBASEICMS");
-        const double aliquotaIcms = numero("ALIQICM");
-        const double valorIcms = numero("VLRICMS");
-        const QString numeroNf = textoCampo("NUMERONF");
-        const QString codFornec = textoCampo("CODFORNEC");
-        const QString estado = textoCampo("ESTADO");
-        TRegistro88STITNF item{
-            .Cnpj = soAlgarismos(textoCampo("CGCCPF")),
-            .Modelo = Apara(textoCampo("MODELO")),
-            .Serie = Apara(textoCampo("SERIE")),
-            .Numnf = NumeroDocumento(ZeroEsquerda(NumeroNotaSeisDigitos(numeroNf), 6)),
-            .Cfop = Apara(textoCampo("CFOP")),
-            .CST = Apara(textoCampo("CODTRIBUT")),
-            .Numeroitem = PosicaoItemNota(textoCampo("CODEMPRESA"), numeroNf, codFornec, s.CODPROD).toLongLong(),
-            .DataEntrada = Data(qEntrada, QStringLiteral("DT_ENTRADA")),
-            .CodProd = s.CODPROD,
-            .Quantidade = quantidade,
-            .ValorProduto = preco,
-            .Valordesc = numero("DESCVLR"),
-            .BaseIcmsOP = baseIcms > 0 ? baseIcms : quantidade * preco,
-            .BaseicmsSt = numero("BASESTVALOR"),
-            .AliqIcmsSt = numero("ALIQINTERNAST"),
-            .AliqIcmsOp = aliquotaIcms,
-            .Valoripi = quantidade * preco * numero("ALIQIPI") / 100,
-            .NUMNFORIGINAL = NumeroNotaOriginal(
-                textoCampo("NUMERONFORIGINAL"),
-                QStringLiteral("Nota de entrada %1 do fornecedor %2").arg(Apara(numeroNf), Apara(codFornec)))};
-        const double substituicao = numero("VALORSUBSTRIB");
-        qEntrada.finish();
+        const double quantidade = e->quantidade;   // above 0 (the statement asks for it)
+        const double preco = e->preco;
+        const double baseIcms = e->baseIcms;
+        const double aliquotaIcms = e->aliqIcm;
+        const double valorIcms = e->vlrIcms;
+        const double substituicao = e->valorSubstrib;
 
         // 3.4 The stock's line, with its ICMS for the whole quantity. The
         // supplier's own ICMS is the entry's ICMS (its amount, else its base
@@ -140,7 +159,7 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
                 unitario = valorIcms / quantidade;
             } else if (baseIcms != 0) {
                 unitario = baseIcms * aliquotaIcms / 100 / quantidade;
-            } else if (const double aliquota = AliquotaInternaEstado(estado); aliquota != 0) {
+            } else if (const double aliquota = AliquotaInternaEstado(e->estado); aliquota != 0) {
                 unitario = preco * aliquota / 100;
             }
             linha.Quantidade = estoque;
@@ -148,8 +167,38 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
             linha.ValoricmsOp = unitario * estoque;
         }
         Tipo88stes.Adiciona(std::move(linha));
-        // 3.5 The entry behind it.
-        AdicionaRegistro88STITNF(item);
+        escolhidas.emplace_back(s.CODPROD, e);
+    }
+
+    // 3.5 The entries behind the lines, with their positions among their
+    // invoices' items.
+    QSet<QString> notas;
+    for (const auto& [codProd, e] : escolhidas) notas.insert(ChaveNotaEntrada(e->numeroNf, e->codFornec));
+    const QHash<QString, QStringList> itensNotas = ItensNotasEntrada(codEmpresa, notas);
+    for (const auto& [codProd, e] : escolhidas) {
+        const double quantidade = e->quantidade;
+        const double preco = e->preco;
+        AdicionaRegistro88STITNF(TRegistro88STITNF{
+            .Cnpj = soAlgarismos(e->cgcCpf),
+            .Modelo = Apara(e->modelo),
+            .Serie = Apara(e->serie),
+            .Numnf = NumeroDocumento(ZeroEsquerda(NumeroNotaSeisDigitos(e->numeroNf), 6)),
+            .Cfop = Apara(e->cfop),
+            .CST = Apara(e->codTribut),
+            .Numeroitem = PosicaoNaNota(itensNotas.value(ChaveNotaEntrada(e->numeroNf, e->codFornec)), codProd),
+            .DataEntrada = e->dataEntrada,
+            .CodProd = codProd,
+            .Quantidade = quantidade,
+            .ValorProduto = preco,
+            .Valordesc = e->descVlr,
+            .BaseIcmsOP = e->baseIcms > 0 ? e->baseIcms : quantidade * preco,
+            .BaseicmsSt = e->baseStValor,
+            .AliqIcmsSt = e->aliqInternaSt,
+            .AliqIcmsOp = e->aliqIcm,
+            .Valoripi = quantidade * preco * e->aliqIpi / 100,
+            .NUMNFORIGINAL = NumeroNotaOriginal(
+                e->numeroOriginal,
+                QStringLiteral("Nota de entrada %1 do fornecedor %2").arg(Apara(e->numeroNf), Apara(e->codFornec)))});
     }
     FinalizaProgresso();
 }

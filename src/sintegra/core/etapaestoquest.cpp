@@ -22,7 +22,7 @@
 
 #include <QHash>
 #include <optional>
-#include <QSqlQuery>
+#include <QSet>
 #include <vector>
 
 using namespace sintegra;
@@ -61,31 +61,71 @@ qint64 numeroNota(const QString& numero, const QString& codFornec) {
     }
 }
 
+// An incoming item of a product with substitution tax as the statement
+// gives it (columns by position, see kColunasEntrada).
+struct LinhaEntrada {
+    QString cgcCpf, codFornec, modelo, serie, numeroNf, numeroOriginal, cfop, codTribut, codProd, produto;
+    QDate dataEntrada;
+    double quantidade = 0, vlrBruto = 0, descontoItem = 0, baseIcm = 0, vlrBaseIcms = 0, aliqIcm = 0,
+           vlrIcms = 0, aliqInternaSt = 0, valorSubstrib = 0, valorStForaNf = 0, vlrBaseIcmsOpAnterior = 0,
+           aliqIcmsOpAnterior = 0, vlrBaseIcmsStAnterior = 0, aliqIcmsStAnterior = 0, vlrIcmsStAnterior = 0,
+           vlrIpi = 0;
+};
+
+// The branch's incoming items of products with substitution tax, the
+// product's own code (P.CODPROD) last; the statements below add the dates
+// and the order.
 const QString kColunasEntrada = QStringLiteral(
     "SELECT F.CGCCPF, F.CODFORNEC, C.MODELO, C.SERIE, C.NUMERONF, C.NUMERONFORIGINAL, I.CFOP, I.CODTRIBUT, "
     "C.DT_ENTRADA, I.CODPROD, "
-    "COALESCE(I.QUANTIDADE, 0) AS QUANTIDADE, COALESCE(I.PRECONF, 0) AS VLRBRUTO, "
-    "COALESCE(I.DESCVLR, 0) + COALESCE(I.QUANTIDADE, 0) * COALESCE(I.PRECONF, 0) * COALESCE(I.DESCPERC, 0) / 100 "
-    "AS DESCONTOITEM, "
-    "COALESCE(I.BASEICM, 0) AS BASEICM, COALESCE(I.VLRBASEICMS, 0) AS VLRBASEICMS, "
-    "COALESCE(I.ALIQICM, 0) AS ALIQICM, COALESCE(I.VLRICMS, 0) AS VLRICMS, COALESCE(I.BASEST, 0) AS BASEST, "
-    "COALESCE(I.BASESTVALOR, 0) AS BASESTVALOR, COALESCE(I.ALIQINTERNAST, 0) AS ALIQINTERNAST, "
-    "COALESCE(I.VALORSUBSTRIB, 0) AS VALORSUBSTRIB, COALESCE(S.BASESTFORANF, 0) AS BASESTFORANF, "
-    "COALESCE(S.ALIQSTFORANF, 0) AS ALIQSTFORANF, COALESCE(S.VALORSTFORANF, 0) AS VALORSTFORANF, "
-    "COALESCE(I.VLRBASEICMSOPANTERIOR, 0) AS VLRBASEICMSOPANTERIOR, "
-    "COALESCE(I.ALIQUOTAICMSOPANTERIOR, 0) AS ALIQUOTAICMSOPANTERIOR, "
-    "COALESCE(I.VLRICMSOPANTERIOR, 0) AS VLRICMSOPANTERIOR, "
-    "COALESCE(I.VLRBASEICMSSTANTERIOR, 0) AS VLRBASEICMSSTANTERIOR, "
-    "COALESCE(I.ALIQUOTAICMSSTANTERIOR, 0) AS ALIQUOTAICMSSTANTERIOR, "
-    "COALESCE(I.VLRICMSSTANTERIOR, 0) AS VLRICMSSTANTERIOR, COALESCE(I.VLRIPI, 0) AS VLRIPI "
+    "COALESCE(I.QUANTIDADE, 0), COALESCE(I.PRECONF, 0), "
+    "COALESCE(I.DESCVLR, 0) + COALESCE(I.QUANTIDADE, 0) * COALESCE(I.PRECONF, 0) * COALESCE(I.DESCPERC, 0) / 100, "
+    "COALESCE(I.BASEICM, 0), COALESCE(I.VLRBASEICMS, 0), COALESCE(I.ALIQICM, 0), COALESCE(I.VLRICMS, 0), "
+    "COALESCE(I.ALIQINTERNAST, 0), COALESCE(I.VALORSUBSTRIB, 0), COALESCE(S.VALORSTFORANF, 0), "
+    "COALESCE(I.VLRBASEICMSOPANTERIOR, 0), COALESCE(I.ALIQUOTAICMSOPANTERIOR, 0), "
+    "COALESCE(I.VLRBASEICMSSTANTERIOR, 0), COALESCE(I.ALIQUOTAICMSSTANTERIOR, 0), "
+    "COALESCE(I.VLRICMSSTANTERIOR, 0), COALESCE(I.VLRIPI, 0), P.CODPROD "
     "FROM NFENTRI I "
     "INNER JOIN NFENTRC C ON C.CODEMPRESA = I.CODEMPRESA AND C.CODFORNEC = I.CODFORNEC "
     "AND C.NUMERONF = I.NUMERONF "
     "INNER JOIN FORNECE F ON F.CODFORNEC = I.CODFORNEC "
+    "INNER JOIN PRODUTO P ON P.CODPROD = I.CODPROD AND P.SUBSTRIB = 'S' "
     "LEFT JOIN NFENTRIICMSST S ON S.CODEMPRESA = I.CODEMPRESA AND S.NUMERONF = I.NUMERONF "
     "AND S.CODFORNEC = I.CODFORNEC AND S.CODPROD = I.CODPROD "
-    "WHERE I.CODEMPRESA = :PCodEmpresa AND I.CODPROD = :PCodProd "
+    "WHERE I.CODEMPRESA = ? "
     "AND I.CODTRIBUT IN ('010', '030', '060', '070') ");
+
+LinhaEntrada linhaEntrada(const firebird::TConsultaLeitor& q) {
+    LinhaEntrada l;
+    l.cgcCpf = q.Texto(0);
+    l.codFornec = q.Texto(1);
+    l.modelo = q.Texto(2);
+    l.serie = q.Texto(3);
+    l.numeroNf = q.Texto(4);
+    l.numeroOriginal = q.Texto(5);
+    l.cfop = q.Texto(6);
+    l.codTribut = q.Texto(7);
+    l.dataEntrada = q.Data(8);
+    l.codProd = q.Texto(9);
+    l.quantidade = q.Numero(10);
+    l.vlrBruto = q.Numero(11);
+    l.descontoItem = q.Numero(12);
+    l.baseIcm = q.Numero(13);
+    l.vlrBaseIcms = q.Numero(14);
+    l.aliqIcm = q.Numero(15);
+    l.vlrIcms = q.Numero(16);
+    l.aliqInternaSt = q.Numero(17);
+    l.valorSubstrib = q.Numero(18);
+    l.valorStForaNf = q.Numero(19);
+    l.vlrBaseIcmsOpAnterior = q.Numero(20);
+    l.aliqIcmsOpAnterior = q.Numero(21);
+    l.vlrBaseIcmsStAnterior = q.Numero(22);
+    l.aliqIcmsStAnterior = q.Numero(23);
+    l.vlrIcmsStAnterior = q.Numero(24);
+    l.vlrIpi = q.Numero(25);
+    l.produto = q.Texto(26);
+    return l;
+}
 
 }  // namespace
 
@@ -97,137 +137,144 @@ void TDMSintegra::VerificaEstoqueST() {
     // 1. The products with substitution tax sold out of the state in the
     // period, with the day of their last sale and their stock before their
     // first movement of the period (both of this branch).
-    QSqlQuery qProdutos = Prepara(CnVeltrax(), QStringLiteral(
-        "SELECT P.CODPROD, CF.CODIGONCM, P.DESCRICAO, P.UNIDADESAIDA, SUM(M.QUANTIDADE) AS QUANTIDADE, "
-        "(SELECT MAX(M2.DT_MOVIMENTO) FROM MVGERAL M2 WHERE M2.CODEMPRESA = :PCodEmpresa2 "
+    firebird::TConsultaLeitor qProdutos = Leitor().Prepara(QStringLiteral(
+        "SELECT P.CODPROD, "
+        "(SELECT MAX(M2.DT_MOVIMENTO) FROM MVGERAL M2 WHERE M2.CODEMPRESA = ? "
         "AND M2.CODPROD = P.CODPROD AND M2.TIPOAGENTE = 'C' AND M2.TIPOMOV = '51' "
-        "AND M2.DT_MOVIMENTO BETWEEN :PDataIni2 AND :PDataFim2) AS DATAULTSAIDA, "
-        "(SELECT FIRST 1 M3.ESTOQANT FROM MVGERAL M3 WHERE M3.CODEMPRESA = :PCodEmpresa3 "
-        "AND M3.CODPROD = P.CODPROD AND M3.DT_MOVIMENTO BETWEEN :PDataIni3 AND :PDataFim3 "
+        "AND M2.DT_MOVIMENTO BETWEEN ? AND ?) AS DATAULTSAIDA, "
+        "(SELECT FIRST 1 M3.ESTOQANT FROM MVGERAL M3 WHERE M3.CODEMPRESA = ? "
+        "AND M3.CODPROD = P.CODPROD AND M3.DT_MOVIMENTO BETWEEN ? AND ? "
         "ORDER BY M3.DT_MOVIMENTO, M3.SEQUENCIA) AS ESTOQUEANT "
         "FROM PRODUTO P "
         "INNER JOIN NFSAIDI I ON I.CODPROD = P.CODPROD "
         "INNER JOIN MVGERAL M ON M.CODEMPRESA = I.CODEMPRESA AND M.CODPROD = I.CODPROD "
         "AND M.DOCUMENTO = I.CODPEDIDO AND M.TIPOAGENTE = 'C' AND M.TIPOMOV = '51' "
-        "AND M.DT_MOVIMENTO BETWEEN :PDataIni AND :PDataFim "
+        "AND M.DT_MOVIMENTO BETWEEN ? AND ? "
         "INNER JOIN NFSAIDC C ON C.CODEMPRESA = I.CODEMPRESA AND C.NUMNF = I.NUMNF AND C.SERIE = I.SERIE "
         "AND C.CODPEDIDO = I.CODPEDIDO AND C.TIPOPEDIDO = I.TIPOPEDIDO AND C.DT_EMISSAO = M.DT_MOVIMENTO "
         "AND COALESCE(C.CANCELADO, 'N') <> 'S' "
         "LEFT JOIN CLASFISC CF ON CF.CODCLASFIS = P.CODCLASFIS "
-        "WHERE P.SUBSTRIB = 'S' AND I.CODEMPRESA = :PCodEmpresa "
+        "WHERE P.SUBSTRIB = 'S' AND I.CODEMPRESA = ? "
         "AND (I.CFOP STARTING WITH '6' OR I.CFOP = '5927') "
         "GROUP BY P.CODPROD, CF.CODIGONCM, P.DESCRICAO, P.UNIDADESAIDA ORDER BY P.CODPROD"));
-    LigaEmpresa(qProdutos, *this);
-    LigaPeriodo(qProdutos, *this);
-    for (const char* sufixo : {"2", "3"}) {
-        qProdutos.bindValue(QStringLiteral(":PCodEmpresa") + QLatin1String(sufixo), codEmpresa);
-        qProdutos.bindValue(QStringLiteral(":PDataIni") + QLatin1String(sufixo), DataInicialData());
-        qProdutos.bindValue(QStringLiteral(":PDataFim") + QLatin1String(sufixo), DataFinalData());
-    }
-    Executa(qProdutos);
+    const QDate inicio = DataInicialData(), fim = DataFinalData();
+    qProdutos.Liga(0, codEmpresa).Liga(1, inicio).Liga(2, fim);
+    qProdutos.Liga(3, codEmpresa).Liga(4, inicio).Liga(5, fim);
+    qProdutos.Liga(6, inicio).Liga(7, fim).Liga(8, codEmpresa);
+    qProdutos.Executa();
     struct ProdutoST {
         QString codProd;
         QDate ultimaSaida;
         double estoqueAnterior = 0;
+        // The entries behind the stock: those of the period up to the last
+        // sale in date order, then the earlier ones, newest first.
+        std::vector<LinhaEntrada> entradas;
+        double quantidade = 0;
     };
     std::vector<ProdutoST> produtos;
-    while (qProdutos.next()) {
-        ProdutoST p{Texto(qProdutos, QStringLiteral("CODPROD")), Data(qProdutos, QStringLiteral("DATAULTSAIDA")),
-                    Numero(qProdutos, QStringLiteral("ESTOQUEANT"))};
-        if (!p.ultimaSaida.isValid()) p.ultimaSaida = DataFinalData();
+    while (qProdutos.Proxima()) {
+        ProdutoST p{qProdutos.Texto(0), qProdutos.Data(1), qProdutos.Numero(2)};
+        if (!p.ultimaSaida.isValid()) p.ultimaSaida = fim;
         produtos.push_back(std::move(p));
     }
+    qProdutos.Fecha();
     if (produtos.empty()) return;
+    QHash<QString, ProdutoST*> porCodigo;
+    for (ProdutoST& p : produtos) porCodigo.insert(p.codProd, &p);
 
-    QSqlQuery qNoPeriodo = Prepara(CnVeltrax(), kColunasEntrada + QStringLiteral(
-        "AND C.DT_ENTRADA BETWEEN :PDataIni AND :PDataAte ORDER BY C.DT_ENTRADA, C.NUMERONF, C.CODFORNEC"));
-    QSqlQuery qAntes = Prepara(CnVeltrax(), kColunasEntrada + QStringLiteral(
-        "AND C.DT_ENTRADA < :PDataIni ORDER BY C.DT_ENTRADA DESC, C.NUMERONF DESC, C.CODFORNEC DESC"));
+    // 2. The entries behind each product's stock, all products at once: the
+    // period's, then the earlier ones (read only while some product still
+    // wants them).
+    {
+        firebird::TConsultaLeitor q = Leitor().Prepara(kColunasEntrada + QStringLiteral(
+            "AND C.DT_ENTRADA BETWEEN ? AND ? ORDER BY C.DT_ENTRADA, C.NUMERONF, C.CODFORNEC"));
+        q.Liga(0, codEmpresa).Liga(1, inicio).Liga(2, fim).Executa();
+        while (q.Proxima()) {
+            ProdutoST* p = porCodigo.value(q.Texto(26));
+            if (!p || q.Data(8) > p->ultimaSaida) continue;
+            p->entradas.push_back(linhaEntrada(q));
+            p->quantidade += p->entradas.back().quantidade;
+        }
+    }
+    qsizetype faltando = 0;
+    for (const ProdutoST& p : produtos)
+        if (p.estoqueAnterior > p.quantidade) ++faltando;
+    if (faltando > 0) {
+        firebird::TConsultaLeitor q = Leitor().Prepara(kColunasEntrada + QStringLiteral(
+            "AND C.DT_ENTRADA < ? ORDER BY C.DT_ENTRADA DESC, C.NUMERONF DESC, C.CODFORNEC DESC"));
+        q.Liga(0, codEmpresa).Liga(1, inicio).Executa();
+        while (faltando > 0 && q.Proxima()) {
+            ProdutoST* p = porCodigo.value(q.Texto(26));
+            if (!p || !(p->estoqueAnterior > p->quantidade)) continue;
+            p->entradas.push_back(linhaEntrada(q));
+            p->quantidade += p->entradas.back().quantidade;
+            if (!(p->estoqueAnterior > p->quantidade)) --faltando;
+        }
+    }
+
+    // The position of each entry among its invoice's items.
+    QSet<QString> notas;
+    for (const ProdutoST& p : produtos)
+        for (const LinhaEntrada& l : p.entradas) notas.insert(ChaveNotaEntrada(l.numeroNf, l.codFornec));
+    const QHash<QString, QStringList> itensNotas = ItensNotasEntrada(codEmpresa, notas);
 
     // The fill rule of an incoming item.
-    const auto item = [&](const QSqlQuery& q) {
-        auto numero = [&q](const char* campo) { return Numero(q, QLatin1String(campo)); };
+    const auto item = [&](const LinhaEntrada& l) {
         ItemEntrada i;
-        const QString codFornec = Texto(q, QStringLiteral("CODFORNEC"));
-        const QString numeroNf = Texto(q, QStringLiteral("NUMERONF"));
-        i.cnpj = soAlgarismos(Texto(q, QStringLiteral("CGCCPF")));
-        i.modelo = Apara(Texto(q, QStringLiteral("MODELO")));
-        i.serie = Apara(Texto(q, QStringLiteral("SERIE")));
-        i.cfop = Apara(Texto(q, QStringLiteral("CFOP")));
-        i.cst = Apara(Texto(q, QStringLiteral("CODTRIBUT")));
-        i.numeroNf = numeroNota(numeroNf, codFornec);
+        i.cnpj = soAlgarismos(l.cgcCpf);
+        i.modelo = Apara(l.modelo);
+        i.serie = Apara(l.serie);
+        i.cfop = Apara(l.cfop);
+        i.cst = Apara(l.codTribut);
+        i.numeroNf = numeroNota(l.numeroNf, l.codFornec);
         i.numeroOriginal = NumeroNotaOriginal(
-            Texto(q, QStringLiteral("NUMERONFORIGINAL")),
-            QStringLiteral("Nota de entrada %1 do fornecedor %2").arg(Apara(numeroNf), Apara(codFornec)));
-        i.codProd = Texto(q, QStringLiteral("CODPROD"));
-        i.numeroItem = PosicaoItemNota(codEmpresa, numeroNf, codFornec, i.codProd).toLongLong();
-        i.dataEntrada = Data(q, QStringLiteral("DT_ENTRADA"));
-        i.quantidade = numero("QUANTIDADE");
-        i.vlrBruto = numero("VLRBRUTO");
-        i.descontoItem = numero("DESCONTOITEM");
+            l.numeroOriginal,
+            QStringLiteral("Nota de entrada %1 do fornecedor %2").arg(Apara(l.numeroNf), Apara(l.codFornec)));
+        i.codProd = l.codProd;
+        i.numeroItem = PosicaoNaNota(itensNotas.value(ChaveNotaEntrada(l.numeroNf, l.codFornec)), i.codProd);
+        i.dataEntrada = l.dataEntrada;
+        i.quantidade = l.quantidade;
+        i.vlrBruto = l.vlrBruto;
+        i.descontoItem = l.descontoItem;
         // The supplier's own operation: this invoice's ICMS, or the one
         // recorded for the operation before it.
-        if (numero("BASEICM") > 0 && numero("ALIQICM") > 0) {
-            i.aliqIcms = numero("ALIQICM");
-            i.baseIcms = numero("VLRBASEICMS") > 0
-                             ? numero("VLRBASEICMS")
-                             : numero("BASEICM") * (i.quantidade * i.vlrBruto - i.descontoItem) / 100;
+        if (l.baseIcm > 0 && l.aliqIcm > 0) {
+            i.aliqIcms = l.aliqIcm;
+            i.baseIcms = l.vlrBaseIcms > 0 ? l.vlrBaseIcms
+                                           : l.baseIcm * (i.quantidade * i.vlrBruto - i.descontoItem) / 100;
         } else {
-            i.aliqIcms = numero("ALIQUOTAICMSOPANTERIOR");
-            i.baseIcms = numero("VLRBASEICMSOPANTERIOR");
+            i.aliqIcms = l.aliqIcmsOpAnterior;
+            i.baseIcms = l.vlrBaseIcmsOpAnterior;
         }
         i.vlrIcms = i.baseIcms * i.aliqIcms / 100;
         // The substitution tax: withheld on this invoice (its base brought
         // back from the tax and the internal rate), or recorded for the
         // operation before it.
-        if (numero("VALORSUBSTRIB") > 0 && numero("ALIQINTERNAST") > 0) {
-            i.aliqIcmsSt = numero("ALIQINTERNAST");
-            const double propria = numero("ALIQICM") > 0 ? i.vlrIcms : numero("VLRBASEICMSOPANTERIOR");
-            i.baseIcmsSt = (numero("VALORSUBSTRIB") + numero("VALORSTFORANF") + propria) / (i.aliqIcmsSt / 100);
-            i.vlrIcmsSt = numero("VALORSUBSTRIB");
+        if (l.valorSubstrib > 0 && l.aliqInternaSt > 0) {
+            i.aliqIcmsSt = l.aliqInternaSt;
+            const double propria = l.aliqIcm > 0 ? i.vlrIcms : l.vlrBaseIcmsOpAnterior;
+            i.baseIcmsSt = (l.valorSubstrib + l.valorStForaNf + propria) / (i.aliqIcmsSt / 100);
+            i.vlrIcmsSt = l.valorSubstrib;
         } else {
-            i.baseIcmsSt = numero("VLRBASEICMSSTANTERIOR");
-            i.aliqIcmsSt = numero("ALIQUOTAICMSSTANTERIOR");
-            i.vlrIcmsSt = numero("VLRICMSSTANTERIOR");
+            i.baseIcmsSt = l.vlrBaseIcmsStAnterior;
+            i.aliqIcmsSt = l.aliqIcmsStAnterior;
+            i.vlrIcmsSt = l.vlrIcmsStAnterior;
         }
-        i.vlrIpi = numero("VLRIPI");
+        i.vlrIpi = l.vlrIpi;
         return i;
     };
 
-    // 2. The entries behind each product's stock.
     QHash<QString, std::vector<ItemEntrada>> entradas;
     IniciaProgresso(texto, static_cast<int>(produtos.size()));
-    for (const ProdutoST& p : produtos) {
+    for (ProdutoST& p : produtos) {
         CodigoAtual = p.codProd;
         AvancaProgresso(texto + QLatin1Char(' '), p.codProd);
         std::vector<ItemEntrada>& doProduto = entradas[p.codProd];
-        double quantidade = 0;
-
-        qNoPeriodo.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-        qNoPeriodo.bindValue(QStringLiteral(":PCodProd"), p.codProd);
-        qNoPeriodo.bindValue(QStringLiteral(":PDataIni"), DataInicialData());
-        qNoPeriodo.bindValue(QStringLiteral(":PDataAte"), p.ultimaSaida);
-        Executa(qNoPeriodo);
-        while (qNoPeriodo.next()) {
-            doProduto.push_back(item(qNoPeriodo));
-            quantidade += doProduto.back().quantidade;
-        }
-        qNoPeriodo.finish();
-
-        if (p.estoqueAnterior > quantidade) {
-            qAntes.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-            qAntes.bindValue(QStringLiteral(":PCodProd"), p.codProd);
-            qAntes.bindValue(QStringLiteral(":PDataIni"), DataInicialData());
-            Executa(qAntes);
-            while (p.estoqueAnterior > quantidade && qAntes.next()) {
-                doProduto.push_back(item(qAntes));
-                quantidade += doProduto.back().quantidade;
-            }
-            qAntes.finish();
-        }
-
+        for (const LinhaEntrada& l : p.entradas) doProduto.push_back(item(l));
+        p.entradas.clear();
+        p.entradas.shrink_to_fit();
         Tipo88stes.Adiciona(TRegistro88STES{.Cnpj = CNPJEmpresa,
-                                            .Datainventario = DataInicialData().addDays(-1),
+                                            .Datainventario = inicio.addDays(-1),
                                             .codprod = p.codProd,
                                             .Quantidade = p.estoqueAnterior > 0 ? p.estoqueAnterior : 0});
     }

@@ -11,6 +11,7 @@
 #include "base/erro.h"
 #include "base/funcoes.h"
 #include "data/funcoesgerais.h"
+#include "data/leitorfirebird.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/etapanotassaida.h"
 
@@ -127,6 +128,43 @@ QString TDMSintegra::PosicaoItemNota(const QString& codEmpresa, const QString& n
     }
     const qsizetype i = m_itensNotaEntrada.indexOf(codProd);
     return QString::number(i < 0 ? m_itensNotaEntrada.size() : i + 1);
+}
+
+namespace {
+// A text without its trailing blanks: the database compares texts so.
+QStringView semBrancosFinais(const QString& texto) {
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1) == QLatin1Char(' ')) --n;
+    return QStringView(texto).left(n);
+}
+}  // namespace
+
+QString TDMSintegra::ChaveNotaEntrada(const QString& numeroNf, const QString& codFornec) {
+    QString chave = semBrancosFinais(numeroNf).toString();
+    chave += QLatin1Char('\x1f');
+    chave += semBrancosFinais(codFornec);
+    return chave;
+}
+
+qint64 TDMSintegra::PosicaoNaNota(const QStringList& itens, const QString& codProd) {
+    const qsizetype i = itens.indexOf(codProd);
+    return i < 0 ? itens.size() : i + 1;
+}
+
+QHash<QString, QStringList> TDMSintegra::ItensNotasEntrada(const QString& codEmpresa, const QSet<QString>& notas) {
+    QHash<QString, QStringList> itens;
+    if (notas.isEmpty()) return itens;
+    // The branch's items as the database gives them (each invoice's items
+    // keep their order among the others), those of other invoices dropped
+    // as they come.
+    firebird::TConsultaLeitor q =
+        LeitorLocal().Prepara(QStringLiteral("SELECT NUMERONF, CODFORNEC, CODPROD FROM NFENTRI WHERE CODEMPRESA = ?"));
+    q.Liga(0, codEmpresa).Executa();
+    while (q.Proxima()) {
+        const QString chave = ChaveNotaEntrada(q.Texto(0), q.Texto(1));
+        if (notas.contains(chave)) itens[chave].append(q.Texto(2));
+    }
+    return itens;
 }
 
 QString TDMSintegra::CodigoFornecedorPorCNPJ(const QString& cnpj) const {

@@ -157,6 +157,20 @@ TEST(SintegraUtilitarios, PosicaoDoItemNaNotaDeEntrada) {
     EXPECT_EQ(m->PosicaoItemNota("01", "10", "F1", "A"), "1");
     EXPECT_EQ(m->PosicaoItemNota("01", "10", "F1", "Z"), "4");   // not there: the number of items
     EXPECT_EQ(m->PosicaoItemNota("01", "99", "F1", "A"), "0");
+
+    // The same for many invoices at once: only those asked for, of the
+    // branch, their keys compared as the database compares texts.
+    const QString nota = TDMSintegra::ChaveNotaEntrada("10", "F1");
+    const QString outra = TDMSintegra::ChaveNotaEntrada("99", "F1");
+    EXPECT_EQ(TDMSintegra::ChaveNotaEntrada("10 ", "F1  "), nota);
+    const QHash<QString, QStringList> itens = m->ItensNotasEntrada("01", {nota, outra});
+    EXPECT_EQ(itens.size(), 1);
+    EXPECT_EQ(itens.value(nota), (QStringList{"A", "B", "C", "C"}));
+    EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(nota), "C"), 3);
+    EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(nota), "A"), 1);
+    EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(nota), "Z"), 4);
+    EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(outra), "A"), 0);
+    EXPECT_TRUE(m->ItensNotasEntrada("01", {}).isEmpty());
 }
 
 TEST(SintegraUtilitarios, EncargosDaNotaPorCfop) {
