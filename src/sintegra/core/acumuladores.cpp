@@ -119,8 +119,13 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
     m.codprod = codigoRegistro(item.codprod, origem);
 
     // Items with a product keep a line each; the charge lines of an invoice
-    // (no product) fold into one per item number.
-    TRegistro54* linha = Apara(item.codprod).isEmpty() ? Tipo54.Localiza(m) : nullptr;
+    // (no product) fold into one per item number. A product's line never has
+    // a charge line's key (its code is not blank), so only charge lines are
+    // kept for the look-up.
+    const bool despesa = Apara(item.codprod).isEmpty();
+    TRegistro54* linha = nullptr;
+    if (despesa)
+        if (const auto it = m_despesas54.find(TRegistro54::Localiza(m)); it != m_despesas54.end()) linha = it->second;
     if (linha) {
         linha->quantidade = m.quantidade;
         linha->valortotal += m.valortotal;
@@ -130,7 +135,8 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
         linha->valoripi += m.valoripi;
         linha->aliqicms = m.aliqicms;
     } else {
-        Tipo54.Adiciona(std::move(m));
+        TRegistro54& nova = Tipo54.Adiciona(std::move(m));
+        if (despesa) m_despesas54.emplace(TRegistro54::Localiza(nova), &nova);
     }
     AdicionaRegistro75(item.codprod, origem);
 }

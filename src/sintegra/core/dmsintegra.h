@@ -31,6 +31,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QSqlQuery;
@@ -413,6 +415,11 @@ private:
 
     // Lookups kept for the run.
     sintegra::TCadastrosSintegra m_cadastros{*this};
+    // The charge lines of register 54 (no product), by their fold key: only
+    // they fold, so only they are looked up.
+    std::unordered_map<decltype(TRegistro54::Localiza(std::declval<const TRegistro54&>())), TRegistro54*,
+                       tabela_registro::HashChave>
+        m_despesas54;
     QSet<QString> m_produtosAusentes;          // register 75 codes not found
     QSet<QString> m_materiaisAusentes;
     std::unique_ptr<QSqlQuery> m_qUltimoDia;

@@ -263,7 +263,12 @@ TEST(SintegraDemoCruzado, OsArquivosDaDemonstracaoConferemEntreRegistros) {
 // The gathering reads each table once for the period: the number of
 // statements a generation runs on the database does not grow with the
 // number of invoices, receipts and products of the month.
-TEST(SintegraDemoComandos, DISABLED_ComandosNaoCrescemComOMes) {
+TEST(SintegraDemoComandos, ComandosNaoCrescemComOMes) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The counter is preloaded into gerasintegra, which the sanitizer's
+    // runtime must precede: counted in the normal build only.
+    GTEST_SKIP() << "contagem de comandos só no build normal";
+#endif
     QTemporaryDir pasta;
     std::map<QString, qint64> primeiro;
     for (const int tamanho : {10, 60}) {
