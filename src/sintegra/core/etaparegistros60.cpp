@@ -297,55 +297,155 @@ private:
     // The receipt items of the period with their closings, by printer, day
     // and receipt, each receipt processed as soon as its items are read.
     void leItens() {
-        const bool f = m_chaves.porFilial;
+        if (m_chaves.porFilial)
+            leItensDaFilial();
+        else
+            leItensOrdenados();
+    }
+
+    // Reads one item row; the columns up to 15 are the same in both walks.
+    static TItemECF item(const firebird::TConsultaLeitor& q) {
+        TItemECF i;
+        i.pdv = q.Texto(0);
+        i.cupom = q.Texto(1);
+        i.item = q.Inteiro(2);
+        i.maquina = Apara(q.Texto(3));
+        i.codProd = Apara(q.Texto(4));
+        i.quantidade = q.Numero(5);
+        i.vlrUnit = q.Numero(6);
+        i.vlrDesc = q.Numero(7);
+        i.vlrAcres = q.Numero(8);
+        i.aliqIcms = q.Numero(9);
+        i.tipoAliqZero = q.Texto(10);
+        i.itemCancelado = Apara(q.Texto(11)) == QLatin1String("S");
+        i.dia = q.Data(12);
+        i.descontoCupom = q.Numero(13);
+        i.acrescimoCupom = q.Numero(14);
+        i.cro = Apara(q.Texto(15));
+        return i;
+    }
+
+    // Hands the items on in order, a receipt at a time.
+    void entrega(TItemECF i) {
+        if (!m_cupom.empty() && !mesmoCupom(m_cupom.front(), i)) processaCupom(m_cupom);
+        m_cupom.push_back(std::move(i));
+    }
+
+    // Without a branch on the printers: one statement sorted by the engine.
+    void leItensOrdenados() {
         const bool c = m_chaves.comCancelamento;
         firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
             "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "
             "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO, "
             "P.NUMSERIE, PR.CODPROD, PR.TIPOPROD%1 "
             "FROM VENDPDV V "
-            "INNER JOIN ENCERRA E ON E.PDV = V.PDV AND E.CUPOM = V.CUPOM%2 "
-            "INNER JOIN PDVFISC P ON P.MAQUINA = SUBSTRING(V.MAQUINA FROM 2 FOR 3)%3 "
+            "INNER JOIN ENCERRA E ON E.PDV = V.PDV AND E.CUPOM = V.CUPOM "
+            "INNER JOIN PDVFISC P ON P.MAQUINA = SUBSTRING(V.MAQUINA FROM 2 FOR 3) "
             "LEFT JOIN PRODUTO PR ON PR.CODPROD = V.CODPROD "
-            "WHERE E.DT_MOVIMENTO BETWEEN ? AND ?%4 "
+            "WHERE E.DT_MOVIMENTO BETWEEN ? AND ? "
             "ORDER BY P.NUMSERIE, E.DT_MOVIMENTO, V.PDV, V.CUPOM, V.ITEM")
-                                                               .arg(c ? QStringLiteral(", E.CANCELADO") : QString(),
-                                                                    f ? QStringLiteral(" AND E.CODEMPRESA = V.CODEMPRESA")
-                                                                      : QString(),
-                                                                    f ? QStringLiteral(" AND P.CODEMPRESA = V.CODEMPRESA")
-                                                                      : QString(),
-                                                                    f ? QStringLiteral(" AND E.CODEMPRESA = ?") : QString()));
+                                                               .arg(c ? QStringLiteral(", E.CANCELADO") : QString()));
         q.Liga(0, m_dm.DataInicialData()).Liga(1, m_dm.DataFinalData());
-        if (f) q.Liga(2, m_dm.CodEmpresa());
         q.Executa();
-        std::vector<TItemECF> cupom;   // the items of the receipt being read
         while (q.Proxima()) {
-            TItemECF i;
-            i.pdv = q.Texto(0);
-            i.cupom = q.Texto(1);
-            i.item = q.Inteiro(2);
-            i.maquina = Apara(q.Texto(3));
-            i.codProd = Apara(q.Texto(4));
-            i.quantidade = q.Numero(5);
-            i.vlrUnit = q.Numero(6);
-            i.vlrDesc = q.Numero(7);
-            i.vlrAcres = q.Numero(8);
-            i.aliqIcms = q.Numero(9);
-            i.tipoAliqZero = q.Texto(10);
-            i.itemCancelado = Apara(q.Texto(11)) == QLatin1String("S");
-            i.dia = q.Data(12);
-            i.descontoCupom = q.Numero(13);
-            i.acrescimoCupom = q.Numero(14);
-            i.cro = Apara(q.Texto(15));
+            TItemECF i = item(q);
             i.serieGravada = q.Texto(16);
             i.produtoCadastrado = !q.Nulo(17);
             i.tipoProd = q.Texto(18);
             const bool cupomCancelado = c && Apara(q.Texto(19)) == QLatin1String("S");
             i.cancelado = cupomCancelado || i.itemCancelado;
-            if (!cupom.empty() && !mesmoCupom(cupom.front(), i)) processaCupom(cupom);
-            cupom.push_back(std::move(i));
+            entrega(std::move(i));
         }
-        processaCupom(cupom);
+        processaCupom(m_cupom);
+    }
+
+    // The branch's printers: one walk per serial, in serial order, over the
+    // closings of the period in day order as their index keeps them (no sort
+    // of the whole month); a day's items are put in receipt order in memory
+    // before they are handed on. A row of PDVFISC is a printer: a machine
+    // named by two rows has its items twice, once under each.
+    void leItensDaFilial() {
+        struct TLinhaPdv {
+            QString maquina;        // as the sales name it, without trailing blanks
+            QString serieGravada;   // as stored
+        };
+        std::vector<std::vector<TLinhaPdv>> series;   // rows of one serial, in serial order
+        {
+            firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
+                "SELECT MAQUINA, NUMSERIE FROM PDVFISC WHERE CODEMPRESA = ? AND MAQUINA IS NOT NULL ORDER BY NUMSERIE"));
+            q.Liga(0, m_dm.CodEmpresa()).Executa();
+            bool nuloAnterior = false;
+            while (q.Proxima()) {
+                TLinhaPdv l{chave(q.Texto(0)), q.Texto(1)};
+                const bool nulo = q.Nulo(1);
+                if (series.empty() || nulo != nuloAnterior ||
+                    chave(series.back().front().serieGravada) != chave(l.serieGravada))
+                    series.emplace_back();
+                series.back().push_back(std::move(l));
+                nuloAnterior = nulo;
+            }
+        }
+        // The products as the sales name them: registered or not, and their kind.
+        QHash<QString, QString> tiposProduto;
+        {
+            firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral("SELECT CODPROD, TIPOPROD FROM PRODUTO"));
+            q.Executa();
+            while (q.Proxima())
+                if (!q.Nulo(0)) tiposProduto.insert(chave(q.Texto(0)), q.Texto(1));
+        }
+
+        const bool c = m_chaves.comCancelamento;
+        for (const std::vector<TLinhaPdv>& linhas : series) {
+            QStringList maquinas;
+            for (const TLinhaPdv& l : linhas)
+                if (!maquinas.contains(l.maquina)) maquinas << l.maquina;
+            QStringList marcas;
+            for (qsizetype n = 0; n < maquinas.size(); ++n) marcas << QStringLiteral("?");
+            firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
+                "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "
+                "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO, "
+                "SUBSTRING(V.MAQUINA FROM 2 FOR 3)%1 "
+                "FROM ENCERRA E "
+                "INNER JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
+                "WHERE E.CODEMPRESA = ? AND E.DT_MOVIMENTO BETWEEN ? AND ? "
+                "AND SUBSTRING(V.MAQUINA FROM 2 FOR 3) IN (%2) "
+                "ORDER BY E.CODEMPRESA, E.DT_MOVIMENTO")
+                                                                   .arg(c ? QStringLiteral(", E.CANCELADO") : QString(),
+                                                                        marcas.join(QLatin1Char(','))));
+            q.Liga(0, m_dm.CodEmpresa()).Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
+            for (qsizetype n = 0; n < maquinas.size(); ++n) q.Liga(3 + static_cast<int>(n), maquinas[n]);
+            q.Executa();
+            std::vector<TItemECF> dia;   // the items of the day being read
+            auto entregaDia = [&] {
+                std::stable_sort(dia.begin(), dia.end(), [](const TItemECF& a, const TItemECF& b) {
+                    const int pdv = chave(a.pdv).compare(chave(b.pdv));
+                    if (pdv != 0) return pdv < 0;
+                    const int cupom = chave(a.cupom).compare(chave(b.cupom));
+                    if (cupom != 0) return cupom < 0;
+                    return a.item < b.item;
+                });
+                for (TItemECF& i : dia) entrega(std::move(i));
+                dia.clear();
+            };
+            while (q.Proxima()) {
+                TItemECF i = item(q);
+                if (!dia.empty() && dia.front().dia != i.dia) entregaDia();
+                const auto tipo = q.Nulo(4) ? tiposProduto.constEnd() : tiposProduto.constFind(chave(q.Texto(4)));
+                i.produtoCadastrado = tipo != tiposProduto.constEnd();
+                if (i.produtoCadastrado) i.tipoProd = *tipo;
+                const bool cupomCancelado = c && Apara(q.Texto(17)) == QLatin1String("S");
+                i.cancelado = cupomCancelado || i.itemCancelado;
+                const QString maquina = chave(q.Texto(16));
+                for (const TLinhaPdv& l : linhas)
+                    if (l.maquina == maquina) {
+                        TItemECF copia = i;
+                        copia.serieGravada = l.serieGravada;
+                        dia.push_back(std::move(copia));
+                    }
+            }
+            entregaDia();
+        }
+        processaCupom(m_cupom);
     }
 
     // Whether two rows are of one receipt as the statement orders them
@@ -802,6 +902,7 @@ private:
     QHash<std::pair<QString, QDate>, TGeralDia> m_geral;
     int m_cuponsDoPeriodo = 0;   // closings of the period (the progress' total)
     int m_avancos = 0;
+    std::vector<TItemECF> m_cupom;   // the items of the receipt being read
     QHash<QString, QString> m_series;                          // serial numbers in code, decoded
     std::map<std::tuple<QString, QString, double>, QString> m_aliquotas;   // rate codes by kind and rate
 };

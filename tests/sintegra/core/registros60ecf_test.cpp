@@ -491,6 +491,39 @@ TEST(SintegraECF, RotuloDo60DNaoDependeDaOrdemDosItens) {
     }
 }
 
+TEST(SintegraECF, ItensDoDiaEmOrdemDeCupomEmCadaLinhaDoEcf) {
+    // Receipts of a day stored out of order are read in receipt order: the
+    // last item of a product (receipt 202, at 12 %) labels its 60D and 60R
+    // lines. A machine named by two rows of PDVFISC has its sales under
+    // each serial; the other branch's row is not among them.
+    Modulo m(QStringLiteral(
+        "INSERT INTO PRODUTO (CODPROD) VALUES ('P1');"
+        "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES ('01', '001', '%2');"
+        "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES ('01', '001', '%1');"
+        "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES ('02', '001', '%3');"
+        INS_ENCERRA "('01', '0001', '000202', '0001', '2024-02-10', 0, 0, 'N', '0001');"
+        INS_ENCERRA "('01', '0001', '000201', '0001', '2024-02-10', 0, 0, 'N', '0001');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS, CANCELADO)"
+        " VALUES ('01', '0001', '000202', 2, '0001', 'P1', 1, 5, 12, 'N');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS, CANCELADO)"
+        " VALUES ('01', '0001', '000202', 1, '0001', 'P1', 1, 20, 12, 'N');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS, CANCELADO)"
+        " VALUES ('01', '0001', '000201', 1, '0001', 'P1', 1, 10, 18, 'N')")
+                 .arg(codificada(kSerieA), codificada(kSerieB), codificada(kSerieOutra)));
+    m.gera([](TOpcoesGeracao& o) { o.Gera60R = true; });
+    EXPECT_EQ(m.i60(), (QStringList{
+                           "10 1 201/1 P1 2D q1 10.00 base 10.00 icms 1.80 1800",
+                           "10 1 202/1 P1 2D q1 20.00 base 20.00 icms 2.40 1200",
+                           "10 1 202/2 P1 2D q1 5.00 base 5.00 icms 0.60 1200",
+                           "10 2 201/1 P1 2D q1 10.00 base 10.00 icms 1.80 1800",
+                           "10 2 202/1 P1 2D q1 20.00 base 20.00 icms 2.40 1200",
+                           "10 2 202/2 P1 2D q1 5.00 base 5.00 icms 0.60 1200",
+                       }));
+    EXPECT_EQ(m.d60(), (QStringList{"10 1 P1 q3 35.00 base 35.00 icms 4.80 1200",
+                                    "10 2 P1 q3 35.00 base 35.00 icms 4.80 1200"}));
+    EXPECT_EQ(m.r60(), QStringList{"022024 P1 q6 70.00 base 70.00 1200"});
+}
+
 TEST(SintegraECF, BancoAntigoSemFilialNosEcfs) {
     // One branch per database: no branch column in PDVFISC, so neither the
     // branch nor the closings' cancellation mark is read, and the
