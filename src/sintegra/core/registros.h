@@ -15,6 +15,7 @@
 // Localiza, where an accumulator folds lines, the fields it locates a line by.
 // An empty Ordem keeps the order in which the rows were added.
 
+#include "sintegra/core/codigo.h"
 #include "sintegra/core/tabelaregistro.h"
 
 #include <QDate>
@@ -121,14 +122,14 @@ struct TRegistro53 {
 // Register 54: invoice items (items 991 to 999 carry amounts that are not
 // products: freight, insurance, other charges).
 struct TRegistro54 {
-    QString cgc;
-    QString ModeloNf;
-    QString serienf;
+    TCodigo cgc;
+    TCodigo ModeloNf;
+    TCodigo serienf;
     qint64 numnf = 0;
-    QString cfop;
-    QString cst;
+    TCodigo cfop;
+    TCodigo cst;
     qint64 Item = 0;
-    QString codprod;
+    TCodigo codprod;
     double quantidade = 0;
     double valortotal = 0;
     double desconto = 0;
@@ -206,11 +207,11 @@ struct TRegistro60A {
 // Register 60D: per printer, day and product.
 struct TRegistro60D {
     QDate DataEmissao;
-    QString NumSerie;
-    QString CodProd;
+    TCodigo NumSerie;
+    TCodigo CodProd;
     double ValorTotal = 0;
     double BaseCalc = 0;
-    QString AliqICMS;        // rate as four digits or totalizer code
+    TCodigo AliqICMS;        // rate as four digits or totalizer code
     double ValorICMS = 0;
     double Quantidade = 0;
 
@@ -221,14 +222,14 @@ struct TRegistro60D {
 // Register 60I: per receipt item.
 struct TRegistro60I {
     QDate DataEmissao;
-    QString NumSerie;
-    QString CodProd;
-    QString Modelo;
+    TCodigo NumSerie;
+    TCodigo CodProd;
+    TCodigo Modelo;
     double Quantidade = 0;
     double ValorTotal = 0;
     double BaseCalc = 0;
     double ValorICMS = 0;
-    QString AliqICMS;        // rate as four digits or totalizer code
+    TCodigo AliqICMS;        // rate as four digits or totalizer code
     qint64 Cupom = 0;
     qint64 Item = 0;
 

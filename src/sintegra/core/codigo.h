@@ -1,0 +1,74 @@
+#pragma once
+// A code kept in a register row (CNPJ, CFOP, CST, model, series, product,
+// printer serial, rate code ...) in four bytes: the number of its text in
+// one table of the distinct texts seen. Equal texts are one entry, so a row
+// keeps no text of its own, and two codes are equal when their numbers are.
+// A code reads as the QString it was made from and orders as QString
+// orders; the empty text, null or not, is number 0 and reads as a null
+// QString.
+//
+// The table lives as long as the program and only grows: a database's
+// distinct codes are some tens of thousands. Codes may be made and read
+// from any thread.
+
+#include <QHashFunctions>
+#include <QLatin1StringView>
+#include <QString>
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+class TCodigo {
+public:
+    TCodigo() = default;
+    TCodigo(const QString& texto) : m_numero(numeroDe(texto)) {}   // NOLINT(google-explicit-constructor)
+    TCodigo(QLatin1StringView texto) : TCodigo(QString(texto)) {}   // NOLINT(google-explicit-constructor)
+    TCodigo(const char* texto) : TCodigo(QString::fromUtf8(texto)) {}   // NOLINT(google-explicit-constructor)
+
+    const QString& Texto() const;
+    operator const QString&() const { return Texto(); }   // NOLINT(google-explicit-constructor)
+
+    // What the rows ask of their codes, as QString answers it.
+    bool isEmpty() const { return m_numero == 0; }
+    void clear() { m_numero = 0; }
+    qsizetype size() const { return Texto().size(); }
+    QString left(qsizetype n) const { return Texto().left(n); }
+    QString right(qsizetype n) const { return Texto().right(n); }
+    QString mid(qsizetype de, qsizetype n = -1) const { return Texto().mid(de, n); }
+    QString trimmed() const { return Texto().trimmed(); }
+    bool startsWith(const QString& s) const { return Texto().startsWith(s); }
+    bool startsWith(QLatin1StringView s) const { return Texto().startsWith(s); }
+    bool startsWith(QChar c) const { return Texto().startsWith(c); }
+    QChar at(qsizetype i) const { return Texto().at(i); }
+    int toInt(bool* ok = nullptr) const { return Texto().toInt(ok); }
+
+    std::uint32_t Numero() const { return m_numero; }
+
+    friend bool operator==(TCodigo a, TCodigo b) { return a.m_numero == b.m_numero; }
+    friend std::weak_ordering operator<=>(TCodigo a, TCodigo b) {
+        if (a.m_numero == b.m_numero) return std::weak_ordering::equivalent;
+        const int c = QString::compare(a.Texto(), b.Texto());
+        return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+    }
+    friend bool operator==(TCodigo a, const QString& b) { return a.Texto() == b; }
+    friend bool operator==(TCodigo a, QLatin1StringView b) { return a.Texto() == b; }
+    friend bool operator==(TCodigo a, const char* b) { return a.Texto() == QString::fromUtf8(b); }
+    friend QString operator+(TCodigo a, const QString& b) { return a.Texto() + b; }
+    friend QString operator+(const QString& a, TCodigo b) { return a + b.Texto(); }
+    friend QString operator+(TCodigo a, QChar b) { return a.Texto() + b; }
+    friend QString operator+(QChar a, TCodigo b) { return a + b.Texto(); }
+
+private:
+    static std::uint32_t numeroDe(const QString& texto);
+
+    std::uint32_t m_numero = 0;
+};
+
+inline std::size_t qHash(TCodigo c, std::size_t semente = 0) noexcept { return qHash(c.Numero(), semente); }
+
+template <>
+struct std::hash<TCodigo> {
+    std::size_t operator()(TCodigo c) const noexcept { return std::hash<std::uint32_t>{}(c.Numero()); }
+};
