@@ -53,6 +53,10 @@ public:
         return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
     }
     friend bool operator==(TCodigo a, const QString& b) { return a.Texto() == b; }
+    friend std::weak_ordering operator<=>(TCodigo a, const QString& b) {
+        const int c = QString::compare(a.Texto(), b);
+        return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+    }
     friend bool operator==(TCodigo a, QLatin1StringView b) { return a.Texto() == b; }
     friend bool operator==(TCodigo a, const char* b) { return a.Texto() == QString::fromUtf8(b); }
     friend QString operator+(TCodigo a, const QString& b) { return a.Texto() + b; }

@@ -25,30 +25,30 @@
 
 // Register 50: invoices, ICMS.
 struct TRegistro50 {
-    QString CGC;
-    QString Inscricao;
+    TCodigo CGC;
+    TCodigo Inscricao;
     QDate DataEmissao;
-    QString uf;
-    QString modelonf;
-    QString SerieNf;
+    TCodigo uf;
+    TCodigo modelonf;
+    TCodigo SerieNf;
     qint64 numnf = 0;
-    QString cfop;
-    QString emitente;        // "P" own, "T" third party
+    TCodigo cfop;
+    TCodigo emitente;        // "P" own, "T" third party
     double vlrtotal = 0;
     double basecalc = 0;
     double vlricms = 0;
     double isenta = 0;
     double outras = 0;
     double aliqicms = 0;
-    QString situacao;
+    TCodigo situacao;
     // Kept for the checks and printouts of the gathering; not in the record.
     QString NomeEmiDest;
     QString ObsLivroFiscal;
     QDate Dt_Entrada;
     QDate Dt_EmissaoOriginal;
-    QString CodEmiDest;
-    QString Especie;
-    QString TpOperacao;
+    TCodigo CodEmiDest;
+    TCodigo Especie;
+    TCodigo TpOperacao;
     double IcmsDispensado = 0;
     double VlrSubstTribut = 0;
     double VlrStForaItem = 0;
@@ -66,24 +66,24 @@ struct TRegistro50 {
 
 // Register 51: invoices, IPI.
 struct TRegistro51 {
-    QString cgc;
-    QString Inscricao;
+    TCodigo cgc;
+    TCodigo Inscricao;
     QDate dataemissao;
-    QString uf;
-    QString serienf;
+    TCodigo uf;
+    TCodigo serienf;
     qint64 numnf = 0;
-    QString cfop;
+    TCodigo cfop;
     double vlrtotal = 0;
     double valoripi = 0;
     double isenta = 0;       // never below 0
     double outras = 0;       // never below 0
-    QString situacao;
+    TCodigo situacao;
     QDate Dt_Entrada;
-    QString CodEmiDest;
+    TCodigo CodEmiDest;
     double BaseIPI = 0;
     double AliquotaIPI = 0;
     int GeraLivroIpi = 0;
-    QString Especie;
+    TCodigo Especie;
     qint64 NUMNFORIGINAL = 0;  // the supplier's number of a received invoice, 0 for none
 
     // Tipo511
@@ -94,20 +94,20 @@ struct TRegistro51 {
 
 // Register 53: substitution tax.
 struct TRegistro53 {
-    QString CGC;
-    QString Inscricao;
+    TCodigo CGC;
+    TCodigo Inscricao;
     QDate DataEmissao;
-    QString uf;
-    QString modelonf;
-    QString SerieNf;
+    TCodigo uf;
+    TCodigo modelonf;
+    TCodigo SerieNf;
     qint64 numnf = 0;
-    QString cfop;
-    QString emitente;
+    TCodigo cfop;
+    TCodigo emitente;
     double basecalc = 0;     // ST base
     double vlricms = 0;      // ST withheld
     double Despesas = 0;
-    QString situacao;
-    QString CodAntecipacao;
+    TCodigo situacao;
+    TCodigo CodAntecipacao;
     qint64 NUMNFORIGINAL = 0;  // the supplier's number of a received invoice, 0 for none
 
     // tipo531
@@ -170,9 +170,9 @@ struct TRegistro55 {
 // Register 60M: one row per fiscal printer and day.
 struct TRegistro60M {
     QDate DataEmissao;
-    QString NumSerie;
-    QString maquina;         // the printer's number as the suite keeps it ("0001")
-    QString Modelo;
+    TCodigo NumSerie;
+    TCodigo maquina;         // the printer's number as the suite keeps it ("0001")
+    TCodigo Modelo;
     qint64 CupomInicial = 0;
     qint64 CupomFinal = 0;
     qint64 ReducaoZ = 0;
@@ -196,8 +196,8 @@ struct TRegistro60M {
 // rate as four digits or a totalizer code ("F", "I", "N", "CANC", "DESC").
 struct TRegistro60A {
     QDate DataEmissao;
-    QString NumSerie;
-    QString AliqICMS;
+    TCodigo NumSerie;
+    TCodigo AliqICMS;
     double ValorTotal = 0;
 
     // Tipo60A1
@@ -241,12 +241,12 @@ struct TRegistro60I {
 
 // Register 60R: monthly summary per product.
 struct TRegistro60R {
-    QString CodProd;
+    TCodigo CodProd;
     double Quantidade = 0;
     double ValorProd = 0;
     double BaseICMS = 0;
-    QString AliqICMS;        // rate as four digits or totalizer code
-    QString DtEmissao;       // the month, "mmyyyy"
+    TCodigo AliqICMS;        // rate as four digits or totalizer code
+    TCodigo DtEmissao;       // the month, "mmyyyy"
 
     // Tipo60R1
     static auto Ordem(const TRegistro60R& r) { return std::make_tuple(r.CodProd); }
@@ -256,9 +256,9 @@ struct TRegistro60R {
 // and sub-series, with the range of their numbers.
 struct TRegistro61 {
     QDate DataEmissao;
-    QString modelonf;
-    QString SerieNf;
-    QString SubSerie;
+    TCodigo modelonf;
+    TCodigo SerieNf;
+    TCodigo SubSerie;
     qint64 NfInic = 0;
     qint64 NfFim = 0;
     double vlrtotal = 0;
@@ -267,7 +267,7 @@ struct TRegistro61 {
     double isenta = 0;
     double outras = 0;
     double aliqicms = 0;
-    QString CFOP;
+    TCodigo CFOP;
 
     // Tipo611
     static auto Ordem(const TRegistro61& r) {
@@ -277,8 +277,8 @@ struct TRegistro61 {
 
 // Register 61R: monthly summary by product of those documents.
 struct TRegistro61R {
-    QString MesAno;          // "mmyyyy"
-    QString CodProd;         // the whole code, as register 75 keeps it
+    TCodigo MesAno;          // "mmyyyy"
+    TCodigo CodProd;         // the whole code, as register 75 keeps it
     double Quantidade = 0;
     double ValorBruto = 0;
     double BaseICMS = 0;
@@ -358,13 +358,13 @@ struct TRegistro71 {
 // branch; empty for the branch's own stock.
 struct TRegistro74 {
     QDate DataInventario;
-    QString CodProd;
+    TCodigo CodProd;
     double Quantidade = 0;
     double VlrProduto = 0;
-    QString CodPosse;
-    QString cgc;
-    QString inscricao;
-    QString uf;
+    TCodigo CodPosse;
+    TCodigo cgc;
+    TCodigo inscricao;
+    TCodigo uf;
     double Preco = 0;        // unit price used (inventory price printout)
 
     // Tipo741
@@ -375,11 +375,11 @@ struct TRegistro74 {
 struct TRegistro75 {
     QDate DtInic;
     QDate DtFim;
-    QString CodProd;
-    QString CodNCM;
+    TCodigo CodProd;
+    TCodigo CodNCM;
     QString Descricao;
-    QString Unidade;
-    QString CST;
+    TCodigo Unidade;
+    TCodigo CST;
     double AliqIPI = 0;      // percent
     double AliqICMS = 0;     // percent
     double ReducaoBase = 0;  // percent of the base that is reduced
@@ -580,9 +580,9 @@ struct TRegistro88DV {
 
 // Register 88STES: substitution-tax stock at a date (order of addition).
 struct TRegistro88STES {
-    QString Cnpj;
+    TCodigo Cnpj;
     QDate Datainventario;
-    QString codprod;
+    TCodigo codprod;
     double Quantidade = 0;
     double ValorIcmsSt = 0;
     double ValoricmsOp = 0;
@@ -594,15 +594,15 @@ struct TRegistro88STES {
 // Register 88STITNF: items of incoming documents with substitution tax
 // (order of addition).
 struct TRegistro88STITNF {
-    QString Cnpj;
-    QString Modelo;
-    QString Serie;
+    TCodigo Cnpj;
+    TCodigo Modelo;
+    TCodigo Serie;
     qint64 Numnf = 0;
-    QString Cfop;
-    QString CST;
+    TCodigo Cfop;
+    TCodigo CST;
     qint64 Numeroitem = 0;
     QDate DataEntrada;
-    QString CodProd;
+    TCodigo CodProd;
     double Quantidade = 0;
     double ValorProduto = 0;
     double Valordesc = 0;
