@@ -154,7 +154,7 @@ bool eh(const QString& valor, const char* esperado) { return valor == QLatin1Str
 // The four CFOPs of the header as one text: NOP (which may hold two), "/",
 // and NOP2 (or a blank pair), 19 characters.
 QString nopCabecalho(const TCabecalhoNotaSaida& c) {
-    const QString texto = c.Nop + QLatin1Char('/') + (c.Nop2Nulo ? QStringLiteral("    /    ") : c.Nop2);
+    const QString texto = c.Nop + QLatin1Char('/') + (c.Nop2Nulo ? QStringLiteral("    /    ") : c.Nop2.Texto());
     return texto.leftJustified(19, QLatin1Char(' '), true);
 }
 
@@ -191,7 +191,7 @@ void parceiro(TDMSintegra& dm, const TNotasSaidaPeriodo& notas, TNotaSaida& n) {
         ie = complemento->InscEst;
         n.UF = Apara(complemento->Estado);
     } else {
-        n.UF = n.C.EstadoEnt.isEmpty() ? n.C.Estado.trimmed() : n.C.EstadoEnt;
+        n.UF = n.C.EstadoEnt.isEmpty() ? n.C.Estado.trimmed() : n.C.EstadoEnt.Texto();
         cnpj = n.C.CgcCpf;
         ie = n.C.InscEst;
         if (n.C.PessoaFJ == QLatin1String("F") && ie.left(2) != QLatin1String("PR")) ie = QStringLiteral("ISENTO");
@@ -471,7 +471,7 @@ void TDMSintegra::GeraNotasSaida() {
         n.Emissao = c.Emissao;
         n.Nop = nopCabecalho(c);
         n.ModeloNf = n.C.ModeloNf;
-        n.Modelo = usaNFe ? n.C.Modelo : QStringLiteral("01");
+        n.Modelo = usaNFe ? n.C.Modelo.Texto() : QStringLiteral("01");
         n.ComplementoDifal = n.C.NotaComplementoDifal != 0;
 
         // Issued for a sale already registered on a fiscal printer.

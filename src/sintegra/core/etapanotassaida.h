@@ -5,6 +5,7 @@
 // (etapanotassaidaitens.cpp).
 
 #include "data/infoimportacaonfe.h"
+#include "sintegra/core/codigo.h"
 
 #include <QDate>
 #include <QHash>
@@ -23,36 +24,36 @@ namespace sintegra {
 // period. Texts come as stored and trimmed, except those marked "as
 // stored"; numbers with null as 0.
 struct TCabecalhoNotaSaida {
-    QString NumNf;              // as stored
-    QString Serie;              // as stored
-    QString ModeloNf;
+    TCodigo NumNf;              // as stored
+    TCodigo Serie;              // as stored
+    TCodigo ModeloNf;
     QDate Emissao;
     double Frete = 0, Seguro = 0, OutrasDespesas = 0, TotalIcmsSubstrib = 0, BaseIcm = 0, TotalIcm = 0,
            TotalIpi = 0;
-    QString Cancelado;
+    TCodigo Cancelado;
     double TotalNf = 0, DescontoPerc = 0, EncForaNf = 0, BaseIpi = 0;
-    QString TipoFrete;
+    TCodigo TipoFrete;
     double BaseSubstrib = 0;
-    QString Nop, Nop2;          // as stored
+    TCodigo Nop, Nop2;          // as stored
     bool Nop2Nulo = false;
-    QString GeraLivros, TpOperacao, IpiSempreBaseIcm, GeraLivroIpi, GerarCreditoDebitoDeIpi, FreteIncideIcms,
+    TCodigo GeraLivros, TpOperacao, IpiSempreBaseIcm, GeraLivroIpi, GerarCreditoDebitoDeIpi, FreteIncideIcms,
         DevCmp, OutrasDespesasTributadas;
     double NotaComplementoDifal = 0;
-    QString IpiIncideFrete, IpiNfNaoDestaca;
-    QString CgcCpf;             // as stored
-    QString Estado;             // as stored
+    TCodigo IpiIncideFrete, IpiNfNaoDestaca;
+    TCodigo CgcCpf;             // as stored
+    TCodigo Estado;             // as stored
     bool EstadoNulo = false;
-    QString EstadoEnt;
-    QString InscEst;            // as stored
-    QString Nome;               // as stored
-    QString PessoaFJ, Cidade;
+    TCodigo EstadoEnt;
+    TCodigo InscEst;            // as stored
+    TCodigo Nome;               // as stored
+    TCodigo PessoaFJ, Cidade;
     bool CidadeNula = false;
-    QString CodCliente, Endereco, Bairro, Cep, Fone, Fax;
-    QString CodPedido, TipoPedidoImportado, CodPedidoImportado;
-    QString Modelo;             // "55" when the invoice has an NF-e complement, else "01"
-    QString Denegada, SerieArquivoEletronico, StatusNfce;
+    TCodigo CodCliente, Endereco, Bairro, Cep, Fone, Fax;
+    TCodigo CodPedido, TipoPedidoImportado, CodPedidoImportado;
+    TCodigo Modelo;             // "55" when the invoice has an NF-e complement, else "01"
+    TCodigo Denegada, SerieArquivoEletronico, StatusNfce;
     double NfseValida = 0;
-    QString Status;
+    TCodigo Status;
 };
 
 // An item of an outgoing invoice (NFSAIDI), with its product's standard
@@ -60,8 +61,8 @@ struct TCabecalhoNotaSaida {
 // (Total) as the statement computes them. Texts trimmed; numbers with null
 // as 0.
 struct TItemNotaSaida {
-    QString Serie;              // as stored
-    QString CodProd, Cfop, CodTribut, CodCsosn;
+    TCodigo Serie;              // as stored
+    TCodigo CodProd, Cfop, CodTribut, CodCsosn;
     bool CodProdNulo = false, CodTributNulo = false;
     double Quantidade = 0, PrecoUnit = 0, QtdeUnidPadrao = 0, PrecoUnidPadrao = 0, TotDesc = 0, Total = 0,
            TotalRateado = 0, AliqIcm = 0, BaseIcm = 0, DescontoVlr = 0, TotAcrescimo = 0, VlrRateioFrete = 0,
