@@ -12,6 +12,8 @@
 // Values are those of the rows, as stored; the register rows are filled with
 // them through the accumulators.
 
+#include "sintegra/core/codigo.h"
+
 #include <QDate>
 #include <QHash>
 #include <QSet>
@@ -27,27 +29,27 @@ class TLeitor;
 
 // A header row of either pair of tables (goods NFENTRC, materials NFENTRCMAT).
 struct TCabecalhoNotaEntrada {
-    QString CodEmpresa, NumeroNf, Serie, CodFornec;
+    TCodigo CodEmpresa, NumeroNf, Serie, CodFornec;
     QDate Dt_Entrada, Dt_Emissao;
     double FreteNF = 0, TotalNf = 0, BaseICM = 0, TotalICM = 0, IsentoICM = 0, OutrasICM = 0;
     double DescPerc = 0, DescVlrNf = 0, BaseIcmFreteNf = 0, AliqICMFreteNF = 0;
     double EncNaoTribut = 0, Encargos = 0, AliqIcmsEncargos = 0, BaseIcmsSt = 0, ICMSubstit = 0;
     double TotalIpi = 0, IsentoIPI = 0, OutrasIPI = 0, EncForaNF = 0;
     double IcmsStRepassar = 0, IcmsStComplementar = 0, IPIENCARGOS = 0;
-    QString Modelo;
-    QString NOP;             // up to four CFOPs at positions 1-4, 6-9, 11-14, 16-19
-    QString ObslivroFiscal, EspecieNf, DescontoAbateIcms, CodOper, ciffob, NumeroNfOriginal;
+    TCodigo Modelo;
+    TCodigo NOP;             // up to four CFOPs at positions 1-4, 6-9, 11-14, 16-19
+    TCodigo ObslivroFiscal, EspecieNf, DescontoAbateIcms, CodOper, ciffob, NumeroNfOriginal;
     // Of the operation (CDOPERC).
-    QString GeraLivros, TpOperacao, DescontoReduzBaseIPI, GeraLivroIPI, IpiIncideFrete, DevVenda;
+    TCodigo GeraLivros, TpOperacao, DescontoReduzBaseIPI, GeraLivroIPI, IpiIncideFrete, DevVenda;
     // Of the supplier (FORNECE) and its city.
-    QString CGCCPF, Estado, InscEst, CEP, Nome, Endereco, Bairro, Fone, Fax, Cidade;
+    TCodigo CGCCPF, Estado, InscEst, CEP, Nome, Endereco, Bairro, Fone, Fax, Cidade;
     bool CidadeNula = false;
-    QString NomeTabela;      // "NFENTRC" or "NFENTRCMAT"
+    TCodigo NomeTabela;      // "NFENTRC" or "NFENTRCMAT"
     int ImpostosCalculado = 0;
-    QString NfeImp;
+    TCodigo NfeImp;
     int FreteIncideICMS = -1;      // -1: the operation decides
     int EncargosIncidemICMS = -1;  // -1: the operation decides
-    QString abateicmsdesonerado;
+    TCodigo abateicmsdesonerado;
 
     bool Materiais() const { return NomeTabela == QLatin1String("NFENTRCMAT"); }
 };
@@ -55,13 +57,13 @@ struct TCabecalhoNotaEntrada {
 // An item row of either pair (materials carry constants where they have no
 // column).
 struct TItemNotaEntrada {
-    QString CodProd, CodGrade, ID_ITEM;
+    TCodigo CodProd, CodGrade, ID_ITEM;
     double Quantidade = 0, Total = 0, DescVlr = 0, BaseICM = 0, AliqICM = 0, AliqIPI = 0, PrecoNF = 0;
-    QString CFOP, CodTribut, CodCSOSN, TipoFisc;
+    TCodigo CFOP, CodTribut, CodCSOSN, TipoFisc;
     double LucroSubstrib = 0, BaseST = 0, ValorSubstrib = 0, LucroSubstribProduto = 0;
-    QString Substrib, SubstribProduto, IsentoOutras;
+    TCodigo Substrib, SubstribProduto, IsentoOutras;
     double ValorStForaNF = 0;
-    QString NAOGERACREDITOICMS;
+    TCodigo NAOGERACREDITOICMS;
     double FRETE = 0, BaseStValor = 0, vlricms = 0, vlrbaseipi = 0, VLRBASEICMS = 0, VLRIPI = 0;
     double vlrrateioencargos = 0, VLRICMSDESONERADO = 0;
     int FATURAMENTODIRETOVEICULOS = 0;
