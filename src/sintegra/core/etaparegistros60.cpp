@@ -363,7 +363,10 @@ private:
     // closings of the period in day order as their index keeps them (no sort
     // of the whole month); a day's items are put in receipt order in memory
     // before they are handed on. A row of PDVFISC is a printer: a machine
-    // named by two rows has its items twice, once under each.
+    // named by two rows has its items twice, once under each. The closings
+    // lead the join (an outer join keeps the engine from starting at the
+    // items of every period); the condition on the items' machine drops a
+    // closing without items, as an inner join would.
     void leItensDaFilial() {
         struct TLinhaPdv {
             QString maquina;        // as the sales name it, without trailing blanks
@@ -406,7 +409,7 @@ private:
                 "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO, "
                 "SUBSTRING(V.MAQUINA FROM 2 FOR 3)%1 "
                 "FROM ENCERRA E "
-                "INNER JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
+                "LEFT JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
                 "WHERE E.CODEMPRESA = ? AND E.DT_MOVIMENTO BETWEEN ? AND ? "
                 "AND SUBSTRING(V.MAQUINA FROM 2 FOR 3) IN (%2) "
                 "ORDER BY E.CODEMPRESA, E.DT_MOVIMENTO")
