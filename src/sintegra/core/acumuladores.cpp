@@ -209,7 +209,9 @@ QString TDMSintegra::ColunasCadastroProduto() {
 
 // Products and materials are looked up by their whole code: a code longer
 // than six characters is another product than its first six characters.
-void TDMSintegra::AdicionaRegistro75(const QString& codProd, const QString& origem) {
+void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
+    // The frequent case first: a product already listed (a blank code never is).
+    if (origem != kMateriais && Tipo75.Existe(std::make_tuple(codProd))) return;
     if (Apara(codProd).isEmpty()) return;
     TRegistro75 l;
     const auto periodo = [this, &l] {

@@ -157,7 +157,7 @@ public:
                             double quantidade, double preco);
     // Register 75 takes the product or material from the run's registration
     // tables (Cadastros).
-    void AdicionaRegistro75(const QString& codProd, const QString& origem);
+    void AdicionaRegistro75(TCodigo codProd, const QString& origem);
     // The columns of the product list the inventory stages walk.
     static QString ColunasCadastroProduto();
     void AdicionaRegistro88CGam(const TRegistro88CGam& linha);

@@ -46,6 +46,7 @@ using namespace sintegra;
 namespace {
 
 const QString kProduto = QStringLiteral("Produto");
+const TCodigo kModelo2D(QStringLiteral("2D"));
 
 double centavos(double valor) { return ArredondaPorMascara(valor, 2); }
 
@@ -138,7 +139,7 @@ private:
             l.DataEmissao = q.Data(0);
             l.NumSerie = Apara(q.Texto(1));
             const QString o = onde(QStringLiteral("SINTEGRA60M"), l.NumSerie, l.DataEmissao);
-            l.Modelo = QStringLiteral("2D");
+            l.Modelo = kModelo2D;
             l.CupomInicial = numeroGuardado(q.Texto(2), o);
             l.CupomFinal = numeroGuardado(q.Texto(3), o);
             l.ReducaoZ = numeroGuardado(q.Texto(4), o);
@@ -188,7 +189,7 @@ private:
             l.NumSerie = Apara(q.Texto(1));
             const QString o = onde(QStringLiteral("SINTEGRA60I"), l.NumSerie, l.DataEmissao);
             l.CodProd = Apara(q.Texto(2));
-            l.Modelo = QStringLiteral("2D");
+            l.Modelo = kModelo2D;
             l.Quantidade = q.Numero(3);
             // The table keeps the register's own fields: the item's net
             // value, as the items gathered from the sales carry it.
@@ -488,24 +489,25 @@ private:
         itens.clear();
     }
 
-    QString serie(const TItemECF& item) {
+    TCodigo serie(const TItemECF& item) {
         auto it = m_series.constFind(item.serieGravada);
         if (it == m_series.constEnd()) it = m_series.insert(item.serieGravada, DecodificaSerie(item.serieGravada, item.maquina));
         return it.value();
     }
 
     // The product's code, or "P00001" (a loose product) when it is not registered.
-    QString produto(const TItemECF& item) {
+    TCodigo produto(const TItemECF& item) {
         if (item.produtoCadastrado) return item.codProd;
         m_dm.AdicionaMensagem(QStringLiteral("Produto ") + item.codProd +
                               QStringLiteral(" Não Encontrado !!!\rSera gerado como PRODUTO AVULSO"));
-        return QStringLiteral("P00001");
+        static const TCodigo avulso(QStringLiteral("P00001"));
+        return avulso;
     }
 
     QString codigoTabSef(const QString& codProd) { return Apara(m_dm.Cadastros().CodigoTabSef(codProd)); }
 
     // The item's rate code; the few distinct codes of a period are made once.
-    QString codigoAliquota(const TItemECF& item) {
+    TCodigo codigoAliquota(const TItemECF& item) {
         const auto chave = std::make_tuple(item.tipoProd, item.tipoAliqZero, item.aliqIcms);
         auto it = m_aliquotas.find(chave);
         if (it == m_aliquotas.end())
@@ -516,9 +518,9 @@ private:
     // ---- One item ----
 
     struct TValores {
-        QString serie;
-        QString codProd;
-        QString aliquota;   // rate code
+        TCodigo serie;
+        TCodigo codProd;
+        TCodigo aliquota;   // rate code
         double bruto = 0;   // quantity x unit price
         double acrescimo = 0;
         double desconto = 0;
@@ -611,7 +613,7 @@ private:
         l.DataEmissao = item.dia;
         l.NumSerie = serie;
         l.maquina = item.maquina;
-        l.Modelo = QStringLiteral("2D");
+        l.Modelo = kModelo2D;
         l.CupomInicial = inicial;
         l.CupomFinal = final;
         l.ReducaoZ = m_dm.ContadorReducoes(serie, item.dia);
@@ -630,10 +632,11 @@ private:
         // is those totalizers: the sales add nothing to it.
         if (m_mapaResumo && m_dm.MapaResumoReducaoZ(v.serie, item.dia)) return;
         if (!item.cancelado) soma60A(item.dia, v.serie, v.aliquota, v.valor());
-        if (centavos(v.desconto) > 0) soma60A(item.dia, v.serie, QStringLiteral("DESC"), v.desconto);
+        static const TCodigo desconto(QStringLiteral("DESC"));
+        if (centavos(v.desconto) > 0) soma60A(item.dia, v.serie, desconto, v.desconto);
     }
 
-    void soma60A(const QDate& dia, const QString& serie, const QString& codigo, double valor) {
+    void soma60A(const QDate& dia, TCodigo serie, TCodigo codigo, double valor) {
         TRegistro60A modelo;
         modelo.DataEmissao = dia;
         modelo.NumSerie = serie;
@@ -688,7 +691,7 @@ private:
             l.DataEmissao = item.dia;
             l.NumSerie = v.serie;
             l.CodProd = v.codProd;
-            l.Modelo = QStringLiteral("2D");
+            l.Modelo = kModelo2D;
             l.Quantidade = item.quantidade;
             // The item's net value: quantity times unit price, less its
             // discount, plus its surcharge (its own and its share of the
@@ -701,7 +704,8 @@ private:
             }
             l.Cupom = numeroGuardado(item.cupom, QStringLiteral("VENDPDV, máquina %1").arg(item.maquina));
             l.Item = item.item;
-            l.AliqICMS = item.cancelado ? QStringLiteral("CANC") : v.aliquota;
+            static const TCodigo cancelado(QStringLiteral("CANC"));
+            l.AliqICMS = item.cancelado ? cancelado : v.aliquota;
             m_dm.Tipo60I.Adiciona(std::move(l));
         }
         m_dm.AdicionaRegistro75(v.codProd, kProduto);
@@ -906,8 +910,8 @@ private:
     int m_cuponsDoPeriodo = 0;   // closings of the period (the progress' total)
     int m_avancos = 0;
     std::vector<TItemECF> m_cupom;   // the items of the receipt being read
-    QHash<QString, QString> m_series;                          // serial numbers in code, decoded
-    std::map<std::tuple<QString, QString, double>, QString> m_aliquotas;   // rate codes by kind and rate
+    QHash<QString, TCodigo> m_series;                          // serial numbers in code, decoded
+    std::map<std::tuple<QString, QString, double>, TCodigo> m_aliquotas;   // rate codes by kind and rate
 };
 
 }  // namespace
