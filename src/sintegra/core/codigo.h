@@ -33,39 +33,35 @@ public:
     // What the rows ask of their codes, as QString answers it.
     bool isEmpty() const { return m_numero == 0; }
     void clear() { m_numero = 0; }
-    qsizetype size() const { return Texto().size(); }
     QString left(qsizetype n) const { return Texto().left(n); }
-    QString right(qsizetype n) const { return Texto().right(n); }
     QString mid(qsizetype de, qsizetype n = -1) const { return Texto().mid(de, n); }
     QString trimmed() const { return Texto().trimmed(); }
-    bool startsWith(const QString& s) const { return Texto().startsWith(s); }
-    bool startsWith(QLatin1StringView s) const { return Texto().startsWith(s); }
     bool startsWith(QChar c) const { return Texto().startsWith(c); }
-    QChar at(qsizetype i) const { return Texto().at(i); }
-    int toInt(bool* ok = nullptr) const { return Texto().toInt(ok); }
 
     std::uint32_t Numero() const { return m_numero; }
 
     friend bool operator==(TCodigo a, TCodigo b) { return a.m_numero == b.m_numero; }
     friend std::weak_ordering operator<=>(TCodigo a, TCodigo b) {
         if (a.m_numero == b.m_numero) return std::weak_ordering::equivalent;
-        const int c = QString::compare(a.Texto(), b.Texto());
-        return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+        return ordem(QString::compare(a.Texto(), b.Texto()));
     }
     friend bool operator==(TCodigo a, const QString& b) { return a.Texto() == b; }
     friend std::weak_ordering operator<=>(TCodigo a, const QString& b) {
-        const int c = QString::compare(a.Texto(), b);
-        return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+        return ordem(QString::compare(a.Texto(), b));
     }
     friend bool operator==(TCodigo a, QLatin1StringView b) { return a.Texto() == b; }
     friend bool operator==(TCodigo a, const char* b) { return a.Texto() == QString::fromUtf8(b); }
     friend QString operator+(TCodigo a, const QString& b) { return a.Texto() + b; }
     friend QString operator+(const QString& a, TCodigo b) { return a + b.Texto(); }
-    friend QString operator+(TCodigo a, QChar b) { return a.Texto() + b; }
     friend QString operator+(QChar a, TCodigo b) { return a + b.Texto(); }
 
 private:
     static std::uint32_t numeroDe(const QString& texto);
+    static std::weak_ordering ordem(int comparacao) {
+        return comparacao < 0   ? std::weak_ordering::less
+               : comparacao > 0 ? std::weak_ordering::greater
+                                : std::weak_ordering::equivalent;
+    }
 
     std::uint32_t m_numero = 0;
 };
