@@ -314,9 +314,22 @@ Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) 
         }
         m.geracao.soma(g);
     }
-    const QByteArray arquivo = le(saida);
-    m.linhasArquivo = arquivo.count('\n') + (arquivo.isEmpty() ? 0 : 1);
-    m.digest = QCryptographicHash::hash(arquivo, QCryptographicHash::Sha256).toHex();
+    // Read in pieces: a child started later takes this process's peak
+    // memory as its own start (posix_spawn shares it until the exec), so
+    // the whole file held here would show as the next size's peak.
+    QFile arquivo(saida);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (arquivo.open(QIODevice::ReadOnly)) {
+        qint64 quebras = 0;
+        while (!arquivo.atEnd()) {
+            const QByteArray pedaco = arquivo.read(1 << 20);
+            if (pedaco.isEmpty()) break;
+            hash.addData(pedaco);
+            quebras += pedaco.count('\n');
+        }
+        m.linhasArquivo = quebras + (arquivo.size() > 0 ? 1 : 0);   // the last line ends the file
+    }
+    m.digest = hash.result().toHex();
     return m;
 }
 
