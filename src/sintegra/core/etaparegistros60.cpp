@@ -226,6 +226,13 @@ private:
 // A printer's number or serial as the database compares it: trailing
 // blanks do not count.
 QString chave(const QString& texto) { return TCadastrosSintegra::Chave(texto); }
+// The same, seen in place: for comparing rows, where a copy per comparison
+// would cost more than the comparison.
+QStringView vistaChave(const QString& texto) {
+    qsizetype fim = texto.size();
+    while (fim > 0 && texto.at(fim - 1) == QLatin1Char(' ')) --fim;
+    return QStringView(texto).left(fim);
+}
 
 // The gathering of one run.
 class TColetaECF {
@@ -383,7 +390,7 @@ private:
                 TLinhaPdv l{chave(q.Texto(0)), q.Texto(1)};
                 const bool nulo = q.Nulo(1);
                 if (series.empty() || nulo != nuloAnterior ||
-                    chave(series.back().front().serieGravada) != chave(l.serieGravada))
+                    vistaChave(series.back().front().serieGravada) != vistaChave(l.serieGravada))
                     series.emplace_back();
                 series.back().push_back(std::move(l));
                 nuloAnterior = nulo;
@@ -422,9 +429,9 @@ private:
             std::vector<TItemECF> dia;   // the items of the day being read
             auto entregaDia = [&] {
                 std::stable_sort(dia.begin(), dia.end(), [](const TItemECF& a, const TItemECF& b) {
-                    const int pdv = chave(a.pdv).compare(chave(b.pdv));
+                    const int pdv = vistaChave(a.pdv).compare(vistaChave(b.pdv));
                     if (pdv != 0) return pdv < 0;
-                    const int cupom = chave(a.cupom).compare(chave(b.cupom));
+                    const int cupom = vistaChave(a.cupom).compare(vistaChave(b.cupom));
                     if (cupom != 0) return cupom < 0;
                     return a.item < b.item;
                 });
@@ -455,8 +462,8 @@ private:
     // Whether two rows are of one receipt as the statement orders them
     // (trailing blanks do not count).
     static bool mesmoCupom(const TItemECF& a, const TItemECF& b) {
-        return a.dia == b.dia && chave(a.serieGravada) == chave(b.serieGravada) && chave(a.pdv) == chave(b.pdv) &&
-               chave(a.cupom) == chave(b.cupom);
+        return a.dia == b.dia && vistaChave(a.serieGravada) == vistaChave(b.serieGravada) &&
+               vistaChave(a.pdv) == vistaChave(b.pdv) && vistaChave(a.cupom) == vistaChave(b.cupom);
     }
 
     // The items of one receipt: its net total (its items that are not
