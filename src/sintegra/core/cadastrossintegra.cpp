@@ -5,10 +5,15 @@
 
 namespace sintegra {
 
-QString TCadastrosSintegra::Chave(const QString& codigo) {
+QStringView TCadastrosSintegra::VistaChave(const QString& codigo) {
     qsizetype fim = codigo.size();
     while (fim > 0 && codigo.at(fim - 1) == QLatin1Char(' ')) --fim;
-    return fim == codigo.size() ? codigo : codigo.left(fim);
+    return QStringView(codigo).left(fim);
+}
+
+QString TCadastrosSintegra::Chave(const QString& codigo) {
+    const QStringView chave = VistaChave(codigo);
+    return chave.size() == codigo.size() ? codigo : chave.toString();
 }
 
 void TCadastrosSintegra::Limpa() {

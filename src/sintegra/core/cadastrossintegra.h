@@ -71,6 +71,8 @@ public:
 
     // A code as the hashes keep it: without its trailing blanks.
     static QString Chave(const QString& codigo);
+    // The same, seen in place (for comparisons, with no copy).
+    static QStringView VistaChave(const QString& codigo);
 
 private:
     void leProdutos();

@@ -228,11 +228,7 @@ private:
 QString chave(const QString& texto) { return TCadastrosSintegra::Chave(texto); }
 // The same, seen in place: for comparing rows, where a copy per comparison
 // would cost more than the comparison.
-QStringView vistaChave(const QString& texto) {
-    qsizetype fim = texto.size();
-    while (fim > 0 && texto.at(fim - 1) == QLatin1Char(' ')) --fim;
-    return QStringView(texto).left(fim);
-}
+QStringView vistaChave(const QString& texto) { return TCadastrosSintegra::VistaChave(texto); }
 
 // The gathering of one run.
 class TColetaECF {
@@ -340,19 +336,19 @@ private:
     }
 
     // Without a branch on the printers: one statement sorted by the engine.
+    // Such a database has no cancellation mark on its closings
+    // (comCancelamento needs the branch), so only the item's own counts.
     void leItensOrdenados() {
-        const bool c = m_chaves.comCancelamento;
         firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
             "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "
             "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO, "
-            "P.NUMSERIE, PR.CODPROD, PR.TIPOPROD%1 "
+            "P.NUMSERIE, PR.CODPROD, PR.TIPOPROD "
             "FROM VENDPDV V "
             "INNER JOIN ENCERRA E ON E.PDV = V.PDV AND E.CUPOM = V.CUPOM "
             "INNER JOIN PDVFISC P ON P.MAQUINA = SUBSTRING(V.MAQUINA FROM 2 FOR 3) "
             "LEFT JOIN PRODUTO PR ON PR.CODPROD = V.CODPROD "
             "WHERE E.DT_MOVIMENTO BETWEEN ? AND ? "
-            "ORDER BY P.NUMSERIE, E.DT_MOVIMENTO, V.PDV, V.CUPOM, V.ITEM")
-                                                               .arg(c ? QStringLiteral(", E.CANCELADO") : QString()));
+            "ORDER BY P.NUMSERIE, E.DT_MOVIMENTO, V.PDV, V.CUPOM, V.ITEM"));
         q.Liga(0, m_dm.DataInicialData()).Liga(1, m_dm.DataFinalData());
         q.Executa();
         while (q.Proxima()) {
@@ -360,8 +356,7 @@ private:
             i.serieGravada = q.Texto(16);
             i.produtoCadastrado = !q.Nulo(17);
             i.tipoProd = q.Texto(18);
-            const bool cupomCancelado = c && Apara(q.Texto(19)) == QLatin1String("S");
-            i.cancelado = cupomCancelado || i.itemCancelado;
+            i.cancelado = i.itemCancelado;
             entrega(std::move(i));
         }
         processaCupom(m_cupom);
@@ -410,8 +405,6 @@ private:
             QStringList maquinas;
             for (const TLinhaPdv& l : linhas)
                 if (!maquinas.contains(l.maquina)) maquinas << l.maquina;
-            QStringList marcas;
-            for (qsizetype n = 0; n < maquinas.size(); ++n) marcas << QStringLiteral("?");
             firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
                 "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "
                 "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO, "
@@ -422,7 +415,8 @@ private:
                 "AND SUBSTRING(V.MAQUINA FROM 2 FOR 3) IN (%2) "
                 "ORDER BY E.CODEMPRESA, E.DT_MOVIMENTO")
                                                                    .arg(c ? QStringLiteral(", E.CANCELADO") : QString(),
-                                                                        marcas.join(QLatin1Char(','))));
+                                                                        QStringList(maquinas.size(), QStringLiteral("?"))
+                                                                            .join(QLatin1Char(','))));
             q.Liga(0, m_dm.CodEmpresa()).Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
             for (qsizetype n = 0; n < maquinas.size(); ++n) q.Liga(3 + static_cast<int>(n), maquinas[n]);
             q.Executa();
