@@ -573,7 +573,9 @@ TEST(SintegraEscritor, DestinoQueNaoPodeSerSubstituidoERecusado) {
         EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Falhou);
         const QString inicio = TGeradorSintegra::MensagemErroCriacao() + QStringLiteral("\rMotivo: ");
         EXPECT_TRUE(r.motivo.startsWith(inicio)) << r.motivo.toStdString();
-        if (!c.motivo.isEmpty()) EXPECT_EQ(r.motivo, inicio + c.motivo);
+        if (!c.motivo.isEmpty()) {
+            EXPECT_EQ(r.motivo, inicio + c.motivo);
+        }
         EXPECT_EQ(progresso.textos, 0) << "nada foi reunido";
         // The target is left as it was, and nothing is left beside it.
         EXPECT_EQ(tipoNo(c.alvo), antes);
