@@ -35,7 +35,11 @@
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/ecf.h"
 
+#include <QDataStream>
+#include <QTemporaryFile>
+
 #include <algorithm>
+#include <memory>
 #include <map>
 #include <set>
 #include <tuple>
@@ -85,6 +89,53 @@ struct TItemECF {
     double acrescimoCupom = 0;
     QString cro;
     QString serieGravada;         // PDVFISC.NUMSERIE, in code
+};
+
+// Receipt items kept in a file of the run until they are handed on, in the
+// order they were written. The file goes with the object.
+class TItensGuardados {
+public:
+    TItensGuardados() {
+        if (!m_arquivo.open())
+            throw Erro(QStringLiteral("Não foi possível criar o arquivo temporário dos itens do ECF: %1")
+                           .arg(m_arquivo.errorString()));
+        m_fluxo.setDevice(&m_arquivo);
+    }
+
+    void Grava(const TItemECF& i) {
+        m_fluxo << i.pdv << i.cupom << i.item << i.maquina << i.codProd << i.produtoCadastrado << i.tipoProd
+                << i.tipoAliqZero << i.quantidade << i.vlrUnit << i.vlrDesc << i.vlrAcres << i.aliqIcms
+                << i.itemCancelado << i.cancelado << i.dia << i.descontoCupom << i.acrescimoCupom << i.cro
+                << i.serieGravada;
+        verifica(QStringLiteral("gravar"));
+    }
+
+    void Rebobina() {
+        if (!m_arquivo.flush() || !m_arquivo.seek(0)) falha(QStringLiteral("gravar"));
+        m_fluxo.resetStatus();
+    }
+
+    // The next item; false at the end.
+    bool Le(TItemECF& i) {
+        if (m_fluxo.atEnd()) return false;
+        m_fluxo >> i.pdv >> i.cupom >> i.item >> i.maquina >> i.codProd >> i.produtoCadastrado >> i.tipoProd >>
+            i.tipoAliqZero >> i.quantidade >> i.vlrUnit >> i.vlrDesc >> i.vlrAcres >> i.aliqIcms >> i.itemCancelado >>
+            i.cancelado >> i.dia >> i.descontoCupom >> i.acrescimoCupom >> i.cro >> i.serieGravada;
+        verifica(QStringLiteral("ler"));
+        return true;
+    }
+
+private:
+    void verifica(const QString& acao) {
+        if (m_fluxo.status() != QDataStream::Ok) falha(acao);
+    }
+    [[noreturn]] void falha(const QString& acao) {
+        throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário dos itens do ECF: %2")
+                       .arg(acao, m_arquivo.errorString()));
+    }
+
+    QTemporaryFile m_arquivo;
+    QDataStream m_fluxo;
 };
 
 // The register lines kept in the database for the period's printers and
@@ -362,14 +413,17 @@ private:
         processaCupom(m_cupom);
     }
 
-    // The branch's printers: one walk per serial, in serial order, over the
-    // closings of the period in day order as their index keeps them (no sort
-    // of the whole month); a day's items are put in receipt order in memory
-    // before they are handed on. A row of PDVFISC is a printer: a machine
-    // named by two rows has its items twice, once under each. The closings
-    // lead the join (an outer join keeps the engine from starting at the
-    // items of every period); the condition on the items' machine drops a
-    // closing without items, as an inner join would.
+    // The branch's printers: one walk over the closings of the period in
+    // day order as their index keeps them (no sort of the whole month),
+    // whatever the printer. The items are handed on serial by serial, in
+    // serial order, a day's items put in receipt order in memory: the first
+    // serial's as they are read, the others' kept in a file of the run until
+    // the walk ends (so that the month is never held in memory). A row of
+    // PDVFISC is a printer: a machine named by two rows has its items twice,
+    // once under each. The closings lead the join (an outer join keeps the
+    // engine from starting at the items of every period); the items' machine
+    // is matched here, which drops a closing without items as an inner join
+    // would.
     void leItensDaFilial() {
         struct TLinhaPdv {
             QString maquina;        // as the sales name it, without trailing blanks
@@ -391,6 +445,15 @@ private:
                 nuloAnterior = nulo;
             }
         }
+        if (series.empty()) {
+            processaCupom(m_cupom);
+            return;
+        }
+        // Where each machine's items go: serial (by position) and its row's
+        // serial as stored, in serial and row order.
+        QHash<QString, std::vector<std::pair<std::size_t, QString>>> destinos;
+        for (std::size_t s = 0; s < series.size(); ++s)
+            for (const TLinhaPdv& l : series[s]) destinos[l.maquina].emplace_back(s, l.serieGravada);
         // The products as the sales name them: registered or not, and their kind.
         QHash<QString, QString> tiposProduto;
         {
@@ -401,56 +464,69 @@ private:
         }
 
         const bool c = m_chaves.comCancelamento;
-        for (const std::vector<TLinhaPdv>& linhas : series) {
-            QStringList maquinas;
-            for (const TLinhaPdv& l : linhas)
-                if (!maquinas.contains(l.maquina)) maquinas << l.maquina;
-            firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
-                "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "
-                "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO, "
-                "SUBSTRING(V.MAQUINA FROM 2 FOR 3)%1 "
-                "FROM ENCERRA E "
-                "LEFT JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
-                "WHERE E.CODEMPRESA = ? AND E.DT_MOVIMENTO BETWEEN ? AND ? "
-                "AND SUBSTRING(V.MAQUINA FROM 2 FOR 3) IN (%2) "
-                "ORDER BY E.CODEMPRESA, E.DT_MOVIMENTO")
-                                                                   .arg(c ? QStringLiteral(", E.CANCELADO") : QString(),
-                                                                        QStringList(maquinas.size(), QStringLiteral("?"))
-                                                                            .join(QLatin1Char(','))));
-            q.Liga(0, m_dm.CodEmpresa()).Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
-            for (qsizetype n = 0; n < maquinas.size(); ++n) q.Liga(3 + static_cast<int>(n), maquinas[n]);
-            q.Executa();
-            std::vector<TItemECF> dia;   // the items of the day being read
-            auto entregaDia = [&] {
-                std::stable_sort(dia.begin(), dia.end(), [](const TItemECF& a, const TItemECF& b) {
-                    const int pdv = vistaChave(a.pdv).compare(vistaChave(b.pdv));
-                    if (pdv != 0) return pdv < 0;
-                    const int cupom = vistaChave(a.cupom).compare(vistaChave(b.cupom));
-                    if (cupom != 0) return cupom < 0;
-                    return a.item < b.item;
-                });
-                for (TItemECF& i : dia) entrega(std::move(i));
-                dia.clear();
-            };
-            while (q.Proxima()) {
-                TItemECF i = item(q);
-                if (!dia.empty() && dia.front().dia != i.dia) entregaDia();
-                const auto tipo = q.Nulo(4) ? tiposProduto.constEnd() : tiposProduto.constFind(chave(q.Texto(4)));
-                i.produtoCadastrado = tipo != tiposProduto.constEnd();
-                if (i.produtoCadastrado) i.tipoProd = *tipo;
-                const bool cupomCancelado = c && Apara(q.Texto(17)) == QLatin1String("S");
-                i.cancelado = cupomCancelado || i.itemCancelado;
-                const QString maquina = chave(q.Texto(16));
-                for (const TLinhaPdv& l : linhas)
-                    if (l.maquina == maquina) {
-                        TItemECF copia = i;
-                        copia.serieGravada = l.serieGravada;
-                        dia.push_back(std::move(copia));
-                    }
+        firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
+            "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "
+            "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO%1 "
+            "FROM ENCERRA E "
+            "LEFT JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
+            "WHERE E.CODEMPRESA = ? AND E.DT_MOVIMENTO BETWEEN ? AND ? "
+            "ORDER BY E.CODEMPRESA, E.DT_MOVIMENTO").arg(c ? QStringLiteral(", E.CANCELADO") : QString()));
+        q.Liga(0, m_dm.CodEmpresa()).Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
+        q.Executa();
+
+        std::vector<TItemECF> dia;   // the first serial's items of the day being read
+        std::vector<std::unique_ptr<TItensGuardados>> guardados(series.size());   // the other serials'
+        while (q.Proxima()) {
+            // A closing without items, or an item of no machine or of
+            // another branch's printer, is not the branch's sale. The
+            // machine's number is the sales' code without its first
+            // character.
+            if (q.Nulo(3)) continue;
+            const auto destino = destinos.constFind(chave(q.Texto(3).mid(1, 3)));
+            if (destino == destinos.constEnd()) continue;
+            TItemECF i = item(q);
+            if (!dia.empty() && dia.front().dia != i.dia) entregaDia(dia);
+            const auto tipo = q.Nulo(4) ? tiposProduto.constEnd() : tiposProduto.constFind(chave(q.Texto(4)));
+            i.produtoCadastrado = tipo != tiposProduto.constEnd();
+            if (i.produtoCadastrado) i.tipoProd = *tipo;
+            const bool cupomCancelado = c && Apara(q.Texto(16)) == QLatin1String("S");
+            i.cancelado = cupomCancelado || i.itemCancelado;
+            for (const auto& [s, serieGravada] : *destino) {
+                i.serieGravada = serieGravada;
+                if (s == 0) {
+                    dia.push_back(i);
+                } else {
+                    if (!guardados[s]) guardados[s] = std::make_unique<TItensGuardados>();
+                    guardados[s]->Grava(i);
+                }
             }
-            entregaDia();
+        }
+        entregaDia(dia);
+        for (std::unique_ptr<TItensGuardados>& g : guardados) {
+            if (!g) continue;
+            g->Rebobina();
+            TItemECF i;
+            while (g->Le(i)) {
+                if (!dia.empty() && dia.front().dia != i.dia) entregaDia(dia);
+                dia.push_back(std::move(i));
+            }
+            entregaDia(dia);
+            g.reset();
         }
         processaCupom(m_cupom);
+    }
+
+    // Hands on the items of one printer's day in receipt order.
+    void entregaDia(std::vector<TItemECF>& dia) {
+        std::stable_sort(dia.begin(), dia.end(), [](const TItemECF& a, const TItemECF& b) {
+            const int pdv = vistaChave(a.pdv).compare(vistaChave(b.pdv));
+            if (pdv != 0) return pdv < 0;
+            const int cupom = vistaChave(a.cupom).compare(vistaChave(b.cupom));
+            if (cupom != 0) return cupom < 0;
+            return a.item < b.item;
+        });
+        for (TItemECF& i : dia) entrega(std::move(i));
+        dia.clear();
     }
 
     // Whether two rows are of one receipt as the statement orders them
