@@ -136,7 +136,11 @@ void TDMSintegra::VerificaEstoqueST() {
 
     // 1. The products with substitution tax sold out of the state in the
     // period, with the day of their last sale and their stock before their
-    // first movement of the period (both of this branch).
+    // first movement of the period (both of this branch). The period's
+    // sale movements lead (the outer joins keep that order; the condition
+    // on the item's CFOP leaves only the rows where the invoice and its
+    // item were found), so that only their invoices are looked at, not
+    // every item of the branch.
     firebird::TConsultaLeitor qProdutos = Leitor().Prepara(QStringLiteral(
         "SELECT P.CODPROD, "
         "(SELECT MAX(M2.DT_MOVIMENTO) FROM MVGERAL M2 WHERE M2.CODEMPRESA = ? "
@@ -145,22 +149,21 @@ void TDMSintegra::VerificaEstoqueST() {
         "(SELECT FIRST 1 M3.ESTOQANT FROM MVGERAL M3 WHERE M3.CODEMPRESA = ? "
         "AND M3.CODPROD = P.CODPROD AND M3.DT_MOVIMENTO BETWEEN ? AND ? "
         "ORDER BY M3.DT_MOVIMENTO, M3.SEQUENCIA) AS ESTOQUEANT "
-        "FROM PRODUTO P "
-        "INNER JOIN NFSAIDI I ON I.CODPROD = P.CODPROD "
-        "INNER JOIN MVGERAL M ON M.CODEMPRESA = I.CODEMPRESA AND M.CODPROD = I.CODPROD "
-        "AND M.DOCUMENTO = I.CODPEDIDO AND M.TIPOAGENTE = 'C' AND M.TIPOMOV = '51' "
-        "AND M.DT_MOVIMENTO BETWEEN ? AND ? "
-        "INNER JOIN NFSAIDC C ON C.CODEMPRESA = I.CODEMPRESA AND C.NUMNF = I.NUMNF AND C.SERIE = I.SERIE "
-        "AND C.CODPEDIDO = I.CODPEDIDO AND C.TIPOPEDIDO = I.TIPOPEDIDO AND C.DT_EMISSAO = M.DT_MOVIMENTO "
-        "AND COALESCE(C.CANCELADO, 'N') <> 'S' "
+        "FROM MVGERAL M "
+        "INNER JOIN PRODUTO P ON P.CODPROD = M.CODPROD "
+        "LEFT JOIN NFSAIDC C ON C.CODEMPRESA = M.CODEMPRESA AND C.DT_EMISSAO = M.DT_MOVIMENTO "
+        "AND C.CODPEDIDO = M.DOCUMENTO AND COALESCE(C.CANCELADO, 'N') <> 'S' "
+        "LEFT JOIN NFSAIDI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMNF = C.NUMNF AND I.SERIE = C.SERIE "
+        "AND I.CODPEDIDO = C.CODPEDIDO AND I.TIPOPEDIDO = C.TIPOPEDIDO AND I.CODPROD = M.CODPROD "
         "LEFT JOIN CLASFISC CF ON CF.CODCLASFIS = P.CODCLASFIS "
-        "WHERE P.SUBSTRIB = 'S' AND I.CODEMPRESA = ? "
+        "WHERE P.SUBSTRIB = 'S' AND M.CODEMPRESA = ? AND M.TIPOAGENTE = 'C' AND M.TIPOMOV = '51' "
+        "AND M.DT_MOVIMENTO BETWEEN ? AND ? "
         "AND (I.CFOP STARTING WITH '6' OR I.CFOP = '5927') "
         "GROUP BY P.CODPROD, CF.CODIGONCM, P.DESCRICAO, P.UNIDADESAIDA ORDER BY P.CODPROD"));
     const QDate inicio = DataInicialData(), fim = DataFinalData();
     qProdutos.Liga(0, codEmpresa).Liga(1, inicio).Liga(2, fim);
     qProdutos.Liga(3, codEmpresa).Liga(4, inicio).Liga(5, fim);
-    qProdutos.Liga(6, inicio).Liga(7, fim).Liga(8, codEmpresa);
+    qProdutos.Liga(6, codEmpresa).Liga(7, inicio).Liga(8, fim);
     qProdutos.Executa();
     struct ProdutoST {
         QString codProd;
