@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -32,10 +33,44 @@ TTabelaCodigos& tabela() {
     return t;
 }
 
+// Each thread keeps the short texts it made last in a table of its own,
+// the text beside its number, so that a code made again (the same product
+// on every item) costs neither the lock nor a visit to the shared table.
+// A slot holds one text; a new text in its place replaces it.
+constexpr qsizetype kCurto = 12;   // characters kept in a slot
+struct TRecente {
+    std::uint32_t numero = 0;      // 0: empty slot
+    std::uint32_t tamanho = 0;
+    char16_t texto[kCurto];
+};
+constexpr std::size_t kBitsRecentes = 14;
+
+TRecente& recente(const char16_t* texto, qsizetype tamanho) {
+    thread_local std::unique_ptr<TRecente[]> recentes(new TRecente[std::size_t{1} << kBitsRecentes]);
+    std::uint32_t h = 2166136261u;   // FNV-1a over the UTF-16 units
+    for (qsizetype i = 0; i < tamanho; ++i) h = (h ^ texto[i]) * 16777619u;
+    return recentes[(h ^ (h >> kBitsRecentes)) & ((std::size_t{1} << kBitsRecentes) - 1)];
+}
+
 }  // namespace
 
 std::uint32_t TCodigo::numeroDe(const QString& texto) {
-    if (texto.isEmpty()) return 0;
+    const qsizetype tamanho = texto.size();
+    if (tamanho == 0) return 0;
+    if (tamanho > kCurto) return numeroNaTabela(texto);
+    const char16_t* unidades = reinterpret_cast<const char16_t*>(texto.constData());
+    TRecente& r = recente(unidades, tamanho);
+    if (r.numero != 0 && r.tamanho == static_cast<std::uint32_t>(tamanho) &&
+        std::memcmp(r.texto, unidades, static_cast<std::size_t>(tamanho) * sizeof(char16_t)) == 0)
+        return r.numero;
+    const std::uint32_t numero = numeroNaTabela(texto);
+    r.numero = numero;
+    r.tamanho = static_cast<std::uint32_t>(tamanho);
+    std::memcpy(r.texto, unidades, static_cast<std::size_t>(tamanho) * sizeof(char16_t));
+    return numero;
+}
+
+std::uint32_t TCodigo::numeroNaTabela(const QString& texto) {
     TTabelaCodigos& t = tabela();
     const std::lock_guard<std::mutex> trava(t.trava);
     if (const auto it = t.numeros.constFind(texto); it != t.numeros.constEnd()) return it.value();

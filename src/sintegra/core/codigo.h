@@ -57,6 +57,7 @@ public:
 
 private:
     static std::uint32_t numeroDe(const QString& texto);
+    static std::uint32_t numeroNaTabela(const QString& texto);
     static std::weak_ordering ordem(int comparacao) {
         return comparacao < 0   ? std::weak_ordering::less
                : comparacao > 0 ? std::weak_ordering::greater
