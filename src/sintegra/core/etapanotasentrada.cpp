@@ -282,6 +282,27 @@ const TNotasEntrada::TSTForaDaNota* TNotasEntrada::STForaDaNota(const TCabecalho
     return it == m_stForaDaNotaProduto.constEnd() ? nullptr : &*it;
 }
 
+void TNotasEntrada::leProdutosECsts() {
+    // The products' and tax codes' marks the items take, read once per
+    // run from the database of the invoices, by code without trailing
+    // blanks (as the database compares codes).
+    if (m_produtosECstsLidos) return;
+    m_produtosECstsLidos = true;
+    {
+        firebird::TConsultaLeitor q = leitor(false).Prepara(
+            QStringLiteral("SELECT CODPROD, SUBSTRIB, LUCROSUBSTRIB FROM PRODUTO"));
+        q.Executa();
+        while (q.Proxima())
+            if (!q.Nulo(0))
+                m_produtosDaEntrada.insert(TCadastrosSintegra::Chave(q.Texto(0)),
+                                           TProdutoEntrada{q.Texto(1), q.Numero(2)});
+    }
+    firebird::TConsultaLeitor q = leitor(false).Prepara(QStringLiteral("SELECT CODTRIBUT, ISENTOOUTRAS FROM CST"));
+    q.Executa();
+    while (q.Proxima())
+        if (!q.Nulo(0)) m_cstsDaEntrada.insert(TCadastrosSintegra::Chave(q.Texto(0)), q.Texto(1));
+}
+
 void TNotasEntrada::leItensDoPeriodo(bool materiais) {
     // Every item of the period's invoices once, with what the invoice sums
     // over its items. An item whose product or tax code has no row is kept
@@ -303,23 +324,23 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
             "WHERE I.CODEMPRESA = ?");
     } else {
         leValoresSTForaDaNota();
+        leProdutosECsts();
+        // The period's invoices lead (the outer join keeps that order; the
+        // condition on the item leaves the invoices with items), so that
+        // only their items are read, not the branch's of every period.
         sql = QStringLiteral(
             "SELECT C.NUMERONF, C.CODFORNEC, I.CODPROD, I.CODGRADE, I.QUANTIDADE, I.QUANTIDADE * I.PRECONF AS TOTAL, "
             "I.DESCVLR, I.BASEICM, I.ALIQICM, I.ALIQIPI, I.CFOP, I.CODTRIBUT, I.TIPOFISC, I.PRECONF, "
-            "P.SUBSTRIB AS SUBSTRIBPRODUTO, CST.ISENTOOUTRAS, "
             "I.QUANTIDADE * I.PRECONF AS BRUTO, I.QUANTIDADE * I.PRECONF * I.DESCPERC / 100 AS DESCONTO, "
             "CASE WHEN I.SUBSTRIB = 'S' THEN 1 ELSE 0 END AS STITEM, "
-            "CASE WHEN P.SUBSTRIB = 'S' THEN 1 ELSE 0 END AS STPRODUTO, "
-            "I.ID_ITEM, I.CODCSOSN, I.LUCROSUBSTRIB, I.BASEST, I.VALORSUBSTRIB, P.LUCROSUBSTRIB AS LUCROSUBSTRIBPRODUTO, "
+            "I.ID_ITEM, I.CODCSOSN, I.LUCROSUBSTRIB, I.BASEST, I.VALORSUBSTRIB, "
             "I.SUBSTRIB, I.NAOGERACREDITOICMS, I.FRETE, I.BASESTVALOR, I.VLRICMS, I.VLRBASEIPI, I.VLRBASEICMS, "
             "I.VLRIPI, I.VLRRATEIOENCARGOS, I.VLRICMSDESONERADO, I.FATURAMENTODIRETOVEICULOS, I.VALORFCPST, "
             "I.VLRRATEIODESC "
             "FROM NFENTRC C "
-            "INNER JOIN NFENTRI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMERONF = C.NUMERONF "
+            "LEFT JOIN NFENTRI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMERONF = C.NUMERONF "
             "AND I.CODFORNEC = C.CODFORNEC "
-            "LEFT JOIN PRODUTO P ON P.CODPROD = I.CODPROD "
-            "LEFT JOIN CST ON CST.CODTRIBUT = I.CODTRIBUT "
-            "WHERE C.CODEMPRESA = ? AND C.DT_ENTRADA BETWEEN ? AND ?");
+            "WHERE C.CODEMPRESA = ? AND C.DT_ENTRADA BETWEEN ? AND ? AND I.CODEMPRESA IS NOT NULL");
     }
     firebird::TConsultaLeitor q = leitor(materiais).Prepara(sql);
     q.Liga(0, m_dm.CodEmpresa());
@@ -332,7 +353,9 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         TItensNotaLidos& lidos = m_itens[chave];
         TItemNotaEntrada i;
         int k = 2;
-        i.CodProd = q.Texto(k++);
+        const bool produtoNulo = q.Nulo(k);
+        const QString codProd = q.Texto(k++);
+        i.CodProd = codProd;
         i.CodGrade = q.Texto(k++);
         i.Quantidade = q.Numero(k++);
         i.Total = q.Numero(k++);
@@ -342,18 +365,36 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         i.AliqICM = q.Numero(k++);
         i.AliqIPI = q.Numero(k++);
         i.CFOP = q.Texto(k++);
-        i.CodTribut = q.Texto(k++);
+        const bool cstNulo = q.Nulo(k);
+        const QString codTribut = q.Texto(k++);
+        i.CodTribut = codTribut;
         i.TipoFisc = Apara(q.Texto(k++));
         i.PrecoNF = q.Numero(k++);
-        i.SubstribProduto = q.Texto(k++);
-        i.IsentoOutras = q.Texto(k++);
+        // The product's and the tax code's own marks (none when the code has
+        // no row).
+        const TProdutoEntrada* produto = nullptr;
+        if (materiais) {
+            i.SubstribProduto = q.Texto(k++);
+            i.IsentoOutras = q.Texto(k++);
+        } else {
+            if (!produtoNulo) {
+                const auto p = m_produtosDaEntrada.constFind(TCadastrosSintegra::Chave(codProd));
+                if (p != m_produtosDaEntrada.constEnd()) produto = &*p;
+            }
+            if (produto) i.SubstribProduto = produto->substrib;
+            if (!cstNulo) {
+                const auto c = m_cstsDaEntrada.constFind(TCadastrosSintegra::Chave(codTribut));
+                if (c != m_cstsDaEntrada.constEnd()) i.IsentoOutras = *c;
+            }
+        }
         // The sums, as SUM adds them up: nulls left out.
         const bool brutoNulo = q.Nulo(k);
         const double bruto = q.Numero(k++);
         const bool descontoPercNulo = q.Nulo(k);
         const double descontoPerc = q.Numero(k++);
         const bool stItem = q.Inteiro(k++) == 1;
-        const bool stProduto = q.Inteiro(k++) == 1;
+        const bool stProduto = materiais ? q.Inteiro(k++) == 1
+                                         : produto && TCadastrosSintegra::VistaChave(produto->substrib) == u"S";
         if (!brutoNulo) {
             lidos.T += bruto;
             if (stItem) lidos.TstItem += bruto;
@@ -374,7 +415,7 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
             i.LucroSubstrib = q.Numero(k++);
             i.BaseST = q.Numero(k++);
             i.ValorSubstrib = q.Numero(k++);
-            i.LucroSubstribProduto = q.Numero(k++);
+            if (produto) i.LucroSubstribProduto = produto->lucroSubstrib;
             i.Substrib = q.Texto(k++);
             i.NAOGERACREDITOICMS = Apara(q.Texto(k++));
             i.FRETE = q.Numero(k++);

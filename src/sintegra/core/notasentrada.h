@@ -149,6 +149,15 @@ public:
     static double Taxa(double percentual);
 
 private:
+    struct TProdutoEntrada {
+        QString substrib;
+        double lucroSubstrib = 0;
+    };
+    void leProdutosECsts();
+    bool m_produtosECstsLidos = false;
+    QHash<QString, TProdutoEntrada> m_produtosDaEntrada;   // by code without trailing blanks
+    QHash<QString, QString> m_cstsDaEntrada;                // ISENTOOUTRAS by code
+
     struct TOperacao {
         QString FreteIncideICMS;
         QString OutrasDespesasTributadas;
