@@ -310,6 +310,8 @@ public:
     // The same for every product of the branch at once, in one statement;
     // a product that is not in it has stock 0 and cost 0.
     QHash<QString, EstoqueCusto> CustoEstoqueFilial(const QDate& data);
+    // The same at several dates, reading the movements once.
+    std::vector<QHash<QString, EstoqueCusto>> CustoEstoqueFilial(const std::vector<QDate>& datas);
     // The MvGeralMat row of the last movement of the material and grade on
     // or before the date; none when it has none.
     std::optional<QSqlRecord> UltimoMovimentoMaterial(const QString& codEmpresa, const QString& codMat,

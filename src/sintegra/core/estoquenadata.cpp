@@ -16,6 +16,10 @@
 #include "sintegra/core/consultas.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 using namespace sintegra;
 
@@ -201,48 +205,110 @@ EstoqueCusto TDMSintegra::CustoEstoqueProduto(const QString& codProd, const QDat
 }
 
 QHash<QString, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) {
-    // Each grade's last movement up to the date, read in one pass over the
-    // branch's movements and kept by product and grade. (Joined to CompProd
-    // in the statement, the ranking of the movements was redone for every
-    // grade, which grew with the square of the number of products.)
+    return std::move(CustoEstoqueFilial(std::vector<QDate>{data}).front());
+}
+
+std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const std::vector<QDate>& datas) {
+    std::vector<QHash<QString, EstoqueCusto>> r(datas.size());
+    if (datas.empty()) return r;
+    const QDate ultima = *std::max_element(datas.begin(), datas.end());
+
+    // Each grade's last movement up to each date (the latest day, and on it
+    // the highest sequence; a null sequence comes before any other), read
+    // in one pass over the branch's movements up to the last date. Grades
+    // are told apart as the database groups them: codes equal but for
+    // trailing blanks are one, a null code is not an empty one.
+    struct Grade {
+        QString codProd, grade;
+        bool prodNulo = false, gradeNulo = false;
+        bool operator==(const Grade& o) const {
+            return prodNulo == o.prodNulo && gradeNulo == o.gradeNulo && codProd == o.codProd && grade == o.grade;
+        }
+    };
+    struct HashGrade {
+        std::size_t operator()(const Grade& g) const {
+            return qHashMulti(0, g.codProd, g.grade, g.prodNulo, g.gradeNulo);
+        }
+    };
+    struct Ultimo {
+        QDate dia;
+        std::optional<qint64> sequencia;
+        MovimentoGrade movimento;
+        bool depoisDe(const QDate& d, const std::optional<qint64>& s) const {
+            if (dia != d) return dia > d;
+            return sequencia > s;   // an empty optional orders first, as a null does
+        }
+    };
+    std::vector<std::unordered_map<Grade, Ultimo, HashGrade>> ultimos(datas.size());
+    {
+        firebird::TConsultaLeitor m = Leitor().Prepara(QStringLiteral(
+            "SELECT CODPROD, CODGRADE, DT_MOVIMENTO, SEQUENCIA, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO "
+            "FROM MVGERAL WHERE CODEMPRESA = ? AND DT_MOVIMENTO <= ?"));
+        m.Liga(0, CodEmpresa()).Liga(1, ultima).Executa();
+        while (m.Proxima()) {
+            const QDate dia = m.Data(2);
+            std::optional<qint64> sequencia;
+            if (!m.Nulo(3)) sequencia = m.Inteiro(3);
+            std::optional<Grade> grade;
+            for (std::size_t i = 0; i < datas.size(); ++i) {
+                if (dia > datas[i]) continue;
+                if (!grade)
+                    grade = Grade{sintegra::TCadastrosSintegra::Chave(m.Texto(0)),
+                                  sintegra::TCadastrosSintegra::Chave(m.Texto(1)), m.Nulo(0), m.Nulo(1)};
+                auto [it, novo] = ultimos[i].try_emplace(*grade);
+                Ultimo& u = it->second;
+                if (!novo && !Ultimo{dia, sequencia, {}}.depoisDe(u.dia, u.sequencia)) continue;
+                u.dia = dia;
+                u.sequencia = sequencia;
+                MovimentoGrade& g = u.movimento;
+                g.existe = !m.Nulo(4);
+                g.tipo = m.Texto(4);
+                g.estoqAnt = m.Numero(5);
+                g.quantidade = m.Numero(6);
+                g.precoMedio = m.Numero(7);
+                g.precoCusto = m.Numero(8);
+            }
+        }
+    }
+    // By product and grade as the stock looks them up. A null code and an
+    // empty one meet here: the database gives the grades in code order,
+    // nulls first, and the later one was kept, so the empty one wins.
     const auto chave = [](const QString& codProd, const QString& grade) {
         return sintegra::TCadastrosSintegra::Chave(codProd) + QLatin1Char('\x1f') +
                sintegra::TCadastrosSintegra::Chave(grade);
     };
-    QHash<QString, MovimentoGrade> ultimos;
-    {
-        firebird::TConsultaLeitor m = Leitor().Prepara(QStringLiteral(
-            "SELECT CODPROD, CODGRADE, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO FROM ("
-            "SELECT CODPROD, CODGRADE, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO, "
-            "ROW_NUMBER() OVER (PARTITION BY CODPROD, CODGRADE ORDER BY DT_MOVIMENTO DESC, SEQUENCIA DESC) AS ORDEM "
-            "FROM MVGERAL WHERE CODEMPRESA = ? AND DT_MOVIMENTO <= ?) M WHERE M.ORDEM = 1"));
-        m.Liga(0, CodEmpresa()).Liga(1, data).Executa();
-        while (m.Proxima()) {
-            MovimentoGrade g;
-            g.existe = !m.Nulo(2);
-            g.tipo = m.Texto(2);
-            g.estoqAnt = m.Numero(3);
-            g.quantidade = m.Numero(4);
-            g.precoMedio = m.Numero(5);
-            g.precoCusto = m.Numero(6);
-            ultimos.insert(chave(m.Texto(0), m.Texto(1)), std::move(g));
+    std::vector<QHash<QString, std::pair<const Grade*, const MovimentoGrade*>>> porChave(datas.size());
+    for (std::size_t i = 0; i < datas.size(); ++i)
+        for (const auto& [g, u] : ultimos[i]) {
+            auto& lugar = porChave[i][chave(g.codProd, g.grade)];
+            if (!lugar.first || std::make_pair(!g.prodNulo, !g.gradeNulo) >
+                                    std::make_pair(!lugar.first->prodNulo, !lugar.first->gradeNulo))
+                lugar = {&g, &u.movimento};
         }
-    }
-    // Each grade of the branch (a grade without movement adds nothing) and
-    // the product's average cost.
-    firebird::TConsultaLeitor q = Leitor().Prepara(QStringLiteral(
-        "SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
-        "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO "
-        "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD, C.CODGRADE"));
+
+    // Each grade of the branch, in product and grade order (a grade without
+    // movement adds nothing), with the product's average cost when the
+    // options price the stock by it.
+    const bool custoMedio = PrecoInventario != 0 && TipoCusto != 1;
+    firebird::TConsultaLeitor q = Leitor().Prepara(
+        custoMedio ? QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
+                                    "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO "
+                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD, C.CODGRADE")
+                   : QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE "
+                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD, C.CODGRADE"));
     q.Liga(0, CodEmpresa()).Executa();
-    QHash<QString, EstoqueCusto> r;
     const MovimentoGrade semMovimento;
     while (q.Proxima()) {
         const QString codProd = q.Texto(0);
         const QString grade = q.Texto(1);
-        const auto it = ultimos.constFind(chave(codProd, grade));
-        somaGrade(r[codProd], codProd, grade, it == ultimos.constEnd() ? semMovimento : *it, q.Numero(2),
-                  q.Numero(3), *this);
+        const QString k = chave(codProd, grade);
+        const double custoGrade = q.Numero(2);
+        const double medio = custoMedio ? q.Numero(3) : 0;
+        for (std::size_t i = 0; i < datas.size(); ++i) {
+            const auto it = porChave[i].constFind(k);
+            somaGrade(r[i][codProd], codProd, grade, it == porChave[i].constEnd() ? semMovimento : *it->second,
+                      custoGrade, medio, *this);
+        }
     }
     return r;
 }

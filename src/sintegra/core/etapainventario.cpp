@@ -67,8 +67,9 @@ void TDMSintegra::VerificaInventario() {
     MostraStatus(0, textoProdutos);
     const QString filtro =
         ConsideraProdDesativado == QLatin1String("S") ? QString() : QStringLiteral(" Where P.Ativo = 'S'");
-    std::vector<QHash<QString, EstoqueCusto>> estoques;
-    for (const DataInventario& d : datas) estoques.push_back(CustoEstoqueFilial(d.estoque));
+    std::vector<QDate> diasEstoque;
+    for (const DataInventario& d : datas) diasEstoque.push_back(d.estoque);
+    const std::vector<QHash<QString, EstoqueCusto>> estoques = CustoEstoqueFilial(diasEstoque);
     IniciaProgresso(textoProdutos, quantidade(CnVeltraxLocal(), QStringLiteral("Produto P") + filtro));
     firebird::TConsultaLeitor qProdutos =
         LeitorLocal().Prepara(QStringLiteral("Select P.CodProd From Produto P") + filtro +
@@ -151,8 +152,8 @@ void TDMSintegra::VerificaInventarioGAM() {
     // stock at the period's end, dated the last day of its first month.
     const QDate vespera = DataInicialData().addDays(-1);
     const DataInventario datas[] = {{vespera, vespera}, {DataFinalData(), UltimoDiaMes(DataInicialData())}};
-    std::vector<QHash<QString, EstoqueCusto>> estoques;
-    for (const DataInventario& d : datas) estoques.push_back(CustoEstoqueFilial(d.estoque));
+    const std::vector<QHash<QString, EstoqueCusto>> estoques =
+        CustoEstoqueFilial(std::vector<QDate>{datas[0].estoque, datas[1].estoque});
 
     IniciaProgresso(texto, Tipo88EGam.Quantidade());
     for (const TRegistro88EGam& gam : Tipo88EGam) {

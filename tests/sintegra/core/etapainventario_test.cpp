@@ -195,6 +195,24 @@ TEST(SintegraInventario, EstoqueDaFilialNumaConsultaConcordaComOPorProduto) {
                 // Only products with grades at the branch.
                 EXPECT_FALSE(filial.contains(QStringLiteral("SEMCOMP")));
             }
+    // Several dates from one reading of the movements: each as if alone.
+    const std::vector<QDate> datas{kFev29, QDate(2024, 1, 9), kJan31, QDate(2024, 1, 22)};
+    for (int preco : {0, 1})
+        for (int custo : {0, 1}) {
+            m->PrecoInventario = preco;
+            m->TipoCusto = custo;
+            const std::vector<QHash<QString, EstoqueCusto>> juntas = m->CustoEstoqueFilial(datas);
+            ASSERT_EQ(juntas.size(), datas.size());
+            for (std::size_t i = 0; i < datas.size(); ++i) {
+                const QHash<QString, EstoqueCusto> so = m->CustoEstoqueFilial(datas[i]);
+                EXPECT_EQ(juntas[i].keys().size(), so.keys().size());
+                for (auto it = so.constBegin(); it != so.constEnd(); ++it) {
+                    SCOPED_TRACE(datas[i].toString().toStdString() + " " + it.key().toStdString());
+                    EXPECT_DOUBLE_EQ(juntas[i].value(it.key()).Quantidade, it->Quantidade);
+                    EXPECT_DOUBLE_EQ(juntas[i].value(it.key()).Custo, it->Custo);
+                }
+            }
+        }
 
     // Materials: the last movement of grade 000, per material and at once.
     Modulo mat(kMateriais);
