@@ -35,10 +35,10 @@
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/ecf.h"
 
-#include <QDataStream>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <map>
 #include <set>
@@ -92,42 +92,115 @@ struct TItemECF {
 };
 
 // Receipt items kept in a file of the run until they are handed on, in the
-// order they were written. The file goes with the object.
+// order they were written, in the machine's own layout (the file lives only
+// as long as the object). Written and read in pieces of about a megabyte.
 class TItensGuardados {
 public:
     TItensGuardados() {
         if (!m_arquivo.open())
             throw Erro(QStringLiteral("Não foi possível criar o arquivo temporário dos itens do ECF: %1")
                            .arg(m_arquivo.errorString()));
-        m_fluxo.setDevice(&m_arquivo);
     }
 
     void Grava(const TItemECF& i) {
-        m_fluxo << i.pdv << i.cupom << i.item << i.maquina << i.codProd << i.produtoCadastrado << i.tipoProd
-                << i.tipoAliqZero << i.quantidade << i.vlrUnit << i.vlrDesc << i.vlrAcres << i.aliqIcms
-                << i.itemCancelado << i.cancelado << i.dia << i.descontoCupom << i.acrescimoCupom << i.cro
-                << i.serieGravada;
-        verifica(QStringLiteral("gravar"));
+        for (const QString* t : {&i.pdv, &i.cupom, &i.maquina, &i.codProd, &i.tipoProd, &i.tipoAliqZero, &i.cro,
+                                 &i.serieGravada})
+            poeTexto(*t);
+        TNumeros n;
+        std::memset(&n, 0, sizeof n);   // no stray bytes in the file
+        n.item = i.item;
+        n.quantidade = i.quantidade;
+        n.vlrUnit = i.vlrUnit;
+        n.vlrDesc = i.vlrDesc;
+        n.vlrAcres = i.vlrAcres;
+        n.aliqIcms = i.aliqIcms;
+        n.descontoCupom = i.descontoCupom;
+        n.acrescimoCupom = i.acrescimoCupom;
+        n.diaJuliano = i.dia.toJulianDay();
+        n.diaValido = i.dia.isValid();
+        n.produtoCadastrado = i.produtoCadastrado;
+        n.itemCancelado = i.itemCancelado;
+        n.cancelado = i.cancelado;
+        m_buffer.append(reinterpret_cast<const char*>(&n), sizeof n);
+        if (m_buffer.size() >= kPedaco) descarrega();
     }
 
     void Rebobina() {
+        descarrega();
         if (!m_arquivo.flush() || !m_arquivo.seek(0)) falha(QStringLiteral("gravar"));
-        m_fluxo.resetStatus();
+        m_lido = 0;
     }
 
     // The next item; false at the end.
     bool Le(TItemECF& i) {
-        if (m_fluxo.atEnd()) return false;
-        m_fluxo >> i.pdv >> i.cupom >> i.item >> i.maquina >> i.codProd >> i.produtoCadastrado >> i.tipoProd >>
-            i.tipoAliqZero >> i.quantidade >> i.vlrUnit >> i.vlrDesc >> i.vlrAcres >> i.aliqIcms >> i.itemCancelado >>
-            i.cancelado >> i.dia >> i.descontoCupom >> i.acrescimoCupom >> i.cro >> i.serieGravada;
-        verifica(QStringLiteral("ler"));
+        if (!disponivel(1)) return false;
+        for (QString* t : {&i.pdv, &i.cupom, &i.maquina, &i.codProd, &i.tipoProd, &i.tipoAliqZero, &i.cro,
+                           &i.serieGravada})
+            *t = tiraTexto();
+        TNumeros n;
+        copia(&n, sizeof n);
+        i.item = n.item;
+        i.quantidade = n.quantidade;
+        i.vlrUnit = n.vlrUnit;
+        i.vlrDesc = n.vlrDesc;
+        i.vlrAcres = n.vlrAcres;
+        i.aliqIcms = n.aliqIcms;
+        i.descontoCupom = n.descontoCupom;
+        i.acrescimoCupom = n.acrescimoCupom;
+        i.dia = n.diaValido ? QDate::fromJulianDay(n.diaJuliano) : QDate();
+        i.produtoCadastrado = n.produtoCadastrado;
+        i.itemCancelado = n.itemCancelado;
+        i.cancelado = n.cancelado;
         return true;
     }
 
 private:
-    void verifica(const QString& acao) {
-        if (m_fluxo.status() != QDataStream::Ok) falha(acao);
+    struct TNumeros {
+        qint64 item;
+        double quantidade, vlrUnit, vlrDesc, vlrAcres, aliqIcms, descontoCupom, acrescimoCupom;
+        qint64 diaJuliano;
+        bool diaValido, produtoCadastrado, itemCancelado, cancelado;
+    };
+    static constexpr qsizetype kPedaco = 1 << 20;
+
+    // A text: its length in UTF-16 units (-1 for a null text), then its units.
+    void poeTexto(const QString& t) {
+        const qint32 n = t.isNull() ? -1 : static_cast<qint32>(t.size());
+        m_buffer.append(reinterpret_cast<const char*>(&n), sizeof n);
+        if (n > 0) m_buffer.append(reinterpret_cast<const char*>(t.constData()), n * qsizetype(sizeof(QChar)));
+    }
+    QString tiraTexto() {
+        qint32 n = 0;
+        copia(&n, sizeof n);
+        if (n < 0) return QString();
+        QString t(n, Qt::Uninitialized);
+        copia(t.data(), n * qsizetype(sizeof(QChar)));
+        return t;
+    }
+    void copia(void* destino, qsizetype n) {
+        if (!disponivel(n)) falha(QStringLiteral("ler"));
+        std::memcpy(destino, m_buffer.constData() + m_lido, static_cast<std::size_t>(n));
+        m_lido += n;
+    }
+    // Whether n more bytes can be read, reading the next piece if needed.
+    bool disponivel(qsizetype n) {
+        if (m_buffer.size() - m_lido >= n) return true;
+        m_buffer.remove(0, m_lido);
+        m_lido = 0;
+        while (m_buffer.size() < n) {
+            const QByteArray pedaco = m_arquivo.read(std::max(kPedaco, n));
+            if (pedaco.isEmpty()) {
+                if (m_arquivo.error() != QFileDevice::NoError) falha(QStringLiteral("ler"));
+                return false;
+            }
+            m_buffer.append(pedaco);
+        }
+        return true;
+    }
+    void descarrega() {
+        if (m_buffer.isEmpty()) return;
+        if (m_arquivo.write(m_buffer) != m_buffer.size()) falha(QStringLiteral("gravar"));
+        m_buffer.clear();
     }
     [[noreturn]] void falha(const QString& acao) {
         throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário dos itens do ECF: %2")
@@ -135,7 +208,8 @@ private:
     }
 
     QTemporaryFile m_arquivo;
-    QDataStream m_fluxo;
+    QByteArray m_buffer;   // being written, or read from m_lido on
+    qsizetype m_lido = 0;
 };
 
 // The register lines kept in the database for the period's printers and
