@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -232,12 +233,8 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
     };
     struct Ultimo {
         QDate dia;
-        std::optional<qint64> sequencia;
+        std::optional<qint64> sequencia;   // an empty optional orders first, as a null does
         MovimentoGrade movimento;
-        bool depoisDe(const QDate& d, const std::optional<qint64>& s) const {
-            if (dia != d) return dia > d;
-            return sequencia > s;   // an empty optional orders first, as a null does
-        }
     };
     std::vector<std::unordered_map<Grade, Ultimo, HashGrade>> ultimos(datas.size());
     {
@@ -257,7 +254,7 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
                                   sintegra::TCadastrosSintegra::Chave(m.Texto(1)), m.Nulo(0), m.Nulo(1)};
                 auto [it, novo] = ultimos[i].try_emplace(*grade);
                 Ultimo& u = it->second;
-                if (!novo && !Ultimo{dia, sequencia, {}}.depoisDe(u.dia, u.sequencia)) continue;
+                if (!novo && std::tie(dia, sequencia) <= std::tie(u.dia, u.sequencia)) continue;
                 u.dia = dia;
                 u.sequencia = sequencia;
                 MovimentoGrade& g = u.movimento;

@@ -103,9 +103,7 @@ public:
     }
 
     void Grava(const TItemECF& i) {
-        for (const QString* t : {&i.pdv, &i.cupom, &i.maquina, &i.codProd, &i.tipoProd, &i.tipoAliqZero, &i.cro,
-                                 &i.serieGravada})
-            poeTexto(*t);
+        for (QString TItemECF::*t : kTextos) poeTexto(i.*t);
         TNumeros n;
         std::memset(&n, 0, sizeof n);   // no stray bytes in the file
         n.item = i.item;
@@ -134,9 +132,7 @@ public:
     // The next item; false at the end.
     bool Le(TItemECF& i) {
         if (!disponivel(1)) return false;
-        for (QString* t : {&i.pdv, &i.cupom, &i.maquina, &i.codProd, &i.tipoProd, &i.tipoAliqZero, &i.cro,
-                           &i.serieGravada})
-            *t = tiraTexto();
+        for (QString TItemECF::*t : kTextos) i.*t = tiraTexto();
         TNumeros n;
         copia(&n, sizeof n);
         i.item = n.item;
@@ -155,6 +151,10 @@ public:
     }
 
 private:
+    // The item's texts, in the order they are written.
+    static constexpr QString TItemECF::*kTextos[] = {&TItemECF::pdv,      &TItemECF::cupom,        &TItemECF::maquina,
+                                                     &TItemECF::codProd,  &TItemECF::tipoProd,     &TItemECF::tipoAliqZero,
+                                                     &TItemECF::cro,      &TItemECF::serieGravada};
     struct TNumeros {
         qint64 item;
         double quantidade, vlrUnit, vlrDesc, vlrAcres, aliqIcms, descontoCupom, acrescimoCupom;
