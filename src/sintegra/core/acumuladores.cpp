@@ -123,9 +123,7 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
     // a charge line's key (its code is not blank), so only charge lines are
     // kept for the look-up.
     const bool despesa = Apara(item.codprod).isEmpty();
-    TRegistro54* linha = nullptr;
-    if (despesa)
-        if (const auto it = m_despesas54.find(TRegistro54::Localiza(m)); it != m_despesas54.end()) linha = it->second;
+    TRegistro54* linha = despesa ? m_despesas54.Acha(TRegistro54::Localiza(m)) : nullptr;
     if (linha) {
         linha->quantidade = m.quantidade;
         linha->valortotal += m.valortotal;
@@ -136,7 +134,7 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
         linha->aliqicms = m.aliqicms;
     } else {
         TRegistro54& nova = Tipo54.Adiciona(std::move(m));
-        if (despesa) m_despesas54.emplace(TRegistro54::Localiza(nova), &nova);
+        if (despesa) m_despesas54.Insere(&nova);
     }
     AdicionaRegistro75(item.codprod, origem);
 }

@@ -49,7 +49,7 @@ void TDMSintegra::LimpaTabelas() {
     LimpaCacheCatalogo(m_cnVeltrax);
     LimpaCacheCatalogo(m_cnVeltraxLocal);
     m_cadastros.Limpa();
-    m_despesas54.clear();
+    m_despesas54.Limpa();
     m_produtosAusentes.clear();
     m_materiaisAusentes.clear();
     m_qUltimoDia.reset();

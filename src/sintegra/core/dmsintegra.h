@@ -31,7 +31,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -419,9 +418,7 @@ private:
     sintegra::TCadastrosSintegra m_cadastros{*this};
     // The charge lines of register 54 (no product), by their fold key: only
     // they fold, so only they are looked up.
-    std::unordered_map<decltype(TRegistro54::Localiza(std::declval<const TRegistro54&>())), TRegistro54*,
-                       tabela_registro::HashChave>
-        m_despesas54;
+    tabela_registro::TIndice<TRegistro54, &TRegistro54::Localiza> m_despesas54;
     QSet<QString> m_produtosAusentes;          // register 75 codes not found
     QSet<QString> m_materiaisAusentes;
     std::unique_ptr<QSqlQuery> m_qUltimoDia;

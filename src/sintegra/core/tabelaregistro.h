@@ -37,11 +37,11 @@
 #include <QString>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <iterator>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,6 +69,105 @@ struct HashChave {
         std::apply([&h](const auto&... campo) { ((h = h * 1000003u ^ hashCampo(campo)), ...); }, chave);
         return h;
     }
+};
+
+// The rows of a table by their locate key (FuncaoChave of the row), in
+// open addressing: a slot holds the row and a part of its key's hash, so a
+// lookup reads one or two cache lines, the keys are not kept twice (a key
+// is compared by making it from the row) and an insertion allocates nothing
+// until the array grows (at half full). A key maps to one row: inserting a
+// key already there keeps the row it has.
+template <class R, auto FuncaoChave>
+class TIndice {
+public:
+    using Chave = decltype(FuncaoChave(std::declval<const R&>()));
+
+    void Reserva(std::size_t n) {
+        if (2 * n > m_casas.size()) redimensiona(2 * n);
+    }
+    void Limpa() {
+        m_casas.clear();
+        m_casas.shrink_to_fit();
+        m_quantidade = 0;
+        m_bits = 0;
+    }
+    std::size_t Quantidade() const { return m_quantidade; }
+
+    R* Acha(const Chave& chave) const {
+        if (m_casas.empty()) return nullptr;
+        const std::size_t h = HashChave{}(chave);
+        for (std::size_t i = inicio(h);; i = proxima(i)) {
+            const Casa& c = m_casas[i];
+            if (!c.linha) return nullptr;
+            if (c.hash == parte(h) && FuncaoChave(*c.linha) == chave) return c.linha;
+        }
+    }
+
+    // Inserts the row under its key; false (and the row there kept) when
+    // the key is already there.
+    bool Insere(R* linha) { return Insere(FuncaoChave(*linha), linha); }
+    // The same, with the row's key already made.
+    bool Insere(const Chave& chave, R* linha) {
+        if (2 * (m_quantidade + 1) > m_casas.size()) redimensiona(std::max<std::size_t>(16, 2 * m_casas.size()));
+        const std::size_t h = HashChave{}(chave);
+        std::size_t i = inicio(h);
+        for (; m_casas[i].linha; i = proxima(i))
+            if (m_casas[i].hash == parte(h) && FuncaoChave(*m_casas[i].linha) == chave) return false;
+        m_casas[i] = Casa{linha, parte(h)};
+        ++m_quantidade;
+        return true;
+    }
+
+    // Takes the key out when it maps to that row.
+    void Remove(const Chave& chave, const R* linha) {
+        if (m_casas.empty()) return;
+        const std::size_t h = HashChave{}(chave);
+        std::size_t i = inicio(h);
+        for (; m_casas[i].linha != linha; i = proxima(i))
+            if (!m_casas[i].linha) return;
+        // Backward shift: each following row of the run that may move into
+        // the hole does, so no lookup stops early at it.
+        for (std::size_t j = proxima(i); m_casas[j].linha; j = proxima(j)) {
+            const std::size_t k = inicio(HashChave{}(FuncaoChave(*m_casas[j].linha)));
+            const bool fora = i <= j ? (k <= i || k > j) : (k <= i && k > j);
+            if (fora) {
+                m_casas[i] = m_casas[j];
+                i = j;
+            }
+        }
+        m_casas[i] = Casa{};
+        --m_quantidade;
+    }
+
+private:
+    struct Casa {
+        R* linha = nullptr;   // none: an empty slot
+        std::uint32_t hash = 0;
+    };
+
+    static std::uint32_t parte(std::size_t h) { return static_cast<std::uint32_t>(h); }
+    std::size_t inicio(std::size_t h) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(h) * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+    }
+    std::size_t proxima(std::size_t i) const { return (i + 1) & (m_casas.size() - 1); }
+
+    void redimensiona(std::size_t minimo) {
+        unsigned bits = 4;
+        while ((std::size_t{1} << bits) < minimo) ++bits;
+        std::vector<Casa> antigas(std::size_t{1} << bits);
+        antigas.swap(m_casas);
+        m_bits = bits;
+        for (const Casa& c : antigas) {
+            if (!c.linha) continue;
+            std::size_t i = inicio(HashChave{}(FuncaoChave(*c.linha)));
+            while (m_casas[i].linha) i = proxima(i);
+            m_casas[i] = c;
+        }
+    }
+
+    std::vector<Casa> m_casas;   // a power of two of slots, or none
+    std::size_t m_quantidade = 0;
+    unsigned m_bits = 0;
 };
 
 // Walks rows through a vector of pointers to them.
@@ -140,7 +239,7 @@ public:
         m_refazer = false;
         m_ultimaChave = ChaveOrdem{};
         m_comUltimaChave = false;
-        m_localiza.clear();
+        m_localiza.Limpa();
         m_comLocaliza = false;
         m_linhas.clear();
     }
@@ -151,21 +250,13 @@ public:
     // Appends a row, whatever rows the table already holds.
     R& Adiciona(R linha) {
         R* r = acrescenta(std::move(linha));
-        if (m_comLocaliza) m_localiza.emplace(FuncaoLocaliza(*r), r);   // keeps the row already there
+        if (m_comLocaliza) m_localiza.Insere(r);   // keeps the row already there
         return *r;
     }
 
     // The row with that locate key (the first added, when several have it).
-    R* Localiza(const ChaveLocaliza& chave) {
-        const auto& indice = indiceLocaliza();
-        auto it = indice.find(chave);
-        return it == indice.end() ? nullptr : it->second;
-    }
-    const R* Localiza(const ChaveLocaliza& chave) const {
-        const auto& indice = indiceLocaliza();
-        auto it = indice.find(chave);
-        return it == indice.end() ? nullptr : it->second;
-    }
+    R* Localiza(const ChaveLocaliza& chave) { return indiceLocaliza().Acha(chave); }
+    const R* Localiza(const ChaveLocaliza& chave) const { return indiceLocaliza().Acha(chave); }
     bool Existe(const ChaveLocaliza& chave) const { return Localiza(chave) != nullptr; }
     // The row whose locate key equals that of the model.
     R* Localiza(const R& modelo) { return Localiza(FuncaoLocaliza(modelo)); }
@@ -175,10 +266,9 @@ public:
     // the model itself is appended. The flag tells whether it was appended.
     std::pair<R*, bool> LocalizaOuAdiciona(R modelo) {
         ChaveLocaliza chave = FuncaoLocaliza(modelo);
-        indiceLocaliza();
-        if (auto it = m_localiza.find(chave); it != m_localiza.end()) return {it->second, false};
+        if (R* r = indiceLocaliza().Acha(chave)) return {r, false};
         R* r = acrescenta(std::move(modelo));
-        m_localiza.emplace(std::move(chave), r);   // the key just computed, not made again
+        m_localiza.Insere(chave, r);   // the key just computed, not made again
         return {r, true};
     }
 
@@ -195,9 +285,8 @@ public:
         if (localiza) {
             ChaveLocaliza localizaDepois = FuncaoLocaliza(linha);
             if (!(localizaDepois == localizaAntes)) {
-                auto it = m_localiza.find(localizaAntes);
-                if (it != m_localiza.end() && it->second == &linha) m_localiza.erase(it);
-                m_localiza.emplace(std::move(localizaDepois), &linha);
+                m_localiza.Remove(localizaAntes, &linha);
+                m_localiza.Insere(localizaDepois, &linha);
             }
         }
     }
@@ -317,10 +406,10 @@ private:
     }
 
     // The locate index, built from the rows on first use.
-    const std::unordered_map<ChaveLocaliza, R*, tabela_registro::HashChave>& indiceLocaliza() const {
+    const tabela_registro::TIndice<R, FuncaoLocaliza>& indiceLocaliza() const {
         if (!m_comLocaliza) {
-            m_localiza.reserve(m_linhas.size());
-            for (const R& r : m_linhas) m_localiza.emplace(FuncaoLocaliza(r), const_cast<R*>(&r));
+            m_localiza.Reserva(m_linhas.size());
+            for (const R& r : m_linhas) m_localiza.Insere(const_cast<R*>(&r));
             m_comLocaliza = true;
         }
         return m_localiza;
@@ -332,6 +421,6 @@ private:
     mutable bool m_refazer = false;        // a key was edited: sort everything again
     mutable ChaveOrdem m_ultimaChave{};    // the key of m_ordem[m_ordenadas - 1], when m_comUltimaChave
     mutable bool m_comUltimaChave = false;
-    mutable std::unordered_map<ChaveLocaliza, R*, tabela_registro::HashChave> m_localiza;
+    mutable tabela_registro::TIndice<R, FuncaoLocaliza> m_localiza;
     mutable bool m_comLocaliza = false;
 };

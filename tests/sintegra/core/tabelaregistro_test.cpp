@@ -3,6 +3,10 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <vector>
+
 namespace {
 
 struct Linha {
@@ -68,6 +72,49 @@ TEST(SintegraTabela, LocalizaOuAdicionaEEdicaoDeChave) {
     // A change of other fields leaves everything in place.
     t.Edita(*a, [](Linha& l) { l.id = 7; });
     EXPECT_EQ(ids(t), (std::vector<int>{2, 7}));
+}
+
+// The locate index against an ordered map, over insertions, repeated keys
+// and removals in the middle of runs of colliding slots (a thousand keys in
+// a table that grows and loses keys).
+namespace {
+struct Numerada {
+    int n = 0;
+    static auto Chave(const Numerada& l) { return std::make_tuple(l.n % 500, QString::number(l.n / 500)); }
+};
+}  // namespace
+
+TEST(SintegraTabela, IndiceDeLocalizacaoComoUmMapa) {
+    tabela_registro::TIndice<Numerada, &Numerada::Chave> indice;
+    std::map<std::tuple<int, QString>, Numerada*> esperado;
+    std::vector<Numerada> linhas(1000), copias(1000);   // copias: other rows with the same keys
+    for (int n = 0; n < 1000; ++n) linhas[n].n = copias[n].n = n;
+    std::uint32_t semente = 12345;
+    auto sorteia = [&semente](std::uint32_t n) {
+        semente = semente * 1103515245u + 12345u;
+        return (semente >> 8) % n;
+    };
+    for (int passo = 0; passo < 20000; ++passo) {
+        const std::size_t n = sorteia(1000);
+        const auto chave = Numerada::Chave(linhas[n]);
+        if (sorteia(3) == 0) {
+            // Only the row the key maps to takes it out.
+            indice.Remove(chave, &copias[n]);
+            ASSERT_EQ(indice.Quantidade(), esperado.size());
+            indice.Remove(chave, &linhas[n]);
+            esperado.erase(chave);
+        } else {
+            EXPECT_EQ(indice.Insere(&linhas[n]), !esperado.contains(chave));
+            EXPECT_FALSE(indice.Insere(&copias[n]));
+            esperado.emplace(chave, &linhas[n]);
+        }
+        ASSERT_EQ(indice.Quantidade(), esperado.size());
+    }
+    for (std::size_t n = 0; n < 1000; ++n) {
+        const auto chave = Numerada::Chave(linhas[n]);
+        const auto it = esperado.find(chave);
+        EXPECT_EQ(indice.Acha(chave), it == esperado.end() ? nullptr : it->second) << n;
+    }
 }
 
 TEST(SintegraTabela, SemChaveGuardaOrdemDeInclusao) {
