@@ -3,6 +3,8 @@
 #include "data/leitorfirebird.h"
 #include "sintegra/core/dmsintegra.h"
 
+#include <algorithm>
+
 namespace sintegra {
 
 QStringView TCadastrosSintegra::VistaChave(const QString& codigo) {
@@ -18,6 +20,7 @@ QString TCadastrosSintegra::Chave(const QString& codigo) {
 
 void TCadastrosSintegra::Limpa() {
     m_produtos.reset();
+    m_produtosPorCodigo.clear();
     m_materiais.reset();
     m_estados.reset();
     m_csts.reset();
@@ -72,6 +75,19 @@ void TCadastrosSintegra::leProdutos() {
 const TProdutoCadastro* TCadastrosSintegra::Produto(const QString& codProd) {
     if (!m_produtos) leProdutos();
     return acha(*m_produtos, codProd);
+}
+
+const TProdutoCadastro* TCadastrosSintegra::Produto(TCodigo codProd) {
+    static const TProdutoCadastro nenhum;   // asked, and not registered
+    const std::size_t n = codProd.Numero();
+    if (n >= m_produtosPorCodigo.size())
+        m_produtosPorCodigo.resize(std::max<std::size_t>(n + 1, 2 * m_produtosPorCodigo.size()));
+    const TProdutoCadastro*& p = m_produtosPorCodigo[n];
+    if (!p) {
+        p = Produto(codProd.Texto());
+        if (!p) p = &nenhum;
+    }
+    return p == &nenhum ? nullptr : p;
 }
 
 // ---- Materials ------------------------------------------------------------------

@@ -10,9 +10,12 @@
 // at its width), numbers as they come (null as 0), with a flag where a
 // null must be told apart.
 
+#include "sintegra/core/codigo.h"
+
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class TDMSintegra;
 
@@ -60,6 +63,9 @@ public:
 
     // The row of the code; none when the table has no such row.
     const TProdutoCadastro* Produto(const QString& codProd);
+    // The same for a code: each code's answer is kept by its number, so the
+    // products of a run's items, asked again and again, are found at once.
+    const TProdutoCadastro* Produto(TCodigo codProd);
     const TMaterialCadastro* Material(const QString& codMat);
     const TEstadoCadastro* Estado(const QString& uf);
     const TCstCadastro* Cst(const QString& codTribut);
@@ -83,6 +89,7 @@ private:
 
     TDMSintegra& m_dm;
     std::optional<QHash<QString, TProdutoCadastro>> m_produtos;
+    std::vector<const TProdutoCadastro*> m_produtosPorCodigo;   // by code number; null: not asked yet
     std::optional<QHash<QString, TMaterialCadastro>> m_materiais;
     std::optional<QHash<QString, TEstadoCadastro>> m_estados;
     std::optional<QHash<QString, TCstCadastro>> m_csts;

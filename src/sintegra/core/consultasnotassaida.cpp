@@ -449,11 +449,12 @@ double TNotasSaidaPeriodo::IcmsDesonerado(const std::vector<const TItemNotaSaida
     return soma;
 }
 
-QString TDMSintegra::VerificaProduto(const QString& codProd) {
+TCodigo TDMSintegra::VerificaProduto(TCodigo codProd) {
     if (Cadastros().Produto(codProd)) return codProd;
     AdicionaMensagem(QStringLiteral("Produto ") + codProd + QStringLiteral(" Não Encontrado !!!\r") +
                      QStringLiteral("Sera gerado como PRODUTO AVULSO"));
-    return QStringLiteral("P00001");
+    static const TCodigo avulso(QStringLiteral("P00001"));
+    return avulso;
 }
 
 QString TDMSintegra::CodigoTabSef(const QString& codProd) { return Cadastros().CodigoTabSef(codProd); }

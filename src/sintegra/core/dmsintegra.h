@@ -276,7 +276,7 @@ public:
     bool BaseIPIConfere(const QSqlRecord& nota, const QSqlRecord& item) const;
     // The code itself, or "P00001" with a warning when PRODUTO has no such
     // product. Kept for the run.
-    QString VerificaProduto(const QString& codProd);
+    TCodigo VerificaProduto(TCodigo codProd);
     // The tax-office code of the product's fuel tank (Tanques.CodTabSef);
     // empty when none. Kept for the run.
     QString CodigoTabSef(const QString& codProd);

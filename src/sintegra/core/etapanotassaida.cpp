@@ -97,7 +97,7 @@ void LinhaRegistro53(TDMSintegra& dm, const TNotaSaida& n, double baseST, double
     dm.AdicionaRegistro53(r);
 }
 
-void LinhaRegistro54(TDMSintegra& dm, const TNotaSaida& n, const QString& cst, qint64 item, const QString& codProd,
+void LinhaRegistro54(TDMSintegra& dm, const TNotaSaida& n, const QString& cst, qint64 item, TCodigo codProd,
                      double quantidade, double total, double desconto, double base, double baseST, double ipi,
                      double aliquota) {
     TRegistro54 r;

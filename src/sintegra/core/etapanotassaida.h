@@ -174,7 +174,7 @@ void LinhaRegistro50(TDMSintegra& dm, const TNotaSaida& n, double total, double 
 void LinhaRegistro51(TDMSintegra& dm, const TNotaSaida& n, double total, double ipi, double isenta, double outras,
                      double baseIPI, double aliquotaIPI);
 void LinhaRegistro53(TDMSintegra& dm, const TNotaSaida& n, double baseST, double valorST);
-void LinhaRegistro54(TDMSintegra& dm, const TNotaSaida& n, const QString& cst, qint64 item, const QString& codProd,
+void LinhaRegistro54(TDMSintegra& dm, const TNotaSaida& n, const QString& cst, qint64 item, TCodigo codProd,
                      double quantidade, double total, double desconto, double base, double baseST, double ipi,
                      double aliquota);
 void LinhaRegistro70(TDMSintegra& dm, const TNotaSaida& n, double total, double base, double icms, double isenta,

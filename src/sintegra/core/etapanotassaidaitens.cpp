@@ -370,7 +370,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         }
 
         // 22, 23. Product, quantity and the GAM code.
-        const QString codProd = dm.VerificaProduto(item.CodProd);
+        const TCodigo codProd = dm.VerificaProduto(item.CodProd);
         if (dm.GeraGAM && !dm.CodigoTabSef(codProd).isEmpty()) S = liquido;
 
         // 24. Register 53.
@@ -511,7 +511,7 @@ void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             aliquota = 0;
         }
 
-        const QString codProd = dm.VerificaProduto(item.CodProd);
+        const TCodigo codProd = dm.VerificaProduto(item.CodProd);
         if (!n.ComplementoDifal) {
             TRegistro61R l;
             l.MesAno = mesAno;

@@ -211,7 +211,7 @@ void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
         }
 
         // 21-22: product code and item number.
-        const QString codigo = c.Materiais() ? item.CodProd.Texto() : m_dm.VerificaProduto(item.CodProd);
+        const TCodigo codigo = c.Materiais() ? item.CodProd : m_dm.VerificaProduto(item.CodProd);
         const qint64 numeroItem = ++nota.ContadorItens;
 
         // 23: register 53.

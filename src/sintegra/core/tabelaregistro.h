@@ -42,6 +42,7 @@
 #include <functional>
 #include <iterator>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -71,12 +72,22 @@ struct HashChave {
     }
 };
 
+// Whether a key is small plain data (a code, a date, a number; eight bytes
+// at most): such a key is kept in the index beside its row, so that
+// comparing it reads no row.
+template <class K>
+struct ChaveCompacta : std::false_type {};
+template <class... A>
+struct ChaveCompacta<std::tuple<A...>>
+    : std::bool_constant<(std::is_trivially_copyable_v<A> && ...) && sizeof(std::tuple<A...>) <= 8> {};
+
 // The rows of a table by their locate key (FuncaoChave of the row), in
-// open addressing: a slot holds the row and a part of its key's hash, so a
-// lookup reads one or two cache lines, the keys are not kept twice (a key
-// is compared by making it from the row) and an insertion allocates nothing
-// until the array grows (at half full). A key maps to one row: inserting a
-// key already there keeps the row it has.
+// open addressing: a slot holds the row and a part of its key's hash (and
+// a small plain key itself), so a lookup reads one or two cache lines, a
+// key with texts is not kept twice (it is compared by making it from the
+// row) and an insertion allocates nothing until the array grows (at half
+// full). A key maps to one row: inserting a key already there keeps the
+// row it has.
 template <class R, auto FuncaoChave>
 class TIndice {
 public:
@@ -99,7 +110,7 @@ public:
         for (std::size_t i = inicio(h);; i = proxima(i)) {
             const Casa& c = m_casas[i];
             if (!c.linha) return nullptr;
-            if (c.hash == parte(h) && FuncaoChave(*c.linha) == chave) return c.linha;
+            if (c.hash == parte(h) && igual(c, chave)) return c.linha;
         }
     }
 
@@ -112,8 +123,10 @@ public:
         const std::size_t h = HashChave{}(chave);
         std::size_t i = inicio(h);
         for (; m_casas[i].linha; i = proxima(i))
-            if (m_casas[i].hash == parte(h) && FuncaoChave(*m_casas[i].linha) == chave) return false;
-        m_casas[i] = Casa{linha, parte(h)};
+            if (m_casas[i].hash == parte(h) && igual(m_casas[i], chave)) return false;
+        m_casas[i].linha = linha;
+        m_casas[i].hash = parte(h);
+        if constexpr (kCompacta) m_casas[i].chave = chave;
         ++m_quantidade;
         return true;
     }
@@ -128,7 +141,7 @@ public:
         // Backward shift: each following row of the run that may move into
         // the hole does, so no lookup stops early at it.
         for (std::size_t j = proxima(i); m_casas[j].linha; j = proxima(j)) {
-            const std::size_t k = inicio(HashChave{}(FuncaoChave(*m_casas[j].linha)));
+            const std::size_t k = inicio(hashDe(m_casas[j]));
             const bool fora = i <= j ? (k <= i || k > j) : (k <= i && k > j);
             if (fora) {
                 m_casas[i] = m_casas[j];
@@ -140,10 +153,28 @@ public:
     }
 
 private:
+    static constexpr bool kCompacta = ChaveCompacta<Chave>::value;
+    struct Vazia {
+        bool operator==(const Vazia&) const = default;
+    };
     struct Casa {
         R* linha = nullptr;   // none: an empty slot
         std::uint32_t hash = 0;
+        [[no_unique_address]] std::conditional_t<kCompacta, Chave, Vazia> chave{};
     };
+
+    static bool igual(const Casa& c, const Chave& chave) {
+        if constexpr (kCompacta)
+            return c.chave == chave;
+        else
+            return FuncaoChave(*c.linha) == chave;
+    }
+    static std::size_t hashDe(const Casa& c) {
+        if constexpr (kCompacta)
+            return HashChave{}(c.chave);
+        else
+            return HashChave{}(FuncaoChave(*c.linha));
+    }
 
     static std::uint32_t parte(std::size_t h) { return static_cast<std::uint32_t>(h); }
     std::size_t inicio(std::size_t h) const {
@@ -159,7 +190,7 @@ private:
         m_bits = bits;
         for (const Casa& c : antigas) {
             if (!c.linha) continue;
-            std::size_t i = inicio(HashChave{}(FuncaoChave(*c.linha)));
+            std::size_t i = inicio(hashDe(c));
             while (m_casas[i].linha) i = proxima(i);
             m_casas[i] = c;
         }

@@ -76,17 +76,21 @@ TEST(SintegraTabela, LocalizaOuAdicionaEEdicaoDeChave) {
 
 // The locate index against an ordered map, over insertions, repeated keys
 // and removals in the middle of runs of colliding slots (a thousand keys in
-// a table that grows and loses keys).
+// a table that grows and loses keys), with keys made from the row (texts)
+// and kept in the index (plain numbers).
 namespace {
 struct Numerada {
     int n = 0;
-    static auto Chave(const Numerada& l) { return std::make_tuple(l.n % 500, QString::number(l.n / 500)); }
+    static auto ComTexto(const Numerada& l) { return std::make_tuple(l.n % 500, QString::number(l.n / 500)); }
+    static auto Compacta(const Numerada& l) { return std::make_tuple(l.n % 500, l.n / 500); }
 };
-}  // namespace
 
-TEST(SintegraTabela, IndiceDeLocalizacaoComoUmMapa) {
-    tabela_registro::TIndice<Numerada, &Numerada::Chave> indice;
-    std::map<std::tuple<int, QString>, Numerada*> esperado;
+template <auto FuncaoChave>
+void comparaComMapa() {
+    static_assert(tabela_registro::ChaveCompacta<decltype(Numerada::Compacta(Numerada{}))>::value);
+    static_assert(!tabela_registro::ChaveCompacta<decltype(Numerada::ComTexto(Numerada{}))>::value);
+    tabela_registro::TIndice<Numerada, FuncaoChave> indice;
+    std::map<decltype(FuncaoChave(Numerada{})), Numerada*> esperado;
     std::vector<Numerada> linhas(1000), copias(1000);   // copias: other rows with the same keys
     for (int n = 0; n < 1000; ++n) linhas[n].n = copias[n].n = n;
     std::uint32_t semente = 12345;
@@ -96,7 +100,7 @@ TEST(SintegraTabela, IndiceDeLocalizacaoComoUmMapa) {
     };
     for (int passo = 0; passo < 20000; ++passo) {
         const std::size_t n = sorteia(1000);
-        const auto chave = Numerada::Chave(linhas[n]);
+        const auto chave = FuncaoChave(linhas[n]);
         if (sorteia(3) == 0) {
             // Only the row the key maps to takes it out.
             indice.Remove(chave, &copias[n]);
@@ -111,10 +115,16 @@ TEST(SintegraTabela, IndiceDeLocalizacaoComoUmMapa) {
         ASSERT_EQ(indice.Quantidade(), esperado.size());
     }
     for (std::size_t n = 0; n < 1000; ++n) {
-        const auto chave = Numerada::Chave(linhas[n]);
+        const auto chave = FuncaoChave(linhas[n]);
         const auto it = esperado.find(chave);
         EXPECT_EQ(indice.Acha(chave), it == esperado.end() ? nullptr : it->second) << n;
     }
+}
+}  // namespace
+
+TEST(SintegraTabela, IndiceDeLocalizacaoComoUmMapa) {
+    comparaComMapa<&Numerada::ComTexto>();
+    comparaComMapa<&Numerada::Compacta>();
 }
 
 TEST(SintegraTabela, SemChaveGuardaOrdemDeInclusao) {
