@@ -43,6 +43,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <optional>
 
 using namespace sintegra;
@@ -57,14 +58,19 @@ double centavos(double valor) { return ArredondaPorMascara(valor, 2); }
 QString textoDia(const QDate& dia) { return dia.toString(QStringLiteral("dd/MM/yyyy")); }
 
 // A number the suite keeps as text (a receipt, a counter); empty is 0. A
-// text that is no number raises, naming where it came from.
-qint64 numeroGuardado(const QString& texto, const QString& onde) {
+// text that is no number raises, naming where it came from (onde(), made
+// only then).
+template <class Onde>
+qint64 numeroGuardadoEm(const QString& texto, const Onde& onde) {
     if (Apara(texto).isEmpty()) return 0;
     try {
         return NumeroDocumento(texto);
     } catch (const std::exception& e) {
-        throw ErroConversao(onde + QStringLiteral(": ") + mensagemDe(e));
+        throw ErroConversao(onde() + QStringLiteral(": ") + mensagemDe(e));
     }
+}
+qint64 numeroGuardado(const QString& texto, const QString& onde) {
+    return numeroGuardadoEm(texto, [&onde] { return onde; });
 }
 
 // One receipt item with its closing, as the walk reads it.
@@ -219,8 +225,8 @@ private:
 // a day kept agrees with the days gathered from the sales.
 class TLinhasGuardadas {
 public:
-    using ChaveDia = std::pair<QString, QDate>;                  // serial, day
-    using ChaveProduto = std::tuple<QString, QDate, QString>;    // serial, day, product
+    using ChaveDia = std::tuple<TCodigo, QDate>;                 // serial, day
+    using ChaveProduto = std::tuple<TCodigo, QDate, TCodigo>;    // serial, day, product
 
     void Le(TDMSintegra& dm, const QString& mes) {
         le60M(dm);
@@ -236,11 +242,13 @@ public:
         return it == mapa.end() ? nullptr : &it->second;
     }
 
-    std::map<ChaveDia, std::vector<TRegistro60M>> M;
-    std::map<ChaveDia, std::vector<TRegistro60A>> A;
-    std::map<ChaveProduto, std::vector<TRegistro60D>> D;
-    std::map<ChaveDia, std::vector<TRegistro60I>> I;
-    std::map<QString, std::vector<TRegistro60R>> R;   // by serial
+    template <class Chave, class Linha>
+    using Mapa = std::unordered_map<Chave, std::vector<Linha>, tabela_registro::HashChave>;
+    Mapa<ChaveDia, TRegistro60M> M;
+    Mapa<ChaveDia, TRegistro60A> A;
+    Mapa<ChaveProduto, TRegistro60D> D;
+    Mapa<ChaveDia, TRegistro60I> I;
+    std::unordered_map<TCodigo, std::vector<TRegistro60R>> R;   // by serial
 
 private:
     static firebird::TConsultaLeitor abre(TDMSintegra& dm, const QString& colunas, const QString& tabela,
@@ -343,7 +351,7 @@ private:
             l.BaseICMS = q.Numero(4);
             l.AliqICMS = NormalizaCodigo60(q.Texto(5));
             l.DtEmissao = q.Texto(6);
-            R[Apara(q.Texto(0))].push_back(std::move(l));
+            R[TCodigo(Apara(q.Texto(0)))].push_back(std::move(l));
         }
     }
 };
@@ -853,7 +861,8 @@ private:
                 l.BaseCalc = valor;
                 l.ValorICMS = std::max(0.01, item.aliqIcms * valor / 100);
             }
-            l.Cupom = numeroGuardado(item.cupom, QStringLiteral("VENDPDV, máquina %1").arg(item.maquina));
+            l.Cupom = numeroGuardadoEm(item.cupom,
+                                       [&item] { return QStringLiteral("VENDPDV, máquina %1").arg(item.maquina); });
             l.Item = item.item;
             static const TCodigo cancelado(QStringLiteral("CANC"));
             l.AliqICMS = item.cancelado ? cancelado : v.aliquota;
@@ -865,9 +874,9 @@ private:
     // ---- Lines kept in the database: true when the printer's day (or
     // month) has them; they are copied the first time. ----
 
-    bool copia60M(const QString& serie, const QDate& dia, const QString& maquina, bool ecfGeral, int mapaResumo,
+    bool copia60M(TCodigo serie, const QDate& dia, const QString& maquina, bool ecfGeral, int mapaResumo,
                   const std::optional<double>& vendaBruta) {
-        const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.M, std::make_pair(serie, dia));
+        const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.M, std::make_tuple(serie, dia));
         if (!linhas) return false;
         if (!m_dm.Existe60M(linhas->front().NumSerie, linhas->front().DataEmissao))
             for (TRegistro60M l : *linhas) {
@@ -938,8 +947,8 @@ private:
         }
     }
 
-    bool copia60A(const QString& serie, const QDate& dia) {
-        const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.A, std::make_pair(serie, dia));
+    bool copia60A(TCodigo serie, const QDate& dia) {
+        const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.A, std::make_tuple(serie, dia));
         if (!linhas) return false;
         if (!m_dm.Tipo60A.Existe(linhas->front()))
             // Two totalizers of one code ("F1" and "F2") are one line.
@@ -951,7 +960,7 @@ private:
         return true;
     }
 
-    bool copia60D(const QString& serie, const QDate& dia, const QString& codProd) {
+    bool copia60D(TCodigo serie, const QDate& dia, TCodigo codProd) {
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.D, std::make_tuple(serie, dia, codProd));
         if (!linhas) return false;
         if (!m_dm.Tipo60D.Existe(linhas->front()))
@@ -963,8 +972,8 @@ private:
         return true;
     }
 
-    bool copia60I(const QString& serie, const QDate& dia) {
-        const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.I, std::make_pair(serie, dia));
+    bool copia60I(TCodigo serie, const QDate& dia) {
+        const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.I, std::make_tuple(serie, dia));
         if (!linhas) return false;
         // Every item of the day asks; the day's lines are looked for once.
         if (!m_dias60IVistos.insert(std::make_pair(serie, dia)).second) return true;
@@ -980,7 +989,7 @@ private:
         return true;
     }
 
-    bool copia60R(const QString& serie) {
+    bool copia60R(TCodigo serie) {
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.R, serie);
         if (!linhas) return false;
         const TRegistro60R* existente = m_dm.Tipo60R.Localiza(linhas->front());
@@ -1041,7 +1050,7 @@ private:
         for (const TCancelamento& c : linhas) {
             m_dm.AvancaProgresso(QStringLiteral("Verificando Cancelamentos ECF"));
             const QString serie = DecodificaSerie(c.serieGravada, c.maquina);
-            if (TLinhasGuardadas::Linhas(m_guardadas.A, std::make_pair(serie, c.dia))) continue;
+            if (TLinhasGuardadas::Linhas(m_guardadas.A, std::make_tuple(TCodigo(serie), c.dia))) continue;
             if (m_mapaResumo && m_dm.MapaResumoReducaoZ(serie, c.dia)) continue;
             soma60A(c.dia, serie, QStringLiteral("CANC"), c.valor);
         }
@@ -1054,7 +1063,7 @@ private:
     bool m_mapaResumo = false;
     bool m_ecfGeralPorFilial = false;   // ECFGERAL has CODEMPRESA
     TLinhasGuardadas m_guardadas;
-    std::set<std::pair<QString, QDate>> m_dias60IVistos;   // printer and day whose saved 60I lines were looked for
+    std::set<std::pair<TCodigo, QDate>> m_dias60IVistos;   // printer and day whose saved 60I lines were looked for
     // By printer number (without trailing blanks) and day.
     QHash<std::pair<QString, QDate>, TCuponsDia> m_cupons;
     QHash<std::pair<QString, QDate>, TGeralDia> m_geral;

@@ -15,12 +15,12 @@
 using namespace sintegra;
 
 bool TDMSintegra::MapaResumoReducaoZ(const QString& numSerie, const QDate& dia) {
-    if (Apara(Texto(ParaLiv, QStringLiteral("EmiteMapaResumo"))) != QLatin1String("S")) return false;
-
-    // One reading per printer and day: every sale of the day asks.
+    // One reading per printer and day: every sale of the day asks (a day is
+    // kept only when the branch keeps the mapa-resumo).
     const auto chave = std::make_pair(numSerie, dia);
     if (const auto it = m_reducoesComTotalizadores.find(chave); it != m_reducoesComTotalizadores.end())
         return it->second;
+    if (Apara(Texto(ParaLiv, QStringLiteral("EmiteMapaResumo"))) != QLatin1String("S")) return false;
 
     // The totalizers of the day, in the order the table keeps them: during
     // a run those of the whole period are read once.
