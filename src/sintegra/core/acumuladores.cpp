@@ -27,10 +27,13 @@ const QString kMateriais = QStringLiteral("Materiais");
 double arredonda(double valor) { return ArredondaPorMascara(valor, 2); }
 
 // A blank state registration is "ISENTO".
-QString regraIE(const QString& ie) { return Apara(ie).isEmpty() ? QStringLiteral("ISENTO") : ie; }
+TCodigo regraIE(TCodigo ie) {
+    static const TCodigo isento(QStringLiteral("ISENTO"));
+    return Apara(ie).isEmpty() ? isento : ie;
+}
 
 // Material codes carry "M" in front, so that they stay apart from products.
-QString codigoRegistro(const QString& codigo, const QString& origem) {
+TCodigo codigoRegistro(TCodigo codigo, const QString& origem) {
     if (origem == kProduto || Apara(codigo).isEmpty()) return codigo;
     return QLatin1Char('M') + codigo;
 }

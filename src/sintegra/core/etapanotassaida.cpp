@@ -36,6 +36,14 @@ namespace sintegra {
 
 double TaxaICMS(double aliquota) { return ArredondaPorMascara(aliquota * 100, 0) / 100; }
 
+namespace {
+// "P": the document is the branch's own.
+TCodigo emitenteProprio() {
+    static const TCodigo p(QStringLiteral("P"));
+    return p;
+}
+}  // namespace
+
 void LinhaRegistro50(TDMSintegra& dm, const TNotaSaida& n, double total, double base, double icms, double isenta,
                      double outras, double aliquota) {
     TRegistro50 r;
@@ -47,7 +55,7 @@ void LinhaRegistro50(TDMSintegra& dm, const TNotaSaida& n, double total, double 
     r.SerieNf = n.SerieSintegra;
     r.numnf = n.NumeroNf;
     r.cfop = n.CFOP;
-    r.emitente = QStringLiteral("P");
+    r.emitente = emitenteProprio();
     r.vlrtotal = total;
     r.basecalc = base;
     r.vlricms = icms;
@@ -88,7 +96,7 @@ void LinhaRegistro53(TDMSintegra& dm, const TNotaSaida& n, double baseST, double
     r.SerieNf = n.SerieSintegra;
     r.numnf = n.NumeroNf;
     r.cfop = n.CFOP;
-    r.emitente = QStringLiteral("P");
+    r.emitente = emitenteProprio();
     r.basecalc = baseST;
     r.vlricms = valorST;
     r.Despesas = 0;
@@ -123,7 +131,7 @@ void LinhaRegistro70(TDMSintegra& dm, const TNotaSaida& n, double total, double 
                      double outras) {
     TRegistro70 r;
     r.CGC = n.CNPJ;
-    r.Inscricao = Apara(n.IE).isEmpty() ? QStringLiteral("ISENTO") : n.IE;
+    r.Inscricao = Apara(n.IE).isEmpty() ? QStringLiteral("ISENTO") : n.IE.Texto();
     r.DataEmissao = n.Emissao;
     r.Dt_Entrada = n.Emissao;
     r.uf = n.UF;
@@ -508,8 +516,8 @@ void TDMSintegra::GeraNotasSaida() {
             notaCancelada(*this, n);
         else if (!temItens)
             notaSemItens(*this, n);
-        else if (serieD || (n.ModeloNf == QLatin1String("65") && n.SerieSintegra >= QLatin1String("10") &&
-                            n.SerieSintegra <= QLatin1String("79")))
+        else if (serieD || (n.ModeloNf == QLatin1String("65") && n.SerieSintegra.Texto() >= QLatin1String("10") &&
+                            n.SerieSintegra.Texto() <= QLatin1String("79")))
             notaConsumidor(*this, n);
         else
             notaComItens(*this, n);

@@ -130,12 +130,12 @@ struct TNotaSaida {
     QString Numero;           // the document number, 6 digits
     qint64 NumeroNf = 0;
     QDate Emissao;
-    QString CNPJ, IE, UF;     // the partner
-    QString Modelo;           // model code of the lines: "01" or "55"
+    TCodigo CNPJ, IE, UF;     // the partner
+    TCodigo Modelo;           // model code of the lines: "01" or "55"
     QString ModeloNf;         // MODELONF as stored, trimmed
-    QString SerieSintegra;
+    TCodigo SerieSintegra;
     QString SubSerie;
-    QString Situacao;
+    TCodigo Situacao;
     bool CupomECF = false;          // issued for a sale already on a fiscal printer
     bool ComplementoDifal = false;  // makes no line at all
     double IcmsDesonerado = 0;      // relieved ICMS of the invoice
@@ -146,10 +146,10 @@ struct TNotaSaida {
     bool FreteEstado = false;       // ParaTlm.ICMSFreteEstado = "S"
 
     // The working values of the line being made.
-    QString CFOP;
+    TCodigo CFOP;
     double Total = 0, Base = 0, Icms = 0, Isenta = 0, Outras = 0;
     double Aliquota = 0;            // percent, as the record writes it
-    QString CST;
+    TCodigo CST;
 
     // The invoice's import declaration, read when first needed.
     std::unique_ptr<TInfoImportacaoNFE> Importacao;

@@ -161,7 +161,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         // 1, 2. Rate, share and CFOP.
         double parcela = 0;
         aliquotaEParcela(dm, item, n.Aliquota, parcela);
-        n.CFOP = item.Cfop.isEmpty() ? n.cfopCabecalho(0) : item.Cfop.Texto();
+        n.CFOP = item.Cfop.isEmpty() ? TCodigo(n.cfopCabecalho(0)) : item.Cfop;
         if (avisaNop && n.CFOP != n.cfopCabecalho(0) && n.CFOP != n.cfopCabecalho(1) &&
             n.CFOP != n.cfopCabecalho(2) && n.CFOP != n.cfopCabecalho(3))
             dm.AdicionaMensagem(mensagemNop);

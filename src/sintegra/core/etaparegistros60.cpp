@@ -81,6 +81,7 @@ struct TItemECF {
     QString maquina;           // as the sales keep it, "0001"
     QString codProd;
     bool produtoCadastrado = true;
+    TCodigo codigoProduto;        // codProd in code, when registered
     QString tipoProd;
     QString tipoAliqZero;
     double quantidade = 0;
@@ -120,6 +121,7 @@ public:
         n.aliqIcms = i.aliqIcms;
         n.descontoCupom = i.descontoCupom;
         n.acrescimoCupom = i.acrescimoCupom;
+        n.codigoProduto = i.codigoProduto;
         n.diaJuliano = i.dia.toJulianDay();
         n.diaValido = i.dia.isValid();
         n.produtoCadastrado = i.produtoCadastrado;
@@ -149,6 +151,7 @@ public:
         i.aliqIcms = n.aliqIcms;
         i.descontoCupom = n.descontoCupom;
         i.acrescimoCupom = n.acrescimoCupom;
+        i.codigoProduto = n.codigoProduto;
         i.dia = n.diaValido ? QDate::fromJulianDay(n.diaJuliano) : QDate();
         i.produtoCadastrado = n.produtoCadastrado;
         i.itemCancelado = n.itemCancelado;
@@ -164,6 +167,7 @@ private:
     struct TNumeros {
         qint64 item;
         double quantidade, vlrUnit, vlrDesc, vlrAcres, aliqIcms, descontoCupom, acrescimoCupom;
+        TCodigo codigoProduto;   // a number of this run's code table: the file lives only as long as the run
         qint64 diaJuliano;
         bool diaValido, produtoCadastrado, itemCancelado, cancelado;
     };
@@ -369,6 +373,7 @@ public:
     explicit TColetaECF(TDMSintegra& dm) : m_dm(dm), m_chaves(LeChavesECF(dm)) {
         const QDate inicio = dm.DataInicialData();
         m_mes = inicio.toString(QStringLiteral("MMyyyy"));
+        m_mesCodigo = m_mes;
         m_mapaResumo = Apara(Texto(dm.ParaLiv, QStringLiteral("EmiteMapaResumo"))) == QLatin1String("S");
         m_ecfGeralPorFilial = !FiltroEmpresa(dm, QStringLiteral("ECFGERAL")).isEmpty();
     }
@@ -488,6 +493,7 @@ private:
             TItemECF i = item(q);
             i.serieGravada = q.Texto(16);
             i.produtoCadastrado = !q.Nulo(17);
+            if (i.produtoCadastrado) i.codigoProduto = i.codProd;
             i.tipoProd = q.Texto(18);
             i.cancelado = i.itemCancelado;
             entrega(std::move(i));
@@ -536,13 +542,21 @@ private:
         QHash<QString, std::vector<std::pair<std::size_t, QString>>> destinos;
         for (std::size_t s = 0; s < series.size(); ++s)
             for (const TLinhaPdv& l : series[s]) destinos[l.maquina].emplace_back(s, l.serieGravada);
-        // The products as the sales name them: registered or not, and their kind.
-        QHash<QString, QString> tiposProduto;
+        // The products as the sales name them: registered or not, their
+        // kind, and their code as the lines carry it (made once per product).
+        struct TProdutoECF {
+            QString tipo;
+            TCodigo codigo;
+        };
+        QHash<QString, TProdutoECF> tiposProduto;
         {
             firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral("SELECT CODPROD, TIPOPROD FROM PRODUTO"));
             q.Executa();
-            while (q.Proxima())
-                if (!q.Nulo(0)) tiposProduto.insert(chave(q.Texto(0)), q.Texto(1));
+            while (q.Proxima()) {
+                if (q.Nulo(0)) continue;
+                const QString codigo = chave(q.Texto(0));
+                tiposProduto.insert(codigo, TProdutoECF{q.Texto(1), Apara(codigo)});
+            }
         }
 
         const bool c = m_chaves.comCancelamento;
@@ -570,7 +584,10 @@ private:
             if (!dia.empty() && dia.front().dia != i.dia) entregaDia(dia);
             const auto tipo = q.Nulo(4) ? tiposProduto.constEnd() : tiposProduto.constFind(chave(q.Texto(4)));
             i.produtoCadastrado = tipo != tiposProduto.constEnd();
-            if (i.produtoCadastrado) i.tipoProd = *tipo;
+            if (i.produtoCadastrado) {
+                i.tipoProd = tipo->tipo;
+                i.codigoProduto = tipo->codigo;
+            }
             const bool cupomCancelado = c && Apara(q.Texto(16)) == QLatin1String("S");
             i.cancelado = cupomCancelado || i.itemCancelado;
             for (const auto& [s, serieGravada] : *destino) {
@@ -656,7 +673,7 @@ private:
 
     // The product's code, or "P00001" (a loose product) when it is not registered.
     TCodigo produto(const TItemECF& item) {
-        if (item.produtoCadastrado) return item.codProd;
+        if (item.produtoCadastrado) return item.codigoProduto;
         m_dm.AdicionaMensagem(QStringLiteral("Produto ") + item.codProd +
                               QStringLiteral(" Não Encontrado !!!\rSera gerado como PRODUTO AVULSO"));
         static const TCodigo avulso(QStringLiteral("P00001"));
@@ -829,7 +846,7 @@ private:
         if (!copia60R(v.serie) && !item.cancelado) {
             TRegistro60R modelo;
             modelo.CodProd = v.codProd;
-            modelo.DtEmissao = m_mes;
+            modelo.DtEmissao = m_mesCodigo;
             TRegistro60R& l = *m_dm.Tipo60R.LocalizaOuAdiciona(modelo).first;
             // Value and base add the same amount in cents: a product taxed in
             // full has its base equal to its value.
@@ -1060,6 +1077,7 @@ private:
     TDMSintegra& m_dm;
     TChavesECF m_chaves;
     QString m_mes;            // "mmyyyy" of the period's start (60R)
+    TCodigo m_mesCodigo;
     bool m_mapaResumo = false;
     bool m_ecfGeralPorFilial = false;   // ECFGERAL has CODEMPRESA
     TLinhasGuardadas m_guardadas;
