@@ -43,6 +43,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <optional>
 
@@ -112,7 +113,8 @@ public:
     void Grava(const TItemECF& i) {
         for (QString TItemECF::*t : kTextos) poeTexto(i.*t);
         TNumeros n;
-        std::memset(&n, 0, sizeof n);   // no stray bytes in the file
+        static_assert(std::is_trivially_copyable_v<TNumeros>);
+        std::memset(static_cast<void*>(&n), 0, sizeof n);   // no stray bytes in the file
         n.item = i.item;
         n.quantidade = i.quantidade;
         n.vlrUnit = i.vlrUnit;
