@@ -331,12 +331,21 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
             "FROM (SELECT DISTINCT C.CODEMPRESA, C.NUMNF FROM NFSAIDC C "
             "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?) N "
             "INNER JOIN NFSAIDI I ON I.CODEMPRESA = N.CODEMPRESA AND I.NUMNF = N.NUMNF"), true);
+        // An invoice's items come one after another: the key is made again
+        // only when the number or series read changes.
+        QString numeroAnterior, serieAnterior;
+        std::vector<int>* daNota = nullptr;
         while (q.Proxima()) {
             TItemNotaSaida t;
             int i = 0;
             auto valor = [&] { return q.Numero(i++); };
             t.Serie = q.Texto(1);
-            const QString chave = Chave(q.Texto(0), t.Serie);
+            const QString numero = q.Texto(0);
+            if (!daNota || numero != numeroAnterior || t.Serie != serieAnterior) {
+                daNota = &m_itensPorNota[Chave(numero, t.Serie)];
+                numeroAnterior = numero;
+                serieAnterior = t.Serie;
+            }
             i = 2;
             t.CodProdNulo = q.Nulo(i);
             t.CodProd = q.Texto(i++).trimmed();
@@ -369,7 +378,7 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
             t.PercBaseSubsTribSaida = valor();
             t.PercIcmsSubsTribSaida = valor();
             t.ValorFcpSt = valor();
-            m_itensPorNota[chave].push_back(static_cast<int>(m_itens.size()));
+            daNota->push_back(static_cast<int>(m_itens.size()));
             m_itens.push_back(std::move(t));
         }
     }
