@@ -154,9 +154,7 @@ public:
 
 private:
     static constexpr bool kCompacta = ChaveCompacta<Chave>::value;
-    struct Vazia {
-        bool operator==(const Vazia&) const = default;
-    };
+    struct Vazia {};
     struct Casa {
         R* linha = nullptr;   // none: an empty slot
         std::uint32_t hash = 0;
