@@ -173,10 +173,10 @@ QString serieSintegra(const TDMSintegra& dm, const TNotaSaida& n) {
     QString s;
     if (!arquivo.isEmpty() && arquivo != QLatin1String("A") && (!serie.startsWith(QLatin1Char('9')) || serie.size() == 1))
         s = arquivo;
-    else if (!Apara(Texto(dm.Filiais, QStringLiteral("SERIESINTEGRA"))).isEmpty() && serie == QLatin1String("U"))
-        s = Apara(Texto(dm.Filiais, QStringLiteral("SERIESINTEGRA")));
-    else if (!Apara(Texto(dm.Filiais, QStringLiteral("SERIESINTEGRAD"))).isEmpty() && serie == QLatin1String("D"))
-        s = Apara(Texto(dm.Filiais, QStringLiteral("SERIESINTEGRAD")));
+    else if (!n.P.SerieSintegra.isEmpty() && serie == QLatin1String("U"))
+        s = n.P.SerieSintegra;
+    else if (!n.P.SerieSintegraD.isEmpty() && serie == QLatin1String("D"))
+        s = n.P.SerieSintegraD;
     else {
         s = Apara(TFuncoesGerais::NormalizaSerie(n.Serie, false, false));
         bool inteiro = !s.isEmpty();
@@ -312,7 +312,7 @@ void complementos(TDMSintegra& dm, TNotaSaida& n) {
     const double frete = n.C.Frete;
     if (frete > 0) {
         const bool icmsDoEstado =
-            n.FreteEstado && n.C.FreteIncideIcms == QLatin1String("S") && !n.ComplementoDifal;
+            n.P.FreteEstado && n.C.FreteIncideIcms == QLatin1String("S") && !n.ComplementoDifal;
         double baseFrete = 0, aliquotaFrete = 0;
         if (icmsDoEstado && !n.CupomECF) {
             baseFrete = frete;
@@ -425,7 +425,7 @@ void notaComItens(TDMSintegra& dm, TNotaSaida& n) {
         // The sale is on the printer's registers already: one line, valued
         // only when the fiscal books ask for it.
         zeraValores(n);
-        if (Apara(Texto(dm.ParaLiv, QStringLiteral("VLRCONTABILNFIMPORTADAECF"))) == QLatin1String("S"))
+        if (n.P.ValorContabilECF)
             n.Total = n.C.TotalNf;
         verificaNatureza(dm, n);
         dm.VerificaCFOPNota(n.CFOP);
@@ -450,8 +450,20 @@ bool utilizaNFe(TDMSintegra& dm) {
 }  // namespace
 
 void TDMSintegra::GeraNotasSaida() {
-    const bool baseImportacao = CalcBaseICMSImportacao() == 1;
-    const bool freteEstado = UsaICMSFreteEstado();
+    TParametrosNotaSaida parametros;
+    parametros.BaseImportacao = CalcBaseICMSImportacao() == 1;
+    parametros.FreteEstado = UsaICMSFreteEstado();
+    const auto marcado = [](const QSqlRecord& r, const char* campo) {
+        return Apara(Texto(r, QString::fromLatin1(campo))) == QLatin1String("S");
+    };
+    parametros.AvisaNop = marcado(ParaFat, "AVISARNOPERRO");
+    parametros.DescAbateIcmsNfce = marcado(ParaNfce, "DESCABATEICMS");
+    parametros.DescAbateIcmsNf = marcado(ParaNf, "DESCABATEICMS");
+    parametros.SomaFreteCif = marcado(ParaNf, "SOMARFRETECIFTOTALNF");
+    parametros.RegimeSimples = marcado(Filiais, "REGIMETRIBUTARIO");
+    parametros.ValorContabilECF = marcado(ParaLiv, "VLRCONTABILNFIMPORTADAECF");
+    parametros.SerieSintegra = Apara(Texto(Filiais, QStringLiteral("SERIESINTEGRA")));
+    parametros.SerieSintegraD = Apara(Texto(Filiais, QStringLiteral("SERIESINTEGRAD")));
     const bool usaNFe = utilizaNFe(*this);
 
     // The period's invoices, their items, alternate recipients and orders,
@@ -461,11 +473,9 @@ void TDMSintegra::GeraNotasSaida() {
 
     IniciaProgresso(kTextoEtapa, static_cast<int>(notas.Cabecalhos().size()));
     for (const TCabecalhoNotaSaida& c : notas.Cabecalhos()) {
-        TNotaSaida n(c);
+        TNotaSaida n(c, parametros);
         n.NumNf = c.NumNf;
         n.Serie = c.Serie;
-        n.BaseImportacao = baseImportacao;
-        n.FreteEstado = freteEstado;
 
         const bool serieD = Apara(n.Serie).size() == 1 && n.Serie.startsWith(QLatin1Char('D'));
         const QString cancelado = n.C.Cancelado;

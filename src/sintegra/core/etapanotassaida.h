@@ -118,12 +118,28 @@ bool BaseIPIConfere(const TDMSintegra& dm, const TCabecalhoNotaSaida& c, double 
 // The NF-e does not show its IPI (see TDMSintegra::IPINaoDestacado).
 bool IPINaoDestacado(const TCabecalhoNotaSaida& c);
 
+// Settings of the run that the work on each invoice asks, read once by the
+// stage (a setting is "S" when marked).
+struct TParametrosNotaSaida {
+    bool BaseImportacao = false;      // ParaNF.CalcBaseICMSImportacao = 1
+    bool FreteEstado = false;         // ParaTlm.ICMSFreteEstado = "S"
+    bool AvisaNop = false;            // PARAFAT.AVISARNOPERRO
+    bool DescAbateIcmsNfce = false;   // PARANFCE.DESCABATEICMS
+    bool DescAbateIcmsNf = false;     // PARANF.DESCABATEICMS
+    bool SomaFreteCif = false;        // PARANF.SOMARFRETECIFTOTALNF
+    bool RegimeSimples = false;       // FILIAIS.REGIMETRIBUTARIO
+    bool ValorContabilECF = false;    // PARALIV.VLRCONTABILNFIMPORTADAECF
+    QString SerieSintegra;            // FILIAIS.SERIESINTEGRA, trimmed
+    QString SerieSintegraD;           // FILIAIS.SERIESINTEGRAD, trimmed
+};
+
 // The invoice being gathered: its header row, the values taken from it
 // once, and the working values of the line being made (the routes and the
 // items leave them set for the complementary lines).
 struct TNotaSaida {
-    explicit TNotaSaida(const TCabecalhoNotaSaida& c) : C(c) {}
+    TNotaSaida(const TCabecalhoNotaSaida& c, const TParametrosNotaSaida& p) : C(c), P(p) {}
     const TCabecalhoNotaSaida& C;
+    const TParametrosNotaSaida& P;
     QString NumNf;            // NUMNF as stored
     QString Serie;            // SERIE as stored
     QString Nop;              // the header's four CFOPs at 1, 6, 11 and 16
@@ -140,10 +156,6 @@ struct TNotaSaida {
     bool ComplementoDifal = false;  // makes no line at all
     double IcmsDesonerado = 0;      // relieved ICMS of the invoice
     std::vector<const TItemNotaSaida*> Itens;   // the invoice's items
-
-    // Settings of the run, read once by the stage.
-    bool BaseImportacao = false;    // ParaNF.CalcBaseICMSImportacao = 1
-    bool FreteEstado = false;       // ParaTlm.ICMSFreteEstado = "S"
 
     // The working values of the line being made.
     TCodigo CFOP;

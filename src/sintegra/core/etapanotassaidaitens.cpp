@@ -124,11 +124,10 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
     const QString mensagemNop = QStringLiteral("Nota Fiscal ") + n.Numero + QStringLiteral(", Serie ") +
                                 n.SerieSintegra + QStringLiteral(" com natureza de operação dos itens diferente do cabeçalho");
 
-    const bool avisaNop = Apara(Texto(dm.ParaFat, QStringLiteral("AVISARNOPERRO"))) == QLatin1String("S");
-    const bool abateNfce = Apara(Texto(dm.ParaNfce, QStringLiteral("DESCABATEICMS"))) == QLatin1String("S") &&
-                           n.ModeloNf == QLatin1String("65");
-    const bool abateNf = Apara(Texto(dm.ParaNf, QStringLiteral("DESCABATEICMS"))) == QLatin1String("S");
-    const bool somaFreteCif = Apara(Texto(dm.ParaNf, QStringLiteral("SOMARFRETECIFTOTALNF"))) == QLatin1String("S");
+    const bool avisaNop = n.P.AvisaNop;
+    const bool abateNfce = n.P.DescAbateIcmsNfce && n.ModeloNf == QLatin1String("65");
+    const bool abateNf = n.P.DescAbateIcmsNf;
+    const bool somaFreteCif = n.P.SomaFreteCif;
     std::optional<bool> abateEstado;   // asked once, when first needed
 
     const QString tipoFrete = n.C.TipoFrete;
@@ -143,7 +142,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
     const double seguro = n.C.Seguro;
     const double outrasDespesas = n.C.OutrasDespesas;
     const bool difal = n.ComplementoDifal;
-    const bool regimeSimples = Apara(Texto(dm.Filiais, QStringLiteral("REGIMETRIBUTARIO"))) == QLatin1String("S");
+    const bool regimeSimples = n.P.RegimeSimples;
 
     double somaV = 0, somaI = 0, somaBaseIPI = 0;
     int contador = 0;
@@ -167,7 +166,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             dm.AdicionaMensagem(mensagemNop);
         dm.VerificaCFOPNota(n.CFOP);
         const bool importacao = n.CFOP.startsWith(QLatin1Char('3'));
-        const bool importacaoComBase = importacao && n.BaseImportacao;
+        const bool importacaoComBase = importacao && n.P.BaseImportacao;
 
         // 3. Shares of the invoice.
         const double rateado = item.TotalRateado;
@@ -221,7 +220,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         }
 
         // 7. Base additions.
-        if (freteIncideICMS && !n.FreteEstado) B += W;
+        if (freteIncideICMS && !n.P.FreteEstado) B += W;
         if (!importacao) {
             if (despesasTributadas) B += outrasDespesas * rr * parcela / 100;
             if (ehS(n.C.IpiSempreBaseIcm) && parcela > 0) B += I;
@@ -289,7 +288,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         const bool paraOutras = isentoOutras.isEmpty() ? geraLivros != QLatin1String("0")
                                                        : isentoOutras != QLatin1String("0");
         (paraOutras ? outras : isenta) = semBase;
-        if (((perto(freteTributado, 0) && W > 0) || n.FreteEstado) && freteIncideICMS && freteNaNota) {
+        if (((perto(freteTributado, 0) && W > 0) || n.P.FreteEstado) && freteIncideICMS && freteNaNota) {
             double& alvo = isentoOutras != QLatin1String("0") ? outras : isenta;
             alvo = std::max(0.0, alvo - frete * rr);
         }
@@ -487,17 +486,17 @@ void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         if (!importacao) {
             if (despesasTributadas) I += aliqIPI * outrasDespesas * rt / 100;
             if (ehS(n.C.IpiIncideFrete)) I += aliqIPI * frete * rr / 100;
-        } else if (n.BaseImportacao) {
+        } else if (n.P.BaseImportacao) {
             if (aliqIPI > 0) I = aliqIPI / 100 * (q * p);
         } else {
             I += aliqIPI * (frete + seguro + n.C.EncForaNf) * rr / 100;
         }
 
-        if (freteIncideICMS && !n.FreteEstado) B += frete * rt * parcela / 100;
+        if (freteIncideICMS && !n.P.FreteEstado) B += frete * rt * parcela / 100;
         if (!importacao) {
             if (despesasTributadas) B += outrasDespesas * rr * parcela / 100;
             if (ehS(n.C.IpiSempreBaseIcm) && parcela > 0) B += I;
-        } else if (n.BaseImportacao) {
+        } else if (n.P.BaseImportacao) {
             // As the item route forms the base of an import.
             const TProdutoAdicao* linhaDI = adicao(dm, n, item.CodProd);
             const double u = linhaDI ? Divide(linhaDI->VlrII, q) : 0.0;
