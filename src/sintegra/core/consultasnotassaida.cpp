@@ -206,14 +206,9 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
     m_pedidosImportacao.clear();
 
     // The headers: one row per invoice of the branch in the period, with
-    // its operation, customer and city; what the NF-e complements and the
-    // order add comes one value per invoice, so that a complement kept
-    // twice never repeats the invoice.
+    // its operation, customer and city.
+    QHash<QString, qsizetype> posicao;   // header by number and series as stored
     {
-        const QString nfe = QStringLiteral("E.CODEMPRESA = C.CODEMPRESA AND E.NUMNF = C.NUMNF AND E.SERIE = C.SERIE");
-        const QString pedido = QStringLiteral(
-            "P.CODPEDIDO = C.CODPEDIDO AND P.CODEMPRESA = C.CODEMPRESA AND P.CODCLIENTE = C.CODCLIENTE "
-            "AND P.TIPOPEDIDO = '51'");
         firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
             "SELECT C.CODEMPRESA, C.NUMNF, C.SERIE, C.MODELO AS MODELONF, C.DT_EMISSAO, C.FRETE, C.SEGURO, "
             "C.OUTRASDESPESAS, C.TOTALICMSSUBSTRIB, C.BASEICM, C.TOTALICM, C.TOTALIPI, C.CANCELADO, C.TOTALNF, "
@@ -222,27 +217,13 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
             "O.FRETEINCIDEICMS, O.DEVCMP, O.OUTRASDESPESASTRIBUTADAS, O.NOTACOMPLEMENTODIFAL, O.IPIINCIDEFRETE, "
             "O.IPINFNAODESTACA, "
             "CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, CL.PESSOA_FJ, CI.CIDADE, "
-            "C.CODCLIENTE, CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FONE, CL.FAX, "
-            "COALESCE((SELECT FIRST 1 P.CODPEDIDO FROM PEDIDOC P WHERE %2), '') AS CODPEDIDO, "
-            "(SELECT FIRST 1 P.TIPOPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS TIPOPEDIDOIMPORTADO, "
-            "(SELECT FIRST 1 P.CODPEDIDOIMPORTADO FROM PEDIDOC P WHERE %2) AS CODPEDIDOIMPORTADO, "
-            "CASE WHEN EXISTS (SELECT 1 FROM COMPLNFE E WHERE %1) THEN '55' ELSE '01' END AS MODELO, "
-            "CASE WHEN EXISTS (SELECT 1 FROM COMPLNFE E WHERE %1 "
-            "AND E.STATUSPROC IN ('205', '301', '302', '303')) THEN 'S' ELSE 'N' END AS DENEGADA, "
-            "COALESCE((SELECT FIRST 1 E.SERIEARQUIVOELETRONICO FROM COMPLNFE E WHERE %1), '') "
-            "AS SERIEARQUIVOELETRONICO, "
-            "(SELECT FIRST 1 F.STATUS FROM COMPLNFCE F WHERE F.CODEMPRESA = C.CODEMPRESA AND F.NUMNFCE = C.NUMNF "
-            "AND F.SERIE = C.SERIE) AS STATUSNFCE, "
-            "CASE WHEN EXISTS (SELECT 1 FROM LOTENFSE L WHERE L.CODEMPRESA = C.CODEMPRESA AND L.SERIENF = C.SERIE "
-            "AND L.NUMNF = C.NUMNF AND TRIM(L.NUMNF) <> '' AND L.NUMERONFSE IS NULL) THEN 0 ELSE 1 END AS NFSEVALIDA, "
-            "COALESCE((SELECT FIRST 1 E.STATUS FROM COMPLNFE E WHERE %1), '') AS STATUS "
+            "C.CODCLIENTE, CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FONE, CL.FAX "
             "FROM NFSAIDC C "
             "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
             "INNER JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
             "LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
             "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ? "
-            "ORDER BY C.NUMNF").arg(nfe, pedido), true);
-        QSet<QString> lidas;
+            "ORDER BY C.NUMNF"), true);
         while (q.Proxima()) {
             TCabecalhoNotaSaida c;
             int i = 1;
@@ -252,8 +233,8 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
             c.NumNf = bruto();
             c.Serie = bruto();
             const QString chave = c.NumNf + QLatin1Char('\x1f') + c.Serie;
-            if (lidas.contains(chave)) continue;
-            lidas.insert(chave);
+            if (posicao.contains(chave)) continue;
+            posicao.insert(chave, static_cast<qsizetype>(m_cabecalhos.size()));
             c.ModeloNf = texto();
             c.Emissao = q.Data(i++);
             c.Frete = valor();
@@ -299,18 +280,66 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
             c.Cep = texto();
             c.Fone = texto();
             c.Fax = texto();
-            c.CodPedido = texto();
-            c.TipoPedidoImportado = texto();
-            c.CodPedidoImportado = texto();
-            c.Modelo = texto();
-            c.Denegada = texto();
-            c.SerieArquivoEletronico = texto();
-            c.StatusNfce = texto();
-            c.NfseValida = valor();
-            c.Status = texto();
+            c.Modelo = QStringLiteral("01");
+            c.Denegada = QStringLiteral("N");
+            c.NfseValida = 1;
             m_cabecalhos.push_back(std::move(c));
         }
     }
+
+    // What the order, the NF-e, NFC-e and NFS-e complements add to a
+    // header, each table read once for the period's invoices joined to
+    // their header. Where an invoice has more than one row, its first row
+    // gives the values (as the index gives them), and an NF-e complement
+    // kept twice never repeats the invoice.
+    const QString doPeriodo = QStringLiteral("WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?");
+    auto cadaNota = [&](const QString& sql, auto&& usa) {
+        firebird::TConsultaLeitor q = consultaDaFilial(dm, sql, true);
+        QSet<qsizetype> vistas;
+        while (q.Proxima()) {
+            const auto it = posicao.constFind(q.Texto(0) + QLatin1Char('\x1f') + q.Texto(1));
+            if (it == posicao.constEnd()) continue;
+            const bool primeira = !vistas.contains(*it);
+            vistas.insert(*it);
+            usa(q, m_cabecalhos[static_cast<std::size_t>(*it)], primeira);
+        }
+    };
+    cadaNota(QStringLiteral("SELECT C.NUMNF, C.SERIE, P.CODPEDIDO, P.TIPOPEDIDOIMPORTADO, P.CODPEDIDOIMPORTADO "
+                            "FROM NFSAIDC C INNER JOIN PEDIDOC P ON P.CODPEDIDO = C.CODPEDIDO "
+                            "AND P.CODEMPRESA = C.CODEMPRESA AND P.CODCLIENTE = C.CODCLIENTE AND P.TIPOPEDIDO = '51' ") +
+                 doPeriodo,
+             [](const firebird::TConsultaLeitor& q, TCabecalhoNotaSaida& c, bool primeira) {
+                 if (!primeira) return;
+                 c.CodPedido = q.Texto(2).trimmed();
+                 c.TipoPedidoImportado = q.Texto(3).trimmed();
+                 c.CodPedidoImportado = q.Texto(4).trimmed();
+             });
+    cadaNota(QStringLiteral("SELECT C.NUMNF, C.SERIE, E.STATUSPROC, E.SERIEARQUIVOELETRONICO, E.STATUS "
+                            "FROM NFSAIDC C INNER JOIN COMPLNFE E ON E.CODEMPRESA = C.CODEMPRESA AND E.NUMNF = C.NUMNF "
+                            "AND E.SERIE = C.SERIE ") +
+                 doPeriodo,
+             [](const firebird::TConsultaLeitor& q, TCabecalhoNotaSaida& c, bool primeira) {
+                 // A denied NF-e: any of its complements says so.
+                 static const QStringList denegada = {QStringLiteral("205"), QStringLiteral("301"),
+                                                      QStringLiteral("302"), QStringLiteral("303")};
+                 if (!q.Nulo(2) && denegada.contains(semBrancosFinais(q.Texto(2)))) c.Denegada = QStringLiteral("S");
+                 if (!primeira) return;
+                 c.Modelo = QStringLiteral("55");
+                 c.SerieArquivoEletronico = q.Texto(3).trimmed();
+                 c.Status = q.Texto(4).trimmed();
+             });
+    cadaNota(QStringLiteral("SELECT C.NUMNF, C.SERIE, F.STATUS FROM NFSAIDC C INNER JOIN COMPLNFCE F "
+                            "ON F.CODEMPRESA = C.CODEMPRESA AND F.NUMNFCE = C.NUMNF AND F.SERIE = C.SERIE ") +
+                 doPeriodo,
+             [](const firebird::TConsultaLeitor& q, TCabecalhoNotaSaida& c, bool primeira) {
+                 if (primeira) c.StatusNfce = q.Texto(2).trimmed();
+             });
+    // An NFS-e sent in a batch that has not returned its number yet.
+    cadaNota(QStringLiteral("SELECT C.NUMNF, C.SERIE FROM NFSAIDC C INNER JOIN LOTENFSE L "
+                            "ON L.CODEMPRESA = C.CODEMPRESA AND L.SERIENF = C.SERIE AND L.NUMNF = C.NUMNF "
+                            "AND TRIM(L.NUMNF) <> '' AND L.NUMERONFSE IS NULL ") +
+                 doPeriodo,
+             [](const firebird::TConsultaLeitor&, TCabecalhoNotaSaida& c, bool) { c.NfseValida = 0; });
 
     // The items of the period's invoice numbers, by number and, within a
     // number, in the database's order, under whatever series they are kept

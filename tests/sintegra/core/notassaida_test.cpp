@@ -648,6 +648,29 @@ TEST(SintegraNotasSaida, NotaRepetidaPelasJuncoesContaUmaVez) {
     EXPECT_EQ(daNota(m->Tipo54, 1301).size(), 1u);
 }
 
+TEST(SintegraNotasSaida, ComplementoRepetidoValeOPrimeiroEADenegacaoDeQualquerUm) {
+    // Two NF-e complements of one invoice: the first gives the status and
+    // the file's series, any of them denies it.
+    Modulo m(nota("001311") + item("001311") +
+             "INSERT INTO COMPLNFE (CODEMPRESA, NUMNF, SERIE, STATUS, SERIEARQUIVOELETRONICO)"
+             " VALUES ('01', '001311', '01', 'A', '7');"
+             "INSERT INTO COMPLNFE (CODEMPRESA, NUMNF, SERIE, STATUS, SERIEARQUIVOELETRONICO)"
+             " VALUES ('01', '001311', '01', 'I', 'E');" +
+             nota("001312") + item("001312") +
+             "INSERT INTO COMPLNFE (CODEMPRESA, NUMNF, SERIE, STATUS) VALUES ('01', '001312', '01', 'A');"
+             "INSERT INTO COMPLNFE (CODEMPRESA, NUMNF, SERIE, STATUS, STATUSPROC) VALUES ('01', '001312', '01', 'A', '205');"
+             "INSERT INTO CST (CODTRIBUT, ISENTOOUTRAS) VALUES ('00', '1');");
+    m.gera();
+    const auto l311 = daNota(m->Tipo50, 1311);
+    ASSERT_EQ(l311.size(), 1u);
+    EXPECT_EQ(l311[0].SerieNf, "7");
+    EXPECT_EQ(l311[0].situacao, "N");
+    const auto l312 = daNota(m->Tipo50, 1312);
+    ASSERT_EQ(l312.size(), 1u);
+    EXPECT_EQ(l312[0].situacao, "2");
+    EXPECT_TRUE(daNota(m->Tipo54, 1312).empty());
+}
+
 TEST(SintegraNotasSaida, NumeroQueNaoESoDeAlgarismosParaAGeracao) {
     Modulo m(nota("000001") + nota("12A4"));
     try {
