@@ -41,12 +41,19 @@ QString reais(double valor) { return QLocale(QLocale::Portuguese, QLocale::Brazi
 
 bool difereMaisDeUmCentavo(double a, double b) { return std::llround(std::abs(a - b) * 100) > 1; }
 
-void confereCodigo(TEscritorSintegra& e, const QString& registro, const QString& documento, const QString& codigo,
+// documento: the document's name, or a function that makes it.
+template <class Documento>
+void confereCodigo(TEscritorSintegra& e, const QString& registro, const Documento& documento, const QString& codigo,
                    TRegistroECF tipo) {
     if (CodigoValido60(Apara(codigo), tipo)) return;
+    QString nome;
+    if constexpr (std::is_invocable_v<const Documento&>)
+        nome = documento();
+    else
+        nome = documento;
     e.Divergencias().Adiciona(QStringLiteral("Registro %1, %2: a situação tributária/alíquota \"%3\" não é um código "
                                              "que o leiaute aceita; a linha foi gravada com ele.")
-                                  .arg(registro, documento, Apara(codigo)));
+                                  .arg(registro, nome, Apara(codigo)));
 }
 
 // The day's gross sales against the printer's own figures.
@@ -68,7 +75,7 @@ void confereVendaBruta(TEscritorSintegra& e, const TRegistro60M& r, double venda
 }
 
 // The lines of a printer's day take its document text (documento), made
-// once for the day.
+// once for the day; a line's own name is made only when a message needs it.
 void grava60A(TEscritorSintegra& e, const TRegistro60A& r, const QString& dia) {
     confereCodigo(e, QStringLiteral("60A"), dia, r.AliqICMS, TRegistroECF::R60A);
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("60A"), dia);
@@ -81,7 +88,7 @@ void grava60A(TEscritorSintegra& e, const TRegistro60A& r, const QString& dia) {
 }
 
 void grava60D(TEscritorSintegra& e, const TRegistro60D& r, const QString& dia) {
-    const QString doc = dia + QStringLiteral(", produto ") + Apara(r.CodProd);
+    const auto doc = [&dia, &r] { return dia + QStringLiteral(", produto ") + Apara(r.CodProd); };
     confereCodigo(e, QStringLiteral("60D"), doc, r.AliqICMS, TRegistroECF::R60D);
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("60D"), doc);
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
@@ -97,8 +104,10 @@ void grava60D(TEscritorSintegra& e, const TRegistro60D& r, const QString& dia) {
 }
 
 void grava60I(TEscritorSintegra& e, const TRegistro60I& r, const QString& dia) {
-    const QString doc = dia + QStringLiteral(", cupom ") + QString::number(r.Cupom) + QStringLiteral(" item ") +
-                        QString::number(r.Item);
+    const auto doc = [&dia, &r] {
+        return dia + QStringLiteral(", cupom ") + QString::number(r.Cupom) + QStringLiteral(" item ") +
+               QString::number(r.Item);
+    };
     confereCodigo(e, QStringLiteral("60I"), doc, r.AliqICMS, TRegistroECF::R60I);
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("60I"), doc);
     l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
@@ -117,7 +126,7 @@ void grava60I(TEscritorSintegra& e, const TRegistro60I& r, const QString& dia) {
 }
 
 void grava60R(TEscritorSintegra& e, const TRegistro60R& r) {
-    const QString doc = QStringLiteral("mês %1, produto %2").arg(Apara(r.DtEmissao), Apara(r.CodProd));
+    const auto doc = [&r] { return QStringLiteral("mês %1, produto %2").arg(Apara(r.DtEmissao), Apara(r.CodProd)); };
     confereCodigo(e, QStringLiteral("60R"), doc, r.AliqICMS, TRegistroECF::R60R);
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("60R"), doc);
     l.Numerico(QStringLiteral("Mês e ano"), r.DtEmissao, 6)
