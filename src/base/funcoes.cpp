@@ -439,6 +439,13 @@ QString Apara(const QString& texto) {
     return texto.mid(inicio, fim - inicio);
 }
 
+QStringView VistaAparada(QStringView texto) {
+    qsizetype inicio = 0, fim = texto.size();
+    while (inicio < fim && texto[inicio].unicode() <= 32) ++inicio;
+    while (fim > inicio && texto[fim - 1].unicode() <= 32) --fim;
+    return texto.sliced(inicio, fim - inicio);
+}
+
 QString Direita(const QString& texto, int n) {
     if (n <= 0) return {};
     return texto.right(n);

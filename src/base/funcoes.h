@@ -85,6 +85,8 @@ QVariant IIf(bool condicao, const QVariant& seVerdadeiro, const QVariant& seFals
 
 // Removes the characters of code 32 or less from both ends.
 QString Apara(const QString& texto);
+// The same, seen in place (no copy).
+QStringView VistaAparada(QStringView texto);
 
 // Rightmost n characters; the whole text when n >= its length; empty when n <= 0.
 QString Direita(const QString& texto, int n);

@@ -33,8 +33,8 @@ public:
     // What the rows ask of their codes, as QString answers it.
     bool isEmpty() const { return m_numero == 0; }
     void clear() { m_numero = 0; }
-    QString left(qsizetype n) const { return Texto().left(n); }
-    QString mid(qsizetype de, qsizetype n = -1) const { return Texto().mid(de, n); }
+    QStringView left(qsizetype n) const { return QStringView(Texto()).left(n); }
+    QStringView mid(qsizetype de, qsizetype n = -1) const { return QStringView(Texto()).mid(de, n); }
     QString trimmed() const { return Texto().trimmed(); }
     bool startsWith(QChar c) const { return Texto().startsWith(c); }
 

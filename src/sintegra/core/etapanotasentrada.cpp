@@ -50,7 +50,7 @@ QString semSeparadores(QString texto, const QString& caracteres) {
 
 // ---- The invoice -----------------------------------------------------------------------
 
-QString TNotaEntrada::CfopCabecalho(int indice) const { return Apara(c.NOP.mid(indice * 5, 4)); }
+QStringView TNotaEntrada::CfopCabecalho(int indice) const { return VistaAparada(c.NOP.mid(indice * 5, 4)); }
 
 bool TNotaEntrada::ItemST(const TItemNotaEntrada& item) const {
     return Tst > 0 && Apara(STPeloProduto ? item.SubstribProduto : item.Substrib) == QLatin1String("S");
@@ -501,7 +501,7 @@ void TNotasEntrada::preparaNota(TNotaEntrada& nota) {
     m_dm.NotaUF = nota.UF;
 
     // The header's CFOP, on the incoming side.
-    QString cfop = c.NOP.left(4);
+    QString cfop = c.NOP.left(4).toString();
     if (cfop.startsWith(QLatin1Char('5'))) cfop[0] = QLatin1Char('1');
     else if (cfop.startsWith(QLatin1Char('6'))) cfop[0] = QLatin1Char('2');
     nota.CFOPCabecalho = cfop;

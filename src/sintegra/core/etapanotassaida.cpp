@@ -350,8 +350,8 @@ void notaConsumidor(TDMSintegra& dm, TNotaSaida& n) {
     n.CFOP = n.cfopCabecalho(0);
     valoresDoCabecalho(n);
     if (n.SerieSintegra.startsWith(QLatin1Char('D'))) {
-        n.SubSerie = n.SerieSintegra.mid(1, 1);
-        n.SerieSintegra = n.SerieSintegra.left(1);
+        n.SubSerie = n.SerieSintegra.mid(1, 1).toString();
+        n.SerieSintegra = n.SerieSintegra.left(1).toString();
         dm.NotaSerie = n.SerieSintegra;
     }
     if (n.CupomECF) {

@@ -32,9 +32,9 @@ bool TNotasEntrada::DescontoAbateBaseICMS(const TCabecalhoNotaEntrada& c) {
 
 QString TNotasEntrada::CfopItem(TNotaEntrada& nota, const TItemNotaEntrada& item) {
     QString cfop = Apara(item.CFOP);
-    if (cfop.isEmpty()) cfop = nota.c.NOP.left(4);
+    if (cfop.isEmpty()) cfop = nota.c.NOP.left(4).toString();
     bool doCabecalho = false;
-    for (int i = 0; i < 4; ++i) doCabecalho = doCabecalho || Apara(cfop) == nota.CfopCabecalho(i);
+    for (int i = 0; i < 4; ++i) doCabecalho = doCabecalho || VistaAparada(cfop) == nota.CfopCabecalho(i);
     if (!doCabecalho)
         m_dm.AdicionaMensagem(QStringLiteral("Nota Fiscal de entrada ") + nota.NumeroTexto + QStringLiteral(", Serie ") +
                               nota.Serie + QStringLiteral(" com natureza de operação dos itens diferente do cabeçalho"));

@@ -98,7 +98,7 @@ struct TNotaEntrada {
     QSet<QString> ChavesST;       // items whose outside ST amount was taken
 
     // The header's CFOPs (0 to 3), trimmed.
-    QString CfopCabecalho(int indice) const;
+    QStringView CfopCabecalho(int indice) const;
     bool ItemST(const TItemNotaEntrada& item) const;
 };
 

@@ -426,6 +426,23 @@ TEST(SintegraNotasEntrada, DescontosDosItensEDaNota) {
                                           "2 A3 1102 [000] 18.00 | 1.00 200.00 20.00 200.00 0.00 0.00"}));
 }
 
+TEST(SintegraNotasEntrada, CfopDoItemForaDoCabecalhoAvisado) {
+    // The header's CFOPs are four places of five characters; blanks around
+    // them do not count, an item without a CFOP takes the first.
+    Geracao g(nfEntrC({{"NUMERONF", "'1101'"}, {"NOP", "'1102 2102 '"}, {"TOTALNF", "200"}}) +
+              nfEntrI({{"NUMERONF", "'1101'"}, {"CFOP", "'2102 '"}}) +
+              nfEntrI({{"NUMERONF", "'1101'"}, {"ID_ITEM", "2"}, {"CFOP", "NULL"}}) +
+              nfEntrC({{"NUMERONF", "'1102'"}, {"NOP", "'1102 2102'"}}) +
+              nfEntrI({{"NUMERONF", "'1102'"}, {"CFOP", "'1403'"}}));
+    g.gera();
+    const auto aviso = [](const char* numero) {
+        return QStringLiteral("Nota Fiscal de entrada %1, Serie 1 com natureza de operação dos itens diferente do "
+                              "cabeçalho").arg(QLatin1String(numero));
+    };
+    EXPECT_FALSE(g->Mensagens().contains(aviso("001101")));
+    EXPECT_TRUE(g->Mensagens().contains(aviso("001102")));
+}
+
 TEST(SintegraNotasEntrada, SubstituicaoTributariaNaNota) {
     Geracao g(
         // ST of 90.00 over ST items of 300.00, spread by value; the margin of
