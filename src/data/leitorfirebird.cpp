@@ -180,6 +180,7 @@ struct TConsultaLeitor::Interno {
     std::vector<Coluna> colunas;
     std::vector<unsigned char> buffer;
     bool temLinha = false;
+    mutable std::vector<QByteArray> convertidas;   // Bytes of columns that are not kept as UTF-8 text
 
     ~Interno() {
         fecha();
@@ -456,6 +457,34 @@ QString TConsultaLeitor::Texto(int c) const {
     default:
         return Valor(c).toString();
     }
+}
+
+QByteArrayView TConsultaLeitor::Bytes(int c) const {
+    const Coluna& col = d->coluna(c);
+    if (d->nulo(c)) return {};
+    const char* p = reinterpret_cast<const char*>(d->dados(c));
+    if (col.charset == kCharsetUtf8 && col.tipo == SQL_VARYING)
+        return {p + sizeof(unsigned short), le<unsigned short>(reinterpret_cast<const unsigned char*>(p))};
+    if (col.charset == kCharsetUtf8 && col.tipo == SQL_TEXT) {
+        // As Texto: the blanks past the declared width (a quarter of the
+        // bytes) cut, the width counted in UTF-16 units as a QString counts
+        // (a character of four bytes is two).
+        const qsizetype largura = col.tamanho / 4;
+        qsizetype fim = col.tamanho, unidades = 0;
+        for (qsizetype i = 0; i < fim; ++i) {
+            const auto b = static_cast<unsigned char>(p[i]);
+            if ((b & 0xC0) != 0x80) unidades += b >= 0xF0 ? 2 : 1;
+        }
+        while (unidades > largura && fim > 0 && p[fim - 1] == ' ') {
+            --fim;
+            --unidades;
+        }
+        return {p, fim};
+    }
+    if (d->convertidas.size() < d->colunas.size()) d->convertidas.resize(d->colunas.size());
+    QByteArray& convertida = d->convertidas[static_cast<std::size_t>(c)];
+    convertida = Texto(c).toUtf8();
+    return convertida;
 }
 
 double TConsultaLeitor::Numero(int c) const {

@@ -21,6 +21,7 @@
 // the program translates it.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -88,6 +89,10 @@ public:
     // declared width, numbers and dates in their text form (a null number
     // reads "0").
     QString Texto(int coluna) const;
+    // The same text as its UTF-8 bytes, seen in the row just read (no copy
+    // for a CHAR or VARCHAR column): valid until the next Proxima, Executa
+    // or Bytes of the same column. Empty for a null value.
+    QByteArrayView Bytes(int coluna) const;
     // Numbers: integers, NUMERIC/DECIMAL with their scale, floating point;
     // a text that holds a number is read as one.
     double Numero(int coluna) const;

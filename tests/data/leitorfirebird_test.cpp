@@ -1,5 +1,6 @@
 // The reader on Firebird's own API against what the program's Qt
-// connections read from the same rows: texts (accented, CHAR at its width),
+// connections read from the same rows: texts (accented, CHAR at its width,
+// also as bytes seen in place),
 // numbers of every kind and scale, dates and nulls must come out the same;
 // bound values never change the statement; every statement sees the state
 // of the database when the reader was opened.
@@ -45,7 +46,11 @@ TEST(LeitorFirebird, LeOsMesmosValoresQueAConexaoDoPrograma) {
             SCOPED_TRACE(QStringLiteral("linha %1, coluna %2").arg(linhas).arg(l.NomeColuna(c)).toStdString());
             EXPECT_EQ(l.Nulo(c), qt.isNull());
             EXPECT_EQ(l.Texto(c), qt.toString());
-            if (qt.isNull()) continue;
+            if (qt.isNull()) {
+                EXPECT_TRUE(l.Bytes(c).isEmpty());
+                continue;
+            }
+            EXPECT_EQ(QString::fromUtf8(l.Bytes(c)), l.Texto(c));   // the text seen in place
             const int tipo = qt.metaType().id();
             if (tipo == QMetaType::Double || tipo == QMetaType::Int || tipo == QMetaType::LongLong)
                 EXPECT_EQ(l.Numero(c), qt.toDouble());   // bit for bit: the rounding downstream depends on it

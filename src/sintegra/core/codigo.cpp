@@ -58,16 +58,44 @@ std::uint32_t TCodigo::numeroDe(const QString& texto) {
     const qsizetype tamanho = texto.size();
     if (tamanho == 0) return 0;
     if (tamanho > kCurto) return numeroNaTabela(texto);
-    const char16_t* unidades = reinterpret_cast<const char16_t*>(texto.constData());
+    return numeroDeUnidades(reinterpret_cast<const char16_t*>(texto.constData()), tamanho, &texto);
+}
+
+// A short text's number through the thread's recent codes; texto: the
+// text itself when the caller has it (else it is made on a miss).
+std::uint32_t TCodigo::numeroDeUnidades(const char16_t* unidades, qsizetype tamanho, const QString* texto) {
     TRecente& r = recente(unidades, tamanho);
     if (r.numero != 0 && r.tamanho == static_cast<std::uint32_t>(tamanho) &&
         std::memcmp(r.texto, unidades, static_cast<std::size_t>(tamanho) * sizeof(char16_t)) == 0)
         return r.numero;
-    const std::uint32_t numero = numeroNaTabela(texto);
+    const std::uint32_t numero =
+        numeroNaTabela(texto ? *texto : QString(reinterpret_cast<const QChar*>(unidades), tamanho));
     r.numero = numero;
     r.tamanho = static_cast<std::uint32_t>(tamanho);
     std::memcpy(r.texto, unidades, static_cast<std::size_t>(tamanho) * sizeof(char16_t));
     return numero;
+}
+
+TCodigo TCodigo::DeUtf8(QByteArrayView bytes) {
+    TCodigo c;
+    const qsizetype tamanho = bytes.size();
+    if (tamanho == 0) return c;
+    if (tamanho <= kCurto) {
+        // Plain ASCII is one UTF-16 unit per byte.
+        char16_t unidades[kCurto];
+        bool ascii = true;
+        for (qsizetype i = 0; i < tamanho; ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            ascii = ascii && b < 0x80;
+            unidades[i] = b;
+        }
+        if (ascii) {
+            c.m_numero = numeroDeUnidades(unidades, tamanho, nullptr);
+            return c;
+        }
+    }
+    c.m_numero = numeroDe(QString::fromUtf8(bytes));
+    return c;
 }
 
 std::uint32_t TCodigo::numeroNaTabela(const QString& texto) {

@@ -11,6 +11,7 @@
 // distinct codes are some tens of thousands. Codes may be made and read
 // from any thread.
 
+#include <QByteArrayView>
 #include <QHashFunctions>
 #include <QLatin1StringView>
 #include <QString>
@@ -26,6 +27,10 @@ public:
     TCodigo(const QString& texto) : m_numero(numeroDe(texto)) {}   // NOLINT(google-explicit-constructor)
     TCodigo(QLatin1StringView texto) : TCodigo(QString(texto)) {}   // NOLINT(google-explicit-constructor)
     TCodigo(const char* texto) : TCodigo(QString::fromUtf8(texto)) {}   // NOLINT(google-explicit-constructor)
+
+    // The code of a text given as its UTF-8 bytes, as TCodigo(QString::fromUtf8(bytes)),
+    // without making the text when a short code of plain ASCII was made before.
+    static TCodigo DeUtf8(QByteArrayView bytes);
 
     const QString& Texto() const;
     operator const QString&() const { return Texto(); }   // NOLINT(google-explicit-constructor)
@@ -57,6 +62,7 @@ public:
 
 private:
     static std::uint32_t numeroDe(const QString& texto);
+    static std::uint32_t numeroDeUnidades(const char16_t* unidades, qsizetype tamanho, const QString* texto);
     static std::uint32_t numeroNaTabela(const QString& texto);
     static std::weak_ordering ordem(int comparacao) {
         return comparacao < 0   ? std::weak_ordering::less

@@ -13,6 +13,7 @@
 #include "data/firebird.h"
 #include "data/funcoesgerais.h"
 #include "data/leitorfirebird.h"
+#include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/etapanotassaida.h"
 
@@ -362,26 +363,27 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
             "INNER JOIN NFSAIDI I ON I.CODEMPRESA = N.CODEMPRESA AND I.NUMNF = N.NUMNF"), true);
         // An invoice's items come one after another: the key is made again
         // only when the number or series read changes.
-        QString numeroAnterior, serieAnterior;
+        QByteArray numeroAnterior;
+        TCodigo serieAnterior;
         std::vector<int>* daNota = nullptr;
         while (q.Proxima()) {
             TItemNotaSaida t;
             int i = 0;
             auto valor = [&] { return q.Numero(i++); };
-            t.Serie = q.Texto(1);
-            const QString numero = q.Texto(0);
-            if (!daNota || numero != numeroAnterior || t.Serie != serieAnterior) {
-                daNota = &m_itensPorNota[Chave(numero, t.Serie)];
-                numeroAnterior = numero;
+            t.Serie = CodigoComoEsta(q, 1);
+            const QByteArrayView numero = q.Bytes(0);
+            if (!daNota || numero != QByteArrayView(numeroAnterior) || t.Serie != serieAnterior) {
+                daNota = &m_itensPorNota[Chave(QString::fromUtf8(numero), t.Serie)];
+                numeroAnterior = numero.toByteArray();
                 serieAnterior = t.Serie;
             }
             i = 2;
             t.CodProdNulo = q.Nulo(i);
-            t.CodProd = q.Texto(i++).trimmed();
-            t.Cfop = q.Texto(i++).trimmed();
+            t.CodProd = CodigoSemEspacos(q, i++);
+            t.Cfop = CodigoSemEspacos(q, i++);
             t.CodTributNulo = q.Nulo(i);
-            t.CodTribut = q.Texto(i++).trimmed();
-            t.CodCsosn = q.Texto(i++).trimmed();
+            t.CodTribut = CodigoSemEspacos(q, i++);
+            t.CodCsosn = CodigoSemEspacos(q, i++);
             t.Quantidade = valor();
             t.PrecoUnit = valor();
             t.QtdeUnidPadrao = valor();
