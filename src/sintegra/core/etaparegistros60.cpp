@@ -32,6 +32,7 @@
 #include "base/funcoes.h"
 #include "data/leitorfirebird.h"
 #include "sintegra/core/cadastrossintegra.h"
+#include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/ecf.h"
 
@@ -76,15 +77,15 @@ qint64 numeroGuardado(const QString& texto, const QString& onde) {
 
 // One receipt item with its closing, as the walk reads it.
 struct TItemECF {
-    QString pdv;
+    TCodigo pdv;
     QString cupom;
     qint64 item = 0;
-    QString maquina;           // as the sales keep it, "0001"
-    QString codProd;
+    TCodigo maquina;           // as the sales keep it, "0001"
+    QString codProd;           // as the sales name it (only for a product not registered)
     bool produtoCadastrado = true;
     TCodigo codigoProduto;        // codProd in code, when registered
-    QString tipoProd;
-    QString tipoAliqZero;
+    TCodigo tipoProd;
+    TCodigo tipoAliqZero;
     double quantidade = 0;
     double vlrUnit = 0;
     double vlrDesc = 0;
@@ -95,8 +96,8 @@ struct TItemECF {
     QDate dia;
     double descontoCupom = 0;
     double acrescimoCupom = 0;
-    QString cro;
-    QString serieGravada;         // PDVFISC.NUMSERIE, in code
+    TCodigo cro;
+    TCodigo serieGravada;         // PDVFISC.NUMSERIE, in code
 };
 
 // Receipt items kept in a file of the run until they are handed on, in the
@@ -112,6 +113,8 @@ public:
 
     void Grava(const TItemECF& i) {
         for (QString TItemECF::*t : kTextos) poeTexto(i.*t);
+        for (std::size_t c = 0; c < std::size(kCodigos); ++c) m_codigos[c] = i.*kCodigos[c];
+        m_buffer.append(reinterpret_cast<const char*>(m_codigos), sizeof m_codigos);
         TNumeros n;
         static_assert(std::is_trivially_copyable_v<TNumeros>);
         std::memset(static_cast<void*>(&n), 0, sizeof n);   // no stray bytes in the file
@@ -143,6 +146,8 @@ public:
     bool Le(TItemECF& i) {
         if (!disponivel(1)) return false;
         for (QString TItemECF::*t : kTextos) i.*t = tiraTexto();
+        copia(m_codigos, sizeof m_codigos);
+        for (std::size_t c = 0; c < std::size(kCodigos); ++c) i.*kCodigos[c] = m_codigos[c];
         TNumeros n;
         copia(&n, sizeof n);
         i.item = n.item;
@@ -162,14 +167,18 @@ public:
     }
 
 private:
-    // The item's texts, in the order they are written.
-    static constexpr QString TItemECF::*kTextos[] = {&TItemECF::pdv,      &TItemECF::cupom,        &TItemECF::maquina,
-                                                     &TItemECF::codProd,  &TItemECF::tipoProd,     &TItemECF::tipoAliqZero,
-                                                     &TItemECF::cro,      &TItemECF::serieGravada};
+    // The item's texts and codes, in the order they are written (a code
+    // as its number in this run's code table: the file lives only as long
+    // as the run).
+    static constexpr QString TItemECF::*kTextos[] = {&TItemECF::cupom, &TItemECF::codProd};
+    static constexpr TCodigo TItemECF::*kCodigos[] = {&TItemECF::pdv,          &TItemECF::maquina, &TItemECF::tipoProd,
+                                                      &TItemECF::tipoAliqZero, &TItemECF::cro,     &TItemECF::serieGravada};
+    static_assert(std::is_trivially_copyable_v<TCodigo>);
+    TCodigo m_codigos[std::size(kCodigos)];
     struct TNumeros {
         qint64 item;
         double quantidade, vlrUnit, vlrDesc, vlrAcres, aliqIcms, descontoCupom, acrescimoCupom;
-        TCodigo codigoProduto;   // a number of this run's code table: the file lives only as long as the run
+        TCodigo codigoProduto;
         qint64 diaJuliano;
         bool diaValido, produtoCadastrado, itemCancelado, cancelado;
     };
@@ -369,6 +378,19 @@ QString chave(const QString& texto) { return TCadastrosSintegra::Chave(texto); }
 // would cost more than the comparison.
 QStringView vistaChave(const QString& texto) { return TCadastrosSintegra::VistaChave(texto); }
 
+// Keys of texts in UTF-8, looked up by a view of a row's bytes.
+struct THashBytes {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class Valor>
+using TPorBytes = std::unordered_map<std::string, Valor, THashBytes, std::equal_to<>>;
+std::string_view vista(QByteArrayView b) { return {b.data(), static_cast<std::size_t>(b.size())}; }
+QByteArrayView semBrancosFinais(QByteArrayView b) {
+    while (!b.isEmpty() && b.back() == ' ') b.chop(1);
+    return b;
+}
+
 // The gathering of one run.
 class TColetaECF {
 public:
@@ -447,26 +469,35 @@ private:
             leItensOrdenados();
     }
 
-    // Reads one item row; the columns up to 15 are the same in both walks.
+    // Reads one item row; the columns up to 15 are the same in both walks
+    // (the product, column 4, is the walk's to read). Codes are taken from
+    // the row in place.
     static TItemECF item(const firebird::TConsultaLeitor& q) {
         TItemECF i;
-        i.pdv = q.Texto(0);
+        i.pdv = CodigoComoEsta(q, 0);
         i.cupom = q.Texto(1);
         i.item = q.Inteiro(2);
-        i.maquina = Apara(q.Texto(3));
-        i.codProd = Apara(q.Texto(4));
+        i.maquina = CodigoAparado(q, 3);
         i.quantidade = q.Numero(5);
         i.vlrUnit = q.Numero(6);
         i.vlrDesc = q.Numero(7);
         i.vlrAcres = q.Numero(8);
         i.aliqIcms = q.Numero(9);
-        i.tipoAliqZero = q.Texto(10);
-        i.itemCancelado = Apara(q.Texto(11)) == QLatin1String("S");
+        i.tipoAliqZero = CodigoComoEsta(q, 10);
+        i.itemCancelado = ehS(q, 11);
         i.dia = q.Data(12);
         i.descontoCupom = q.Numero(13);
         i.acrescimoCupom = q.Numero(14);
-        i.cro = Apara(q.Texto(15));
+        i.cro = CodigoAparado(q, 15);
         return i;
+    }
+
+    // Whether the column reads "S" without blanks around it.
+    static bool ehS(const firebird::TConsultaLeitor& q, int coluna) {
+        QByteArrayView b = q.Bytes(coluna);
+        while (!b.isEmpty() && static_cast<unsigned char>(b.front()) <= 32) b = b.sliced(1);
+        while (!b.isEmpty() && static_cast<unsigned char>(b.back()) <= 32) b.chop(1);
+        return b == QByteArrayView("S");
     }
 
     // Hands the items on in order, a receipt at a time.
@@ -493,6 +524,7 @@ private:
         q.Executa();
         while (q.Proxima()) {
             TItemECF i = item(q);
+            i.codProd = Apara(q.Texto(4));
             i.serieGravada = q.Texto(16);
             i.produtoCadastrado = !q.Nulo(17);
             if (i.produtoCadastrado) i.codigoProduto = i.codProd;
@@ -540,24 +572,28 @@ private:
             return;
         }
         // Where each machine's items go: serial (by position) and its row's
-        // serial as stored, in serial and row order.
-        QHash<QString, std::vector<std::pair<std::size_t, QString>>> destinos;
+        // serial as stored, in serial and row order; by the machine's number
+        // in UTF-8, as the rows are seen in place.
+        TPorBytes<std::vector<std::pair<std::size_t, TCodigo>>> destinos;
         for (std::size_t s = 0; s < series.size(); ++s)
-            for (const TLinhaPdv& l : series[s]) destinos[l.maquina].emplace_back(s, l.serieGravada);
-        // The products as the sales name them: registered or not, their
-        // kind, and their code as the lines carry it (made once per product).
+            for (const TLinhaPdv& l : series[s])
+                destinos[l.maquina.toUtf8().toStdString()].emplace_back(s, TCodigo(l.serieGravada));
+        // The products as the sales name them (in UTF-8, without trailing
+        // blanks): registered or not, their kind, and their code as the
+        // lines carry it (made once per product).
         struct TProdutoECF {
-            QString tipo;
+            TCodigo tipo;
             TCodigo codigo;
         };
-        QHash<QString, TProdutoECF> tiposProduto;
+        TPorBytes<TProdutoECF> tiposProduto;
         {
             firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral("SELECT CODPROD, TIPOPROD FROM PRODUTO"));
             q.Executa();
             while (q.Proxima()) {
                 if (q.Nulo(0)) continue;
                 const QString codigo = chave(q.Texto(0));
-                tiposProduto.insert(codigo, TProdutoECF{q.Texto(1), Apara(codigo)});
+                tiposProduto.insert_or_assign(codigo.toUtf8().toStdString(),
+                                              TProdutoECF{TCodigo(q.Texto(1)), TCodigo(Apara(codigo))});
             }
         }
 
@@ -574,25 +610,36 @@ private:
 
         std::vector<TItemECF> dia;   // the first serial's items of the day being read
         std::vector<std::unique_ptr<TItensGuardados>> guardados(series.size());   // the other serials'
+        QByteArray convertida;   // a machine's number past ASCII, made as text
         while (q.Proxima()) {
             // A closing without items, or an item of no machine or of
             // another branch's printer, is not the branch's sale. The
             // machine's number is the sales' code without its first
             // character.
             if (q.Nulo(3)) continue;
-            const auto destino = destinos.constFind(chave(q.Texto(3).mid(1, 3)));
-            if (destino == destinos.constEnd()) continue;
+            QByteArrayView maquina = q.Bytes(3);
+            if (std::all_of(maquina.begin(), maquina.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+                maquina = maquina.size() > 1 ? semBrancosFinais(maquina.sliced(1, std::min<qsizetype>(3, maquina.size() - 1)))
+                                             : QByteArrayView();
+            } else {
+                convertida = chave(q.Texto(3).mid(1, 3)).toUtf8();
+                maquina = convertida;
+            }
+            const auto destino = destinos.find(vista(maquina));
+            if (destino == destinos.end()) continue;
             TItemECF i = item(q);
             if (!dia.empty() && dia.front().dia != i.dia) entregaDia(dia);
-            const auto tipo = q.Nulo(4) ? tiposProduto.constEnd() : tiposProduto.constFind(chave(q.Texto(4)));
-            i.produtoCadastrado = tipo != tiposProduto.constEnd();
+            const auto tipo = q.Nulo(4) ? tiposProduto.end() : tiposProduto.find(vista(semBrancosFinais(q.Bytes(4))));
+            i.produtoCadastrado = tipo != tiposProduto.end();
             if (i.produtoCadastrado) {
-                i.tipoProd = tipo->tipo;
-                i.codigoProduto = tipo->codigo;
+                i.tipoProd = tipo->second.tipo;
+                i.codigoProduto = tipo->second.codigo;
+            } else {
+                i.codProd = Apara(q.Texto(4));
             }
-            const bool cupomCancelado = c && Apara(q.Texto(16)) == QLatin1String("S");
+            const bool cupomCancelado = c && ehS(q, 16);
             i.cancelado = cupomCancelado || i.itemCancelado;
-            for (const auto& [s, serieGravada] : *destino) {
+            for (const auto& [s, serieGravada] : destino->second) {
                 i.serieGravada = serieGravada;
                 if (s == 0) {
                     dia.push_back(i);
@@ -795,7 +842,7 @@ private:
         l.CupomInicial = inicial;
         l.CupomFinal = final;
         l.ReducaoZ = m_dm.ContadorReducoes(serie, item.dia);
-        l.ReinicioOperacao = numeroGuardado(item.cro.mid(1, 3), QStringLiteral("ENCERRA, CRO da máquina %1 em %2")
+        l.ReinicioOperacao = numeroGuardado(item.cro.mid(1, 3).toString(), QStringLiteral("ENCERRA, CRO da máquina %1 em %2")
                                                                      .arg(item.maquina, textoDia(item.dia)));
         l.TotalizadorGeral = grandeTotal;
         l.ECFGeral = ecfGeral;

@@ -4,10 +4,12 @@
 // printers over two days.
 
 #include "base/criptografia.h"
+#include "base/datas.h"
 #include "base/erro.h"
 #include "support/modulosintegra.h"
 
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 // Inserts with their columns named.
@@ -559,6 +561,27 @@ TEST(SintegraECF, SerieMalCodificadaNoCadastro) {
         EXPECT_TRUE(e.mensagem().startsWith("O número de série do ECF 0001 no cadastro dos ECFs (PDVFISC) não está "
                                             "codificado como o sistema o grava: "))
             << e.mensagem().toStdString();
+    }
+}
+
+TEST(SintegraECF, NumeroGuardadoQueNaoENumeroNomeiaAMaquina) {
+    // A counter kept as text that is no number stops the run, naming the
+    // table, the machine as the sales keep it and the day.
+    for (const auto& [cupom, cro, inicio] :
+         {std::tuple{"0010A", "0001", "ENCERRA, máquina 0001 em 10/02/2024: "},
+          std::tuple{"000010", "0X1", "ENCERRA, CRO da máquina 0001 em 10/02/2024: "}}) {
+        Modulo m(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('P1');"
+                                "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES ('01', '001', '%1');"
+                                INS_ENCERRA "('01', '0001', '%2', '0001', '2024-02-10', 0, 0, 'N', '%3');"
+                                "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, "
+                                "VLRUNIT, ALIQICMS) VALUES ('01', '0001', '%2', 1, '0001', 'P1', 1, 30, 18)")
+                     .arg(codificada(kSerieA), QLatin1String(cupom), QLatin1String(cro)));
+        try {
+            (void)m->GeraRegistros(m.opcoes());
+            ADD_FAILURE() << "sem erro: " << inicio;
+        } catch (const ErroConversao& e) {
+            EXPECT_TRUE(e.mensagem().startsWith(QString::fromUtf8(inicio))) << e.mensagem().toStdString();
+        }
     }
 }
 
