@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSet>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -152,7 +153,18 @@ void TLinhaSintegra::acrescenta(const QString& texto) {
 }
 
 void TLinhaSintegra::acrescentaRepetido(char c, qsizetype n) {
-    for (qsizetype i = 0; i < n; ++i) m_bytes.append(c);
+    if (n <= 0) return;
+    const qsizetype de = m_bytes.size();
+    m_bytes.resize(de + n);
+    std::memset(m_bytes.data() + de, c, static_cast<std::size_t>(n));
+}
+
+void TLinhaSintegra::acrescentaSimples(const QChar* d, qsizetype n) {
+    if (n <= 0) return;
+    const qsizetype de = m_bytes.size();
+    m_bytes.resize(de + n);
+    char* p = m_bytes.data() + de;
+    for (qsizetype i = 0; i < n; ++i) p[i] = static_cast<char>(byteSimples(d[i].unicode()));
 }
 
 void TLinhaSintegra::diverge(const QString& texto) {
@@ -205,7 +217,7 @@ TLinhaSintegra& TLinhaSintegra::Texto(const QString& campo, const QString& valor
         qsizetype a = 0, f = 0;
         aparado(d, n, &a, &f);
         if (f <= largura) {   // the whole value fits: nothing to list
-            for (qsizetype i = a; i < f; ++i) m_bytes.append(static_cast<char>(byteSimples(d[i].unicode())));
+            acrescentaSimples(d + a, f - a);
             acrescentaRepetido(' ', largura - (f - a));
             return *this;
         }
@@ -227,7 +239,7 @@ TLinhaSintegra& TLinhaSintegra::AlinhadoDireita(const QString& campo, const QStr
     const qsizetype n = valor.size();
     if (n <= largura && todosSimples(d, n)) {
         acrescentaRepetido(' ', largura - n);
-        for (qsizetype i = 0; i < n; ++i) m_bytes.append(static_cast<char>(byteSimples(d[i].unicode())));
+        acrescentaSimples(d, n);
         return *this;
     }
     const QString limpo = paraArquivo(campo, valor);
@@ -248,7 +260,7 @@ TLinhaSintegra& TLinhaSintegra::Numerico(const QString& campo, const QString& va
         soAlgarismos = d[i] >= QLatin1Char('0') && d[i] <= QLatin1Char('9');
     if (soAlgarismos) {
         acrescentaRepetido('0', largura - (f - a));
-        for (qsizetype i = a; i < f; ++i) m_bytes.append(static_cast<char>(d[i].unicode()));
+        acrescentaSimples(d + a, f - a);
         return *this;
     }
     const QString aparadoTexto = Apara(valor);

@@ -98,6 +98,8 @@ private:
     // form becomes one "?" per UTF-16 unit and is remembered for Grava.
     void acrescenta(const QString& texto);
     void acrescentaRepetido(char c, qsizetype n);
+    // Appends characters that have one Windows-1252 byte each.
+    void acrescentaSimples(const QChar* d, qsizetype n);
     // The integer (of that many digits; none for 0) zero-filled to largura.
     void escreveInteiro(unsigned long long valor, int algarismos, int largura);
 
