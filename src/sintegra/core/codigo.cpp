@@ -11,21 +11,15 @@
 
 namespace {
 
-// The texts in blocks that never move, so that a text is read without a
-// lock: a number is handed out only once its text is in place.
-constexpr unsigned kBitsBloco = 12;
-constexpr std::uint32_t kPorBloco = 1u << kBitsBloco;
-constexpr std::size_t kBlocos = 4096;   // some 16.7 million texts
+constexpr unsigned kBitsBloco = TCodigo::kBitsBloco;
+constexpr std::uint32_t kPorBloco = TCodigo::kPorBloco;
+constexpr std::size_t kBlocos = TCodigo::kBlocos;
 
+// Where new codes are made; the texts themselves are in TCodigo's blocks.
 struct TTabelaCodigos {
     std::mutex trava;
     QHash<QString, std::uint32_t> numeros;   // text -> number
     std::uint32_t proximo = 1;               // 0 is the empty text
-    std::unique_ptr<std::atomic<QString*>[]> blocos{new std::atomic<QString*>[kBlocos]{}};
-
-    ~TTabelaCodigos() {
-        for (std::size_t b = 0; b < kBlocos; ++b) delete[] blocos[b].load(std::memory_order_relaxed);
-    }
 };
 
 TTabelaCodigos& tabela() {
@@ -104,7 +98,7 @@ std::uint32_t TCodigo::numeroNaTabela(const QString& texto) {
     if (const auto it = t.numeros.constFind(texto); it != t.numeros.constEnd()) return it.value();
     const std::uint32_t numero = t.proximo;
     if (numero >> kBitsBloco >= kBlocos) throw Erro(QStringLiteral("A tabela de códigos do Sintegra está cheia."));
-    std::atomic<QString*>& bloco = t.blocos[numero >> kBitsBloco];
+    std::atomic<QString*>& bloco = s_blocos[numero >> kBitsBloco];
     QString* textos = bloco.load(std::memory_order_relaxed);
     if (!textos) {
         textos = new QString[kPorBloco];
@@ -116,9 +110,9 @@ std::uint32_t TCodigo::numeroNaTabela(const QString& texto) {
     return numero;
 }
 
-const QString& TCodigo::Texto() const {
-    static const QString vazio;
-    if (m_numero == 0) return vazio;
-    const QString* textos = tabela().blocos[m_numero >> kBitsBloco].load(std::memory_order_acquire);
-    return textos[m_numero & (kPorBloco - 1)];
+constinit std::atomic<QString*> TCodigo::s_blocos[TCodigo::kBlocos] = {};
+
+const QString& TCodigo::vazio() {
+    static const QString v;
+    return v;
 }

@@ -16,6 +16,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,10 @@ public:
     // without making the text when a short code of plain ASCII was made before.
     static TCodigo DeUtf8(QByteArrayView bytes);
 
-    const QString& Texto() const;
+    const QString& Texto() const {
+        if (m_numero == 0) return vazio();
+        return s_blocos[m_numero >> kBitsBloco].load(std::memory_order_acquire)[m_numero & (kPorBloco - 1)];
+    }
     operator const QString&() const { return Texto(); }   // NOLINT(google-explicit-constructor)
 
     // What the rows ask of their codes, as QString answers it.
@@ -60,7 +64,15 @@ public:
     friend QString operator+(const QString& a, TCodigo b) { return a + b.Texto(); }
     friend QString operator+(QChar a, TCodigo b) { return a + b.Texto(); }
 
+    // The table's texts in blocks that never move, so that a text is read
+    // without a lock: a number is handed out only once its text is in place.
+    static constexpr unsigned kBitsBloco = 12;
+    static constexpr std::uint32_t kPorBloco = 1u << kBitsBloco;
+    static constexpr std::size_t kBlocos = 4096;   // some 16.7 million texts
+
 private:
+    static const QString& vazio();
+    static std::atomic<QString*> s_blocos[kBlocos];
     static std::uint32_t numeroDe(const QString& texto);
     static std::uint32_t numeroDeUnidades(const char16_t* unidades, qsizetype tamanho, const QString* texto);
     static std::uint32_t numeroNaTabela(const QString& texto);

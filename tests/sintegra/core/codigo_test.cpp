@@ -33,7 +33,9 @@ TEST(SintegraCodigo, LeOrdenaEComparaComoOTexto) {
             EXPECT_EQ(ca == cb, a == b);
             EXPECT_EQ(ca < cb, a < b);
             EXPECT_EQ(ca == b, a == b);
-            if (a == b) EXPECT_EQ(qHash(ca), qHash(cb));
+            if (a == b) {
+                EXPECT_EQ(qHash(ca), qHash(cb));
+            }
         }
     }
     // The empty text, null or not, reads as a null text.
