@@ -14,11 +14,13 @@
 #include "base/globais.h"
 #include "data/leitorfirebird.h"
 #include "sintegra/core/cadastrossintegra.h"
+#include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/dmsintegra.h"
 #include "sintegra/core/regrasempresas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 using namespace sintegra;
@@ -129,6 +131,13 @@ namespace {
 // count).
 QString chaveNota(const QString& numeroNf, const QString& codFornec) {
     return TCadastrosSintegra::Chave(numeroNf) + QLatin1Char('\x1f') + TCadastrosSintegra::Chave(codFornec);
+}
+
+// The code of an integer as its text reads.
+TCodigo codigoDoNumero(qint64 numero) {
+    char texto[24];
+    const char* fim = std::to_chars(texto, texto + sizeof texto, numero).ptr;
+    return TCodigo::DeUtf8(QByteArrayView(texto, fim - texto));
 }
 
 }  // namespace
@@ -348,15 +357,26 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
     q.Executa();
     // The position of ID_ITEM (null first, as the database orders it).
     QHash<QString, std::vector<std::pair<std::optional<qint64>, qsizetype>>> ordem;
+    // An invoice's items come one after another: its key is made again
+    // only when the number or supplier read changes.
+    QByteArray numeroAnterior, fornecedorAnterior;
+    QString chave;
+    TItensNotaLidos* lidosDaNota = nullptr;
     while (q.Proxima()) {
-        const QString chave = chaveNota(q.Texto(0), q.Texto(1));
-        TItensNotaLidos& lidos = m_itens[chave];
+        if (!lidosDaNota || q.Bytes(0) != QByteArrayView(numeroAnterior) ||
+            q.Bytes(1) != QByteArrayView(fornecedorAnterior)) {
+            chave = chaveNota(q.Texto(0), q.Texto(1));
+            lidosDaNota = &m_itens[chave];
+            numeroAnterior = q.Bytes(0).toByteArray();
+            fornecedorAnterior = q.Bytes(1).toByteArray();
+        }
+        TItensNotaLidos& lidos = *lidosDaNota;
         TItemNotaEntrada i;
         int k = 2;
         const bool produtoNulo = q.Nulo(k);
-        const QString codProd = q.Texto(k++);
-        i.CodProd = codProd;
-        i.CodGrade = q.Texto(k++);
+        i.CodProd = CodigoComoEsta(q, k++);
+        const QString& codProd = i.CodProd.Texto();
+        i.CodGrade = CodigoComoEsta(q, k++);
         i.Quantidade = q.Numero(k++);
         i.Total = q.Numero(k++);
         i.DescVlr = q.Numero(k);
@@ -364,11 +384,11 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         i.BaseICM = q.Numero(k++);
         i.AliqICM = q.Numero(k++);
         i.AliqIPI = q.Numero(k++);
-        i.CFOP = q.Texto(k++);
+        i.CFOP = CodigoComoEsta(q, k++);
         const bool cstNulo = q.Nulo(k);
-        const QString codTribut = q.Texto(k++);
-        i.CodTribut = codTribut;
-        i.TipoFisc = Apara(q.Texto(k++));
+        i.CodTribut = CodigoComoEsta(q, k++);
+        const QString& codTribut = i.CodTribut.Texto();
+        i.TipoFisc = CodigoAparado(q, k++);
         i.PrecoNF = q.Numero(k++);
         // The product's and the tax code's own marks (none when the code has
         // no row).
@@ -410,14 +430,14 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
             i.CodCSOSN = QStringLiteral(" ");
         } else {
             if (!q.Nulo(k)) idItem = q.Inteiro(k);
-            i.ID_ITEM = q.Texto(k++);
-            i.CodCSOSN = q.Texto(k++);
+            i.ID_ITEM = codigoDoNumero(q.Inteiro(k++));   // as the column's text reads (null: "0")
+            i.CodCSOSN = CodigoComoEsta(q, k++);
             i.LucroSubstrib = q.Numero(k++);
             i.BaseST = q.Numero(k++);
             i.ValorSubstrib = q.Numero(k++);
             if (produto) i.LucroSubstribProduto = produto->lucroSubstrib;
-            i.Substrib = q.Texto(k++);
-            i.NAOGERACREDITOICMS = Apara(q.Texto(k++));
+            i.Substrib = CodigoComoEsta(q, k++);
+            i.NAOGERACREDITOICMS = CodigoAparado(q, k++);
             i.FRETE = q.Numero(k++);
             i.BaseStValor = q.Numero(k++);
             i.vlricms = q.Numero(k++);
@@ -429,7 +449,7 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
             i.FATURAMENTODIRETOVEICULOS = static_cast<int>(q.Inteiro(k++));
             i.VALORFCPST = q.Numero(k++);
             i.VLRRATEIODESC = q.Numero(k++);
-            if (idItem) {
+            if (idItem && !m_valorSTForaDaNotaItem.isEmpty()) {
                 const auto it = m_valorSTForaDaNotaItem.constFind(chave + QLatin1Char('\x1f') +
                                                                   TCadastrosSintegra::Chave(i.CodProd) +
                                                                   QLatin1Char('\x1f') + QString::number(*idItem));

@@ -40,13 +40,15 @@ QString TNotasEntrada::CfopItem(TNotaEntrada& nota, const TItemNotaEntrada& item
                               nota.Serie + QStringLiteral(" com natureza de operação dos itens diferente do cabeçalho"));
     if (cfop.startsWith(QLatin1Char('5'))) cfop[0] = QLatin1Char('1');
     else if (cfop.startsWith(QLatin1Char('6'))) cfop[0] = QLatin1Char('2');
-    const QString doc = QStringLiteral("Nota Fiscal de Entrada ") + nota.NumeroTexto + QStringLiteral(", Serie ") + nota.Serie;
-    const bool foraDoEstado = Apara(m_dm.UFEmpresa) != Apara(nota.UF);
+    const auto doc = [&nota] {
+        return QStringLiteral("Nota Fiscal de Entrada ") + nota.NumeroTexto + QStringLiteral(", Serie ") + nota.Serie;
+    };
+    const bool foraDoEstado = VistaAparada(m_dm.UFEmpresa) != VistaAparada(nota.UF);
     if (foraDoEstado && cfop.startsWith(QLatin1Char('1'))) {
-        m_dm.AdicionaMensagem(doc + QStringLiteral(" com natureza de operação dentro do estado para fornecedor fora do estado"));
+        m_dm.AdicionaMensagem(doc() + QStringLiteral(" com natureza de operação dentro do estado para fornecedor fora do estado"));
         cfop[0] = QLatin1Char('2');
     } else if (!foraDoEstado && cfop.startsWith(QLatin1Char('2'))) {
-        m_dm.AdicionaMensagem(doc + QStringLiteral(" com natureza de operação fora do estado para fornecedor dentro do estado"));
+        m_dm.AdicionaMensagem(doc() + QStringLiteral(" com natureza de operação fora do estado para fornecedor dentro do estado"));
         cfop[0] = QLatin1Char('1');
     }
     return cfop;
