@@ -228,8 +228,8 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
         while (q.Proxima()) {
             TCabecalhoNotaSaida c;
             int i = 1;
-            auto texto = [&] { return q.Texto(i++).trimmed(); };
-            auto bruto = [&] { return q.Texto(i++); };
+            auto texto = [&] { return CodigoSemEspacos(q, i++); };
+            auto bruto = [&] { return CodigoComoEsta(q, i++); };
             auto valor = [&] { return q.Numero(i++); };
             c.NumNf = bruto();
             c.Serie = bruto();
