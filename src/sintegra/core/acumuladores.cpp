@@ -29,12 +29,12 @@ double arredonda(double valor) { return ArredondaPorMascara(valor, 2); }
 // A blank state registration is "ISENTO".
 TCodigo regraIE(TCodigo ie) {
     static const TCodigo isento(QStringLiteral("ISENTO"));
-    return Apara(ie).isEmpty() ? isento : ie;
+    return VistaAparada(ie.Texto()).isEmpty() ? isento : ie;
 }
 
 // Material codes carry "M" in front, so that they stay apart from products.
 TCodigo codigoRegistro(TCodigo codigo, const QString& origem) {
-    if (origem == kProduto || Apara(codigo).isEmpty()) return codigo;
+    if (origem == kProduto || VistaAparada(codigo.Texto()).isEmpty()) return codigo;
     return QLatin1Char('M') + codigo;
 }
 
@@ -45,7 +45,7 @@ QString semSeparadores(QString descricao) {
 
 // "2" when the partner's state differs from the branch's, else "0".
 QString foraDoEstado(const QString& uf, const QString& ufEmpresa) {
-    return Apara(uf) != Apara(ufEmpresa) ? QStringLiteral("2") : QStringLiteral("0");
+    return VistaAparada(uf) != VistaAparada(ufEmpresa) ? QStringLiteral("2") : QStringLiteral("0");
 }
 
 // Locates the line with the locate key of the document: found, it is
@@ -125,7 +125,7 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
     // (no product) fold into one per item number. A product's line never has
     // a charge line's key (its code is not blank), so only charge lines are
     // kept for the look-up.
-    const bool despesa = Apara(item.codprod).isEmpty();
+    const bool despesa = VistaAparada(item.codprod.Texto()).isEmpty();
     TRegistro54* linha = despesa ? m_despesas54.Acha(TRegistro54::Localiza(m)) : nullptr;
     if (linha) {
         linha->quantidade = m.quantidade;
@@ -213,7 +213,7 @@ QString TDMSintegra::ColunasCadastroProduto() {
 void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
     // The frequent case first: a product already listed (a blank code never is).
     if (origem != kMateriais && Tipo75.Existe(std::make_tuple(codProd))) return;
-    if (Apara(codProd).isEmpty()) return;
+    if (VistaAparada(codProd.Texto()).isEmpty()) return;
     TRegistro75 l;
     const auto periodo = [this, &l] {
         l.DtInic = DataInicialData();
@@ -277,7 +277,7 @@ void TDMSintegra::AdicionaRegistro88DGam(const TRegistro88DGam& linha) {
 
 void TDMSintegra::AdicionaRegistro88EGam(const TRegistro88EGam& linha) {
     TRegistro88EGam l = linha;
-    if (Apara(l.CodSef).isEmpty()) l.CodSef = QStringLiteral("00000");
+    if (VistaAparada(l.CodSef).isEmpty()) l.CodSef = QStringLiteral("00000");
     Tipo88EGam.LocalizaOuAdiciona(std::move(l));  // one line per product
 }
 

@@ -64,7 +64,7 @@ QString textoDia(const QDate& dia) { return dia.toString(QStringLiteral("dd/MM/y
 // only then).
 template <class Onde>
 qint64 numeroGuardadoEm(const QString& texto, const Onde& onde) {
-    if (Apara(texto).isEmpty()) return 0;
+    if (VistaAparada(texto).isEmpty()) return 0;
     try {
         return NumeroDocumento(texto);
     } catch (const std::exception& e) {

@@ -8,6 +8,6 @@
 void TDMSintegra::VerificaCFOPNota(const QString& cfop) {
     QString c = cfop;
     c.remove(QLatin1Char('/'));
-    if (Apara(c).isEmpty())
+    if (VistaAparada(c).isEmpty())
         AdicionaMensagem(QStringLiteral("Atenção!!!\rO CFOP da nota ") + NotaNumero + QStringLiteral(" está em branco."));
 }
