@@ -199,15 +199,21 @@ struct TConsultaLeitor::Interno {
 
     const unsigned char* dados(int c) const { return buffer.data() + colunas[static_cast<size_t>(c)].deslocamento; }
 
+    // The column asked, checked: every value read passes here, so the
+    // errors are raised out of line.
     const Coluna& coluna(int c) const {
-        if (c < 0 || c >= static_cast<int>(colunas.size()))
-            throw Erro(QStringLiteral("Coluna %1 inexistente na consulta.").arg(c));
-        if (!temLinha) throw Erro(QStringLiteral("Leitura de coluna sem linha corrente."));
+        if (c < 0 || c >= static_cast<int>(colunas.size()) || !temLinha) [[unlikely]]
+            colunaInvalida(c);
         return colunas[static_cast<size_t>(c)];
     }
+    [[noreturn, gnu::noinline, gnu::cold]] void colunaInvalida(int c) const {
+        if (c < 0 || c >= static_cast<int>(colunas.size()))
+            throw Erro(QStringLiteral("Coluna %1 inexistente na consulta.").arg(c));
+        throw Erro(QStringLiteral("Leitura de coluna sem linha corrente."));
+    }
 
-    bool nulo(int c) const {
-        const Coluna& col = coluna(c);
+    bool nulo(int c) const { return nulo(coluna(c)); }
+    bool nulo(const Coluna& col) const {
         return *reinterpret_cast<const short*>(buffer.data() + col.deslocamentoNulo) != 0;
     }
 };
@@ -424,7 +430,7 @@ QString textoDe(const unsigned char* p, unsigned tamanho, unsigned charset) {
 
 QString TConsultaLeitor::Texto(int c) const {
     const Coluna& col = d->coluna(c);
-    if (d->nulo(c)) {
+    if (d->nulo(col)) {
         // As Qt gives a null value as text: "0" for a number, empty otherwise.
         switch (col.tipo) {
         case SQL_SHORT:
@@ -461,7 +467,7 @@ QString TConsultaLeitor::Texto(int c) const {
 
 QByteArrayView TConsultaLeitor::Bytes(int c) const {
     const Coluna& col = d->coluna(c);
-    if (d->nulo(c)) return {};
+    if (d->nulo(col)) return {};
     const char* p = reinterpret_cast<const char*>(d->dados(c));
     if (col.charset == kCharsetUtf8 && col.tipo == SQL_VARYING)
         return {p + sizeof(unsigned short), le<unsigned short>(reinterpret_cast<const unsigned char*>(p))};
@@ -489,7 +495,7 @@ QByteArrayView TConsultaLeitor::Bytes(int c) const {
 
 double TConsultaLeitor::Numero(int c) const {
     const Coluna& col = d->coluna(c);
-    if (d->nulo(c)) return 0;
+    if (d->nulo(col)) return 0;
     const unsigned char* p = d->dados(c);
     switch (col.tipo) {
     case SQL_SHORT: return comEscala(le<short>(p), col.escala);
@@ -504,7 +510,7 @@ double TConsultaLeitor::Numero(int c) const {
 
 qint64 TConsultaLeitor::Inteiro(int c) const {
     const Coluna& col = d->coluna(c);
-    if (d->nulo(c)) return 0;
+    if (d->nulo(col)) return 0;
     const unsigned char* p = d->dados(c);
     if (col.escala == 0) {
         switch (col.tipo) {
@@ -519,7 +525,7 @@ qint64 TConsultaLeitor::Inteiro(int c) const {
 
 QDate TConsultaLeitor::Data(int c) const {
     const Coluna& col = d->coluna(c);
-    if (d->nulo(c)) return QDate();
+    if (d->nulo(col)) return QDate();
     const unsigned char* p = d->dados(c);
     switch (col.tipo) {
     case SQL_TYPE_DATE: return QDate::fromJulianDay(le<ISC_DATE>(p) + kDiaJulianoZero);
@@ -530,7 +536,7 @@ QDate TConsultaLeitor::Data(int c) const {
 
 QDateTime TConsultaLeitor::DataHora(int c) const {
     const Coluna& col = d->coluna(c);
-    if (d->nulo(c)) return QDateTime();
+    if (d->nulo(col)) return QDateTime();
     if (col.tipo != SQL_TIMESTAMP) return Valor(c).toDateTime();
     const auto ts = le<ISC_TIMESTAMP>(d->dados(c));
     return QDateTime(QDate::fromJulianDay(ts.timestamp_date + kDiaJulianoZero),
@@ -539,7 +545,7 @@ QDateTime TConsultaLeitor::DataHora(int c) const {
 
 QVariant TConsultaLeitor::Valor(int c) const {
     const Coluna& col = d->coluna(c);
-    if (d->nulo(c)) return QVariant();
+    if (d->nulo(col)) return QVariant();
     const unsigned char* p = d->dados(c);
     switch (col.tipo) {
     case SQL_VARYING:

@@ -11,6 +11,7 @@
 #include "support/bancoteste.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,10 +53,15 @@ TEST(LeitorFirebird, LeOsMesmosValoresQueAConexaoDoPrograma) {
             }
             EXPECT_EQ(QString::fromUtf8(l.Bytes(c)), l.Texto(c));   // the text seen in place
             const int tipo = qt.metaType().id();
-            if (tipo == QMetaType::Double || tipo == QMetaType::Int || tipo == QMetaType::LongLong)
+            if (tipo == QMetaType::Double || tipo == QMetaType::Int || tipo == QMetaType::LongLong) {
                 EXPECT_EQ(l.Numero(c), qt.toDouble());   // bit for bit: the rounding downstream depends on it
-            if (tipo == QMetaType::QDate || tipo == QMetaType::QDateTime) EXPECT_EQ(l.Data(c), qt.toDate());
-            if (tipo == QMetaType::QDateTime) EXPECT_EQ(l.DataHora(c), qt.toDateTime());
+            }
+            if (tipo == QMetaType::QDate || tipo == QMetaType::QDateTime) {
+                EXPECT_EQ(l.Data(c), qt.toDate());
+            }
+            if (tipo == QMetaType::QDateTime) {
+                EXPECT_EQ(l.DataHora(c), qt.toDateTime());
+            }
         }
     }
     EXPECT_FALSE(l.Proxima());
@@ -135,4 +141,29 @@ TEST(LeitorFirebird, ErrosSaemTraduzidos) {
         EXPECT_THROW(firebird::TLeitor{semBanco}, Erro);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("leitor-sem-banco"));
+}
+
+TEST(LeitorFirebird, ColunaForaDaConsultaOuSemLinhaEErro) {
+    BancoTeste banco;
+    firebird::TLeitor leitor(banco.db());
+    firebird::TConsultaLeitor q = leitor.Prepara(QStringLiteral("SELECT 1, 'a' FROM RDB$DATABASE"));
+    q.Executa();
+    const auto mensagem = [&](const std::function<void()>& le) {
+        try {
+            le();
+        } catch (const Erro& e) {
+            return e.mensagem();
+        }
+        return QStringLiteral("sem erro");
+    };
+    EXPECT_EQ(mensagem([&] { (void)q.Texto(0); }), QStringLiteral("Leitura de coluna sem linha corrente."));
+    ASSERT_TRUE(q.Proxima());
+    EXPECT_EQ(q.Inteiro(0), 1);
+    EXPECT_EQ(QString::fromUtf8(q.Bytes(1)), QStringLiteral("a"));
+    for (int c : {-1, 2})
+        for (const std::function<void()>& le : std::initializer_list<std::function<void()>>{
+                 [&] { (void)q.Numero(c); }, [&] { (void)q.Bytes(c); }, [&] { (void)q.Nulo(c); }})
+            EXPECT_EQ(mensagem(le), QStringLiteral("Coluna %1 inexistente na consulta.").arg(c));
+    EXPECT_FALSE(q.Proxima());
+    EXPECT_EQ(mensagem([&] { (void)q.Numero(0); }), QStringLiteral("Leitura de coluna sem linha corrente."));
 }
