@@ -433,10 +433,9 @@ QString AlinhaDireita(const QString& texto, int tamanho) {
 // ---- Text helpers ----------------------------------------------------------------------
 
 QString Apara(const QString& texto) {
-    qsizetype inicio = 0, fim = texto.size();
-    while (inicio < fim && texto[inicio].unicode() <= 32) ++inicio;
-    while (fim > inicio && texto[fim - 1].unicode() <= 32) --fim;
-    return texto.mid(inicio, fim - inicio);
+    const QStringView aparado = VistaAparada(texto);
+    if (aparado.size() == texto.size()) return texto;
+    return texto.mid(aparado.data() - texto.constData(), aparado.size());
 }
 
 QStringView VistaAparada(QStringView texto) {

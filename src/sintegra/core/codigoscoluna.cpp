@@ -21,14 +21,16 @@ TCodigo CodigoSemEspacos(const firebird::TConsultaLeitor& q, int coluna) {
     return TCodigo::DeUtf8(b);
 }
 
-TCodigo CodigoAparado(const firebird::TConsultaLeitor& q, int coluna) {
+QByteArrayView BytesAparados(const firebird::TConsultaLeitor& q, int coluna) {
     // The bytes of a character past ASCII are all above 127 in UTF-8: the
     // characters of code 32 or less are single bytes.
     QByteArrayView b = q.Bytes(coluna);
     qsizetype inicio = 0, fim = b.size();
     while (inicio < fim && static_cast<unsigned char>(b[inicio]) <= 32) ++inicio;
     while (fim > inicio && static_cast<unsigned char>(b[fim - 1]) <= 32) --fim;
-    return TCodigo::DeUtf8(b.sliced(inicio, fim - inicio));
+    return b.sliced(inicio, fim - inicio);
 }
+
+TCodigo CodigoAparado(const firebird::TConsultaLeitor& q, int coluna) { return TCodigo::DeUtf8(BytesAparados(q, coluna)); }
 
 }  // namespace sintegra

@@ -17,5 +17,7 @@ inline TCodigo CodigoComoEsta(const firebird::TConsultaLeitor& q, int coluna) {
 TCodigo CodigoSemEspacos(const firebird::TConsultaLeitor& q, int coluna);
 // As Apara(): the characters of code 32 or less off both ends.
 TCodigo CodigoAparado(const firebird::TConsultaLeitor& q, int coluna);
+// The column's bytes trimmed as CodigoAparado trims them, seen in place.
+QByteArrayView BytesAparados(const firebird::TConsultaLeitor& q, int coluna);
 
 }  // namespace sintegra

@@ -493,12 +493,7 @@ private:
     }
 
     // Whether the column reads "S" without blanks around it.
-    static bool ehS(const firebird::TConsultaLeitor& q, int coluna) {
-        QByteArrayView b = q.Bytes(coluna);
-        while (!b.isEmpty() && static_cast<unsigned char>(b.front()) <= 32) b = b.sliced(1);
-        while (!b.isEmpty() && static_cast<unsigned char>(b.back()) <= 32) b.chop(1);
-        return b == QByteArrayView("S");
-    }
+    static bool ehS(const firebird::TConsultaLeitor& q, int coluna) { return BytesAparados(q, coluna) == QByteArrayView("S"); }
 
     // Hands the items on in order, a receipt at a time.
     void entrega(TItemECF i) {
