@@ -3,6 +3,7 @@
 #include "base/erro.h"
 #include "platform/win1252.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -397,6 +398,21 @@ double ArredondaPorMascara(double valor, int casas) {
     const double r = texto.toDouble(&ok);
     if (!ok) throw Erro(mensagemPontoFlutuante(lido));
     return r;
+}
+
+bool MesmosCentavosEmQualquerOrdem(long double soma, long double somaAbsoluta, qint64 parcelas) {
+    if (!std::isfinite(soma) || !std::isfinite(somaAbsoluta) || parcelas < 0) return false;
+    // Recursive summation of n terms in doubles strays from the exact sum by
+    // at most (n - 1) units of 2^-53 of the terms' absolute sum; the bound is
+    // doubled for the products behind the terms and for the sum of this
+    // side, kept in long double. Scaling by 100 and the decimal expansion
+    // add a few units of the value's own.
+    constexpr long double kUnidade = 0x1p-53L;
+    const long double erro =
+        (2.0L * static_cast<long double>(parcelas) + 4.0L) * kUnidade * somaAbsoluta + 8.0L * kUnidade * std::fabs(soma);
+    const long double centavos = soma * 100.0L + 0.5L;   // a half cent falls on a whole number here
+    const long double fracao = centavos - std::floor(centavos);
+    return std::min(fracao, 1.0L - fracao) > erro * 100.0L;
 }
 
 double Divide(double dividendo, double divisor) {

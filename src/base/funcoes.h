@@ -79,6 +79,14 @@ double ArredondaPorMascara(double valor, int casas);
 // dividendo / divisor; 0 when the divisor is 0 or the quotient is not finite.
 double Divide(double dividendo, double divisor);
 
+// Whether parcelas doubles whose exact sum is soma (somaAbsoluta: the sum of
+// their absolute values) round to the same cents however they are added up
+// in doubles, in any order and each product behind them off by a unit in its
+// last place: true when no sum so made can stand on the other side of a
+// half cent (rounding half away from zero, on the binary value or on its
+// decimal expansion, as the writer and ArredondaPorMascara do).
+bool MesmosCentavosEmQualquerOrdem(long double soma, long double somaAbsoluta, qint64 parcelas);
+
 QVariant IIf(bool condicao, const QVariant& seVerdadeiro, const QVariant& seFalso);
 
 // ---- Text helpers -------------------------------------------------------------

@@ -2,12 +2,15 @@
 #include "base/funcoes.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <iomanip>
 #include <random>
 
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 // Readable failure messages.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
@@ -243,6 +246,62 @@ TEST(Funcoes, ArredondamentoExatoIgualAoDoTexto) {
         ASSERT_TRUE(mesmosBits(ArredondaPorMascara(v, casas), arredondaPeloTexto(v, casas)))
             << std::setprecision(17) << v << " em " << casas << " casas";
     }
+}
+
+TEST(Funcoes, MesmosCentavosEmQualquerOrdem) {
+    struct Caso {
+        long double soma, absoluta;
+        qint64 parcelas;
+        bool mesmos;
+    };
+    const Caso casos[] = {
+        {30.0L, 30.0L, 1, true},
+        {0.0L, 0.0L, 0, true},
+        {1.5 * 0.99, 1.5 * 0.99, 1, false},   // 1.485, a hair under the half cent
+        {0.005L, 0.005L, 1, false},
+        {-1.485L, 1.485L, 1, false},
+        {-1.484L, 1.484L, 1, true},
+        {123456.78L, 123456.78L, 1000, true},
+        {1.00499L, 1.0e6L, 10, true},          // far from the half cent for few terms...
+        {1.00499L, 1.0e6L, 1000000, false},    // ...not for a million of them
+        {std::numeric_limits<long double>::infinity(), 1.0L, 1, false},
+        {std::numeric_limits<long double>::quiet_NaN(), 1.0L, 1, false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(MesmosCentavosEmQualquerOrdem(c.soma, c.absoluta, c.parcelas), c.mesmos)
+            << std::setprecision(20) << c.soma << " de " << c.parcelas;
+
+    // Sales as a printer cancels them (weighed quantities, prices in cents,
+    // many on half cents): when the sums are said to round alike, every
+    // order of adding them in doubles rounds to the same cents, on the
+    // binary value and on its decimal text.
+    std::mt19937_64 gerador(20241217);
+    std::uniform_int_distribution<int> gramas(1, 5000), precos(1, 99999), quantas(1, 60);
+    int certos = 0, incertos = 0;
+    for (int rodada = 0; rodada < 3000; ++rodada) {
+        std::vector<double> termos(quantas(gerador));
+        for (double& t : termos) t = (rodada % 2 ? gramas(gerador) * 0.5 : gramas(gerador) / 1000.0) * (precos(gerador) / 100.0);
+        long double soma = 0, absoluta = 0;
+        for (double t : termos) {
+            soma += t;
+            absoluta += std::fabs(t);
+        }
+        if (!MesmosCentavosEmQualquerOrdem(soma, absoluta, static_cast<qint64>(termos.size()))) {
+            ++incertos;
+            continue;
+        }
+        ++certos;
+        const double primeira = std::accumulate(termos.begin(), termos.end(), 0.0);
+        for (int ordem = 0; ordem < 8; ++ordem) {
+            std::shuffle(termos.begin(), termos.end(), gerador);
+            const double outra = std::accumulate(termos.begin(), termos.end(), 0.0);
+            ASSERT_EQ(std::llround(outra * 100), std::llround(primeira * 100)) << std::setprecision(20) << primeira;
+            ASSERT_EQ(ArredondaPorMascara(outra, 2), ArredondaPorMascara(primeira, 2)) << std::setprecision(20) << primeira;
+        }
+    }
+    // Both answers are met.
+    EXPECT_GT(certos, 1000);
+    EXPECT_GT(incertos, 10);
 }
 
 TEST(Funcoes, DivideEIIf) {

@@ -562,17 +562,25 @@ private:
                 nuloAnterior = nulo;
             }
         }
+        const bool c = m_chaves.comCancelamento;
+        m_canceladosSomados = c;
         if (series.empty()) {
             processaCupom(m_cupom);
             return;
         }
         // Where each machine's items go: serial (by position) and its row's
         // serial as stored, in serial and row order; by the machine's number
-        // in UTF-8, as the rows are seen in place.
+        // in UTF-8, as the rows are seen in place. The rows also by the
+        // machine of the closings, for the cancelled sales.
         TPorBytes<std::vector<std::pair<std::size_t, TCodigo>>> destinos;
+        TPorBytes<std::vector<std::size_t>> pdvsDaMaquina;
         for (std::size_t s = 0; s < series.size(); ++s)
-            for (const TLinhaPdv& l : series[s])
-                destinos[l.maquina.toUtf8().toStdString()].emplace_back(s, TCodigo(l.serieGravada));
+            for (const TLinhaPdv& l : series[s]) {
+                const std::string maquina = l.maquina.toUtf8().toStdString();
+                destinos[maquina].emplace_back(s, TCodigo(l.serieGravada));
+                pdvsDaMaquina[maquina].push_back(m_pdvs.size());
+                m_pdvs.push_back({l.serieGravada, Apara(l.maquina)});
+            }
         // The products as the sales name them (in UTF-8, without trailing
         // blanks): registered or not, their kind, and their code as the
         // lines carry it (made once per product).
@@ -592,14 +600,13 @@ private:
             }
         }
 
-        const bool c = m_chaves.comCancelamento;
         firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
             "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "
             "V.ALIQICMS, V.TIPOALIQZERO, V.CANCELADO, E.DT_MOVIMENTO, E.VLRDESCONTO, E.VLRACRESCIMO, E.CRO%1 "
             "FROM ENCERRA E "
             "LEFT JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
             "WHERE E.CODEMPRESA = ? AND E.DT_MOVIMENTO BETWEEN ? AND ? "
-            "ORDER BY E.CODEMPRESA, E.DT_MOVIMENTO").arg(c ? QStringLiteral(", E.CANCELADO") : QString()));
+            "ORDER BY E.CODEMPRESA, E.DT_MOVIMENTO").arg(c ? QStringLiteral(", E.CANCELADO, E.MAQUINA") : QString()));
         q.Liga(0, m_dm.CodEmpresa()).Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
         q.Executa();
 
@@ -607,20 +614,11 @@ private:
         std::vector<std::unique_ptr<TItensGuardados>> guardados(series.size());   // the other serials'
         QByteArray convertida;   // a machine's number past ASCII, made as text
         while (q.Proxima()) {
+            if (c && !q.Nulo(1)) somaCancelado(q, pdvsDaMaquina, convertida);
             // A closing without items, or an item of no machine or of
-            // another branch's printer, is not the branch's sale. The
-            // machine's number is the sales' code without its first
-            // character.
+            // another branch's printer, is not the branch's sale.
             if (q.Nulo(3)) continue;
-            QByteArrayView maquina = q.Bytes(3);
-            if (std::all_of(maquina.begin(), maquina.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
-                maquina = maquina.size() > 1 ? semBrancosFinais(maquina.sliced(1, std::min<qsizetype>(3, maquina.size() - 1)))
-                                             : QByteArrayView();
-            } else {
-                convertida = chave(q.Texto(3).mid(1, 3)).toUtf8();
-                maquina = convertida;
-            }
-            const auto destino = destinos.find(vista(maquina));
+            const auto destino = destinos.find(vista(numeroMaquina(q, 3, convertida)));
             if (destino == destinos.end()) continue;
             TItemECF i = item(q);
             if (!dia.empty() && dia.front().dia != i.dia) entregaDia(dia);
@@ -657,6 +655,43 @@ private:
             g.reset();
         }
         processaCupom(m_cupom);
+    }
+
+    // The machine's number as the printers' rows name it: the sales' code
+    // without its first character, up to three, without trailing blanks; in
+    // UTF-8, seen in place (made in convertida when past ASCII).
+    static QByteArrayView numeroMaquina(const firebird::TConsultaLeitor& q, int coluna, QByteArray& convertida) {
+        const QByteArrayView codigo = q.Bytes(coluna);
+        if (std::all_of(codigo.begin(), codigo.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+            return codigo.size() > 1 ? semBrancosFinais(codigo.sliced(1, std::min<qsizetype>(3, codigo.size() - 1)))
+                                     : QByteArrayView();
+        convertida = chave(q.Texto(coluna).mid(1, 3)).toUtf8();
+        return convertida;
+    }
+
+    // An item read on the walk (its closing's cancellation mark and machine
+    // in the columns 16 and 17), added to the cancelled sales of the
+    // printers' rows of its closing's machine and day: the items of a
+    // cancelled receipt, and the cancelled items of a receipt that stands,
+    // each kind apart, as the database compares the marks ("S", trailing
+    // blanks not counting).
+    void somaCancelado(const firebird::TConsultaLeitor& q, const TPorBytes<std::vector<std::size_t>>& pdvsDaMaquina,
+                       QByteArray& convertida) {
+        const auto marcaS = [&q](int coluna) { return semBrancosFinais(q.Bytes(coluna)) == QByteArrayView("S"); };
+        const int tipo = marcaS(16) ? kCupomCancelado : marcaS(11) ? kItemCancelado : -1;
+        if (tipo < 0 || q.Nulo(17)) return;
+        const auto pdvs = pdvsDaMaquina.find(vista(numeroMaquina(q, 17, convertida)));
+        if (pdvs == pdvsDaMaquina.end()) return;
+        // The engine leaves out a value it cannot make, yet keeps its group.
+        const bool temValor = !q.Nulo(5) && !q.Nulo(6);
+        const double valor = temValor ? q.Numero(5) * q.Numero(6) : 0;
+        for (const std::size_t p : pdvs->second) {
+            TSomaCancelada& s = m_cancelados[std::make_tuple(tipo, q.Data(12), p)];
+            if (!temValor) continue;
+            s.soma += valor;
+            s.absoluta += std::fabs(valor);
+            ++s.parcelas;
+        }
     }
 
     // Hands on the items of one printer's day in receipt order.
@@ -1064,6 +1099,19 @@ private:
 
     // ---- Cancellations ----
 
+    // The cancelled sales of a printer's row and day as the walk sums them
+    // (quantity x unit price): the items of cancelled receipts, and apart
+    // the cancelled items of receipts that stand.
+    static constexpr int kItemCancelado = 0, kCupomCancelado = 1;
+    struct TSomaCancelada {
+        long double soma = 0, absoluta = 0;
+        qint64 parcelas = 0;
+    };
+    struct TPdvCancelamento {
+        QString serieGravada;   // as stored
+        QString maquina;        // trimmed
+    };
+
     struct TCancelamento {
         QDate dia;
         QString serieGravada;
@@ -1071,28 +1119,40 @@ private:
         double valor = 0;
     };
 
+    // The cancellations summed on the walk over the items, when their cents
+    // are sure: the database adds the items up in an order of its own, so
+    // every printer's day must round to the same cents however they are
+    // added (false, and nothing given, otherwise).
+    bool canceladosDoPasseio(std::vector<TCancelamento>& linhas) const {
+        if (!m_canceladosSomados) return false;
+        std::map<std::pair<QDate, QString>, TSomaCancelada> porDia;   // as the 60A lines take them
+        try {
+            for (const auto& [chave, s] : m_cancelados) {
+                const TPdvCancelamento& p = m_pdvs[std::get<2>(chave)];
+                TSomaCancelada& d = porDia[{std::get<1>(chave), DecodificaSerie(p.serieGravada, p.maquina)}];
+                d.soma += s.soma;
+                d.absoluta += s.absoluta;
+                d.parcelas += s.parcelas;
+            }
+        } catch (const std::exception&) {
+            return false;   // the statements below meet the faulty serial as before
+        }
+        for (const auto& [dia, s] : porDia)
+            if (!MesmosCentavosEmQualquerOrdem(s.soma, s.absoluta, s.parcelas)) return false;
+        for (const auto& [chave, s] : m_cancelados) {
+            const TPdvCancelamento& p = m_pdvs[std::get<2>(chave)];
+            linhas.push_back({std::get<1>(chave), p.serieGravada, p.maquina, static_cast<double>(s.soma)});
+        }
+        return true;
+    }
+
     void cancelamentos() {
         std::vector<TCancelamento> linhas;
         auto le = [&](firebird::TConsultaLeitor q) {
             q.Executa();
             while (q.Proxima()) linhas.push_back({q.Data(0), q.Texto(1), Apara(q.Texto(2)), q.Numero(3)});
         };
-        if (m_chaves.comCancelamento) {
-            // Cancelled items of receipts that stand, then every item of
-            // the cancelled receipts.
-            for (const char* condicao : {"COALESCE(E.CANCELADO, 'N') <> 'S' AND V.CANCELADO = 'S'",
-                                         "E.CANCELADO = 'S'"}) {
-                firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
-                    "SELECT E.DT_MOVIMENTO, P.NUMSERIE, P.MAQUINA, SUM(V.QUANTIDADE * V.VLRUNIT) "
-                    "FROM ENCERRA E "
-                    "INNER JOIN PDVFISC P ON P.CODEMPRESA = E.CODEMPRESA AND P.MAQUINA = SUBSTRING(E.MAQUINA FROM 2 FOR 3) "
-                    "INNER JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
-                    "WHERE E.CODEMPRESA = ? AND E.DT_MOVIMENTO BETWEEN ? AND ? AND %1 "
-                    "GROUP BY E.DT_MOVIMENTO, P.NUMSERIE, P.MAQUINA").arg(QLatin1String(condicao)));
-                q.Liga(0, m_dm.CodEmpresa()).Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
-                le(std::move(q));
-            }
-        } else {
+        if (!m_chaves.comCancelamento) {
             // The cancellations typed in the Z-reduction window.
             const bool geralPorFilial = m_chaves.porFilial &&
                 m_dm.ExisteCampo(m_dm.CnVeltrax(), QStringLiteral("ECFGERAL"), QStringLiteral("CODEMPRESA"));
@@ -1105,6 +1165,21 @@ private:
             q.Liga(0, m_dm.DataInicialData()).Liga(1, m_dm.DataFinalData());
             if (m_chaves.porFilial) q.Liga(2, m_dm.CodEmpresa());
             le(std::move(q));
+        } else if (!canceladosDoPasseio(linhas)) {
+            // Cancelled items of receipts that stand, then every item of
+            // the cancelled receipts, summed by the database.
+            for (const char* condicao : {"COALESCE(E.CANCELADO, 'N') <> 'S' AND V.CANCELADO = 'S'",
+                                         "E.CANCELADO = 'S'"}) {
+                firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
+                    "SELECT E.DT_MOVIMENTO, P.NUMSERIE, P.MAQUINA, SUM(V.QUANTIDADE * V.VLRUNIT) "
+                    "FROM ENCERRA E "
+                    "INNER JOIN PDVFISC P ON P.CODEMPRESA = E.CODEMPRESA AND P.MAQUINA = SUBSTRING(E.MAQUINA FROM 2 FOR 3) "
+                    "INNER JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
+                    "WHERE E.CODEMPRESA = ? AND E.DT_MOVIMENTO BETWEEN ? AND ? AND %1 "
+                    "GROUP BY E.DT_MOVIMENTO, P.NUMSERIE, P.MAQUINA").arg(QLatin1String(condicao)));
+                q.Liga(0, m_dm.CodEmpresa()).Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
+                le(std::move(q));
+            }
         }
 
         m_dm.IniciaProgresso(QStringLiteral("Verificando Cancelamentos ECF"), static_cast<int>(linhas.size()));
@@ -1134,6 +1209,11 @@ private:
     std::vector<TItemECF> m_cupom;   // the items of the receipt being read
     QHash<QString, TCodigo> m_series;                          // serial numbers in code, decoded
     std::map<std::tuple<QString, QString, double>, TCodigo> m_aliquotas;   // rate codes by kind and rate
+    // The cancelled sales summed on the walk (with a branch on the
+    // printers' closings), by kind, day and printer row.
+    bool m_canceladosSomados = false;
+    std::vector<TPdvCancelamento> m_pdvs;
+    std::map<std::tuple<int, QDate, std::size_t>, TSomaCancelada> m_cancelados;
 };
 
 }  // namespace

@@ -6,9 +6,14 @@
 #include "base/criptografia.h"
 #include "base/datas.h"
 #include "base/erro.h"
+#include "sintegra/core/ecf.h"
 #include "support/modulosintegra.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include <functional>
+#include <map>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -261,6 +266,70 @@ TEST(SintegraECF, VendasDeDoisEcfsEmDoisDias) {
                                            "A Redução Z não foi lançada em: 10/02/2024 para o maquina 0002",
                                            kAvisoX9}));
     EXPECT_EQ(m.dialogo.informacoes, QStringList{kMaquina3});
+}
+
+// The "CANC" lines as the database's own grouping makes them: the day's
+// cancelled items of receipts that stand and every item of its cancelled
+// receipts, by the printer its closing names, summed per 60A line.
+QStringList cancelamentosDoBanco(BancoTeste& banco) {
+    std::map<std::pair<QDate, QString>, double> porLinha;
+    for (const char* condicao : {"COALESCE(E.CANCELADO, 'N') <> 'S' AND V.CANCELADO = 'S'", "E.CANCELADO = 'S'"}) {
+        QSqlQuery q(banco.db());
+        EXPECT_TRUE(q.exec(QStringLiteral(
+            "SELECT E.DT_MOVIMENTO, P.NUMSERIE, P.MAQUINA, SUM(V.QUANTIDADE * V.VLRUNIT) FROM ENCERRA E "
+            "INNER JOIN PDVFISC P ON P.CODEMPRESA = E.CODEMPRESA AND P.MAQUINA = SUBSTRING(E.MAQUINA FROM 2 FOR 3) "
+            "INNER JOIN VENDPDV V ON V.CODEMPRESA = E.CODEMPRESA AND V.PDV = E.PDV AND V.CUPOM = E.CUPOM "
+            "WHERE E.CODEMPRESA = '01' AND E.DT_MOVIMENTO BETWEEN '2024-02-01' AND '2024-02-29' AND %1 "
+            "GROUP BY E.DT_MOVIMENTO, P.NUMSERIE, P.MAQUINA").arg(QLatin1String(condicao))))
+            << q.lastError().text().toStdString();
+        while (q.next())
+            porLinha[{q.value(0).toDate(), sintegra::DecodificaSerie(q.value(1).toString(), q.value(2).toString())}] +=
+                q.value(3).toDouble();
+    }
+    QStringList r;
+    for (const auto& [linha, valor] : porLinha)
+        r << QStringLiteral("%1 %2 CANC %3").arg(dia(linha.first), ecf(linha.second), n2(valor));
+    return r;
+}
+
+TEST(SintegraECF, CancelamentosComoOBancoOsAgrupa) {
+    // Besides the base's (an item of a standing receipt, a whole receipt):
+    // a cancelled receipt whose closing names printer 2 while its items
+    // name no machine or printer 1, with an item without quantity; cancelled
+    // items of several receipts of one day.
+    Modulo m(kEmpresa() + QStringLiteral(
+        ";" INS_ENCERRA "('01', '0002', '000505', '0002', '2024-02-11', 0, 0, 'S', '0001');"
+        INS_ENCERRA "('01', '0001', '000106', '0001', '2024-02-11', 0, 0, 'N', '0002');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, VLRDESC, VLRACRES,"
+        " ALIQICMS, TIPOALIQZERO, CANCELADO) VALUES ('01', '0002', '000505', 1, NULL, 'P1', 3, 0.1, 0, 0, 18, NULL, 'N');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, VLRDESC, VLRACRES,"
+        " ALIQICMS, TIPOALIQZERO, CANCELADO) VALUES ('01', '0002', '000505', 2, '0001', 'P2', 2, 7.3, 0, 0, 7, NULL, 'N');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, VLRDESC, VLRACRES,"
+        " ALIQICMS, TIPOALIQZERO, CANCELADO) VALUES ('01', '0002', '000505', 3, '0002', 'P2', NULL, 4, 0, 0, 7, NULL, 'N');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, VLRDESC, VLRACRES,"
+        " ALIQICMS, TIPOALIQZERO, CANCELADO) VALUES ('01', '0001', '000106', 1, '0001', 'P1', 0.7, 1.1, 0, 0, 18, NULL, 'S');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, VLRDESC, VLRACRES,"
+        " ALIQICMS, TIPOALIQZERO, CANCELADO) VALUES ('01', '0001', '000106', 2, '0001', 'P2', 0.1, 0.2, 0, 0, 7, NULL, 'S');"
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, VLRDESC, VLRACRES,"
+        " ALIQICMS, TIPOALIQZERO, CANCELADO) VALUES ('01', '0001', '000103', 3, '0001', 'P1', 1, 0.01, 0, 0, 18, NULL, 'S')"));
+    const auto cancelamentos = [&m] {
+        QStringList r = m.a60();
+        r.removeIf([](const QString& l) { return !l.contains(QLatin1String(" CANC ")); });
+        return r;
+    };
+    m.gera();
+    EXPECT_EQ(cancelamentos(), (QStringList{"10 1 CANC 30.00", "10 2 CANC 30.00", "11 1 CANC 0.80", "11 2 CANC 14.90"}));
+    EXPECT_EQ(cancelamentos(), cancelamentosDoBanco(m.banco));
+    const qint64 comandos = m->ComandosLeitores();
+
+    // A cancelled half cent (1.5 x 0.99) may round either way by the order
+    // the items are added in: the database's sums are taken.
+    m.banco.executa(QStringLiteral(
+        "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, VLRDESC, VLRACRES,"
+        " ALIQICMS, TIPOALIQZERO, CANCELADO) VALUES ('01', '0001', '000106', 3, '0001', 'P2', 1.5, 0.99, 0, 0, 7, NULL, 'S')"));
+    m.gera();
+    EXPECT_EQ(m->ComandosLeitores(), comandos + 2);
+    EXPECT_EQ(cancelamentos(), cancelamentosDoBanco(m.banco));
 }
 
 TEST(SintegraECF, NumerosDaReducaoZParaConferirAVendaBruta) {
