@@ -9,6 +9,7 @@
 
 #include "sintegra/core/dmsintegra.h"
 
+#include "base/erro.h"
 #include "base/funcoes.h"
 #include "data/firebird.h"
 #include "data/funcoesgerais.h"
@@ -206,23 +207,77 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
     m_complementos.clear();
     m_pedidosImportacao.clear();
 
-    // The headers: one row per invoice of the branch in the period, with
-    // its operation, customer and city.
+    // The operations and the customers with their cities, read once: a
+    // header takes its own by code (the codes are the tables' keys).
+    QHash<qint64, TOperacaoNotaSaida> operacoes;
+    {
+        firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(QStringLiteral(
+            "SELECT CODOPER, GERALIVROS, TPOPERACAO, IPISEMPREBASEICM, GERALIVROIPI, GERARCREDITODEBITODEIPI, "
+            "FRETEINCIDEICMS, DEVCMP, OUTRASDESPESASTRIBUTADAS, NOTACOMPLEMENTODIFAL, IPIINCIDEFRETE, "
+            "IPINFNAODESTACA FROM CDOPERC"));
+        q.Executa();
+        while (q.Proxima()) {
+            TOperacaoNotaSaida o;
+            int i = 1;
+            auto texto = [&] { return CodigoSemEspacos(q, i++); };
+            o.GeraLivros = texto();
+            o.TpOperacao = texto();
+            o.IpiSempreBaseIcm = texto();
+            o.GeraLivroIpi = texto();
+            o.GerarCreditoDebitoDeIpi = texto();
+            o.FreteIncideIcms = texto();
+            o.DevCmp = texto();
+            o.OutrasDespesasTributadas = texto();
+            o.NotaComplementoDifal = q.Numero(i++);
+            o.IpiIncideFrete = texto();
+            o.IpiNfNaoDestaca = texto();
+            operacoes.insert(q.Inteiro(0), o);
+        }
+    }
+    QHash<QString, TClienteNotaSaida> clientes;   // by code as stored
+    {
+        firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(QStringLiteral(
+            "SELECT CL.CODCLIENTE, CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, CL.PESSOA_FJ, CI.CIDADE, "
+            "CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FONE, CL.FAX "
+            "FROM CLIENTE CL LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE"));
+        q.Executa();
+        while (q.Proxima()) {
+            TClienteNotaSaida c;
+            int i = 1;
+            auto texto = [&] { return CodigoSemEspacos(q, i++); };
+            auto bruto = [&] { return CodigoComoEsta(q, i++); };
+            c.CgcCpf = bruto();
+            c.EstadoNulo = q.Nulo(i);
+            c.Estado = bruto();
+            c.EstadoEnt = texto();
+            c.InscEst = bruto();
+            c.Nome = bruto();
+            c.PessoaFJ = texto();
+            c.CidadeNula = q.Nulo(i);
+            c.Cidade = texto();
+            c.Endereco = texto();
+            c.Bairro = texto();
+            c.Cep = texto();
+            c.Fone = texto();
+            c.Fax = texto();
+            clientes.insert(q.Texto(0), c);
+        }
+    }
+
+    // The headers: one row per invoice of the branch in the period that
+    // has its operation and customer. The joins keep the rows and the
+    // order the engine gives; they name the operation and the customer row
+    // met (the last two columns), whose values were read above.
     QHash<QString, qsizetype> posicao;   // header by number and series as stored
     {
         firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
             "SELECT C.CODEMPRESA, C.NUMNF, C.SERIE, C.MODELO AS MODELONF, C.DT_EMISSAO, C.FRETE, C.SEGURO, "
             "C.OUTRASDESPESAS, C.TOTALICMSSUBSTRIB, C.BASEICM, C.TOTALICM, C.TOTALIPI, C.CANCELADO, C.TOTALNF, "
             "C.DESCONTOPERC, C.ENCFORANF, C.BASEIPI, C.TIPOFRETE, C.BASESUBSTRIB, C.NOP, C.NOP2, "
-            "O.GERALIVROS, O.TPOPERACAO, O.IPISEMPREBASEICM, O.GERALIVROIPI, O.GERARCREDITODEBITODEIPI, "
-            "O.FRETEINCIDEICMS, O.DEVCMP, O.OUTRASDESPESASTRIBUTADAS, O.NOTACOMPLEMENTODIFAL, O.IPIINCIDEFRETE, "
-            "O.IPINFNAODESTACA, "
-            "CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, CL.PESSOA_FJ, CI.CIDADE, "
-            "C.CODCLIENTE, CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FONE, CL.FAX "
+            "C.CODCLIENTE, CL.CODCLIENTE, O.CODOPER "
             "FROM NFSAIDC C "
             "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
             "INNER JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
-            "LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
             "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ? "
             "ORDER BY C.NUMNF"), true);
         while (q.Proxima()) {
@@ -235,7 +290,6 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
             c.Serie = bruto();
             const QString chave = c.NumNf + QLatin1Char('\x1f') + c.Serie;
             if (posicao.contains(chave)) continue;
-            posicao.insert(chave, static_cast<qsizetype>(m_cabecalhos.size()));
             c.ModeloNf = texto();
             c.Emissao = q.Data(i++);
             c.Frete = valor();
@@ -255,35 +309,18 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
             c.Nop = bruto();
             c.Nop2Nulo = q.Nulo(i);
             c.Nop2 = bruto();
-            c.GeraLivros = texto();
-            c.TpOperacao = texto();
-            c.IpiSempreBaseIcm = texto();
-            c.GeraLivroIpi = texto();
-            c.GerarCreditoDebitoDeIpi = texto();
-            c.FreteIncideIcms = texto();
-            c.DevCmp = texto();
-            c.OutrasDespesasTributadas = texto();
-            c.NotaComplementoDifal = valor();
-            c.IpiIncideFrete = texto();
-            c.IpiNfNaoDestaca = texto();
-            c.CgcCpf = bruto();
-            c.EstadoNulo = q.Nulo(i);
-            c.Estado = bruto();
-            c.EstadoEnt = texto();
-            c.InscEst = bruto();
-            c.Nome = bruto();
-            c.PessoaFJ = texto();
-            c.CidadeNula = q.Nulo(i);
-            c.Cidade = texto();
             c.CodCliente = texto();
-            c.Endereco = texto();
-            c.Bairro = texto();
-            c.Cep = texto();
-            c.Fone = texto();
-            c.Fax = texto();
+            const auto cliente = clientes.constFind(q.Texto(i++));
+            const auto operacao = operacoes.constFind(q.Inteiro(i));
+            if (cliente == clientes.constEnd() || operacao == operacoes.constEnd())   // read in the same snapshot
+                throw Erro(QStringLiteral("O cliente ou a operação da nota fiscal %1, série %2, não foi encontrado.")
+                               .arg(c.NumNf.Texto(), c.Serie.Texto()));
+            static_cast<TClienteNotaSaida&>(c) = *cliente;
+            static_cast<TOperacaoNotaSaida&>(c) = *operacao;
             c.Modelo = QStringLiteral("01");
             c.Denegada = QStringLiteral("N");
             c.NfseValida = 1;
+            posicao.insert(chave, static_cast<qsizetype>(m_cabecalhos.size()));
             m_cabecalhos.push_back(std::move(c));
         }
     }

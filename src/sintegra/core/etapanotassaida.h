@@ -19,11 +19,33 @@ class TDMSintegra;
 
 namespace sintegra {
 
-// The invoice's row of the period's invoice statement (headers joined to
-// their operation, customer and city), read by position once for the
+// What an invoice takes from its operation (CDOPERC). Texts trimmed.
+struct TOperacaoNotaSaida {
+    TCodigo GeraLivros, TpOperacao, IpiSempreBaseIcm, GeraLivroIpi, GerarCreditoDebitoDeIpi, FreteIncideIcms,
+        DevCmp, OutrasDespesasTributadas;
+    double NotaComplementoDifal = 0;
+    TCodigo IpiIncideFrete, IpiNfNaoDestaca;
+};
+
+// What an invoice takes from its customer (CLIENTE) and the customer's
+// city. Texts trimmed, except those marked "as stored".
+struct TClienteNotaSaida {
+    TCodigo CgcCpf;             // as stored
+    TCodigo Estado;             // as stored
+    bool EstadoNulo = false;
+    TCodigo EstadoEnt;
+    TCodigo InscEst;            // as stored
+    TCodigo Nome;               // as stored
+    TCodigo PessoaFJ, Cidade;
+    bool CidadeNula = false;
+    TCodigo Endereco, Bairro, Cep, Fone, Fax;
+};
+
+// The invoice's row of the period's invoice statement with its
+// operation's and customer's values, read by position once for the
 // period. Texts come as stored and trimmed, except those marked "as
 // stored"; numbers with null as 0.
-struct TCabecalhoNotaSaida {
+struct TCabecalhoNotaSaida : TOperacaoNotaSaida, TClienteNotaSaida {
     TCodigo NumNf;              // as stored
     TCodigo Serie;              // as stored
     TCodigo ModeloNf;
@@ -36,19 +58,7 @@ struct TCabecalhoNotaSaida {
     double BaseSubstrib = 0;
     TCodigo Nop, Nop2;          // as stored
     bool Nop2Nulo = false;
-    TCodigo GeraLivros, TpOperacao, IpiSempreBaseIcm, GeraLivroIpi, GerarCreditoDebitoDeIpi, FreteIncideIcms,
-        DevCmp, OutrasDespesasTributadas;
-    double NotaComplementoDifal = 0;
-    TCodigo IpiIncideFrete, IpiNfNaoDestaca;
-    TCodigo CgcCpf;             // as stored
-    TCodigo Estado;             // as stored
-    bool EstadoNulo = false;
-    TCodigo EstadoEnt;
-    TCodigo InscEst;            // as stored
-    TCodigo Nome;               // as stored
-    TCodigo PessoaFJ, Cidade;
-    bool CidadeNula = false;
-    TCodigo CodCliente, Endereco, Bairro, Cep, Fone, Fax;
+    TCodigo CodCliente;
     TCodigo CodPedido, TipoPedidoImportado, CodPedidoImportado;
     TCodigo Modelo;             // "55" when the invoice has an NF-e complement, else "01"
     TCodigo Denegada, SerieArquivoEletronico, StatusNfce;
