@@ -217,8 +217,9 @@ public:
                             const QString& codProd);
     // The same for many invoices at once: the products of the items of each
     // of the branch's incoming invoices named in notas (keys from
-    // ChaveNotaEntrada), in the order the database gives them, read in one
-    // statement; the branch's other invoices are passed over. The position
+    // ChaveNotaEntrada), in the order the database gives them, read by
+    // their numbers some hundreds at a time; the branch's other invoices are
+    // passed over. The position
     // of a product is then PosicaoNaNota of its invoice's list.
     QHash<QString, QStringList> ItensNotasEntrada(const QString& codEmpresa, const QSet<QString>& notas);
     static QString ChaveNotaEntrada(const QString& numeroNf, const QString& codFornec);

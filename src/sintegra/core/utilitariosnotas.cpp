@@ -16,6 +16,8 @@
 #include "sintegra/core/etapanotassaida.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 #include <optional>
 
 using namespace sintegra;
@@ -154,15 +156,28 @@ qint64 TDMSintegra::PosicaoNaNota(const QStringList& itens, const QString& codPr
 QHash<QString, QStringList> TDMSintegra::ItensNotasEntrada(const QString& codEmpresa, const QSet<QString>& notas) {
     QHash<QString, QStringList> itens;
     if (notas.isEmpty()) return itens;
-    // The branch's items as the database gives them (each invoice's items
-    // keep their order among the others), those of other invoices dropped
-    // as they come.
-    firebird::TConsultaLeitor q =
-        LeitorLocal().Prepara(QStringLiteral("SELECT NUMERONF, CODFORNEC, CODPROD FROM NFENTRI WHERE CODEMPRESA = ?"));
-    q.Liga(0, codEmpresa).Executa();
-    while (q.Proxima()) {
-        const QString chave = ChaveNotaEntrada(q.Texto(0), q.Texto(1));
-        if (notas.contains(chave)) itens[chave].append(q.Texto(2));
+    // The items of the invoices' numbers, some hundreds of numbers bound to
+    // each statement (the index by number finds them; each invoice's items
+    // keep the order the database gives them), those of other suppliers
+    // dropped as they come.
+    QStringList numeros;
+    for (const QString& chave : notas) numeros << chave.section(QLatin1Char('\x1f'), 0, 0);
+    numeros.removeDuplicates();
+    constexpr qsizetype kPorComando = 500;
+    for (qsizetype de = 0; de < numeros.size(); de += kPorComando) {
+        const qsizetype n = std::min(kPorComando, numeros.size() - de);
+        QString marcas = QStringLiteral("?");
+        for (qsizetype i = 1; i < n; ++i) marcas += QStringLiteral(", ?");
+        firebird::TConsultaLeitor q = LeitorLocal().Prepara(
+            QStringLiteral("SELECT NUMERONF, CODFORNEC, CODPROD FROM NFENTRI WHERE CODEMPRESA = ? AND NUMERONF IN (%1)")
+                .arg(marcas));
+        q.Liga(0, codEmpresa);
+        for (qsizetype i = 0; i < n; ++i) q.Liga(static_cast<int>(i + 1), numeros[de + i]);
+        q.Executa();
+        while (q.Proxima()) {
+            const QString chave = ChaveNotaEntrada(q.Texto(0), q.Texto(1));
+            if (notas.contains(chave)) itens[chave].append(q.Texto(2));
+        }
     }
     return itens;
 }

@@ -171,6 +171,21 @@ TEST(SintegraUtilitarios, PosicaoDoItemNaNotaDeEntrada) {
     EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(nota), "Z"), 4);
     EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(outra), "A"), 0);
     EXPECT_TRUE(m->ItensNotasEntrada("01", {}).isEmpty());
+
+    // More invoices than one statement takes: each keeps its items.
+    QString linhas;
+    QSet<QString> muitas;
+    for (int n = 1; n <= 1201; ++n) {
+        linhas += QStringLiteral("INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) "
+                                 "VALUES ('01', 'M%1', 'F1', 1, 'P%1');").arg(n);
+        muitas.insert(TDMSintegra::ChaveNotaEntrada(QStringLiteral("M%1").arg(n), "F1"));
+    }
+    Modulo grande(linhas.chopped(1));
+    const QHash<QString, QStringList> todas = grande->ItensNotasEntrada("01", muitas);
+    EXPECT_EQ(todas.size(), 1201);
+    for (int n : {1, 500, 501, 1000, 1001, 1201})
+        EXPECT_EQ(todas.value(TDMSintegra::ChaveNotaEntrada(QStringLiteral("M%1").arg(n), "F1")),
+                  QStringList{QStringLiteral("P%1").arg(n)});
 }
 
 TEST(SintegraUtilitarios, EncargosDaNotaPorCfop) {
