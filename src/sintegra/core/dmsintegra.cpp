@@ -55,6 +55,7 @@ void TDMSintegra::LimpaTabelas() {
     m_qUltimoDia.reset();
     m_qMovimento.reset();
     m_reducoesZ.reset();
+    m_diasEncerramentos.reset();
     m_reducoesZForaDoPeriodo.clear();
     m_reducoesComTotalizadores.clear();
     m_totalizadoresZ.reset();

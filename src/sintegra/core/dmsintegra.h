@@ -18,6 +18,7 @@
 #include "sintegra/core/andamento.h"
 #include "sintegra/core/cadastrossintegra.h"
 #include "sintegra/core/divergencias.h"
+#include "sintegra/core/ecf.h"
 #include "sintegra/core/interfacessintegra.h"
 #include "sintegra/core/opcoesgeracao.h"
 #include "sintegra/core/tabelassintegra.h"
@@ -362,6 +363,9 @@ public:
     // Products, materials, states, tax codes and tanks, each read once per
     // run (cadastrossintegra.h).
     sintegra::TCadastrosSintegra& Cadastros() { return m_cadastros; }
+    // The printers' days of closings in the period, by machine and day, read
+    // once per run (the closings' check and the registers 60 both ask).
+    const std::vector<sintegra::TDiaEncerramentos>& DiasEncerramentos();
     // The run's bulk readers (Firebird's own API): an attachment of their
     // own to the database of CnVeltrax / CnVeltraxLocal (one reader when
     // both name the same database), each reading in one read-only snapshot
@@ -428,6 +432,7 @@ private:
     // period's, read once, and those of days outside it asked for.
     bool diaDoPeriodo(const QDate& dia) const;
     std::optional<QHash<std::pair<QString, QDate>, TReducaoZDia>> m_reducoesZ;
+    std::optional<std::vector<sintegra::TDiaEncerramentos>> m_diasEncerramentos;
     std::map<std::pair<QString, QDate>, std::optional<TReducaoZDia>> m_reducoesZForaDoPeriodo;
     // Printer and day whose Z-reduction has totalizers (true) or has none.
     std::map<std::pair<QString, QDate>, bool> m_reducoesComTotalizadores;

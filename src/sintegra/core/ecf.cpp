@@ -3,6 +3,7 @@
 #include "base/erro.h"
 #include "base/funcoes.h"
 #include "base/criptografia.h"
+#include "data/leitorfirebird.h"
 #include "sintegra/core/dmsintegra.h"
 
 namespace sintegra {
@@ -88,3 +89,20 @@ TChavesECF LeChavesECF(TDMSintegra& dm) {
 }
 
 }  // namespace sintegra
+
+const std::vector<sintegra::TDiaEncerramentos>& TDMSintegra::DiasEncerramentos() {
+    if (!m_diasEncerramentos) {
+        const bool porFilial = sintegra::LeChavesECF(*this).porFilial;
+        firebird::TConsultaLeitor q = Leitor().Prepara(QStringLiteral(
+            "SELECT MAQUINA, DT_MOVIMENTO, MIN(CUPOM), MAX(CUPOM), COUNT(*) FROM ENCERRA "
+            "WHERE DT_MOVIMENTO BETWEEN ? AND ?%1 GROUP BY MAQUINA, DT_MOVIMENTO ORDER BY MAQUINA, DT_MOVIMENTO")
+                                                           .arg(porFilial ? QStringLiteral(" AND CODEMPRESA = ?") : QString()));
+        q.Liga(0, DataInicialData()).Liga(1, DataFinalData());
+        if (porFilial) q.Liga(2, CodEmpresa());
+        q.Executa();
+        std::vector<sintegra::TDiaEncerramentos> dias;
+        while (q.Proxima()) dias.push_back({q.Texto(0), q.Nulo(0), q.Data(1), q.Texto(2), q.Texto(3), q.Inteiro(4)});
+        m_diasEncerramentos = std::move(dias);
+    }
+    return *m_diasEncerramentos;
+}

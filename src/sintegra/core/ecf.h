@@ -2,6 +2,7 @@
 // Shared by the fiscal-printer stages, the Z-reduction totalizers and the
 // register 60 writer (internal to the SINTEGRA core).
 
+#include <QDate>
 #include <QString>
 
 class TDMSintegra;
@@ -54,5 +55,16 @@ struct TChavesECF {
     bool comCancelamento = false;   // ... and ENCERRA has CANCELADO
 };
 TChavesECF LeChavesECF(TDMSintegra& dm);
+
+// A printer's day of closings in the period (ENCERRA, of the branch when
+// the closings are kept by branch): its first and last receipt and how
+// many it closed.
+struct TDiaEncerramentos {
+    QString maquina;   // as stored
+    bool maquinaNula = false;
+    QDate dia;
+    QString cupomInicial, cupomFinal;
+    qint64 cupons = 0;
+};
 
 }  // namespace sintegra

@@ -18,15 +18,16 @@ void TDMSintegra::VerificaEncerramentosECF() {
     const TChavesECF chaves = LeChavesECF(*this);
     const QString filial = chaves.porFilial ? QStringLiteral(" AND CODEMPRESA = ?") : QString();
 
-    const QDate inicio = DataInicialData(), fim = DataFinalData();
-    firebird::TConsultaLeitor maquinas = Leitor().Prepara(QStringLiteral(
-        "SELECT MAQUINA FROM ENCERRA WHERE DT_MOVIMENTO BETWEEN ? AND ?%1 GROUP BY MAQUINA ORDER BY MAQUINA")
-                                                              .arg(filial));
-    maquinas.Liga(0, inicio).Liga(1, fim);
-    if (chaves.porFilial) maquinas.Liga(2, CodEmpresa());
-    maquinas.Executa();
+    // The machines that closed receipts, in their order, once each (the
+    // database's days of a machine come one after another).
     QStringList lista;
-    while (maquinas.Proxima()) lista << maquinas.Texto(0);
+    const TDiaEncerramentos* anterior = nullptr;
+    for (const TDiaEncerramentos& d : DiasEncerramentos()) {
+        if (!anterior || anterior->maquinaNula != d.maquinaNula ||
+            TCadastrosSintegra::Chave(anterior->maquina) != TCadastrosSintegra::Chave(d.maquina))
+            lista << d.maquina;
+        anterior = &d;
+    }
 
     // The branch's registered printers, read once (their numbers as the
     // database compares them: trailing blanks do not count).

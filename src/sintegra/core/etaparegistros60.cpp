@@ -431,20 +431,9 @@ private:
 
     void leDias() {
         const QDate inicio = m_dm.DataInicialData(), fim = m_dm.DataFinalData();
-        {
-            firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
-                "SELECT MAQUINA, DT_MOVIMENTO, MIN(CUPOM), MAX(CUPOM), COUNT(*) FROM ENCERRA "
-                "WHERE DT_MOVIMENTO BETWEEN ? AND ?%1 GROUP BY MAQUINA, DT_MOVIMENTO")
-                                                                   .arg(m_chaves.porFilial
-                                                                            ? QStringLiteral(" AND CODEMPRESA = ?")
-                                                                            : QString()));
-            q.Liga(0, inicio).Liga(1, fim);
-            if (m_chaves.porFilial) q.Liga(2, m_dm.CodEmpresa());
-            q.Executa();
-            while (q.Proxima()) {
-                m_cupons.insert({chave(q.Texto(0)), q.Data(1)}, TCuponsDia{q.Texto(2), q.Texto(3)});
-                m_cuponsDoPeriodo += static_cast<int>(q.Inteiro(4));
-            }
+        for (const TDiaEncerramentos& d : m_dm.DiasEncerramentos()) {
+            m_cupons.insert({chave(d.maquina), d.dia}, TCuponsDia{d.cupomInicial, d.cupomFinal});
+            m_cuponsDoPeriodo += static_cast<int>(d.cupons);
         }
         firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
             "SELECT PDV, DTULTRED, NUMULTRED, GRADTOTAL, TOTVENDLIQ, CANCELAMENTO, DESCONTOS FROM ECFGERAL "
