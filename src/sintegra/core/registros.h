@@ -187,6 +187,10 @@ struct TRegistro60M {
     // whose 60A lines disagree with them.
     std::optional<double> VendaBrutaReducao;
     std::optional<double> TotalizadorGeralAnterior;
+    // That previous Z-reduction's day and counter (0 when unknown): a day
+    // without Z-reduction data continues from it (see registro60.cpp).
+    QDate DiaReducaoAnterior;
+    qint64 ReducaoZAnterior = 0;
 
     // Tipo60M1
     static auto Ordem(const TRegistro60M& r) { return std::make_tuple(r.DataEmissao, r.NumSerie); }
