@@ -344,8 +344,8 @@ TEST(SintegraNotasEntrada, NumeroDoFornecedorSoNasNotasRecebidas) {
     for (const QString& l : a.doTipo("51")) r << "51 " + l.mid(43, 6);
     for (const QString& l : a.doTipo("54")) r << "54 " + l.mid(21, 6) + " " + l.mid(34, 3);
     EXPECT_EQ(r, (QStringList{"50 098765T", "50 234567T", "50 004004T", "50 004001P", "51 098765",
-                              "54 004001 997", "54 098765 001", "54 098765 991", "54 234567 991",
-                              "54 234567 997", "54 004004 997"}));
+                              "54 004001 997", "54 004004 997", "54 098765 001", "54 098765 991",
+                              "54 234567 991", "54 234567 997"}));
     EXPECT_TRUE(a.divergencias.isEmpty()) << a.divergencias.join('\n').toStdString();
 }
 
@@ -786,4 +786,30 @@ TEST(SintegraNotasEntrada, FreteComOIcmsGuardadoDoItem) {
         EXPECT_NEAR(total54, total50, 1e-9);
         EXPECT_NEAR(base54, base50, 1e-9);
     }
+}
+
+// Register 54 in the order of the numbers the file writes: a goods invoice
+// written under its supplier's own number and a materials invoice of the
+// same supplier with the same stored number are two documents, whose lines
+// do not mix.
+TEST(SintegraNotasEntrada, Registro54PeloNumeroGravado) {
+    ModuloSintegra m(
+        kCadastros +
+        nfEntrCMat({{"NUMERONF", "'889'"}, {"NOP", "'1556'"}, {"TOTALNF", "80"}}) +
+        QStringLiteral("INSERT INTO NFENTRIMAT (CODEMPRESA, NUMERONF, CODFORNEC, CODMAT, QUANTIDADE, PRECONF, TOTAL,"
+                       " BASEICM, ALIQICM, ALIQIPI, CFOP, CODTRIBUT, TIPOFISC) VALUES ('01', '889', 'SP1', '000123',"
+                       " 2, 20, 40, 100, 18, 0, '1556', '000', '0');"
+                       "INSERT INTO NFENTRIMAT (CODEMPRESA, NUMERONF, CODFORNEC, CODMAT, QUANTIDADE, PRECONF, TOTAL,"
+                       " BASEICM, ALIQICM, ALIQIPI, CFOP, CODTRIBUT, TIPOFISC) VALUES ('01', '889', 'SP1', '000123',"
+                       " 1, 40, 40, 100, 18, 0, '1556', '000', '0');") +
+        nfEntrC({{"NUMERONF", "'889'"}, {"NUMERONFORIGINAL", "'4551'"}, {"TOTALNF", "200"}, {"BASEICM", "200"},
+                 {"TOTALICM", "36"}}) +
+        nfEntrI({{"NUMERONF", "'889'"}}) + nfEntrI({{"NUMERONF", "'889'"}, {"ID_ITEM", "2"}, {"CODPROD", "'A3'"}}));
+    TOpcoesGeracao o = opcoesDoPeriodo();
+    o.ckNfEntrC = true;
+    ASSERT_TRUE(m->GeraRegistros(o));
+    const ArquivoSintegra a = m.grava();
+    QStringList r;
+    for (const QString& l : a.doTipo("54")) r << l.mid(21, 6) + " " + l.mid(34, 3) + " " + l.mid(37, 7).trimmed();
+    EXPECT_EQ(r, (QStringList{"000889 001 M000123", "000889 002 M000123", "004551 001 A1", "004551 002 A3"}));
 }
