@@ -135,7 +135,11 @@ public:
         cabecalho();
         produtos75();
         itens54();
+        consumidor();
+        cfopEstado();
         ecf60();
+        ecf60GT();
+        ecf60AD();
         ecf60DI();
         ecf60R();
         resumo61R();
@@ -151,6 +155,7 @@ private:
     std::map<QByteArray, std::vector<Linha>> m_porTipo;
     std::vector<ViolacaoSintegra> m_violacoes;
     QByteArray m_inicio, m_fim;   // the period of register 10, "yyyymmdd"
+    QString m_uf;                 // the branch's state, of register 10
 
     const std::vector<Linha>& doTipo(const char* tipo) { return m_porTipo[QByteArray(tipo)]; }
 
@@ -177,6 +182,7 @@ private:
         }
         m_inicio = r10.front().campo(108, 8);
         m_fim = r10.front().campo(116, 8);
+        m_uf = r10.front().txt(96, 2);
         if (r10.front().campo(124, 1) == "1")
             viola(RegraSintegra::Leitura,
                   QStringLiteral("linha %1 (10): arquivo no leiaute 1, que não é conferido").arg(r10.front().numero));
@@ -345,7 +351,179 @@ private:
         }
     }
 
+    // A consumer document (series D, NFC-e, ...) is summed by day in register
+    // 61, its number within the day's range of its model, series and
+    // sub-series; its items go to 61R. It has no register 50 or 54 line: a
+    // line of the branch's own documents (issuer P) of that day and series
+    // whose number lies in such a range carries a consumer document's number,
+    // and so do the 54 lines of that document, and the 54 lines of no
+    // document of 50, 51 or 53 whose series and number lie in a range of that
+    // series. (A branch that numbers its invoices and its consumer documents
+    // of one series apart on the same day would be listed too.)
+    void consumidor() {
+        struct Faixa {
+            QString dia;
+            qint64 inicial = 0, final = 0;
+            int linha = 0;
+            QString texto() const {
+                return QStringLiteral("linha %1 (61) de %2, números %3 a %4").arg(linha).arg(dia).arg(inicial).arg(final);
+            }
+        };
+        std::map<QString, std::vector<Faixa>> faixas;   // series -> the 61 lines
+        for (const Linha& l : doTipo("61"))
+            faixas[l.txt(41, 3)].push_back({l.txt(31, 8), numero(l, 46, 6), numero(l, 52, 6), l.numero});
+        if (faixas.empty()) return;
+        auto naFaixa = [&](const QString& serie, qint64 n, const QString& dia) -> const Faixa* {
+            const auto it = faixas.find(serie);
+            if (it == faixas.end()) return nullptr;
+            for (const Faixa& f : it->second)
+                if ((dia.isEmpty() || f.dia == dia) && n >= f.inicial && n <= f.final) return &f;
+            return nullptr;
+        };
+        std::map<QString, const Faixa*> marcados;   // documents of 50 in a range
+        std::set<QString> comDocumento;              // documents of 50 and 53; "cnpj série número" of 51
+        for (const Linha& l : doTipo("50")) {
+            const QString doc = documento(l.txt(3, 14), l.txt(41, 2), l.txt(43, 3), l.txt(46, 6));
+            comDocumento.insert(doc);
+            if (l.txt(56, 1) != u"P") continue;
+            if (const Faixa* f = naFaixa(l.txt(43, 3), numero(l, 46, 6), l.txt(31, 8))) {
+                marcados[doc] = f;
+                viola(RegraSintegra::Consumidor, QStringLiteral("linha %1 (50): documento %2 com o número de um "
+                                                                "documento ao consumidor (%3)")
+                                                     .arg(l.numero)
+                                                     .arg(doc, f->texto()));
+            }
+        }
+        for (const Linha& l : doTipo("53"))
+            comDocumento.insert(documento(l.txt(3, 14), l.txt(41, 2), l.txt(43, 3), l.txt(46, 6)));
+        for (const Linha& l : doTipo("51"))
+            comDocumento.insert(QStringLiteral("%1 série %2 número %3").arg(l.txt(3, 14), l.txt(41, 3), l.txt(44, 6)));
+        std::map<QString, std::pair<std::vector<int>, const Faixa*>> itens;
+        for (const Linha& l : doTipo("54")) {
+            const QString doc = documento(l.txt(3, 14), l.txt(17, 2), l.txt(19, 3), l.txt(22, 6));
+            const Faixa* f = nullptr;
+            if (const auto m = marcados.find(doc); m != marcados.end())
+                f = m->second;
+            else if (!comDocumento.count(doc) &&
+                     !comDocumento.count(
+                         QStringLiteral("%1 série %2 número %3").arg(l.txt(3, 14), l.txt(19, 3), l.txt(22, 6))))
+                f = naFaixa(l.txt(19, 3), numero(l, 22, 6), QString());
+            if (!f) continue;
+            auto& [ns, faixa] = itens[doc];
+            ns.push_back(l.numero);
+            faixa = f;
+        }
+        for (const auto& [doc, v] : itens)
+            viola(RegraSintegra::Consumidor,
+                  QStringLiteral("%1 (54): documento %2 com o número de um documento ao consumidor (%3)")
+                      .arg(linhas(v.first), doc, v.second->texto()));
+    }
+
+    // The CFOP's first digit says where the operation takes place: 1 and 5
+    // inside the branch's state, 2 and 6 in another state, 3 and 7 abroad
+    // (entries and exits). On 50, 51 and 53 it agrees with the partner's
+    // state (that of register 10 for inside, "EX" for abroad). Lines without
+    // a CFOP of those digits (the voided numbers' 0000) or without a state
+    // are not read.
+    void cfopEstado() {
+        if (m_uf.isEmpty()) return;
+        static const char* const onde[] = {"dentro do estado", "fora do estado", "com o exterior"};
+        auto local = [](QChar digito) {
+            switch (digito.unicode()) {
+                case u'1': case u'5': return 0;
+                case u'2': case u'6': return 1;
+                case u'3': case u'7': return 2;
+                default: return -1;
+            }
+        };
+        struct Uso {
+            const char* tipo;
+            int cfop;
+        };
+        for (const Uso u : {Uso{"50", 52}, Uso{"51", 50}, Uso{"53", 52}}) {
+            // State and CFOP -> the lines.
+            std::map<std::pair<QString, QString>, std::vector<int>> erradas;
+            for (const Linha& l : doTipo(u.tipo)) {
+                const QString cfop = l.txt(u.cfop, 4), uf = l.txt(39, 2);
+                if (cfop.isEmpty() || uf.isEmpty()) continue;
+                const int doCfop = local(cfop.front());
+                if (doCfop < 0) continue;
+                const int doParceiro = uf == u"EX" ? 2 : uf == m_uf ? 0 : 1;
+                if (doCfop != doParceiro) erradas[{uf, cfop}].push_back(l.numero);
+            }
+            for (const auto& [ufCfop, ns] : erradas) {
+                const int doParceiro = ufCfop.first == u"EX" ? 2 : ufCfop.first == m_uf ? 0 : 1;
+                viola(RegraSintegra::CfopEstado,
+                      QStringLiteral("%1 (%2): CFOP %3, de operação %4, com parceiro em %5 (operação %6; filial em %7)")
+                          .arg(linhas(ns), QLatin1String(u.tipo), ufCfop.second,
+                               QLatin1String(onde[local(ufCfop.second.front())]), ufCfop.first,
+                               QLatin1String(onde[doParceiro]), m_uf));
+            }
+        }
+    }
+
     static QString diaEcf(const Linha& l) { return QStringLiteral("dia %1 ECF %2").arg(l.txt(4, 8), l.txt(12, 20)); }
+
+    // The grand total (GT) of a printer only grows: every sale adds to it and
+    // nothing takes from it, so a day's 60M never carries less than the
+    // printer's previous day in the file.
+    void ecf60GT() {
+        std::map<QString, std::pair<QString, std::pair<int, qint64>>> anterior;   // printer -> day, line, GT
+        for (const Linha& l : doTipo("60M")) {
+            const QString ecf = l.txt(12, 20), dia = l.txt(4, 8);
+            const qint64 gt = numero(l, 74, 16);
+            const auto a = anterior.find(ecf);
+            if (a != anterior.end() && a->second.first <= dia && gt < a->second.second.second)
+                viola(RegraSintegra::Ecf60GT,
+                      QStringLiteral("linha %1 (60M): ECF %2 em %3 com totalizador geral %4, abaixo do de %5 (linha "
+                                     "%6: %7)")
+                          .arg(l.numero)
+                          .arg(ecf, dia, reais(gt), a->second.first)
+                          .arg(a->second.second.first)
+                          .arg(reais(a->second.second.second)));
+            if (a == anterior.end() || a->second.first <= dia) anterior[ecf] = {dia, {l.numero, gt}};
+        }
+    }
+
+    // 60A sums a printer's day by rate or situation (with the day's
+    // cancellations and discounts apart, CANC and DESC); 60D sums the same
+    // day by product, each under its rate or situation. Where the file holds
+    // 60D, a day's 60A of a rate or situation equals the sum of its 60D of
+    // that rate, cent for cent, and each side has the other.
+    void ecf60AD() {
+        if (doTipo("60D").empty()) return;
+        std::map<QString, Soma> a, d = soma60D([](const Linha& l) {
+            return QStringLiteral("%1 situação %2").arg(diaEcf(l), l.txt(91, 4));
+        });
+        std::erase_if(d, [](const auto& k) { return !situacaoValida(k.first.section(QLatin1Char(' '), -1), "60D"); });
+        for (const Linha& l : doTipo("60A")) {
+            const QString situacao = l.txt(32, 4);
+            // The day's totalizers apart; a code the layout does not know
+            // is the other rule's to list.
+            if (situacao == u"CANC" || situacao == u"DESC" || !situacaoValida(situacao, "60D")) continue;
+            Soma& s = a[QStringLiteral("%1 situação %2").arg(diaEcf(l), situacao)];
+            s.valor += numero(l, 36, 12);
+            s.linhas.push_back(l.numero);
+        }
+        std::set<QString> chaves;
+        for (const auto& [k, s] : a) chaves.insert(k);
+        for (const auto& [k, s] : d) chaves.insert(k);
+        for (const QString& k : chaves) {
+            const auto ia = a.find(k), id = d.find(k);
+            if (ia == a.end() || id == d.end()) {
+                const bool faltaA = ia == a.end();
+                viola(RegraSintegra::Ecf60AD, QStringLiteral("%1: %2 (%3) sem %4")
+                                                  .arg(k, linhas(faltaA ? id->second.linhas : ia->second.linhas),
+                                                       faltaA ? QStringLiteral("60D") : QStringLiteral("60A"),
+                                                       faltaA ? QStringLiteral("60A") : QStringLiteral("60D")));
+                continue;
+            }
+            if (ia->second.valor != id->second.valor)
+                viola(RegraSintegra::Ecf60AD, QStringLiteral("%1, %2 (60A) e %3 (60D): valor 60A %4 ≠ soma dos 60D %5")
+                                                  .arg(k, linhas(ia->second.linhas), linhas(id->second.linhas),
+                                                       reais(ia->second.valor), reais(id->second.valor)));
+        }
+    }
 
     // Every 60A, 60D and 60I line belongs to the 60M of its day and printer
     // (serial number). The gross sale (venda bruta) of 60M is the sum of all
@@ -636,8 +814,16 @@ QString NomeRegraSintegra(RegraSintegra regra) {
             return QStringLiteral("produtos x 75");
         case RegraSintegra::Itens54:
             return QStringLiteral("54 x 50");
+        case RegraSintegra::Consumidor:
+            return QStringLiteral("50/54 x 61");
+        case RegraSintegra::CfopEstado:
+            return QStringLiteral("CFOP x UF");
         case RegraSintegra::Ecf60M:
             return QStringLiteral("60A/60D/60I x 60M");
+        case RegraSintegra::Ecf60GT:
+            return QStringLiteral("GT do 60M");
+        case RegraSintegra::Ecf60AD:
+            return QStringLiteral("60A x 60D");
         case RegraSintegra::Ecf60DI:
             return QStringLiteral("60D x 60I");
         case RegraSintegra::Ecf60R:

@@ -13,7 +13,11 @@ enum class RegraSintegra {
     Leitura,     // a record or field the rules need is missing or not a number
     Produto75,   // every product code used has its 75 line, valid in the file's period
     Itens54,     // every 54 belongs to a document and CFOP of 50 (51/53), and adds up to it
+    Consumidor,  // no 50 or 54 of the branch carries the number of a consumer document of 61
+    CfopEstado,  // the CFOP's first digit of 50, 51 and 53 agrees with the partner's state
     Ecf60M,      // every 60A/60D/60I belongs to a 60M; its 60A add up to the gross sale
+    Ecf60GT,     // a printer's grand total (60M) never falls from one day to the next
+    Ecf60AD,     // a day's 60A of a rate or situation is the sum of its 60D of that rate
     Ecf60DI,     // the 60D and the 60I of a day, printer, product and situation agree
     Ecf60R,      // 60R agrees with the month's 60D
     Resumo61R,   // 61R agrees with 61, month by month

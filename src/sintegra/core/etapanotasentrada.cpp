@@ -17,6 +17,7 @@
 #include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/rateio.h"
 #include "sintegra/core/regrasempresas.h"
 
 #include <algorithm>
@@ -664,10 +665,26 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
     // The charge and freight lines carry no tax code in the current layout.
     const QString cst = m_dm.CodigoLayout == 3 ? QString() : QStringLiteral("000");
     const bool minas = Apara(m_dm.UFEmpresa) == QLatin1String("MG");
+    // An invoice taken by its totals has its freight and charges in its
+    // register 50 line already: its items make no lines of their own here
+    // (as an invoice without items), whatever route took it.
+    static const std::vector<TItemNotaEntrada> nenhum;
+    const std::vector<TItemNotaEntrada>& itens = nota.PeloCabecalho ? nenhum : nota.Itens;
+    // The invoice's freight over its items by their value, in cents: the
+    // shares its register 50 lines take add up to the freight of its item
+    // 991.
+    std::vector<double> fretes(itens.size(), 0.0);
+    if (c.FreteNF > 0 && c.ImpostosCalculado != 0) {
+        std::vector<double> pesos;
+        pesos.reserve(itens.size());
+        for (const TItemNotaEntrada& item : itens) pesos.push_back(Divide(item.Total, nota.T));
+        fretes = RateiaEmCentavos(c.FreteNF, pesos);
+    }
     double isenta = 0, outras = 0, frete = 0, baseFretes = 0;
-    for (const TItemNotaEntrada& item : nota.Itens) {
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+        const TItemNotaEntrada& item = itens[k];
         const double s = Divide(item.Total, nota.T);
-        if (c.FreteNF > 0) frete = c.ImpostosCalculado != 0 ? c.FreteNF * s : item.FRETE;
+        if (c.FreteNF > 0) frete = c.ImpostosCalculado != 0 ? fretes[k] : item.FRETE;
         nota.CFOP = CfopItem(nota, item);
 
         const double encargos = c.EncNaoTribut + c.Encargos > 0 ? (c.EncNaoTribut + c.Encargos) * s : 0;
@@ -685,9 +702,20 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
         nota.Aliquota = 0;
         if (item.AliqICM > 0 && c.GeraLivros != QLatin1String("3") && c.FreteNF > 0 && FreteIncideICMS(c) &&
             c.ImpostosCalculado == 1) {
-            base = c.NfeImp == QLatin1String("1") && item.FRETE > 0 ? item.FRETE * Divide(item.BaseICM, 100)
-                                                                    : c.FreteNF * s * Divide(item.BaseICM, 100);
-            icms = item.vlricms > 0 ? 0 : item.AliqICM / 100 * base;
+            base = ArredondaPorMascara(c.NfeImp == QLatin1String("1") && item.FRETE > 0
+                                           ? item.FRETE * Divide(item.BaseICM, 100)
+                                           : frete * Divide(item.BaseICM, 100),
+                                       2);
+            // The freight's ICMS. The item's line carries the ICMS the item
+            // keeps when it has one: that amount already holds the freight's
+            // when the base the item keeps holds the freight's base (this
+            // line then adds the base alone, and the two lines, of one CFOP
+            // and rate, fold into one whose ICMS is its base at the rate);
+            // otherwise the freight's ICMS comes with its base.
+            const TNotaEntrada::TIcmsDoItem doItem =
+                k < nota.IcmsDosItens.size() ? nota.IcmsDosItens[k] : TNotaEntrada::TIcmsDoItem{};
+            const bool freteNoIcmsDoItem = doItem.IcmsGuardado && item.VLRBASEICMS - doItem.Base >= base - 0.01;
+            icms = freteNoIcmsDoItem ? 0 : item.AliqICM / 100 * base;
             nota.Aliquota = base > 0 ? Taxa(item.AliqICM) : 0;
         }
         (c.GeraLivros == QLatin1String("0") ? isenta : outras) = std::max(0.0, frete - base);
@@ -703,11 +731,12 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
     }
     if (c.Encargos > 0 && minas)
         m_dm.GravaDespesasCfop(nota.CNPJ, nota.Modelo, nota.Serie, nota.Numero, nota.Origem, nota.NumeroOriginal);
-    if (nota.Itens.empty()) {
+    if (itens.empty()) {
         // An invoice without items that went by its items has no register
         // 50 line for its lines to belong to.
         if (!nota.PeloCabecalho) return;
-        // One taken by its totals: the value of its goods (besides its IPI,
+        // One taken by its totals (without items, or by the rule of a
+        // company whatever its items): the value of its goods (besides its IPI,
         // the substitution tax of its register 53 line and the freight of
         // item 991; its other charges, which have no lines of their own
         // without items, included) as item 997, so that the document has

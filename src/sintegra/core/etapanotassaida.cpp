@@ -3,13 +3,14 @@
 //   cancelled        a register 50 line with no values (a cancelled NFC-e:
 //                    its number in the day's register 61 range);
 //   consumer         series "D" and NFC-e with items: register 61, and 61R
-//                    per item;
+//                    per item, their charges included (no line of their own);
 //   header           no items: registers 50, 51, 53 and 54 item 997 (or 70)
 //                    from the invoice's totals;
 //   items            every item makes its own lines (etapanotassaidaitens.cpp);
 //                    a note issued for a sale already on a fiscal printer
 //                    makes one register 50 line;
-// then the freight, insurance and other charges (items 991, 992, 999).
+// then, but for the consumer route, the freight, insurance and other charges
+// (items 991, 992, 999).
 // Skipped: cancelled series "D", NFS-e not yet numbered, NF-e whose status
 // is "I", "R", "V" or "S", and the SINTEGRA series "A" and "E". A DIFAL
 // complement note makes no line.
@@ -43,6 +44,35 @@ TCodigo emitenteProprio() {
     return p;
 }
 }  // namespace
+
+void ConfereCfopComEstado(TDMSintegra& dm, const TNotaSaida& n) {
+    // Where an operation of each first digit takes place.
+    enum Local { Dentro, Fora, Exterior, Nenhum };
+    const auto localDoCfop = [](QStringView cfop) {
+        switch (cfop.isEmpty() ? u'0' : cfop.front().unicode()) {
+            case u'1': case u'5': return Dentro;
+            case u'2': case u'6': return Fora;
+            case u'3': case u'7': return Exterior;
+            default: return Nenhum;
+        }
+    };
+    const QString cfop = Apara(n.CFOP);
+    const QString uf = Apara(n.UF);
+    const Local doCfop = localDoCfop(cfop);
+    if (doCfop == Nenhum || uf.isEmpty()) return;
+    const Local doParceiro = uf == QLatin1String("EX")            ? Exterior
+                             : uf == VistaAparada(dm.UFEmpresa) ? Dentro
+                                                                 : Fora;
+    if (doCfop == doParceiro) return;
+    static const char* const operacao[] = {"dentro do estado", "fora do estado", "com o exterior"};
+    static const char* const lugar[] = {"é do estado", "é de outro estado", "é do exterior"};
+    const bool entrada = cfop.front() < u'5';
+    dm.AdicionaMensagem(QStringLiteral("Nota Fiscal %1, Serie %2: o CFOP %3 é de operação %4, mas o %5 %6 (%7); o "
+                                       "CFOP foi mantido como está na nota.")
+                            .arg(n.Numero, Apara(n.SerieSintegra), cfop, QLatin1String(operacao[doCfop]),
+                                 entrada ? QStringLiteral("remetente") : QStringLiteral("destinatário"),
+                                 QString::fromUtf8(lugar[doParceiro]), uf));
+}
 
 void LinhaRegistro50(TDMSintegra& dm, const TNotaSaida& n, double total, double base, double icms, double isenta,
                      double outras, double aliquota) {
@@ -271,7 +301,10 @@ void notaCancelada(TDMSintegra& dm, TNotaSaida& n) {
     n.CFOP = n.cfopCabecalho(0);
     dm.VerificaCFOPNota(n.CFOP);
     zeraValores(n);
-    if (!n.ComplementoDifal) LinhaRegistro50(dm, n, 0, 0, 0, 0, 0, 0);
+    if (!n.ComplementoDifal) {
+        ConfereCfopComEstado(dm, n);
+        LinhaRegistro50(dm, n, 0, 0, 0, 0, 0, 0);
+    }
 }
 
 // Whether the invoice's other charges make a line of their own: not on
@@ -291,7 +324,16 @@ double despesasComItemProprio(const TNotaSaida& n) {
     return despesas;
 }
 
-// Freight, insurance and other charges, after the header, consumer and item
+// The freight bears ICMS at the partner's state's rate (the freight ICMS by
+// state): it makes a register 50 line of its own.
+bool freteIcmsDoEstado(const TNotaSaida& n) {
+    return n.P.FreteEstado && n.C.FreteIncideIcms == QLatin1String("S") && !n.ComplementoDifal;
+}
+// That line carries the freight's base and ICMS (for a note of a sale already
+// on a fiscal printer it carries nothing).
+bool freteComLinhaPropria(const TNotaSaida& n) { return n.C.Frete > 0 && freteIcmsDoEstado(n) && !n.CupomECF; }
+
+// Freight, insurance and other charges, after the header and item
 // routes, under the CFOP those left. The freight that bears ICMS at the
 // partner's state's rate makes a register 50 line of its own (no value, the
 // freight's base and ICMS), and its item 991 carries that base and rate, so
@@ -311,8 +353,7 @@ void complementos(TDMSintegra& dm, TNotaSaida& n) {
 
     const double frete = n.C.Frete;
     if (frete > 0) {
-        const bool icmsDoEstado =
-            n.P.FreteEstado && n.C.FreteIncideIcms == QLatin1String("S") && !n.ComplementoDifal;
+        const bool icmsDoEstado = freteIcmsDoEstado(n);
         double baseFrete = 0, aliquotaFrete = 0;
         if (icmsDoEstado && !n.CupomECF) {
             baseFrete = frete;
@@ -372,15 +413,18 @@ void notaConsumidor(TDMSintegra& dm, TNotaSaida& n) {
         r.outras = n.Outras;
         dm.AdicionaRegistro61(r, n.NumeroNf);
     }
+    // Its freight, insurance and other charges are in the register 61 line
+    // (the document's total) and in its items' 61R lines: a consumer
+    // document has no register 50 or 54 line of its own.
     ItensConsumidorNotaSaida(dm, n);
-    complementos(dm, n);
 }
 
 void notaSemItens(TDMSintegra& dm, TNotaSaida& n) {
     n.CFOP = n.cfopCabecalho(0);
-    n.Aliquota = 0;
     n.CST = QStringLiteral("   ");
     valoresDoCabecalho(n);
+    // The rate of the header's ICMS on its base, as the record writes rates.
+    n.Aliquota = n.Icms > 0 && n.Base > 0 ? TaxaICMS(ArredondaPorMascara(n.Icms / n.Base, 4) * 100) : 0;
     const double ipi = n.C.TotalIpi;
     const double baseST = n.C.BaseSubstrib;
     double valorST = n.C.TotalIcmsSubstrib;
@@ -388,8 +432,15 @@ void notaSemItens(TDMSintegra& dm, TNotaSaida& n) {
         zeraValores(n);
         valorST = 0;
         verificaNatureza(dm, n);
+    } else if (freteComLinhaPropria(n)) {
+        // The freight taxed at the partner's state's rate has a register 50
+        // line of its own (complementos): it leaves the part of the value
+        // without base, so that the invoice's lines hold its value once.
+        double& semBase = n.C.GeraLivros != QLatin1String("0") ? n.Outras : n.Isenta;
+        semBase = std::max(0.0, semBase - n.C.Frete);
     }
     dm.VerificaCFOPNota(n.CFOP);
+    if (!n.CupomECF && !n.ComplementoDifal) ConfereCfopComEstado(dm, n);
     if (dm.UFEmpresa == QLatin1String("BA")) {
         if (n.Outras - valorST > 0) n.Outras -= valorST;
         if (n.Outras - ipi > 0) n.Outras -= ipi;
@@ -408,7 +459,7 @@ void notaSemItens(TDMSintegra& dm, TNotaSaida& n) {
             if (n.CFOP != QLatin1String("5206") && n.CFOP != QLatin1String("6206"))
                 LinhaRegistro54(dm, n, n.CST, 997, QString(), 1,
                                 std::max(0.0, n.Total - ipi - (linha53 ? valorST : 0) - despesasComItemProprio(n)), 0,
-                                n.Base, linha53 ? baseST : 0, ipi, 0);
+                                n.Base, linha53 ? baseST : 0, ipi, n.Base > 0 ? n.Aliquota : 0);
         } else if (n.ModeloNf != QLatin1String("65")) {
             LinhaRegistro70(dm, n, n.Total, n.Base, n.Icms, n.Isenta, n.Outras);
         }

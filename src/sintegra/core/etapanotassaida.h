@@ -202,6 +202,12 @@ void LinhaRegistro54(TDMSintegra& dm, const TNotaSaida& n, const QString& cst, q
 void LinhaRegistro70(TDMSintegra& dm, const TNotaSaida& n, double total, double base, double icms, double isenta,
                      double outras);
 
+// Lists the invoice (in the warnings) when the first digit of its CFOP does
+// not match where its partner is: 1 or 5 inside the branch's state, 2 or 6
+// in another state, 3 or 7 abroad ("EX"). The CFOP is kept as the invoice
+// has it.
+void ConfereCfopComEstado(TDMSintegra& dm, const TNotaSaida& n);
+
 // The items of an invoice on the item route (registers 50, 51, 53, 54, 70,
 // 88SP03 and the GAM lines) and on the consumer route (register 61R).
 void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n);

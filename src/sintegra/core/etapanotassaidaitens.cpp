@@ -17,6 +17,7 @@
 #include "base/globais.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/rateio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,6 +166,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             n.CFOP != n.cfopCabecalho(2) && n.CFOP != n.cfopCabecalho(3))
             dm.AdicionaMensagem(mensagemNop);
         dm.VerificaCFOPNota(n.CFOP);
+        if (!difal) ConfereCfopComEstado(dm, n);
         const bool importacao = n.CFOP.startsWith(QLatin1Char('3'));
         const bool importacaoComBase = importacao && n.P.BaseImportacao;
 
@@ -465,9 +467,23 @@ void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
     const double outrasDespesas = n.C.OutrasDespesas;
     const QString mesAno = n.Emissao.toString(QStringLiteral("MMyyyy"));
     const bool importacao = n.CFOP.startsWith(QLatin1Char('3'));
+    // The document's freight, insurance and other charges are in its total
+    // (its register 61 line): each item's 61R value takes its share of them,
+    // in cents, so that the month's 61R lines add up to its 61 lines. A note
+    // for a sale already on a fiscal printer carries no value in 61.
+    std::vector<double> despesas(itens.size(), 0.0);
+    if (!n.CupomECF) {
+        std::vector<double> pesos;
+        pesos.reserve(itens.size());
+        for (const TItemNotaSaida* i : itens) pesos.push_back(i->Total);
+        double encargos = 0;
+        for (const double v : {frete, seguro, outrasDespesas})
+            if (v > 0) encargos += v;
+        despesas = RateiaEmCentavos(encargos, pesos);
+    }
 
-    for (const TItemNotaSaida* i : itens) {
-        const TItemNotaSaida& item = *i;
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+        const TItemNotaSaida& item = *itens[k];
         const double q = quantidade(dm, item);
         const double p = preco(dm, item);
         const double total = item.Total;
@@ -516,7 +532,7 @@ void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             l.MesAno = mesAno;
             l.CodProd = codProd;
             l.AliquotaICMS = aliquota;
-            l.ValorBruto = liquido;
+            l.ValorBruto = liquido + despesas[k];
             l.BaseICMS = B;
             l.Quantidade = q;
             dm.AdicionaRegistro61R(l);

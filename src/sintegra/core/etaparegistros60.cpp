@@ -14,7 +14,12 @@
 // 60A line "CANC".
 //
 // An item's share of its receipt's discount and surcharge is its net value
-// over the receipt's net total (rounded to 3 decimals with AjustaCentavos).
+// over the receipt's net total (rounded to 3 decimals with AjustaCentavos),
+// taken in cents with what rounding leaves over on the item of the greatest
+// share; an item's value is then in cents, as the printer records it, and
+// every register adds that value, so that a day's 60A line of a rate is the
+// sum of its 60D lines of that rate. With the 60D lines, 60R is their
+// month folded per product.
 // A cancelled item (or an item of a cancelled receipt) adds to no 60A, 60D
 // or 60R value; its 60I line is labelled "CANC" and carries no ICMS.
 //
@@ -35,6 +40,7 @@
 #include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/ecf.h"
+#include "sintegra/core/rateio.h"
 
 #include <QTemporaryFile>
 
@@ -413,6 +419,7 @@ public:
         m_dm.Gera60MReducaoZ();
         totaisAnteriores();
         cancelamentos();
+        resumo60R();
     }
 
 private:
@@ -709,18 +716,43 @@ private:
     void processaCupom(std::vector<TItemECF>& itens) {
         if (itens.empty()) return;
         std::vector<std::pair<const TItemECF*, double>> totais;   // first item of each code, total
-        std::vector<double> totalDoItem(itens.size());
-        for (const TItemECF& i : itens) {
+        std::vector<std::size_t> cupomDoItem(itens.size());
+        for (std::size_t n = 0; n < itens.size(); ++n) {
+            const TItemECF& i = itens[n];
             auto it = std::find_if(totais.begin(), totais.end(), [&](const auto& t) {
                 return t.first->pdv == i.pdv && t.first->cupom == i.cupom;
             });
             if (it == totais.end()) it = totais.insert(totais.end(), {&i, 0.0});
             if (!i.itemCancelado) it->second += i.quantidade * i.vlrUnit - i.vlrDesc;
+            cupomDoItem[n] = static_cast<std::size_t>(it - totais.begin());
         }
-        for (std::size_t n = 0; n < itens.size(); ++n) {
-            const TItemECF& i = itens[n];
-            for (const auto& t : totais)
-                if (t.first->pdv == i.pdv && t.first->cupom == i.cupom) totalDoItem[n] = t.second;
+        // Each item's share of its receipt's discount and surcharge, in
+        // cents: its net value over the receipt's net total (rounded to 3
+        // decimals with AjustaCentavos; none for a cancelled item), what
+        // rounding leaves over on the item of the greatest share, so that the
+        // shares add up to the receipt's amounts.
+        std::vector<TParteCupom> partes(itens.size());
+        for (std::size_t c = 0; c < totais.size(); ++c) {
+            const TItemECF& primeiro = *totais[c].first;
+            if (primeiro.descontoCupom == 0 && primeiro.acrescimoCupom == 0) continue;
+            const double total = totais[c].second;
+            std::vector<std::size_t> doCupom;
+            std::vector<double> pesos;
+            for (std::size_t n = 0; n < itens.size(); ++n) {
+                if (cupomDoItem[n] != c) continue;
+                const TItemECF& i = itens[n];
+                double parte = 0;
+                if (total > 0 && !i.cancelado) {
+                    parte = (i.quantidade * i.vlrUnit - i.vlrDesc) / total;
+                    if (m_dm.AjustaCentavos) parte = ArredondaPorMascara(parte, 3);
+                }
+                if (parte > 1 || parte < 0) parte = 0;
+                doCupom.push_back(n);
+                pesos.push_back(parte);
+            }
+            const std::vector<double> descontos = RateiaEmCentavos(primeiro.descontoCupom, pesos);
+            const std::vector<double> acrescimos = RateiaEmCentavos(primeiro.acrescimoCupom, pesos);
+            for (std::size_t k = 0; k < doCupom.size(); ++k) partes[doCupom[k]] = {descontos[k], acrescimos[k]};
         }
         if (m_avancos < m_cuponsDoPeriodo) {
             ++m_avancos;
@@ -728,7 +760,7 @@ private:
         }
         for (std::size_t n = 0; n < itens.size(); ++n) {
             if (Apara(itens[n].cupom) == QLatin1String("000000")) continue;
-            processa(itens[n], totalDoItem[n]);
+            processa(itens[n], partes[n]);
         }
         itens.clear();
     }
@@ -761,6 +793,11 @@ private:
 
     // ---- One item ----
 
+    // An item's share of its receipt's discount and surcharge, in cents.
+    struct TParteCupom {
+        double desconto = 0, acrescimo = 0;
+    };
+
     struct TValores {
         TCodigo serie;
         TCodigo codProd;
@@ -769,24 +806,21 @@ private:
         double acrescimo = 0;
         double desconto = 0;
         double valor() const { return bruto + acrescimo - desconto; }
+        // As the printer records the item: in cents. The day's 60A, 60D, 60I
+        // and 60R lines all add this amount, so that they agree cent for cent.
+        double valorCentavos() const { return centavos(valor()); }
     };
 
-    void processa(const TItemECF& item, double total) {
+    void processa(const TItemECF& item, const TParteCupom& parte) {
         TValores v;
         v.serie = serie(item);
         v.codProd = produto(item);
         v.bruto = item.quantidade * item.vlrUnit;
 
-        // The item's share of the receipt's discount and surcharge (total:
-        // the receipt's net total).
-        double parte = 0;
-        if (total > 0 && !item.cancelado) {
-            parte = (v.bruto - item.vlrDesc) / total;
-            if (m_dm.AjustaCentavos) parte = ArredondaPorMascara(parte, 3);
-        }
-        if (parte > 1 || parte < 0) parte = 0;
-        v.acrescimo = item.vlrAcres + item.acrescimoCupom * parte;
-        v.desconto = item.vlrDesc + item.descontoCupom * parte;
+        // The item's discount and surcharge: its own and its share of the
+        // receipt's.
+        v.acrescimo = item.vlrAcres + parte.acrescimo;
+        v.desconto = item.vlrDesc + parte.desconto;
         // An item keeps at least one cent.
         if (centavos(v.desconto) >= centavos(v.bruto)) v.desconto = centavos(v.bruto) - 0.01;
         v.aliquota = codigoAliquota(item);
@@ -875,7 +909,7 @@ private:
         // The day of a printer whose Z-reduction has totalizers (mapa-resumo)
         // is those totalizers: the sales add nothing to it.
         if (m_mapaResumo && m_dm.MapaResumoReducaoZ(v.serie, item.dia)) return;
-        if (!item.cancelado) soma60A(item.dia, v.serie, v.aliquota, v.valor());
+        if (!item.cancelado) soma60A(item.dia, v.serie, v.aliquota, v.valorCentavos());
         static const TCodigo desconto(QStringLiteral("DESC"));
         if (centavos(v.desconto) > 0) soma60A(item.dia, v.serie, desconto, v.desconto);
     }
@@ -898,7 +932,7 @@ private:
             // The item's value in cents is its share of both the value and
             // the base, so that a product taxed in full has its base equal to
             // its value, as its 60I lines have.
-            const double valor = centavos(v.valor());
+            const double valor = v.valorCentavos();
             l.Quantidade += item.quantidade;
             l.ValorTotal += valor;
             if (AliquotaTributada(v.aliquota)) {
@@ -911,6 +945,8 @@ private:
     }
 
     void registro60R(const TItemECF& item, const TValores& v) {
+        // With the 60D lines, 60R is folded from them after the walk.
+        if (m_dm.Gera60D) return;
         if (!copia60R(v.serie) && !item.cancelado) {
             TRegistro60R modelo;
             modelo.CodProd = v.codProd;
@@ -918,7 +954,7 @@ private:
             TRegistro60R& l = *m_dm.Tipo60R.LocalizaOuAdiciona(modelo).first;
             // Value and base add the same amount in cents: a product taxed in
             // full has its base equal to its value.
-            const double valor = centavos(v.valor());
+            const double valor = v.valorCentavos();
             l.Quantidade += item.quantidade;
             l.ValorProd += valor;
             if (v.aliquota != QLatin1String("ISS") && v.aliquota != QLatin1String("F") &&
@@ -940,7 +976,7 @@ private:
             // The item's net value: quantity times unit price, less its
             // discount, plus its surcharge (its own and its share of the
             // receipt's), as its product's 60D line adds it.
-            const double valor = centavos(v.valor());
+            const double valor = v.valorCentavos();
             l.ValorTotal = m_dm.AjustaPreco60I ? std::max(valor, 0.01) : valor;
             if (!item.cancelado && AliquotaTributada(v.aliquota)) {
                 l.BaseCalc = valor;
@@ -954,6 +990,24 @@ private:
             m_dm.Tipo60I.Adiciona(std::move(l));
         }
         m_dm.AdicionaRegistro75(v.codProd, kProduto);
+    }
+
+    // Register 60R, when the file carries the 60D lines: the month's 60D
+    // lines of every printer folded per product (those gathered from the
+    // sales and those kept in the SINTEGRA60D table alike), so that the two
+    // registers agree; the product's rate is that of its last 60D line.
+    void resumo60R() {
+        if (!m_dm.Gera60D || !m_dm.Gera60R || m_dm.GeraSAPI) return;
+        for (const TRegistro60D& d : m_dm.Tipo60D) {
+            TRegistro60R modelo;
+            modelo.CodProd = d.CodProd;
+            modelo.DtEmissao = m_mesCodigo;
+            TRegistro60R& l = *m_dm.Tipo60R.LocalizaOuAdiciona(modelo).first;
+            l.Quantidade += d.Quantidade;
+            l.ValorProd += d.ValorTotal;
+            l.BaseICMS += d.BaseCalc;
+            l.AliqICMS = d.AliqICMS;
+        }
     }
 
     // ---- Lines kept in the database: true when the printer's day (or
@@ -975,60 +1029,69 @@ private:
         return true;
     }
 
-    // The grand total of each printer's previous Z-reduction, for the days
-    // whose grand total is the Z-reduction's: the latest before the day,
-    // typed in the Z-reduction window (ECFGERAL) or read from the printer
-    // (REDUCAOZ_C); on the same day the window's.
+    // The grand total and counter of each printer's previous Z-reduction:
+    // the latest before the day with a grand total, typed in the Z-reduction
+    // window (ECFGERAL) or read from the printer (REDUCAOZ_C); on the same
+    // day the window's. A day with the Z-reduction's grand total is checked
+    // against it; a day without continues from it.
     void totaisAnteriores() {
-        QDate ultimoDia;   // of the days that need it
+        QDate ultimoDia;
         for (const TRegistro60M& l : m_dm.Tipo60M)
-            if (l.ECFGeral && (!ultimoDia.isValid() || l.DataEmissao > ultimoDia)) ultimoDia = l.DataEmissao;
+            if (!ultimoDia.isValid() || l.DataEmissao > ultimoDia) ultimoDia = l.DataEmissao;
         if (!ultimoDia.isValid()) return;
 
-        // Every grand total before the last such day, by printer number
-        // (window) and by serial (printer), in day order: read once.
-        using Totais = QHash<QString, std::vector<std::pair<QDate, double>>>;
+        // Every grand total before the last day, by printer number (window)
+        // and by serial (printer), in day order: read once.
+        struct Reducao {
+            QDate dia;
+            double total = 0;
+            qint64 contador = 0;   // 0 when it is no number
+        };
+        using Totais = QHash<QString, std::vector<Reducao>>;
         auto le = [&](firebird::TConsultaLeitor q, bool comFilial) {
             q.Liga(0, ultimoDia);
             if (comFilial) q.Liga(1, m_dm.CodEmpresa());
             q.Executa();
             Totais totais;
-            while (q.Proxima()) totais[chave(q.Texto(0))].emplace_back(q.Data(1), q.Numero(2));
+            while (q.Proxima()) {
+                bool numero = false;
+                const qint64 contador = Apara(q.Texto(3)).toLongLong(&numero);
+                totais[chave(q.Texto(0))].push_back({q.Data(1), q.Numero(2), numero ? contador : 0});
+            }
             return totais;
         };
         const Totais geral = le(m_dm.Leitor().Prepara(QStringLiteral(
-                                    "SELECT PDV, DTULTRED, GRADTOTAL FROM ECFGERAL "
+                                    "SELECT PDV, DTULTRED, GRADTOTAL, NUMULTRED FROM ECFGERAL "
                                     "WHERE DTULTRED < ? AND GRADTOTAL > 0%1 ORDER BY PDV, DTULTRED")
                                                           .arg(m_ecfGeralPorFilial ? QStringLiteral(" AND CODEMPRESA = ?")
                                                                                    : QString())),
                                 m_ecfGeralPorFilial);
         const Totais reducoes = le(m_dm.Leitor().Prepara(QStringLiteral(
-                                       "SELECT NUMSERIE, DATAREDUCAO, TOTALIZADORGERAL FROM REDUCAOZ_C "
+                                       "SELECT NUMSERIE, DATAREDUCAO, TOTALIZADORGERAL, CONTADORREDUCOES FROM REDUCAOZ_C "
                                        "WHERE DATAREDUCAO < ? AND TOTALIZADORGERAL > 0 ORDER BY NUMSERIE, DATAREDUCAO")),
                                    false);
-        struct Anterior {
-            QDate dia;
-            double total = 0;
-        };
         // The latest before the day.
-        auto anterior = [](const Totais& totais, const QString& codigo, const QDate& dia) -> std::optional<Anterior> {
+        auto anterior = [](const Totais& totais, const QString& codigo, const QDate& dia) -> std::optional<Reducao> {
             const auto it = totais.constFind(chave(codigo));
             if (it == totais.constEnd()) return std::nullopt;
             const auto& dias = *it;
             auto depois = std::lower_bound(dias.begin(), dias.end(), dia,
-                                           [](const std::pair<QDate, double>& d, const QDate& x) { return d.first < x; });
+                                           [](const Reducao& d, const QDate& x) { return d.dia < x; });
             if (depois == dias.begin()) return std::nullopt;
-            --depois;
-            return Anterior{depois->first, depois->second};
+            return *--depois;
         };
         for (TRegistro60M& l : m_dm.Tipo60M) {
-            if (!l.ECFGeral) continue;
-            const std::optional<Anterior> daJanela = anterior(geral, l.maquina, l.DataEmissao);
-            const std::optional<Anterior> daImpressora = anterior(reducoes, l.NumSerie, l.DataEmissao);
+            const std::optional<Reducao> daJanela = anterior(geral, l.maquina, l.DataEmissao);
+            const std::optional<Reducao> daImpressora = anterior(reducoes, l.NumSerie, l.DataEmissao);
+            std::optional<Reducao> r;
             if (daJanela && (!daImpressora || daJanela->dia >= daImpressora->dia))
-                l.TotalizadorGeralAnterior = daJanela->total;
+                r = daJanela;
             else if (daImpressora)
-                l.TotalizadorGeralAnterior = daImpressora->total;
+                r = daImpressora;
+            if (!r) continue;
+            l.TotalizadorGeralAnterior = r->total;
+            l.DiaReducaoAnterior = r->dia;
+            l.ReducaoZAnterior = r->contador;
         }
     }
 

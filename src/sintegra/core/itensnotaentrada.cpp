@@ -135,8 +135,8 @@ void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
         // 10-11: accounting value and ICMS amount.
         if (!impostosCalculados) x.v = x.n + x.p + item.vlrrateioencargos;
         else x.v = x.n + x.p + c.EncNaoTribut * x.s + (encargosTributados ? 0 : item.vlrrateioencargos);
-        x.i = item.vlricms > 0 && !naoGeraCredito && !(encargosTributados && c.Encargos > 0) ? item.vlricms
-                                                                                            : item.AliqICM * x.B / 100;
+        const bool icmsGuardado = item.vlricms > 0 && !naoGeraCredito && !(encargosTributados && c.Encargos > 0);
+        x.i = icmsGuardado ? item.vlricms : item.AliqICM * x.B / 100;
 
         // 12-13: substitution tax, on the invoice and paid outside it.
         if (itemST) CalculaSTItem(nota, item, x, false, x.S, x.A);
@@ -185,6 +185,7 @@ void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
         }
         if (item.VLRICMSDESONERADO > 0 && c.abateicmsdesonerado == QLatin1String("1")) x.v -= item.VLRICMSDESONERADO;
         nota.Aliquota = x.Aliquota;
+        nota.IcmsDosItens.push_back({x.B, icmsGuardado && x.i > 0});
         m_dm.AdicionaRegistro50(TRegistro50{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
                                             .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
                                             .numnf = nota.Numero, .cfop = nota.CFOP, .emitente = QStringLiteral("T"),

@@ -96,6 +96,14 @@ struct TNotaEntrada {
     bool STPeloProduto = false;   // ST items flagged by the product, not the item
     int ContadorItens = 0;
     QSet<QString> ChavesST;       // items whose outside ST amount was taken
+    // What each item's register 50 line carries of the ICMS (item route, in
+    // the items' order): its base, and whether its ICMS is the one the item
+    // keeps (VLRICMS) rather than one worked out on that base.
+    struct TIcmsDoItem {
+        double Base = 0;
+        bool IcmsGuardado = false;
+    };
+    std::vector<TIcmsDoItem> IcmsDosItens;
 
     // The header's CFOPs (0 to 3), trimmed.
     QStringView CfopCabecalho(int indice) const;

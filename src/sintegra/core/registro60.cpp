@@ -6,8 +6,12 @@
 //
 // The 60M line carries the day's gross sales, the sum of its 60A values
 // (each rounded to cents). Its grand total is the one the Z-reduction data
-// gave (ECFGeral); a day without it gets the printer's running total: the
-// sums of that printer's days up to this one. A day whose gross sales differ
+// gave (ECFGeral). A day without it is estimated and listed: the grand total
+// of the printer's latest known day before it (its previous line in the
+// file, or the previous Z-reduction the data give, whichever is later) plus
+// the day's gross sales, never below the previous line's, and, when the day
+// has no Z-reduction counter, that day's counter plus one; a printer with no
+// grand total before the day starts from zero. A day whose gross sales differ
 // by more than a cent from the Z-reduction's own gross sale, or from the
 // increase of the grand total since the printer's previous Z-reduction, is
 // listed; the file keeps the sum of its 60A lines.
@@ -26,7 +30,9 @@
 
 #include <QHash>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace sintegra;
@@ -72,6 +78,45 @@ void confereVendaBruta(TEscritorSintegra& e, const TRegistro60M& r, double venda
                                           .arg(doc, reais(vendaBruta), reais(grandeTotal),
                                                reais(*r.TotalizadorGeralAnterior), reais(acrescimo)));
     }
+}
+
+// The grand total and counter a printer reached on a day.
+struct TTotalDoEcf {
+    QDate dia;
+    double grandeTotal = 0;
+    qint64 reducaoZ = 0;
+};
+
+// A day without Z-reduction data: its grand total and counter estimated from
+// the printer's latest known day before it (ultimo: its previous line in
+// the file), and listed.
+void estimaTotais(TEscritorSintegra& e, const TRegistro60M& r, double vendaBruta,
+                  const std::optional<TTotalDoEcf>& ultimo, double& grandeTotal, qint64& reducaoZ) {
+    std::optional<TTotalDoEcf> anterior = ultimo;
+    if (r.TotalizadorGeralAnterior && r.DiaReducaoAnterior.isValid() &&
+        (!anterior || r.DiaReducaoAnterior > anterior->dia))
+        anterior = TTotalDoEcf{r.DiaReducaoAnterior, *r.TotalizadorGeralAnterior, r.ReducaoZAnterior};
+    grandeTotal = (anterior ? anterior->grandeTotal : 0) + vendaBruta;
+    if (ultimo) grandeTotal = std::max(grandeTotal, ultimo->grandeTotal);
+    const bool contadorEstimado = reducaoZ == 0 && anterior && anterior->reducaoZ > 0;
+    if (contadorEstimado) reducaoZ = anterior->reducaoZ + 1;
+
+    QString texto = QStringLiteral("Registro 60M, %1: o ECF não tem os totais da redução Z desse dia; ")
+                        .arg(documento(r.NumSerie, r.DataEmissao));
+    const QString dia = anterior ? anterior->dia.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (anterior)
+        texto += QStringLiteral("o totalizador geral gravado (%1) é estimado: o de %2 (%3) mais as vendas brutas "
+                                "dos registros 60A desde então")
+                     .arg(reais(grandeTotal), dia, reais(anterior->grandeTotal));
+    else
+        texto += QStringLiteral("o totalizador geral gravado (%1) é estimado: as vendas brutas dos registros 60A do "
+                                "ECF no período, pois nenhuma redução Z anterior informa o totalizador")
+                     .arg(reais(grandeTotal));
+    if (contadorEstimado)
+        texto += QStringLiteral("; o contador de redução Z gravado (%1) é estimado: o de %2 mais um").arg(reducaoZ).arg(dia);
+    else if (reducaoZ == 0)
+        texto += QStringLiteral("; o contador de redução Z foi gravado zerado");
+    e.Divergencias().Adiciona(texto + QLatin1Char('.'));
 }
 
 // The lines of a printer's day take its document text (documento), made
@@ -202,14 +247,19 @@ void GravaRegistro60(TEscritorSintegra& e) {
     TCursorDia<TTabela60A> cursorA(dm.Tipo60A);
     TCursorDia<TTabela60D> cursorD(dm.Tipo60D);
     TCursorDia<TTabela60I> cursorI(dm.Tipo60I);
-    QHash<QString, double> totalDoEcf;   // running total of each printer
+    QHash<QString, TTotalDoEcf> ultimoDoEcf;   // each printer's previous line
     for (const TRegistro60M& r : dm.Tipo60M) {
         const auto linhasA = cursorA.Dia(r.DataEmissao, r.NumSerie);
         double vendaBruta = 0;
         for (const TRegistro60A& a : linhasA) vendaBruta += ArredondaPorMascara(a.ValorTotal, 2);
-        double& total = totalDoEcf[r.NumSerie];
-        total += vendaBruta;
-        const double grandeTotal = r.ECFGeral ? r.TotalizadorGeral : total;
+        double grandeTotal = r.TotalizadorGeral;
+        qint64 reducaoZ = r.ReducaoZ;
+        const auto ultimo = ultimoDoEcf.constFind(r.NumSerie);
+        if (!r.ECFGeral)
+            estimaTotais(e, r, vendaBruta,
+                         ultimo == ultimoDoEcf.constEnd() ? std::nullopt : std::optional<TTotalDoEcf>(*ultimo),
+                         grandeTotal, reducaoZ);
+        ultimoDoEcf.insert(r.NumSerie, TTotalDoEcf{r.DataEmissao, grandeTotal, reducaoZ});
         confereVendaBruta(e, r, vendaBruta, grandeTotal);
 
         andamento.Avanca();
@@ -221,7 +271,7 @@ void GravaRegistro60(TEscritorSintegra& e) {
             .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
             .Numero(QStringLiteral("Contador de ordem de operação inicial"), r.CupomInicial, 6)
             .Numero(QStringLiteral("Contador de ordem de operação final"), r.CupomFinal, 6)
-            .Numero(QStringLiteral("Contador de redução Z"), r.ReducaoZ, 6)
+            .Numero(QStringLiteral("Contador de redução Z"), reducaoZ, 6)
             .Numero(QStringLiteral("Contador de reinício de operação"), r.ReinicioOperacao, 3)
             .Centavos(QStringLiteral("Venda bruta"), vendaBruta, 16)
             .Centavos(QStringLiteral("Totalizador geral"), grandeTotal, 16)

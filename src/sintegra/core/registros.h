@@ -139,9 +139,11 @@ struct TRegistro54 {
     double aliqicms = 0;
     qint64 NUMNFORIGINAL = 0;  // the supplier's number of a received invoice, 0 for none
 
-    // tipo541
+    // tipo541, by the number the file writes (a received document under its
+    // supplier's own number), so that each document's lines stay together.
     static auto Ordem(const TRegistro54& r) {
-        return std::make_tuple(r.serienf, r.numnf, r.cgc, r.Item, r.codprod);
+        return std::make_tuple(r.serienf, r.NUMNFORIGINAL > 0 ? r.NUMNFORIGINAL : r.numnf, r.cgc, r.Item,
+                               r.codprod);
     }
     static auto Localiza(const TRegistro54& r) {
         return std::make_tuple(r.cgc, r.ModeloNf, r.serienf, r.numnf, r.cfop, r.cst, r.Item, r.codprod);
@@ -187,6 +189,10 @@ struct TRegistro60M {
     // whose 60A lines disagree with them.
     std::optional<double> VendaBrutaReducao;
     std::optional<double> TotalizadorGeralAnterior;
+    // That previous Z-reduction's day and counter (0 when unknown): a day
+    // without Z-reduction data continues from it (see registro60.cpp).
+    QDate DiaReducaoAnterior;
+    qint64 ReducaoZAnterior = 0;
 
     // Tipo60M1
     static auto Ordem(const TRegistro60M& r) { return std::make_tuple(r.DataEmissao, r.NumSerie); }

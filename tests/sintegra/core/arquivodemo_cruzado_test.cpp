@@ -195,8 +195,8 @@ TEST(SintegraCruzado, CadaRegraApontaODefeitoDoSeuArquivo) {
          RegraSintegra::Ecf60M, "dia 20240205 ECF OUTRA sem registro 60M"},
         {"venda bruta sem os cancelamentos", [](Corpo& c) { poe(c, "60M", 58, n(12100, 16)); },
          RegraSintegra::Ecf60M, "venda bruta 121,00 ≠ soma dos 60A 126,00"},
-        {"totalizador não previsto", [](Corpo& c) { poe(c, "60A F", 32, "F1  "); }, RegraSintegra::Ecf60M,
-         "situação tributária \"F1\""},
+        {"totalizador não previsto", [](Corpo& c) { poe(c, "60A CANC", 32, "CAN "); }, RegraSintegra::Ecf60M,
+         "situação tributária \"CAN\""},
         {"60I com o preço unitário", [](Corpo& c) { poe(c, "60I 10 P1", 70, n(2500, 13)); },
          RegraSintegra::Ecf60DI, "valor 60D 100,00 ≠ 60I 75,00"},
         {"60R com a base um centavo abaixo", [](Corpo& c) { poe(c, "60R P1", 53, n(9999, 16)); },
@@ -207,6 +207,39 @@ TEST(SintegraCruzado, CadaRegraApontaODefeitoDoSeuArquivo) {
          "número 000778 sem registro 70"},
         {"90 que não conta um 54", [](Corpo&) {}, RegraSintegra::Totais90, "tipo 54 declara 4 linhas, o arquivo tem 5",
          [](QByteArray& a) { a.replace("5400000005", "5400000004"); }},
+        {"CFOP do estado com fornecedor de fora", [](Corpo& c) { poe(c, "50 B", 39, "RJ"); },
+         RegraSintegra::CfopEstado, "CFOP 1102, de operação dentro do estado, com parceiro em RJ"},
+        {"CFOP de exportação com cliente do estado", [](Corpo& c) { poe(c, "51 B", 50, "3102"); },
+         RegraSintegra::CfopEstado, "(51): CFOP 3102, de operação com o exterior, com parceiro em SP"},
+        // A note of the 10th under the consumer documents' series D and a
+        // number of their range, with its freight as item 991.
+        {"nota com o número de um documento ao consumidor",
+         [](Corpo& c) {
+             c.emplace_back("50 D", linha({{1, "50"}, {3, cliente}, {31, "20240210"}, {39, "SP"}, {41, "01"}, {43, "D"},
+                                           {46, "000002"}, {52, "5102"}, {56, "P"}, {57, n(1000, 13)}, {70, n(0, 13)},
+                                           {83, n(0, 13)}, {96, n(0, 13)}, {109, n(1000, 13)}, {122, "0000"},
+                                           {126, "N"}}));
+             c.emplace_back("54 D", linha({{1, "54"}, {3, cliente}, {17, "01"}, {19, "D"}, {22, "000002"}, {28, "5102"},
+                                           {32, "000"}, {35, "991"}, {52, n(0, 11)}, {63, n(0, 12)},
+                                           {75, n(1000, 12)}, {87, n(0, 12)}, {99, n(0, 12)}, {111, n(0, 12)},
+                                           {123, "0000"}}));
+         },
+         RegraSintegra::Consumidor, "número de um documento ao consumidor (linha"},
+        {"total geral que cai",
+         [](Corpo& c) {
+             QByteArray m = daLinha(c, "60M");
+             m.replace(3, 8, "20240206");
+             m.replace(57, 16, n(0, 16));
+             m.replace(73, 16, n(99900000, 16));
+             c.emplace_back("60M 6", m);
+         },
+         RegraSintegra::Ecf60GT, "em 20240206 com totalizador geral 999000,00, abaixo do de 20240205"},
+        {"60A de uma alíquota acima dos seus 60D",
+         [](Corpo& c) {
+             poe(c, "60A 1800", 36, n(10001, 12));
+             poe(c, "60M", 58, n(12601, 16));
+         },
+         RegraSintegra::Ecf60AD, "valor 60A 100,01 ≠ soma dos 60D 100,00"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -258,9 +258,9 @@ TEST(SintegraNotasEntrada, RegrasDeEmpresasEDeEstados) {
         NomeEmpresaGeral.set(QStringLiteral("BELCORINO Móveis e Decorações Ltda"));
         g.gera();
         EXPECT_EQ(g->Tipo70.begin()->ciffob, "1");
-        // By the totals: no item lines.
+        // By the totals: its goods as item 997, as an invoice without items.
         EXPECT_EQ(r50(*g, 1008), QStringList{"10/02 1551 12.00 55 | 500.00 500.00 60.00 0.00 0.00"});
-        EXPECT_TRUE(r54(*g, 1008).isEmpty());
+        EXPECT_EQ(r54(*g, 1008), QStringList{"997  1551 [] 12.00 | 1.00 500.00 0.00 500.00 0.00 0.00"});
     }
     {
         Geracao g(notas, QStringLiteral("03"));
@@ -344,8 +344,8 @@ TEST(SintegraNotasEntrada, NumeroDoFornecedorSoNasNotasRecebidas) {
     for (const QString& l : a.doTipo("51")) r << "51 " + l.mid(43, 6);
     for (const QString& l : a.doTipo("54")) r << "54 " + l.mid(21, 6) + " " + l.mid(34, 3);
     EXPECT_EQ(r, (QStringList{"50 098765T", "50 234567T", "50 004004T", "50 004001P", "51 098765",
-                              "54 004001 997", "54 098765 001", "54 098765 991", "54 234567 991",
-                              "54 234567 997", "54 004004 997"}));
+                              "54 004001 997", "54 004004 997", "54 098765 001", "54 098765 991",
+                              "54 234567 991", "54 234567 997"}));
     EXPECT_TRUE(a.divergencias.isEmpty()) << a.divergencias.join('\n').toStdString();
 }
 
@@ -718,4 +718,98 @@ TEST(SintegraConhecimentosFrete, PagosPeloRemetenteSoQuandoPedidos) {
     antigo->RecarregaParaLiv();
     antigo.gera();
     EXPECT_EQ(antigo->Tipo70.Quantidade(), 5);
+}
+
+// The asset purchase that one firm's rule takes by its totals, with items and
+// freight: its register 50 line is its total, the freight within it (no
+// freight lines of its items on top), and its register 54 lines are the
+// freight's item 991 beside the goods' item 997, as for an invoice without
+// items; they add up to the register 50 line.
+TEST(SintegraNotasEntrada, PeloTotalPelaRegraDaEmpresaComFrete) {
+    Geracao g(nfEntrC({{"NUMERONF", "'1009'"}, {"NOP", "'1551'"}, {"TOTALNF", "520"}, {"BASEICM", "520"},
+                       {"TOTALICM", "62.4"}, {"ISENTOICM", "0"}, {"OUTRASICM", "0"}, {"FRETENF", "20"},
+                       {"BASEICMFRETENF", "20"}, {"FRETEINCIDEICMS", "1"}}) +
+              nfEntrI({{"NUMERONF", "'1009'"}, {"PRECONF", "300"}, {"CFOP", "'1551'"}, {"ALIQICM", "12"}}) +
+              nfEntrI({{"NUMERONF", "'1009'"}, {"ID_ITEM", "2"}, {"CODPROD", "'A3'"}, {"PRECONF", "200"},
+                       {"CFOP", "'1551'"}, {"ALIQICM", "12"}}));
+    NomeEmpresaGeral.set(QStringLiteral("BELCORINO Móveis e Decorações Ltda"));
+    g.gera();
+    const TDMSintegra& dm = *g;
+    EXPECT_EQ(r50(dm, 1009), QStringList{"10/02 1551 12.00 55 | 520.00 520.00 62.40 0.00 0.00"});
+    EXPECT_EQ(r54(dm, 1009), (QStringList{"991  1551 [] 12.00 | 1.00 20.00 0.00 0.00 0.00 0.00",
+                                          "997  1551 [] 12.00 | 1.00 500.00 0.00 520.00 0.00 0.00"}));
+}
+
+// Freight that bears ICMS, shared over an invoice's items: each item's share
+// in cents (what rounding leaves over on the item of the greatest value), so
+// that the freight in register 50 is the freight of item 991, with its ICMS
+// when the ICMS the item keeps does not hold the freight's already (its kept
+// base has no freight in it) and without it when it does. Each register 50
+// line's ICMS is its base at its rate.
+TEST(SintegraNotasEntrada, FreteComOIcmsGuardadoDoItem) {
+    const auto item = [](const char* numero, int id, const char* base, const char* icms) {
+        return nfEntrI({{"NUMERONF", QStringLiteral("'%1'").arg(QLatin1String(numero))},
+                        {"ID_ITEM", QString::number(id)}, {"VLRBASEICMS", QLatin1String(base)},
+                        {"VLRICMS", QLatin1String(icms)}});
+    };
+    const auto nota = [](const char* numero, const char* total) {
+        return nfEntrC({{"NUMERONF", QStringLiteral("'%1'").arg(QLatin1String(numero))},
+                        {"TOTALNF", QLatin1String(total)}, {"BASEICM", QLatin1String(total)}, {"FRETENF", "10"},
+                        {"BASEICMFRETENF", "10"}, {"FRETEINCIDEICMS", "1"}});
+    };
+    Geracao g(
+        // Three items of 100.00 whose kept ICMS is on their value alone.
+        nota("1101", "310") + item("1101", 1, "100", "18") + item("1101", 2, "100", "18") +
+        item("1101", 3, "100", "18") +
+        // One item whose kept base and ICMS hold the freight.
+        nota("1102", "110") + item("1102", 1, "110", "19.8") +
+        // One item without kept ICMS: worked out on the base.
+        nota("1103", "110") + item("1103", 1, "0", "0"));
+    g.gera();
+    const TDMSintegra& dm = *g;
+    struct Caso {
+        qint64 numero;
+        QString linha50;
+    };
+    const Caso casos[] = {{1101, "10/02 1102 18.00 55 | 310.00 310.00 55.80 0.00 0.00"},
+                          {1102, "10/02 1102 18.00 55 | 110.00 110.00 19.80 0.00 0.00"},
+                          {1103, "10/02 1102 18.00 55 | 110.00 110.00 19.80 0.00 0.00"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        EXPECT_EQ(r50(dm, c.numero), QStringList{c.linha50});
+        EXPECT_EQ(r54(dm, c.numero).last(), "991  1102 [] 18.00 | 1.00 10.00 0.00 10.00 0.00 0.00");
+        double total50 = 0, base50 = 0, total54 = 0, base54 = 0;
+        for (const TRegistro50& l : dm.Tipo50)
+            if (l.numnf == c.numero) total50 += l.vlrtotal, base50 += l.basecalc;
+        for (const TRegistro54& l : dm.Tipo54)
+            if (l.numnf == c.numero) total54 += l.valortotal - (l.Item > 990 ? 0 : l.desconto), base54 += l.basecalc;
+        EXPECT_NEAR(total54, total50, 1e-9);
+        EXPECT_NEAR(base54, base50, 1e-9);
+    }
+}
+
+// Register 54 in the order of the numbers the file writes: a goods invoice
+// written under its supplier's own number and a materials invoice of the
+// same supplier with the same stored number are two documents, whose lines
+// do not mix.
+TEST(SintegraNotasEntrada, Registro54PeloNumeroGravado) {
+    ModuloSintegra m(
+        kCadastros +
+        nfEntrCMat({{"NUMERONF", "'889'"}, {"NOP", "'1556'"}, {"TOTALNF", "80"}}) +
+        QStringLiteral("INSERT INTO NFENTRIMAT (CODEMPRESA, NUMERONF, CODFORNEC, CODMAT, QUANTIDADE, PRECONF, TOTAL,"
+                       " BASEICM, ALIQICM, ALIQIPI, CFOP, CODTRIBUT, TIPOFISC) VALUES ('01', '889', 'SP1', '000123',"
+                       " 2, 20, 40, 100, 18, 0, '1556', '000', '0');"
+                       "INSERT INTO NFENTRIMAT (CODEMPRESA, NUMERONF, CODFORNEC, CODMAT, QUANTIDADE, PRECONF, TOTAL,"
+                       " BASEICM, ALIQICM, ALIQIPI, CFOP, CODTRIBUT, TIPOFISC) VALUES ('01', '889', 'SP1', '000123',"
+                       " 1, 40, 40, 100, 18, 0, '1556', '000', '0');") +
+        nfEntrC({{"NUMERONF", "'889'"}, {"NUMERONFORIGINAL", "'4551'"}, {"TOTALNF", "200"}, {"BASEICM", "200"},
+                 {"TOTALICM", "36"}}) +
+        nfEntrI({{"NUMERONF", "'889'"}}) + nfEntrI({{"NUMERONF", "'889'"}, {"ID_ITEM", "2"}, {"CODPROD", "'A3'"}}));
+    TOpcoesGeracao o = opcoesDoPeriodo();
+    o.ckNfEntrC = true;
+    ASSERT_TRUE(m->GeraRegistros(o));
+    const ArquivoSintegra a = m.grava();
+    QStringList r;
+    for (const QString& l : a.doTipo("54")) r << l.mid(21, 6) + " " + l.mid(34, 3) + " " + l.mid(37, 7).trimmed();
+    EXPECT_EQ(r, (QStringList{"000889 001 M000123", "000889 002 M000123", "004551 001 A1", "004551 002 A3"}));
 }

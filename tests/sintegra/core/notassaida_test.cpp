@@ -170,7 +170,7 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
     EXPECT_DOUBLE_EQ(c108[0].basecalc, 100);
     EXPECT_DOUBLE_EQ(c108[0].vlricms, 18);
     EXPECT_DOUBLE_EQ(c108[0].outras, 10);
-    EXPECT_DOUBLE_EQ(c108[0].aliqicms, 0);
+    EXPECT_DOUBLE_EQ(c108[0].aliqicms, 18);   // its ICMS on its base
     EXPECT_EQ(c108[0].situacao, "N");
     const auto i108 = daNota(m->Tipo54, 108);
     ASSERT_EQ(i108.size(), 1u);
@@ -181,6 +181,7 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
     EXPECT_DOUBLE_EQ(i108[0].valortotal, 100);   // the value less the IPI
     EXPECT_DOUBLE_EQ(i108[0].basecalc, 100);
     EXPECT_DOUBLE_EQ(i108[0].valoripi, 10);
+    EXPECT_DOUBLE_EQ(i108[0].aliqicms, 18);
     EXPECT_TRUE(m->Tipo51.Vazia());   // the branch does not use IPI
 
     EXPECT_EQ(daNota(m->Tipo50, 109).size(), 1u);
@@ -369,14 +370,15 @@ TEST(SintegraNotasSaida, FreteSeguroDespesasECupomFiscal) {
     EXPECT_EQ(item54(501, 999)->cfop, "5102");
     EXPECT_EQ(daNota(m->Tipo50, 501).size(), 1u);
 
-    // The freight's ICMS as a line of its own rate.
+    // The freight's ICMS as a line of its own rate (12% comes before the
+    // header's 18%).
     const auto f = daNota(m->Tipo50, 502);
     ASSERT_EQ(f.size(), 2u);
-    EXPECT_DOUBLE_EQ(f[0].aliqicms, 0);
-    EXPECT_DOUBLE_EQ(f[1].aliqicms, 12);
-    EXPECT_DOUBLE_EQ(f[1].vlrtotal, 0);
-    EXPECT_DOUBLE_EQ(f[1].basecalc, 10);
-    EXPECT_DOUBLE_EQ(f[1].vlricms, 1.2);
+    EXPECT_DOUBLE_EQ(f[0].aliqicms, 12);
+    EXPECT_DOUBLE_EQ(f[0].vlrtotal, 0);
+    EXPECT_DOUBLE_EQ(f[0].basecalc, 10);
+    EXPECT_DOUBLE_EQ(f[0].vlricms, 1.2);
+    EXPECT_DOUBLE_EQ(f[1].aliqicms, 18);
     ASSERT_NE(item54(502, 991), nullptr);
 
     EXPECT_EQ(item54(503, 999), nullptr);
@@ -826,4 +828,149 @@ TEST(SintegraNotasSaida, DocumentoDeTransporteSemRegistro51) {
     EXPECT_EQ(daNota(m->Tipo70, 1801).size(), 1u);
     EXPECT_TRUE(daNota(m->Tipo51, 1801).empty());
     EXPECT_EQ(daNota(m->Tipo51, 1802).size(), 1u);
+}
+
+// A consumer document (series D, NFC-e) with freight, insurance and other
+// charges is register 61 and its items' 61R only, whatever the freight's
+// ICMS: no register 50 line and no items 991, 992 or 999 under its number.
+// Its 61 line carries its total, charges included, and its items' 61R
+// lines their share of the charges in cents (what rounding leaves over on
+// the item of the greatest value), so that they add up to the 61 line.
+TEST(SintegraNotasSaida, DocumentoAoConsumidorComDespesas) {
+    Modulo m(
+        "INSERT INTO PARATLM (ICMSFRETEESTADO) VALUES ('S');"
+        "INSERT INTO CDOPERC (CODOPER, GERALIVROS, GERALIVROIPI, TPOPERACAO, NOTACOMPLEMENTODIFAL, FRETEINCIDEICMS)"
+        " VALUES (4, '1', '1', 'A', 0, 'S');"
+        "INSERT INTO CDOPERC (CODOPER, GERALIVROS, GERALIVROIPI, TPOPERACAO, NOTACOMPLEMENTODIFAL, FRETEINCIDEICMS)"
+        " VALUES (5, '1', '1', 'A', 0, 'N');" +
+        // Series D: items of 100.00 and 50.00, freight 10, insurance 5 and
+        // other charges 3, the freight bearing ICMS at the state's rate.
+        nota("000451", {{"SERIE", "'D'"}, {"CODOPER", "4"}, {"TOTALNF", "168"}, {"BASEICM", "150"},
+                        {"TOTALICM", "27"}, {"FRETE", "10"}, {"SEGURO", "5"}, {"OUTRASDESPESAS", "3"}}) +
+        item("000451", {{"SERIE", "'D'"}}) +
+        item("000451", {{"SERIE", "'D'"}, {"CODPROD", "'200'"}, {"PRECOUNIT", "50"}, {"TOTALRATEADO", "50"}}) +
+        // NFC-e: three items of 10.00 and freight of 1.00 without ICMS.
+        nota("000452", {{"MODELO", "'65'"}, {"SERIE", "'05'"}, {"CODOPER", "5"}, {"TOTALNF", "31"},
+                        {"BASEICM", "30"}, {"TOTALICM", "5.4"}, {"FRETE", "1"}}) +
+        "INSERT INTO COMPLNFCE (CODEMPRESA, NUMNFCE, SERIE, STATUS) VALUES ('01', '000452', '05', 'A');" +
+        item("000452", {{"SERIE", "'05'"}, {"PRECOUNIT", "10"}, {"TOTALRATEADO", "10"}}) +
+        item("000452", {{"SERIE", "'05'"}, {"PRECOUNIT", "10"}, {"TOTALRATEADO", "10"}}) +
+        item("000452", {{"SERIE", "'05'"}, {"PRECOUNIT", "10"}, {"TOTALRATEADO", "10"}}));
+    m.gera();
+
+    for (qint64 n : {451, 452}) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(daNota(m->Tipo50, n).empty());
+        EXPECT_TRUE(daNota(m->Tipo54, n).empty());
+    }
+    const auto r61 = linhas(m->Tipo61);
+    ASSERT_EQ(r61.size(), 2u);
+    EXPECT_DOUBLE_EQ(r61[0].vlrtotal, 168);
+    EXPECT_DOUBLE_EQ(r61[0].basecalc, 150);
+    EXPECT_DOUBLE_EQ(r61[0].outras, 18);
+    EXPECT_DOUBLE_EQ(r61[1].vlrtotal, 31);
+    QStringList r61r;
+    for (const TRegistro61R& l : m->Tipo61R)
+        r61r << QStringLiteral("%1 q%2 %3 base %4").arg(l.CodProd).arg(l.Quantidade).arg(l.ValorBruto, 0, 'f', 2)
+                    .arg(l.BaseICMS, 0, 'f', 2);
+    // 18.00 of charges: 12.00 and 6.00; 1.00: 0.34 to the first of the
+    // three equal items, 0.33 to each other.
+    EXPECT_EQ(r61r, (QStringList{"100 q4 143.00 base 130.00", "200 q1 56.00 base 50.00"}));
+    double valor61R = 0;
+    for (const TRegistro61R& l : m->Tipo61R) valor61R += l.ValorBruto;
+    EXPECT_NEAR(valor61R, r61[0].vlrtotal + r61[1].vlrtotal, 1e-9);
+}
+
+// An invoice without items: its register 50 line takes the rate of its ICMS
+// on its base (as its item 997 does); the freight that makes a line of its
+// own at the customer's state's rate leaves the part of the value without
+// base (other values, or exempt with books "0"), so that its lines' base,
+// exempt and other values make its total once.
+TEST(SintegraNotasSaida, SemItensAliquotaDoCabecalhoEFreteComLinhaPropria) {
+    Modulo m(
+        "INSERT INTO PARATLM (ICMSFRETEESTADO) VALUES ('S');"
+        "INSERT INTO CDOPERC (CODOPER, GERALIVROS, GERALIVROIPI, TPOPERACAO, NOTACOMPLEMENTODIFAL, FRETEINCIDEICMS)"
+        " VALUES (4, '1', '1', 'A', 0, 'S');"
+        "INSERT INTO CDOPERC (CODOPER, GERALIVROS, GERALIVROIPI, TPOPERACAO, NOTACOMPLEMENTODIFAL, FRETEINCIDEICMS)"
+        " VALUES (6, '0', '1', 'A', 0, 'S');"
+        "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('RJ', 'Cliente RJ', 'J', '33333333000133', '12345', 'RJ', '10');" +
+        nota("000601", {{"TOTALNF", "120"}, {"BASEICM", "100"}, {"TOTALICM", "18"}}) +
+        nota("000602", {{"TOTALNF", "130"}, {"BASEICM", "100"}, {"TOTALICM", "12"}, {"FRETE", "10"},
+                        {"CODOPER", "4"}, {"CODCLIENTE", "'RJ'"}, {"NOP", "'6102'"}}) +
+        nota("000603", {{"TOTALNF", "130"}, {"BASEICM", "100"}, {"TOTALICM", "12"}, {"FRETE", "10"},
+                        {"CODOPER", "6"}, {"CODCLIENTE", "'RJ'"}, {"NOP", "'6102'"}}) +
+        nota("000604", {{"TOTALNF", "50"}, {"BASEICM", "0"}, {"TOTALICM", "0"}}));
+    m.gera();
+
+    struct Caso {
+        qint64 numero;
+        QStringList linhas50;   // rate | total base ICMS exempt other
+        double aliquota997;
+    };
+    const Caso casos[] = {
+        {601, {"18.00 | 120.00 100.00 18.00 0.00 20.00"}, 18},
+        // Its rate and the freight's (12%) are one: the lines fold.
+        {602, {"12.00 | 130.00 110.00 13.20 0.00 20.00"}, 12},
+        {603, {"12.00 | 130.00 110.00 13.20 20.00 0.00"}, 12},
+        {604, {"0.00 | 50.00 0.00 0.00 0.00 50.00"}, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        QStringList r;
+        for (const TRegistro50& l : daNota(m->Tipo50, c.numero))
+            r << QStringLiteral("%1 | %2 %3 %4 %5 %6")
+                     .arg(l.aliqicms, 0, 'f', 2)
+                     .arg(l.vlrtotal, 0, 'f', 2)
+                     .arg(l.basecalc, 0, 'f', 2)
+                     .arg(l.vlricms, 0, 'f', 2)
+                     .arg(l.isenta, 0, 'f', 2)
+                     .arg(l.outras, 0, 'f', 2);
+        EXPECT_EQ(r, c.linhas50);
+        for (const TRegistro54& l : daNota(m->Tipo54, c.numero))
+            if (l.Item == 997) EXPECT_DOUBLE_EQ(l.aliqicms, c.aliquota997);
+    }
+}
+
+// The CFOP of an issued invoice says where the operation takes place (1 and
+// 5 inside the branch's state, 2 and 6 in another, 3 and 7 abroad): one that
+// does not match the partner's state is listed, once per invoice, and kept
+// as the invoice has it.
+TEST(SintegraNotasSaida, CfopContraOEstadoDoParceiroListado) {
+    Modulo m(
+        "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('RJ', 'Cliente RJ', 'J', '33333333000133', '12345', 'RJ', '10');"
+        "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('EX', 'Importadora', 'J', '', '', 'EX', '10');" +
+        nota("000701", {{"NOP", "'6102'"}}) + nota("000702", {{"CODCLIENTE", "'RJ'"}}) +
+        nota("000703", {{"CODCLIENTE", "'EX'"}, {"NOP", "'6102'"}}) + nota("000704", {{"NOP", "'2202'"}}) +
+        // Sound: inside, another state, abroad, an entry from inside.
+        nota("000705") + nota("000706", {{"CODCLIENTE", "'RJ'"}, {"NOP", "'6102'"}}) +
+        nota("000707", {{"CODCLIENTE", "'EX'"}, {"NOP", "'7102'"}}) + nota("000708", {{"NOP", "'1202'"}}) +
+        // By its items: the item's CFOP counts, each invoice listed once.
+        nota("000709") + item("000709", {{"CFOP", "'6102'"}}) + item("000709", {{"CFOP", "'6102'"}}) +
+        // Cancelled: its line carries the header's CFOP.
+        nota("000710", {{"CANCELADO", "'S'"}, {"CODCLIENTE", "'RJ'"}}));
+    m.opcoes.MostraMensagens = true;
+    m.gera();
+    const auto lista = [](const char* numero, const char* cfop, const char* operacao, const char* quem,
+                          const char* lugar, const char* uf) {
+        return QStringLiteral("Nota Fiscal %1, Serie 1: o CFOP %2 é de operação %3, mas o %4 %5 (%6); o CFOP foi "
+                              "mantido como está na nota.")
+            .arg(QLatin1String(numero), QLatin1String(cfop), QString::fromUtf8(operacao), QString::fromUtf8(quem),
+                 QString::fromUtf8(lugar), QLatin1String(uf));
+    };
+    QStringList cfops;
+    for (const QString& msg : m->Mensagens())
+        if (msg.contains(QLatin1String(" o CFOP "))) cfops << msg;
+    EXPECT_EQ(cfops, (QStringList{lista("000701", "6102", "fora do estado", "destinatário", "é do estado", "SP"),
+                                  lista("000702", "5102", "dentro do estado", "destinatário", "é de outro estado", "RJ"),
+                                  lista("000703", "6102", "fora do estado", "destinatário", "é do exterior", "EX"),
+                                  lista("000704", "2202", "fora do estado", "remetente", "é do estado", "SP"),
+                                  lista("000709", "6102", "fora do estado", "destinatário", "é do estado", "SP"),
+                                  lista("000710", "5102", "dentro do estado", "destinatário", "é de outro estado",
+                                        "RJ")}))
+        << cfops.join('\n').toStdString();
+    EXPECT_EQ(daNota(m->Tipo50, 701).at(0).cfop, "6102");
+    EXPECT_EQ(daNota(m->Tipo50, 709).at(0).cfop, "6102");
 }

@@ -124,6 +124,7 @@ TEST(SintegraRegistro60, VendaBrutaEGrandeTotalPorEcfEDia) {
          },
          {"0001 0000000000010000 0000000000010000", "0002 0000000000000700 0000000000000700",
           "0001 0000000000005000 0000000000015000", "0002 0000000000000300 0000000000001000"}},
+        // The next day, without it, continues from it.
         {"total geral da redução Z mantido",
          [](Modulo& m) {
              m.dia(kDia10, kSerieA, true, 98765.43);
@@ -131,7 +132,7 @@ TEST(SintegraRegistro60, VendaBrutaEGrandeTotalPorEcfEDia) {
              m.a60(kDia10, kSerieA, "1800", 100);
              m.a60(kDia11, kSerieA, "1800", 50);
          },
-         {"0001 0000000000010000 0000000009876543", "0001 0000000000005000 0000000000015000"}},
+         {"0001 0000000000010000 0000000009876543", "0001 0000000000005000 0000000009881543"}},
         {"dia sem 60A", [](Modulo& m) { m.dia(kDia10, kSerieA); },
          {"0001 0000000000000000 0000000000000000"}},
     };
@@ -163,9 +164,12 @@ TEST(SintegraRegistro60, VendaBrutaConferidaComAReducaoZ) {
         {"totalizador geral subiu mais", true, 155.0, 1000.0, 1200.0,
          {doc + "a venda bruta dos registros 60A (155,00) difere do aumento do totalizador geral desde a redução Z "
                 "anterior (1.200,00 - 1.000,00 = 200,00); foi gravada a dos registros 60A."}},
-        // Without the Z-reduction's grand total the running total is written:
-        // there is no increase to compare.
-        {"sem totalizador da redução", false, std::nullopt, 1000.0, 0, {}},
+        // Without the Z-reduction's grand total an estimate is written (and
+        // listed): there is no increase to compare.
+        {"sem totalizador da redução", false, std::nullopt, 1000.0, 0,
+         {doc + "o ECF não tem os totais da redução Z desse dia; o totalizador geral gravado (155,00) é estimado: "
+                "as vendas brutas dos registros 60A do ECF no período, pois nenhuma redução Z anterior informa o "
+                "totalizador; o contador de redução Z foi gravado zerado."}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -190,7 +194,7 @@ TEST(SintegraRegistro60, CodigoForaDoLeiauteListado) {
     // CANC also marks a cancelled item of 60I; a code of none is listed and
     // written as it is.
     Modulo m;
-    m.dia(kDia10, kSerieA);
+    m.dia(kDia10, kSerieA, true);   // the day has its Z-reduction data
     for (const char* c : {"1800", "CANC", "D", "DESC", "F", "I", "ISS", "N"}) m.a60(kDia10, kSerieA, c, 1);
     for (const char* c : {"0700", "DESC", "F1"})
         m->Tipo60D.Adiciona(TRegistro60D{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = c, .AliqICMS = c});
@@ -242,7 +246,7 @@ TEST(SintegraRegistro60, OrdemPorDiaEEcfE60RNoFim) {
 
 TEST(SintegraRegistro60, LinhasDe60D60IE60RSoComSuasOpcoes) {
     Modulo m;
-    m.dia(kDia10, kSerieA);
+    m.dia(kDia10, kSerieA, true);   // the day has its Z-reduction data
     m->Tipo60D.Adiciona(TRegistro60D{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = "P1"});
     m->Tipo60I.Adiciona(TRegistro60I{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = "P1", .Cupom = 1});
     m->Tipo60R.Adiciona(TRegistro60R{.CodProd = "P1", .DtEmissao = "022024"});
@@ -257,7 +261,7 @@ TEST(SintegraRegistro60, LinhasDe60D60IE60RSoComSuasOpcoes) {
 
 TEST(SintegraRegistro60, LinhaSemRegistro60MListada) {
     Modulo m;
-    m.dia(kDia10, kSerieA);
+    m.dia(kDia10, kSerieA, true);   // the day has its Z-reduction data
     m.a60(kDia10, kSerieA, "1800", 1);
     m.a60(kDia11, kSerieA, "CANC", 2);
     m.a60(kDia11, kSerieA, "1800", 3);
@@ -274,7 +278,8 @@ TEST(SintegraRegistro60, LinhaSemRegistro60MListada) {
 TEST(SintegraRegistro60, ValorQueNaoCabeListado) {
     Modulo m;
     m->Tipo60M.Adiciona(TRegistro60M{.DataEmissao = kDia10, .NumSerie = kSerieA + "X", .maquina = "0001",
-                                     .Modelo = "2D", .CupomInicial = 1234567, .CupomFinal = 2});
+                                     .Modelo = "2D", .CupomInicial = 1234567, .CupomFinal = 2,
+                                     .ECFGeral = true});
     const Arquivo a = m.grava();
     ASSERT_EQ(a.doTipo("60M").size(), 1);
     EXPECT_EQ(a.doTipo("60M")[0].mid(11, 20), kSerieA);
@@ -285,4 +290,95 @@ TEST(SintegraRegistro60, ValorQueNaoCabeListado) {
                                kSerieA + "\".",
                            doc + "o campo Contador de ordem de operação inicial (1234567) não cabe em 6 posições; "
                                  "foram gravadas as últimas 6."}));
+}
+
+// A printer's day without Z-reduction data: its grand total continues from
+// the printer's latest known day before it (its previous line, or the
+// previous Z-reduction the gathering found, whichever is later) plus the
+// day's gross sales, never below the previous line's; its counter, when it
+// has none, is that day's plus one. Each such day is listed as estimated.
+TEST(SintegraRegistro60, DiaSemReducaoZContinuaDoTotalAnterior) {
+    const QDate dia9(2024, 2, 9), dia12(2024, 2, 12);
+    struct Caso {
+        const char* nome;
+        std::function<void(Modulo&)> prepara;
+        QStringList totais;   // per 60M line: day, counter, grand total
+        qsizetype estimados;  // days listed
+        QStringList divergencias;   // their texts, when given
+    };
+    const auto reducao = [](Modulo& m, const QDate& d, double total, qint64 contador) {
+        m->Tipo60M.Adiciona(TRegistro60M{.DataEmissao = d, .NumSerie = kSerieA, .maquina = "0001", .Modelo = "2D",
+                                         .CupomInicial = 1, .CupomFinal = 2, .ReducaoZ = contador,
+                                         .TotalizadorGeral = total, .ECFGeral = true});
+    };
+    const auto semReducao = [](Modulo& m, const QDate& d, std::optional<std::tuple<QDate, double, qint64>> anterior = {},
+                               qint64 contador = 0) {
+        TRegistro60M l{.DataEmissao = d, .NumSerie = kSerieA, .maquina = "0001", .Modelo = "2D", .CupomInicial = 1,
+                       .CupomFinal = 2, .ReducaoZ = contador};
+        if (anterior) {
+            l.DiaReducaoAnterior = std::get<0>(*anterior);
+            l.TotalizadorGeralAnterior = std::get<1>(*anterior);
+            l.ReducaoZAnterior = std::get<2>(*anterior);
+        }
+        m->Tipo60M.Adiciona(l);
+    };
+    const QString doc = "Registro 60M, ECF " + kSerieA + " em ";
+    const QString semTotais = ": o ECF não tem os totais da redução Z desse dia; ";
+    const Caso casos[] = {
+        {"dia seguinte ao da redução Z",
+         [&](Modulo& m) {
+             reducao(m, kDia10, 1000, 45);
+             semReducao(m, kDia11);
+             m.a60(kDia11, kSerieA, "1800", 50);
+         },
+         {"10 000045 0000000000100000", "11 000046 0000000000105000"}, 1,
+         {doc + "11/02/2024" + semTotais + "o totalizador geral gravado (1.050,00) é estimado: o de 10/02/2024 "
+                "(1.000,00) mais as vendas brutas dos registros 60A desde então; o contador de redução Z gravado (46) "
+                "é estimado: o de 10/02/2024 mais um."}},
+        {"dois dias seguidos sem dados",
+         [&](Modulo& m) {
+             reducao(m, kDia10, 1000, 45);
+             semReducao(m, kDia11);
+             semReducao(m, dia12);
+             m.a60(kDia11, kSerieA, "1800", 50);
+             m.a60(dia12, kSerieA, "1800", 25);
+         },
+         {"10 000045 0000000000100000", "11 000046 0000000000105000", "12 000047 0000000000107500"}, 2, {}},
+        {"redução Z anterior ao período",
+         [&](Modulo& m) {
+             semReducao(m, kDia10, std::make_tuple(QDate(2024, 1, 31), 900.0, qint64(40)));
+             m.a60(kDia10, kSerieA, "1800", 100);
+         },
+         {"10 000041 0000000000100000"}, 1,
+         {doc + "10/02/2024" + semTotais + "o totalizador geral gravado (1.000,00) é estimado: o de 31/01/2024 "
+                "(900,00) mais as vendas brutas dos registros 60A desde então; o contador de redução Z gravado (41) "
+                "é estimado: o de 31/01/2024 mais um."}},
+        // Its own counter stays.
+        {"contador do dia mantido",
+         [&](Modulo& m) {
+             semReducao(m, kDia10, std::make_tuple(QDate(2024, 1, 31), 900.0, qint64(40)), 41);
+             m.a60(kDia10, kSerieA, "1800", 100);
+         },
+         {"10 000041 0000000000100000"}, 1,
+         {doc + "10/02/2024" + semTotais + "o totalizador geral gravado (1.000,00) é estimado: o de 31/01/2024 "
+                "(900,00) mais as vendas brutas dos registros 60A desde então."}},
+        {"a redução Z mais recente abaixo do dia anterior",
+         [&](Modulo& m) {
+             reducao(m, dia9, 1000, 45);
+             semReducao(m, kDia11, std::make_tuple(kDia10, 500.0, qint64(46)));
+             m.a60(kDia11, kSerieA, "1800", 50);
+         },
+         {"09 000045 0000000000100000", "11 000047 0000000000100000"}, 1, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Modulo m;
+        c.prepara(m);
+        const Arquivo a = m.grava();
+        QStringList totais;
+        for (const QString& l : a.doTipo("60M")) totais << l.mid(9, 2) + " " + l.mid(48, 6) + " " + l.mid(73, 16);
+        EXPECT_EQ(totais, c.totais);
+        EXPECT_EQ(a.divergencias.size(), c.estimados) << a.divergencias.join('\n').toStdString();
+        if (!c.divergencias.isEmpty()) EXPECT_EQ(a.divergencias, c.divergencias);
+    }
 }

@@ -342,22 +342,27 @@ TEST(SintegraECF, NumerosDaReducaoZParaConferirAVendaBruta) {
         const auto n = [](const std::optional<double>& v) { return v ? n2(*v) : QStringLiteral("-"); };
         for (const TRegistro60M& l : m->Tipo60M)
             r << QStringLiteral("%1 %2 vb%3 ant%4")
-                     .arg(dia(l.DataEmissao), ecf(l.NumSerie), n(l.VendaBrutaReducao), n(l.TotalizadorGeralAnterior));
+                     .arg(dia(l.DataEmissao), ecf(l.NumSerie), n(l.VendaBrutaReducao), n(l.TotalizadorGeralAnterior)) +
+                     (l.DiaReducaoAnterior.isValid()
+                          ? QStringLiteral(" de %1 rz%2").arg(dia(l.DiaReducaoAnterior)).arg(l.ReducaoZAnterior)
+                          : QString());
         return r;
     };
     m.gera();
     // Printer 2's 11th follows its reduction of the 10th; the 12th of
-    // printer 1 its reduction of the 11th. Days without Z-reduction data
-    // have neither.
-    EXPECT_EQ(figuras(), (QStringList{"10 1 vb155.00 ant-", "10 2 vb- ant-", "11 1 vb- ant-",
-                                      "11 2 vb21.00 ant4979.00", "12 1 vb0.00 ant123516.79"}));
+    // printer 1 its reduction of the 11th. A day without Z-reduction data
+    // has no gross sale of its own, but the previous reduction, with its
+    // day and counter, for the writer to continue from.
+    EXPECT_EQ(figuras(), (QStringList{"10 1 vb155.00 ant-", "10 2 vb- ant-", "11 1 vb- ant123456.78 de 10 rz45",
+                                      "11 2 vb21.00 ant4979.00 de 10 rz11", "12 1 vb0.00 ant123516.79 de 11 rz46"}));
     // A day typed in the Z-reduction window comes before the printer's
     // reduction of the same day.
     m.banco.executa(QStringLiteral(
         "INSERT INTO ECFGERAL (CODEMPRESA, PDV, DTULTRED, NUMULTRED, GRADTOTAL, CANCELAMENTO, TOTVENDLIQ, DESCONTOS)"
         " VALUES ('01', '0002', '2024-02-10', '0011', 4980, 30, 47, 3)"));
     m.gera();
-    EXPECT_EQ(figuras().mid(1, 3), (QStringList{"10 2 vb80.00 ant-", "11 1 vb- ant-", "11 2 vb21.00 ant4980.00"}));
+    EXPECT_EQ(figuras().mid(1, 3), (QStringList{"10 2 vb80.00 ant-", "11 1 vb- ant123456.78 de 10 rz45",
+                                                "11 2 vb21.00 ant4980.00 de 10 rz11"}));
 }
 
 TEST(SintegraECF, OpcoesDos60DIR) {
@@ -449,7 +454,15 @@ TEST(SintegraECF, LinhasGuardadasNoBanco) {
     for (const QString& l : m.i60())
         if (l.startsWith("11 2")) i11b << l;
     EXPECT_EQ(i11b, QStringList{"11 2 503/1 P2 2D q2 16.00 base 16.00 icms 1.12 0700"});
-    // Printer 2's month is kept: only printer 1's sales add to 60R.
+    // 60R is the month's 60D lines, those kept (printer 1's 10th) with the
+    // others: the month kept for printer 2 does not go into a file that
+    // carries the 60D lines it would disagree with.
+    EXPECT_EQ(m.r60(), (QStringList{"022024 P00001 q1 5.00 base 5.00 1800", "022024 P1 q4 83.01 base 83.01 1800",
+                                    "022024 P2 q8 100.00 base 70.00 0700", "022024 S1 q1 25.00 base 0.00 ISS"}));
+    EXPECT_FALSE(m.produtos75().contains("P9"));
+    // Without the 60D lines printer 2's month kept stands: only printer 1's
+    // sales add to 60R.
+    m.gera([](TOpcoesGeracao& o) { o.Gera60D = false; });
     EXPECT_EQ(m.r60(), (QStringList{"022024 P1 q3 54.01 base 54.01 1800", "022024 P2 q4 66.00 base 36.00 F",
                                     "022024 P9 q1 10.00 base 10.00 1800", "022024 S1 q1 25.00 base 0.00 ISS"}));
     EXPECT_TRUE(m.produtos75().contains("P9"));
@@ -497,6 +510,8 @@ TEST(SintegraECF, CodigosGuardadosComoOsDoLeiaute) {
     EXPECT_EQ(d10, (QStringList{"10 1 P1 q2 54.00 base 54.00 icms 9.72 1800", "10 1 P2 q1 36.00 base 0.00 icms 0.00 F",
                                 "10 1 S1 q1 25.00 base 0.00 icms 0.00 ISS"}));
     EXPECT_EQ(i10, QStringList{"10 1 102/1 S1 2D q1 25.00 base 0.00 icms 0.00 ISS"});
+    // The month kept (without the 60D lines, which 60R would otherwise be).
+    m.gera([](TOpcoesGeracao& o) { o.Gera60D = false; });
     EXPECT_TRUE(m.r60().contains("022024 P9 q1 10.00 base 0.00 F"));
 }
 
@@ -513,18 +528,20 @@ TEST(SintegraECF, RateioDoDescontoComAjusteDeCentavos) {
         " VALUES ('01', '0001', '000010', 3, '0001', 'P1', 1, 10, 18)").arg(codificada(kSerieA)));
     m.gera();
     EXPECT_EQ(m.a60(), (QStringList{"10 1 1800 20.00", "10 1 DESC 10.00"}));
-    // Shares of a third rounded to 0.333.
+    // Shares of a third rounded to 0.333: the discount is still shared
+    // whole, in cents.
     m.gera([](TOpcoesGeracao& o) { o.AjustaCentavos = true; });
-    EXPECT_EQ(m.a60(), (QStringList{"10 1 1800 20.01", "10 1 DESC 9.99"}));
-    EXPECT_EQ(m.d60(), QStringList{"10 1 P1 q3 20.01 base 20.01 icms 3.60 1800"});
+    EXPECT_EQ(m.a60(), (QStringList{"10 1 1800 20.00", "10 1 DESC 10.00"}));
+    EXPECT_EQ(m.d60(), QStringList{"10 1 P1 q3 20.00 base 20.00 icms 3.60 1800"});
 }
 
 TEST(SintegraECF, ItemComParteDoDescontoDoCupom) {
-    // A discount of 1.00 on three items of 10.00: each item's share leaves
-    // fractions of a cent, so each is worth 9.67. The 60I line is the item's
-    // net value (not its unit price), and 60D and 60R add the same cents to
-    // value and base: a product taxed in full has its base equal to its
-    // value.
+    // A discount of 1.00 on three items of 10.00: shared in cents, 0.34 to
+    // the first of the equal items and 0.33 to each other, so that the items
+    // add up to the receipt (29.00), as the day's 60A line does. The 60I line
+    // is the item's net value (not its unit price), and 60D and 60R add the
+    // same cents to value and base: a product taxed in full has its base
+    // equal to its value.
     Modulo m(QStringLiteral(
         "INSERT INTO PRODUTO (CODPROD) VALUES ('P1');"
         "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES ('01', '001', '%1');"
@@ -536,11 +553,12 @@ TEST(SintegraECF, ItemComParteDoDescontoDoCupom) {
         "INSERT INTO VENDPDV (CODEMPRESA, PDV, CUPOM, ITEM, MAQUINA, CODPROD, QUANTIDADE, VLRUNIT, ALIQICMS)"
         " VALUES ('01', '0001', '000010', 3, '0001', 'P1', 1, 10, 18)").arg(codificada(kSerieA)));
     m.gera();
-    EXPECT_EQ(m.i60(), (QStringList{"10 1 10/1 P1 2D q2 9.67 base 9.67 icms 1.74 1800",
+    EXPECT_EQ(m.i60(), (QStringList{"10 1 10/1 P1 2D q2 9.66 base 9.66 icms 1.74 1800",
                                     "10 1 10/2 P1 2D q1 9.67 base 9.67 icms 1.74 1800",
                                     "10 1 10/3 P1 2D q1 9.67 base 9.67 icms 1.74 1800"}));
-    EXPECT_EQ(m.d60(), QStringList{"10 1 P1 q4 29.01 base 29.01 icms 5.22 1800"});
-    EXPECT_EQ(m.r60(), QStringList{"022024 P1 q4 29.01 base 29.01 1800"});
+    EXPECT_EQ(m.a60(), (QStringList{"10 1 1800 29.00", "10 1 DESC 1.00"}));
+    EXPECT_EQ(m.d60(), QStringList{"10 1 P1 q4 29.00 base 29.00 icms 5.22 1800"});
+    EXPECT_EQ(m.r60(), QStringList{"022024 P1 q4 29.00 base 29.00 1800"});
 }
 
 TEST(SintegraECF, RotuloDo60DNaoDependeDaOrdemDosItens) {

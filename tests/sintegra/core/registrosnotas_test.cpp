@@ -156,8 +156,9 @@ TEST(SintegraRegistrosNotas, NumeroDoFornecedorQueALinhaTraz) {
     EXPECT_EQ(numeros, (QStringList{"098765T", "000123P", "000124T", "000125P"}));
     EXPECT_EQ(a.doTipo("51").value(0).mid(43, 6), "098765");
     EXPECT_EQ(a.doTipo("53").value(0).mid(45, 6), "098765");
-    EXPECT_EQ(a.doTipo("54").value(0).mid(21, 6), "098765");
-    EXPECT_EQ(a.doTipo("54").value(1).mid(21, 6), "000123");
+    // Register 54 in the order of the numbers it writes.
+    EXPECT_EQ(a.doTipo("54").value(0).mid(21, 6), "000123");
+    EXPECT_EQ(a.doTipo("54").value(1).mid(21, 6), "098765");
     EXPECT_TRUE(a.divergencias.isEmpty()) << a.divergencias.join('\n').toStdString();
 }
 
