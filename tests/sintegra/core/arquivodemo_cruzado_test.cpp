@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -284,4 +286,35 @@ TEST(SintegraDemoComandos, ComandosNaoCrescemComOMes) {
                 EXPECT_EQ(comandos, primeiro[g.nome]) << g.nome.toStdString() << ": tamanho 10 contra 60";
         }
     }
+}
+
+// The counter preloaded into the tool counts each statement that Qt's
+// driver executes once (fbclient's isc_dsql_execute goes through
+// isc_dsql_execute2): a program that runs n more statements counts n more.
+TEST(SintegraDemoComandos, ContadorContaCadaComandoUmaVez) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "contagem de comandos só no build normal";
+#endif
+    QTemporaryDir pasta;
+    const auto conta = [&](int n) -> qint64 {
+        const QString contagem = pasta.filePath(QStringLiteral("comandos%1.txt").arg(n));
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PELVANTORI_BINARY_DIR "/tests/libcontacomandos.so"));
+        ambiente.insert(QStringLiteral("CONTACOMANDOS_ARQUIVO"), contagem);
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start(QStringLiteral(PELVANTORI_BINARY_DIR "/tests/executaconsultas"),
+                {pasta.filePath(QStringLiteral("banco%1.fdb").arg(n)), QString::number(n)});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            ADD_FAILURE() << p.readAllStandardError().toStdString();
+            return -1;
+        }
+        QFile f(contagem);
+        bool ok = false;
+        const qint64 r = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong(&ok) : -1;
+        return ok ? r : -1;
+    };
+    const qint64 nenhum = conta(0);
+    ASSERT_GE(nenhum, 0);
+    EXPECT_EQ(conta(8) - nenhum, 8);
 }
