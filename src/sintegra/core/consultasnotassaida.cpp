@@ -236,10 +236,19 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
     }
     QHash<QString, TClienteNotaSaida> clientes;   // by code as stored
     {
-        firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(QStringLiteral(
-            "SELECT CL.CODCLIENTE, CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, CL.PESSOA_FJ, CI.CIDADE, "
-            "CL.ENDERECO, CL.BAIRRO, CL.CEP, CL.FONE, CL.FAX "
-            "FROM CLIENTE CL LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE"));
+        // The address and telephone go only to the XML side file: read when
+        // it is asked for, each column that the customer table has (older
+        // databases lack them; the side file then goes without).
+        QString contato;
+        for (const char* coluna : {"ENDERECO", "BAIRRO", "CEP", "FONE", "FAX"})
+            contato += dm.GeraIntegTron && dm.ExisteCampo(dm.CnVeltraxLocal(), QStringLiteral("CLIENTE"),
+                                                          QLatin1String(coluna))
+                           ? QStringLiteral(", CL.") + QLatin1String(coluna)
+                           : QStringLiteral(", CAST(NULL AS VARCHAR(1))");
+        firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(
+            QStringLiteral("SELECT CL.CODCLIENTE, CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, "
+                           "CL.PESSOA_FJ, CI.CIDADE") +
+            contato + QStringLiteral(" FROM CLIENTE CL LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE"));
         q.Executa();
         while (q.Proxima()) {
             TClienteNotaSaida c;
