@@ -205,6 +205,10 @@ TEST(SintegraCruzado, CadaRegraApontaODefeitoDoSeuArquivo) {
          RegraSintegra::Ecf60R, "base 60R 99,99 ≠ 60D 100,00"},
         {"61R acima do 61", [](Corpo& c) { poe(c, "61R P3", 37, n(3100, 16)); }, RegraSintegra::Resumo61R,
          "valor 61 30,00 ≠ 61R 31,00"},
+        // A document's freight is in its 61 total, in no product's 61R line.
+        {"61 com frete", [](Corpo& c) { poe(c, "61", 58, n(3250, 13)); }, std::nullopt, ""},
+        {"61R com a base acima do 61", [](Corpo& c) { poe(c, "61R P3", 53, n(3100, 16)); },
+         RegraSintegra::Resumo61R, "base 61 30,00 ≠ 61R 31,00"},
         {"71 de outro conhecimento", [](Corpo& c) { poe(c, "71", 46, "000778"); }, RegraSintegra::Frete71,
          "número 000778 sem registro 70"},
         {"90 que não conta um 54", [](Corpo&) {}, RegraSintegra::Totais90, "tipo 54 declara 4 linhas, o arquivo tem 5",
@@ -231,8 +235,9 @@ TEST(SintegraCruzado, CadaRegraApontaODefeitoDoSeuArquivo) {
     }
 }
 
-// The four generations of the README and the first one at size 500, each
-// file read across its records, and the end-to-end company's file.
+// The four generations of the README, the first one at size 500, and the
+// four on a month of another seed and size, each file read across its
+// records; and the end-to-end company's file.
 TEST(SintegraDemoCruzado, OsArquivosDaDemonstracaoConferemEntreRegistros) {
     {
         QFile esperado(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/esperado.txt"));
@@ -243,16 +248,20 @@ TEST(SintegraDemoCruzado, OsArquivosDaDemonstracaoConferemEntreRegistros) {
     QTemporaryDir pasta;
     struct Mes {
         int tamanho;
+        quint64 semente;
         std::vector<GeracaoDemo> geracoes;
     };
-    const std::vector<Mes> meses = {{40, GeracoesDoReadme()}, {500, {GeracoesDoReadme().front()}}};
+    const std::vector<Mes> meses = {
+        {40, 17, GeracoesDoReadme()}, {500, 17, {GeracoesDoReadme().front()}}, {130, 4242, GeracoesDoReadme()}};
     for (const Mes& mes : meses) {
-        const QString banco = pasta.filePath(QStringLiteral("demo%1.fdb").arg(mes.tamanho));
-        ASSERT_EQ(CriaMesDemo(banco, mes.tamanho), QString());
+        const QString banco = pasta.filePath(QStringLiteral("demo%1-%2.fdb").arg(mes.tamanho).arg(mes.semente));
+        ASSERT_EQ(CriaMesDemo(banco, mes.tamanho, mes.semente), QString());
         for (const GeracaoDemo& g : mes.geracoes) {
-            const std::string nome = QStringLiteral("%1, tamanho %2").arg(g.nome).arg(mes.tamanho).toStdString();
+            const std::string nome =
+                QStringLiteral("%1, tamanho %2, semente %3").arg(g.nome).arg(mes.tamanho).arg(mes.semente).toStdString();
             SCOPED_TRACE(nome);
-            const QString saida = pasta.filePath(QStringLiteral("%1-%2.txt").arg(g.nome).arg(mes.tamanho));
+            const QString saida =
+                pasta.filePath(QStringLiteral("%1-%2-%3.txt").arg(g.nome).arg(mes.tamanho).arg(mes.semente));
             ASSERT_EQ(GeraArquivoDemo(banco, g, saida), QString());
             QFile f(saida);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
