@@ -517,12 +517,12 @@ private:
             lista.push_back(it);
         }
         const QString nop = lista.empty() ? cfopFixo : lista.front().cfop;
-        const qint64 goods = total;
+        const qint64 mercadorias = total;
         total += encargos.frete + encargos.seguro + encargos.outras;
         Campos c = {{"CODEMPRESA", f.codigo}, {"NUMNF", numero}, {"SERIE", serie}, {"MODELO", modelo},
                     {"DT_EMISSAO", emissao}, {"CODOPER", operacao}, {"CODCLIENTE", cliente}, {"NOP", nop},
                     {"CANCELADO", cancelada ? QStringLiteral("S") : QStringLiteral("N")}, {"TOTALNF", reais(total)},
-                    {"BASEICM", reais(base)}, {"TOTALICM", reais(icms)}, {"BASEIPI", reais(ipi > 0 ? goods - ipi : 0)},
+                    {"BASEICM", reais(base)}, {"TOTALICM", reais(icms)}, {"BASEIPI", reais(ipi > 0 ? mercadorias - ipi : 0)},
                     {"TOTALIPI", reais(ipi)}};
         if (encargos.frete + encargos.seguro + encargos.outras > 0)
             for (auto& e : Campos{{"FRETE", reais(encargos.frete)}, {"SEGURO", reais(encargos.seguro)},
@@ -533,10 +533,10 @@ private:
         // The freight shared over the items in cents, the last item taking
         // what the others leave.
         std::vector<qint64> freteItem(lista.size(), 0);
-        if (encargos.frete > 0 && goods > 0) {
+        if (encargos.frete > 0 && mercadorias > 0) {
             qint64 repartido = 0;
             for (size_t k = 0; k + 1 < lista.size(); ++k) {
-                freteItem[k] = encargos.frete * lista[k].total / goods;
+                freteItem[k] = encargos.frete * lista[k].total / mercadorias;
                 repartido += freteItem[k];
             }
             freteItem.back() = encargos.frete - repartido;
