@@ -11,8 +11,10 @@
 // invoices with 10 items each, 15 fiscal-printer receipt items per invoice,
 // one product per invoice (at least 40 of each). The special cases (one or
 // a few rows of every route the SINTEGRA file has) do not grow with it.
-// The same seed and size give the same rows. User and password of the
-// database come from USUARIOBANCOVELTRAX / SENHABANCOVELTRAX.
+// Every good sold or bought in the month moves the branch's stock, which
+// opens in January with enough of each product for the month. The same seed
+// and size give the same rows. User and password of the database come from
+// USUARIOBANCOVELTRAX / SENHABANCOVELTRAX.
 
 #include "base/erro.h"
 #include "data/firebird.h"
@@ -21,12 +23,15 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -167,20 +172,29 @@ struct Filial {
     QString ie;
     QString uf;
     QString codCidade;
+    bool simples = false;   // Simples Nacional: its items carry a CSOSN
 };
 
 struct Produto {
     QString codigo;
     QString cst;         // "00" taxed, "060" substitution tax, "" service
-    double aliquota;     // ICMS, percent
+    double aliquota;     // ICMS, percent: the state's internal rate, or a reduced one
+    bool reduzida;       // the rate is reduced (12 or 7), whatever the state's
     double aliquotaIPI;
     qint64 preco;        // cents
     bool servico;
+    double estoqueJaneiro = 0;   // what the branch bought in January, before the month
+    qint64 custo() const { return preco * 55 / 100 + 1; }
 };
 
 struct Parceiro {
     QString codigo;
     QString uf;
+};
+
+// Freight, insurance and other charges of an invoice, in cents.
+struct Encargos {
+    qint64 frete = 0, seguro = 0, outras = 0;
 };
 
 const std::vector<QString> kNomes = {
@@ -221,11 +235,48 @@ public:
         conhecimentos();
         especiais();
         filialMinas();
+        estoques();
     }
 
 private:
     static QDate dia(int d) { return QDate(2024, 2, d); }
     int diaDoMes() { return a.entre(1, 29); }
+
+    // ---- ICMS rates
+    //
+    // Between states the rate is 7 % from the South and Southeast (but
+    // Espírito Santo) to the other regions and Espírito Santo, 12 %
+    // otherwise; inside a state a product bears its reduced rate or the
+    // state's internal rate (ESTADOS.ALIQICM). Imports bear the internal
+    // rate of the state they enter.
+    static double aliquotaInterestadual(const QString& origem, const QString& destino) {
+        static const QSet<QString> sulSudeste = {QStringLiteral("SP"), QStringLiteral("RJ"), QStringLiteral("MG"),
+                                                 QStringLiteral("PR"), QStringLiteral("SC"), QStringLiteral("RS")};
+        return sulSudeste.contains(origem) && !sulSudeste.contains(destino) ? 7.0 : 12.0;
+    }
+    double aliquotaInterna(const Produto& p, const QString& uf) const {
+        if (p.reduzida) return p.aliquota;
+        const auto it = m_aliquotaInterna.find(uf);
+        return it == m_aliquotaInterna.end() ? p.aliquota : it->second;
+    }
+    double aliquota(const Produto& p, const QString& origem, const QString& destino) const {
+        if (origem == destino || origem == QLatin1String("EX") || destino == QLatin1String("EX"))
+            return aliquotaInterna(p, origem == QLatin1String("EX") ? destino : origem);
+        return std::min(aliquotaInterna(p, origem), aliquotaInterestadual(origem, destino));
+    }
+
+    // ---- Stock movements: collected while the documents are written, then
+    // recorded per branch and product in the order of their days (estoques).
+    struct Movimento {
+        const Filial* filial;
+        const Produto* p;
+        QDate data;
+        bool entrada;
+        double quantidade;
+    };
+    void movimenta(const Filial& f, const Produto& p, const QDate& data, bool entrada, double quantidade) {
+        if (!p.servico && quantidade > 0) m_movimentos.push_back({&f, &p, data, entrada, quantidade});
+    }
 
     // ---- Reference tables
     void referencias() {
@@ -233,8 +284,10 @@ private:
             {"SP", 18, "3550308", "São Paulo"}, {"RJ", 20, "3304557", "Rio de Janeiro"},
             {"MG", 18, "3106200", "Belo Horizonte"}, {"PR", 19.5, "4106902", "Curitiba"},
             {"BA", 20.5, "2927408", "Salvador"}, {"EX", 0, "9999999", "Exterior"}};
+        // Each state's own internal rate (February 2024).
         for (const auto& [uf, aliquota, cidade, nome] : estados) {
             g.atualizaOuInsere("ESTADOS", {{"ESTADO", QLatin1String(uf)}, {"ALIQICM", aliquota}}, "ESTADO");
+            if (aliquota > 0) m_aliquotaInterna[QLatin1String(uf)] = aliquota;
             g.atualizaOuInsere("CIDADES", {{"CODCIDADE", QLatin1String(cidade)}, {"CIDADE", QString::fromUtf8(nome)},
                                            {"ESTADO", QLatin1String(uf)}}, "CODCIDADE");
             m_cidade[QLatin1String(uf)] = QLatin1String(cidade);
@@ -292,7 +345,11 @@ private:
                              {"INSCEST", m_f02.ie}, {"ENDERECO", QStringLiteral("Avenida Getúlio Vargas, 1492")},
                              {"BAIRRO", QStringLiteral("Savassi")}, {"ESTADO", m_f02.uf}, {"CEP", QStringLiteral("30112-021")},
                              {"CODCIDADE", m_f02.codCidade}, {"TELEFONE", QStringLiteral("(31) 3222-1010")},
-                             {"FILIALATIVA", QStringLiteral("S")}, {"USARIPI", QStringLiteral("N")}});
+                             {"FILIALATIVA", QStringLiteral("S")}, {"USARIPI", QStringLiteral("N")},
+                             {"REGIMETRIBUTARIO", QStringLiteral("S")}});
+        // Branch 02 is of the Simples Nacional: its items carry a CSOSN with
+        // the goods' origin in front ("0500", "0900").
+        m_f02.simples = true;
         g.insere("PARADIVEMP", {{"ID_CODEMPRESA", m_f02.codigo}, {"ID_DESCRICAO", QStringLiteral("GERADECRETO47547")},
                                 {"TIPO", QStringLiteral("I")}, {"CAMPOINTEGER", 1}});
         // Both branches issue NF-e (production environment): their invoices
@@ -378,6 +435,7 @@ private:
             const int tipo = i % 10;
             p.cst = p.servico ? QString() : tipo == 9 ? QStringLiteral("060") : QStringLiteral("00");
             p.aliquota = p.servico ? 0.0 : tipo == 9 ? 18.0 : tipo == 8 ? 12.0 : tipo == 7 ? 7.0 : 18.0;
+            p.reduzida = tipo == 8 || tipo == 7;
             p.aliquotaIPI = tipo == 3 ? 5.0 : tipo == 4 ? 10.0 : 0.0;
             p.preco = a.entre(99, 49999);   // 0.99 to 499.99
             m_produtos.push_back(p);
@@ -392,23 +450,9 @@ private:
                         {"REFERENCIA", ean13(i)}};
             if (p.servico) c.push_back({"TIPOPROD", QStringLiteral("S")});
             g.insere("PRODUTO", c);
-            if (p.servico) continue;
-            // Stock: an entry in January; every third product sells some of
-            // it in February (the history the inventory reads).
-            const double entrada = a.entre(20, 400);
-            const qint64 custo = p.preco * 55 / 100 + 1;
-            const double vendido = i % 3 == 0 ? a.entre(1, 15) : 0;
-            g.insere("COMPPROD", {{"CODEMPRESA", m_f01.codigo}, {"CODPROD", p.codigo}, {"CODGRADE", QStringLiteral("001")},
-                                  {"PRECOCUSTO", reais(custo)}, {"ESTOQUE", entrada - vendido}});
-            g.insere("MVGERAL", {{"CODEMPRESA", m_f01.codigo}, {"CODPROD", p.codigo}, {"CODGRADE", QStringLiteral("001")},
-                                 {"DT_MOVIMENTO", QDate(2024, 1, 1 + i % 28)}, {"SEQUENCIA", 1}, {"TIPOMOV", QStringLiteral("01")},
-                                 {"ESTOQANT", 0.0}, {"QUANTIDADE", entrada}, {"PRECOMEDIO", reais(custo)},
-                                 {"PRECOCUSTO", reais(custo)}});
-            if (vendido > 0)
-                g.insere("MVGERAL", {{"CODEMPRESA", m_f01.codigo}, {"CODPROD", p.codigo}, {"CODGRADE", QStringLiteral("001")},
-                                     {"DT_MOVIMENTO", dia(1 + i % 29)}, {"SEQUENCIA", 1}, {"TIPOMOV", QStringLiteral("51")},
-                                     {"ESTOQANT", entrada}, {"QUANTIDADE", vendido}, {"PRECOMEDIO", reais(custo)},
-                                     {"PRECOCUSTO", reais(custo)}});
+            // Stock: what branch 01 bought in January (at least; estoques()
+            // adds what the month needs on top).
+            if (!p.servico) m_produtos.back().estoqueJaneiro = a.entre(20, 400);
         }
         // Materials used by the branch (the "M" lines of register 74).
         g.insere("MATERIAIS", {{"CODMAT", QStringLiteral("000007")}, {"DESCRICAO", QStringLiteral("Sacola plástica reciclável")},
@@ -438,15 +482,19 @@ private:
         double aliquota;   // the ICMS rate applied, as the invoice states it
     };
 
-    QString cfopSaida(const QString& ufCliente, const Produto& p) const {
-        const QChar origem = ufCliente == m_f01.uf ? QLatin1Char('5') : QLatin1Char('6');
+    // The CFOP of a sale: inside the issuing branch's state 5xxx, else 6xxx.
+    static QString cfopSaida(const Filial& f, const QString& ufCliente, const Produto& p) {
+        const QChar origem = ufCliente == f.uf ? QLatin1Char('5') : QLatin1Char('6');
         return origem + (p.cst == QLatin1String("060") ? QStringLiteral("405") : QStringLiteral("102"));
     }
 
-    // Writes an invoice and its items; returns the total.
+    // Writes an invoice and its items; returns the total. The goods of an
+    // invoice that is not cancelled leave the branch's stock (a sale) or
+    // enter it (the branch's own invoice of an import).
     qint64 gravaNotaSaida(const Filial& f, const QString& numero, const QString& serie, const QString& modelo,
                           const QDate& emissao, int operacao, const QString& cliente, const QString& ufCliente,
-                          int itens, bool cancelada, const QString& cfopFixo = QString(), Campos extras = {}) {
+                          int itens, bool cancelada, const QString& cfopFixo = QString(), Campos extras = {},
+                          const Encargos& encargos = {}) {
         std::vector<ItemNota> lista;
         qint64 total = 0, base = 0, icms = 0, ipi = 0;
         // Documents to the consumer (series D, NFC-e) carry no IPI.
@@ -455,9 +503,9 @@ private:
             const Produto& p = produtoDeMercadoria();
             ItemNota it{&p, static_cast<double>(a.entre(1, 12)), 0, 0, 0, 0, QString(), p.cst, 0.0};
             it.total = std::llround(it.quantidade * static_cast<double>(p.preco));
-            it.cfop = cfopFixo.isEmpty() ? cfopSaida(ufCliente, p) : cfopFixo;
+            it.cfop = cfopFixo.isEmpty() ? cfopSaida(f, ufCliente, p) : cfopFixo;
             const bool st = p.cst == QLatin1String("060");
-            const double aliquota = st ? 0.0 : ufCliente == f.uf ? p.aliquota : std::min(p.aliquota, 12.0);
+            const double aliquota = st ? 0.0 : this->aliquota(p, f.uf, ufCliente);
             it.aliquota = aliquota;
             it.base = aliquota > 0 ? it.total : 0;
             it.icms = percentual(it.base, aliquota);
@@ -469,24 +517,51 @@ private:
             lista.push_back(it);
         }
         const QString nop = lista.empty() ? cfopFixo : lista.front().cfop;
+        const qint64 mercadorias = total;
+        total += encargos.frete + encargos.seguro + encargos.outras;
         Campos c = {{"CODEMPRESA", f.codigo}, {"NUMNF", numero}, {"SERIE", serie}, {"MODELO", modelo},
                     {"DT_EMISSAO", emissao}, {"CODOPER", operacao}, {"CODCLIENTE", cliente}, {"NOP", nop},
                     {"CANCELADO", cancelada ? QStringLiteral("S") : QStringLiteral("N")}, {"TOTALNF", reais(total)},
-                    {"BASEICM", reais(base)}, {"TOTALICM", reais(icms)}, {"BASEIPI", reais(ipi > 0 ? total - ipi : 0)},
+                    {"BASEICM", reais(base)}, {"TOTALICM", reais(icms)}, {"BASEIPI", reais(ipi > 0 ? mercadorias - ipi : 0)},
                     {"TOTALIPI", reais(ipi)}};
+        if (encargos.frete + encargos.seguro + encargos.outras > 0)
+            for (auto& e : Campos{{"FRETE", reais(encargos.frete)}, {"SEGURO", reais(encargos.seguro)},
+                                  {"OUTRASDESPESAS", reais(encargos.outras)}, {"TIPOFRETE", QStringLiteral("0")}})
+                c.push_back(std::move(e));
         for (auto& e : extras) c.push_back(std::move(e));
         g.insere("NFSAIDC", c);
+        // The freight shared over the items in cents, the last item taking
+        // what the others leave.
+        std::vector<qint64> freteItem(lista.size(), 0);
+        if (encargos.frete > 0 && mercadorias > 0) {
+            qint64 repartido = 0;
+            for (size_t k = 0; k + 1 < lista.size(); ++k) {
+                freteItem[k] = encargos.frete * lista[k].total / mercadorias;
+                repartido += freteItem[k];
+            }
+            freteItem.back() = encargos.frete - repartido;
+        }
+        const int sentido = cancelada ? 0 : operacao == 1 ? -1 : operacao == 3102 ? 1 : 0;
         int n = 0;
         for (const ItemNota& it : lista) {
             const bool st = it.cst == QLatin1String("060");
-            g.insere("NFSAIDI", {{"CODEMPRESA", f.codigo}, {"NUMNF", numero}, {"SERIE", serie}, {"ITEM", ++n},
-                                 {"CODPROD", it.p->codigo}, {"CODGRADE", QStringLiteral("001")}, {"CFOP", it.cfop},
-                                 {"CODTRIBUT", st ? QStringLiteral("060") : QStringLiteral("000")},
-                                 {"QUANTIDADE", it.quantidade}, {"QTDEUNIDPADRAO", it.quantidade},
-                                 {"PRECOUNIT", reais(it.p->preco)}, {"TOTALRATEADO", reais(it.total)},
-                                 {"ALIQICM", it.aliquota},
-                                 {"BASEICM", 100.0}, {"VLRBASEICMS", reais(it.base)}, {"VLRICMS", reais(it.icms)},
-                                 {"ALIQIPI", consumidor ? 0.0 : it.p->aliquotaIPI}, {"VALORIPI", reais(it.ipi)}});
+            Campos item = {{"CODEMPRESA", f.codigo}, {"NUMNF", numero}, {"SERIE", serie}, {"ITEM", n + 1},
+                           {"CODPROD", it.p->codigo}, {"CODGRADE", QStringLiteral("001")}, {"CFOP", it.cfop},
+                           {"CODTRIBUT", st ? QStringLiteral("060") : QStringLiteral("000")},
+                           {"QUANTIDADE", it.quantidade}, {"QTDEUNIDPADRAO", it.quantidade},
+                           {"PRECOUNIT", reais(it.p->preco)}, {"TOTALRATEADO", reais(it.total)},
+                           {"ALIQICM", it.aliquota},
+                           {"BASEICM", 100.0}, {"VLRBASEICMS", reais(it.base)}, {"VLRICMS", reais(it.icms)},
+                           {"ALIQIPI", consumidor ? 0.0 : it.p->aliquotaIPI}, {"VALORIPI", reais(it.ipi)}};
+            if (freteItem[static_cast<size_t>(n)] > 0)
+                item.push_back({"VLRRATEIOFRETE", reais(freteItem[static_cast<size_t>(n)])});
+            // Of the Simples Nacional: the goods' origin (0, national) and
+            // the CSOSN, 500 for goods whose tax was paid by substitution,
+            // 900 for those that bear ICMS.
+            if (f.simples) item.push_back({"CODCSOSN", st ? QStringLiteral("0500") : QStringLiteral("0900")});
+            g.insere("NFSAIDI", item);
+            ++n;
+            if (sentido != 0) movimenta(f, *it.p, emissao, sentido > 0, it.quantidade);
         }
         return total;
     }
@@ -514,15 +589,18 @@ private:
         }
         m_proximaNFe = numero;
         // Consumer documents: series D (model 02) and NFC-e (model 65), for
-        // registers 61 and 61R.
+        // registers 61 and 61R; the second of each with freight, insurance
+        // and other charges.
         const int consumidor = std::max(4, m_tamanho / 50);
         for (int i = 0; i < consumidor; ++i) {
             const QString num = zeros(300 + i, 6);
+            const Encargos encargos = i == 1 ? Encargos{840, 210, 335} : Encargos{};
             gravaNotaSaida(m_f01, num, QStringLiteral("D"), QStringLiteral("02"), dia(1 + i * 29 / consumidor), 1,
-                           m_clientes.front().codigo, m_f01.uf, 2, false);
+                           m_clientes.front().codigo, m_f01.uf, 2, false, QString(), {}, encargos);
             const QString nfce = zeros(800 + i, 6);
             gravaNotaSaida(m_f01, nfce, QStringLiteral("5"), QStringLiteral("65"), dia(1 + i * 29 / consumidor), 1,
-                           m_clientes.front().codigo, m_f01.uf, 3, false);
+                           m_clientes.front().codigo, m_f01.uf, 3, false, QString(), {},
+                           i == 1 ? Encargos{1250, 0, 490} : Encargos{});
             g.insere("COMPLNFCE", {{"CODEMPRESA", m_f01.codigo}, {"NUMNFCE", nfce}, {"SERIE", QStringLiteral("5")},
                                    {"STATUS", QStringLiteral("A")}});
         }
@@ -542,12 +620,15 @@ private:
             const QString numero = QString::number(10001 + i);
             const QDate entrada = dia(1 + i * 29 / notas);
             const bool comFrete = i % 11 == 5;
-            gravaNotaEntrada(m_f01, numero, f, entrada, 10, comFrete);
+            // The third was entered under a number of the branch's own: the
+            // supplier's number is kept as the original.
+            gravaNotaEntrada(m_f01, numero, f, entrada, 10, comFrete,
+                             i == 2 ? QString::number(4400 + m_tamanho % 97) : QString());
         }
     }
 
     void gravaNotaEntrada(const Filial& filial, const QString& numero, const Parceiro& f, const QDate& entrada, int itens,
-                          bool comFrete) {
+                          bool comFrete, const QString& numeroOriginal = QString()) {
         const QString dentro = f.uf == filial.uf ? QStringLiteral("1") : QStringLiteral("2");
         qint64 total = 0, base = 0, icms = 0, st = 0;
         struct Item { const Produto* p; double q; qint64 total, base, icms, st; double aliquota; };
@@ -555,13 +636,15 @@ private:
         for (int i = 0; i < itens; ++i) {
             const Produto& p = produtoDeMercadoria();
             Item it{&p, static_cast<double>(a.entre(5, 60)), 0, 0, 0, 0, 0.0};
-            const qint64 custo = p.preco * 55 / 100 + 1;
-            it.total = std::llround(it.q * static_cast<double>(custo));
-            const double aliquota = f.uf == filial.uf ? p.aliquota : std::min(p.aliquota, 12.0);
+            it.total = std::llround(it.q * static_cast<double>(p.custo()));
+            const double aliquota = this->aliquota(p, f.uf, filial.uf);
             it.aliquota = aliquota;
             it.base = it.total;
             it.icms = percentual(it.base, aliquota);
-            if (p.cst == QLatin1String("060")) it.st = percentual(it.total, 7.2);
+            // Substitution tax: the internal rate on its base (the value
+            // with a margin of 40 %) less the ICMS of the operation.
+            if (p.cst == QLatin1String("060"))
+                it.st = percentual(baseST(it.total), aliquotaInterna(p, filial.uf)) - it.icms;
             total += it.total + it.st;
             base += it.base;
             icms += it.icms;
@@ -576,6 +659,7 @@ private:
                     {"MODELO", QStringLiteral("55")}, {"DT_ENTRADA", entrada}, {"DT_EMISSAO", entrada.addDays(-1)},
                     {"CODOPER", 1102}, {"NOP", nop}, {"TOTALNF", reais(total + frete)}, {"BASEICM", reais(base)},
                     {"TOTALICM", reais(icms)}, {"ICMSUBSTIT", reais(st)}, {"IMPOSTOSCALCULADO", 1}};
+        if (!numeroOriginal.isEmpty()) c.push_back({"NUMERONFORIGINAL", numeroOriginal});
         if (comFrete) {
             const qint64 icmsFrete = percentual(frete, 12);
             for (auto& e : Campos{{"FRETENF", reais(frete)}, {"BASEICMFRETENF", reais(frete)}, {"FRETEINCIDEICMS", 1},
@@ -600,10 +684,15 @@ private:
                                  {"ALIQIPI", 0.0}, {"NAOGERACREDITOICMS", QStringLiteral("N")},
                                  {"SUBSTRIB", ehST ? QStringLiteral("S") : QStringLiteral("N")},
                                  {"VLRBASEICMS", reais(it.base)}, {"VLRICMS", reais(it.icms)},
-                                 {"BASESTVALOR", ehST ? reais(it.total * 14 / 10) : 0.0}, {"ALIQINTERNAST", ehST ? 18.0 : 0.0},
+                                 {"BASESTVALOR", ehST ? reais(baseST(it.total)) : 0.0},
+                                 {"ALIQINTERNAST", ehST ? aliquotaInterna(*it.p, filial.uf) : 0.0},
                                  {"VALORSUBSTRIB", reais(it.st)}});
+            movimenta(filial, *it.p, entrada, true, it.q);
         }
     }
+
+    // The base of substitution tax: the value with a margin of 40 %.
+    static qint64 baseST(qint64 valor) { return valor * 14 / 10; }
 
     // ---- Fiscal printers: receipts, day closings and Z-reductions
     //
@@ -627,10 +716,10 @@ private:
         QString totalizador;     // empty: cancelled
     };
 
-    static QString totalizadorDe(const Produto& p) {
+    QString totalizadorDe(const Produto& p, const QString& uf) const {
         if (p.servico) return QStringLiteral("S01");
         if (p.cst == QLatin1String("060")) return QStringLiteral("F1");
-        return QStringLiteral("T") + zeros(std::llround(p.aliquota * 100), 4);
+        return QStringLiteral("T") + zeros(std::llround(aliquotaInterna(p, uf) * 100), 4);
     }
 
     void ecf(const Filial& f, const std::vector<QString>& series, int itensNoMes) {
@@ -690,7 +779,7 @@ private:
                         bool umTotalizador = true;
                         for (Item& it : lista) {
                             if (it.cancelado) continue;
-                            const QString t = totalizadorDe(*it.p);
+                            const QString t = totalizadorDe(*it.p, f.uf);
                             if (!maior) unico = t;
                             umTotalizador = umTotalizador && t == unico;
                             if (!maior || it.valor > maior->valor) maior = &it;
@@ -734,7 +823,7 @@ private:
                         g.insere("VENDPDV", {{"CODEMPRESA", f.codigo}, {"PDV", maquina4}, {"CUPOM", cupom}, {"ITEM", i},
                                              {"MAQUINA", maquina4}, {"CODPROD", p.codigo}, {"CODGRADE", QStringLiteral("001")},
                                              {"QUANTIDADE", it.q}, {"VLRUNIT", reais(p.preco)}, {"VLRDESC", reais(it.desconto)},
-                                             {"VLRACRES", 0.0}, {"ALIQICMS", st || p.servico ? 0.0 : p.aliquota},
+                                             {"VLRACRES", 0.0}, {"ALIQICMS", st || p.servico ? 0.0 : aliquotaInterna(p, f.uf)},
                                              {"CODALIQICMS", st ? QVariant(QStringLiteral("FF")) : kNulo},
                                              {"TIPOALIQZERO", st ? QVariant(QStringLiteral("2")) : kNulo},
                                              {"TOTALRATEADO", reais(p.preco)},
@@ -746,9 +835,10 @@ private:
                             continue;
                         }
                         const qint64 liquido = it.valor - it.desconto - partes[static_cast<size_t>(i - 1)];
-                        dia_.totalizadores[totalizadorDe(p)] += liquido;
+                        movimenta(f, p, data, false, it.q);
+                        dia_.totalizadores[totalizadorDe(p, f.uf)] += liquido;
                         dia_.desconto += it.valor - liquido;
-                        if (diaGuardado) itens60.push_back({cupom, i, p.codigo, it.q, liquido, totalizadorDe(p)});
+                        if (diaGuardado) itens60.push_back({cupom, i, p.codigo, it.q, liquido, totalizadorDe(p, f.uf)});
                     }
                 }
                 const qint64 cooFinal = semVendas ? coo++ : coo - 1;
@@ -841,13 +931,18 @@ private:
             const qint64 base = valor;
             const double aliquota = interestadual ? 12 : 18;
             const QString cfop = interestadual ? QStringLiteral("6353") : QStringLiteral("5353");
+            // Who takes the service: the sender (the branch), another party
+            // (the goods' buyer's agent, in São Paulo) or the recipient.
+            const QString tomador = i % 3 == 0 ? QStringLiteral("0") : i % 3 == 1 ? QStringLiteral("4") : QStringLiteral("3");
             g.insere("CTE", {{"ID", id}, {"CODEMPRESA", m_f01.codigo}, {"CPFCNPJREMETENTE", m_f01.cnpj},
                              {"IEREMETENTE", m_f01.ie}, {"UFREMETENTE", m_f01.uf},
                              {"CPFCNPJDESTINATARIO", digitoCNPJ(QStringLiteral("445556660001"))},
                              {"IEDESTINATARIO", interestadual ? QStringLiteral("0012345670089") : QStringLiteral("114551229118")},
                              {"UFDESTINATARIO", interestadual ? QStringLiteral("MG") : QStringLiteral("SP")},
                              {"DESTINATARIO", m_clientes[static_cast<size_t>(i) % m_clientes.size()].codigo},
-                             {"STATUS", 1}, {"TOMADORSERVICO", i % 3 == 2 ? QStringLiteral("3") : QStringLiteral("0")},
+                             {"CPFCNPJOUTRO", digitoCNPJ(QStringLiteral("583344120001"))},
+                             {"IEOUTRO", QStringLiteral("110987654321")}, {"UFOUTRO", QStringLiteral("SP")},
+                             {"STATUS", 1}, {"TOMADORSERVICO", tomador},
                              {"DATAEMISSAO", QDateTime(dia(1 + i * 28 / ctes), QTime(8 + i % 10, 15))},
                              {"MODELO", QStringLiteral("57")}, {"SERIE", QStringLiteral("1")}, {"NUMEROCTE", zeros(58 + i + (i >= 1 ? 2 : 0), 9)},
                              {"CST", i % 4 == 3 ? QStringLiteral("90") : QStringLiteral("00")}, {"CFOP", cfop},
@@ -896,8 +991,15 @@ private:
         // with freight, insurance and charges, cancelled, an export, a
         // DIFAL complement (left out of the file).
         semItens(proxima(), dia(2), 1, sp, QStringLiteral("5102"), "N", 187350, 187350, 33723, {});
-        semItens(proxima(), dia(5), 1, sp, QStringLiteral("5405"), "N", 65430, 0, 0,
-                 {{"BASESUBSTRIB", 820.0}, {"TOTALICMSSUBSTRIB", 54.3}});
+        {
+            // The branch retains the substitution tax: 600.00 of goods at
+            // 18 %, the tax's base the goods with a margin of 40 %, the tax
+            // 18 % of it less the operation's own ICMS.
+            const qint64 mercadorias = 60000, icms = percentual(mercadorias, 18), base = baseST(mercadorias);
+            const qint64 st = percentual(base, 18) - icms;
+            semItens(proxima(), dia(5), 1, sp, QStringLiteral("5403"), "N", mercadorias + st, mercadorias, icms,
+                     {{"BASESUBSTRIB", reais(base)}, {"TOTALICMSSUBSTRIB", reais(st)}});
+        }
         semItens(proxima(), dia(5), 1, sp, QStringLiteral("5102"), "S", 9610, 9610, 1730, {});
         semItens(proxima(), dia(21), 1, rj, QStringLiteral("6102"), "N", 231889, 220000, 26400,
                  {{"FRETE", 80.1}, {"SEGURO", 25.3}, {"OUTRASDESPESAS", 13.49}, {"TIPOFRETE", QStringLiteral("0")}});
@@ -915,6 +1017,14 @@ private:
                                   {"NRODOCIMP", QStringLiteral("2400123456")}, {"DTREGDI", dia(6)},
                                   {"DTDESEMBARACO", dia(7)}, {"NOMELOCEMBARQUE", QStringLiteral("Porto de Santos")},
                                   {"UFLOCEMBARQUE", QStringLiteral("SP")}, {"VIATRANSP", 1}, {"AFRMM", 31.47}});
+        }
+        // An NF-e kept under the series "01" (the suite's other form of
+        // series 1).
+        {
+            const QString num = proxima();
+            gravaNotaSaida(f, num, QStringLiteral("01"), QStringLiteral("55"), dia(15), 1, sp.codigo, sp.uf, 3, false);
+            g.insere("COMPLNFE", {{"CODEMPRESA", f.codigo}, {"NUMNF", num}, {"SERIE", QStringLiteral("01")},
+                                  {"STATUS", QStringLiteral("A")}, {"STATUSPROC", QStringLiteral("100")}});
         }
         // A note for a sale already on a fiscal printer (one line, no value).
         {
@@ -1060,14 +1170,13 @@ private:
         const Produto* st = nullptr;
         for (const Produto& p : m_produtos)
             if (p.cst == QLatin1String("060")) { st = &p; break; }
-        g.insere("COMPPROD", {{"CODEMPRESA", f.codigo}, {"CODPROD", st->codigo}, {"CODGRADE", QStringLiteral("001")},
-                              {"PRECOCUSTO", reais(st->preco / 2)}, {"ESTOQUE", 18.0}});
-        g.insere("MVGERAL", {{"CODEMPRESA", f.codigo}, {"CODPROD", st->codigo}, {"CODGRADE", QStringLiteral("001")},
-                             {"DT_MOVIMENTO", QDate(2024, 1, 18)}, {"SEQUENCIA", 1}, {"TIPOMOV", QStringLiteral("01")},
-                             {"ESTOQANT", 0.0}, {"QUANTIDADE", 24.0}, {"PRECOMEDIO", reais(st->preco / 2)},
-                             {"PRECOCUSTO", reais(st->preco / 2)}});
+        // Bought in January from a supplier in the state, with the
+        // substitution tax.
+        movimenta(f, *st, QDate(2024, 1, 18), true, 24);
         const Parceiro& fornecedor = fornecedorDe(QStringLiteral("MG"));
-        const qint64 custo = st->preco / 2, total = custo * 24, icms = percentual(total, 18), sub = percentual(total, 7.2);
+        const double aliquotaMG = aliquotaInterna(*st, f.uf);
+        const qint64 custo = st->preco / 2, total = custo * 24, icms = percentual(total, aliquotaMG);
+        const qint64 sub = percentual(baseST(total), aliquotaMG) - icms;
         g.insere("NFENTRC", {{"CODEMPRESA", f.codigo}, {"NUMERONF", QStringLiteral("5120")}, {"CODFORNEC", fornecedor.codigo},
                              {"SERIE", QStringLiteral("1")}, {"MODELO", QStringLiteral("55")}, {"DT_ENTRADA", QDate(2024, 1, 18)},
                              {"DT_EMISSAO", QDate(2024, 1, 17)}, {"CODOPER", 1102}, {"NOP", QStringLiteral("1403")},
@@ -1077,9 +1186,10 @@ private:
                              {"ID_ITEM", 1}, {"CODPROD", st->codigo}, {"CODGRADE", QStringLiteral("001")}, {"QUANTIDADE", 24.0},
                              {"PRECONF", reais(custo)}, {"DESCVLR", 0.0}, {"DESCPERC", 0.0}, {"CFOP", QStringLiteral("1403")},
                              {"CODTRIBUT", QStringLiteral("060")}, {"TIPOFISC", QStringLiteral("0")}, {"BASEICM", 100.0},
-                             {"ALIQICM", 18.0}, {"ALIQIPI", 0.0}, {"NAOGERACREDITOICMS", QStringLiteral("N")},
+                             {"ALIQICM", aliquotaMG}, {"ALIQIPI", 0.0}, {"NAOGERACREDITOICMS", QStringLiteral("N")},
                              {"SUBSTRIB", QStringLiteral("S")}, {"VLRBASEICMS", reais(total)}, {"VLRICMS", reais(icms)},
-                             {"BASESTVALOR", reais(total * 14 / 10)}, {"ALIQINTERNAST", 18.0}, {"VALORSUBSTRIB", reais(sub)}});
+                             {"BASESTVALOR", reais(baseST(total))}, {"ALIQINTERNAST", aliquotaMG},
+                             {"VALORSUBSTRIB", reais(sub)}});
         // Sold to a consumer in the state.
         const QString num = QStringLiteral("000101");
         g.insere("PEDIDOC", {{"CODEMPRESA", f.codigo}, {"CODPEDIDO", QStringLiteral("000501")}, {"TIPOPEDIDO", QStringLiteral("51")},
@@ -1096,7 +1206,9 @@ private:
                              {"CFOP", QStringLiteral("5405")}, {"CODTRIBUT", QStringLiteral("060")}, {"QUANTIDADE", 2.0},
                              {"QTDEUNIDPADRAO", 2.0}, {"PRECOUNIT", reais(st->preco)}, {"TOTALRATEADO", reais(venda)},
                              {"ALIQICM", 0.0}, {"BASEICM", 100.0}, {"VLRBASEICMS", 0.0}, {"VLRICMS", 0.0},
+                             {"CODCSOSN", QStringLiteral("0500")},
                              {"CODPEDIDO", QStringLiteral("000501")}, {"TIPOPEDIDO", QStringLiteral("51")}});
+        movimenta(f, *st, dia(14), false, 2);
         // A few ordinary invoices and receipts, so that the branch filter
         // has something to leave out of branch 01's file.
         for (int i = 0; i < std::max(4, m_tamanho / 20); ++i) {
@@ -1111,6 +1223,56 @@ private:
         ecf(f, {QStringLiteral("MG0311BR000000445566")}, std::max(40, m_tamanho));
     }
 
+    // ---- The branches' stock: every product a branch holds opens in
+    // January (branch 01: what it bought then; branch 02: what its
+    // invoices show) with at least what the month takes out of it, so that
+    // the stock never falls below zero; then each movement of the month in
+    // the order of its day (of one day, in the order the documents were
+    // written), one sequence after the other. CompProd keeps the stock at
+    // the end.
+    void estoques() {
+        struct Chave {
+            const Filial* filial;
+            const Produto* p;
+            bool operator<(const Chave& o) const {
+                return std::tie(filial->codigo, p->codigo) < std::tie(o.filial->codigo, o.p->codigo);
+            }
+        };
+        std::map<Chave, std::vector<const Movimento*>> porProduto;
+        for (const Produto& p : m_produtos)
+            if (!p.servico) porProduto[{&m_f01, &p}];
+        for (const Movimento& m : m_movimentos) porProduto[{m.filial, m.p}].push_back(&m);
+        for (auto& [chave, movimentos] : porProduto) {
+            const Filial& f = *chave.filial;
+            const Produto& p = *chave.p;
+            std::stable_sort(movimentos.begin(), movimentos.end(),
+                             [](const Movimento* x, const Movimento* y) { return x->data < y->data; });
+            double saldo = 0, menor = 0;
+            for (const Movimento* m : movimentos) {
+                saldo += m->entrada ? m->quantidade : -m->quantidade;
+                menor = std::min(menor, saldo);
+            }
+            const bool filial01 = &f == &m_f01;
+            const double abertura = (filial01 ? p.estoqueJaneiro : 0.0) - menor;
+            const QVariant custo = reais(p.custo());
+            double estoque = 0;
+            int sequencia = 0;
+            auto grava = [&](const QDate& data, bool entrada, double quantidade) {
+                g.insere("MVGERAL", {{"CODEMPRESA", f.codigo}, {"CODPROD", p.codigo}, {"CODGRADE", QStringLiteral("001")},
+                                     {"DT_MOVIMENTO", data}, {"SEQUENCIA", ++sequencia},
+                                     {"TIPOMOV", entrada ? QStringLiteral("01") : QStringLiteral("51")},
+                                     {"ESTOQANT", estoque}, {"QUANTIDADE", quantidade}, {"PRECOMEDIO", custo},
+                                     {"PRECOCUSTO", custo}});
+                estoque += entrada ? quantidade : -quantidade;
+            };
+            const int indice = static_cast<int>(&p - m_produtos.data());
+            if (abertura > 0) grava(QDate(2024, 1, 1 + (indice + 1) % 28), true, abertura);
+            for (const Movimento* m : movimentos) grava(m->data, m->entrada, m->quantidade);
+            g.insere("COMPPROD", {{"CODEMPRESA", f.codigo}, {"CODPROD", p.codigo}, {"CODGRADE", QStringLiteral("001")},
+                                  {"PRECOCUSTO", custo}, {"ESTOQUE", estoque}});
+        }
+    }
+
     Gravador& g;
     Aleatorio a;
     quint64 m_semente;
@@ -1119,6 +1281,8 @@ private:
     Filial m_f01, m_f02;
     std::vector<Parceiro> m_clientes, m_fornecedores;
     std::vector<Produto> m_produtos;
+    std::map<QString, double> m_aliquotaInterna;   // ESTADOS.ALIQICM by state
+    std::vector<Movimento> m_movimentos;
     qint64 m_proximaNFe = 0;
     int m_idInutilizacao = 0;
 };

@@ -10,10 +10,19 @@
 // DataEstoque=31/01/2024 ...); a name alone sets a flag. User and password of
 // the database come from USUARIOBANCOVELTRAX / SENHABANCOVELTRAX.
 //
+// It takes what the generation window takes, so that both write the same
+// file for the same choices: the company's name from EMPRESA (as the login
+// sets it, for the rules of particular firms), and the telephone, fax and
+// address number of registers 10 and 11 from the branch's row when no
+// option gives them (as the window fills them when its contact is left with
+// Enter); the number as the window's check leaves it.
+//
 // Exit status: 0 the file was written, 1 the run stopped, 2 it failed,
 // 3 bad arguments. The divergence list goes to the standard output.
 
 #include "base/erro.h"
+#include "base/globais.h"
+#include "data/empresa.h"
 #include "data/firebird.h"
 #include "sintegra/core/geradorsintegra.h"
 
@@ -24,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -191,9 +201,6 @@ int main(int argc, char** argv) {
 
     TDadosArquivoSintegra dados;
     dados.Contato = valores["contato"];
-    dados.Telefone = valores["telefone"];
-    dados.Fax = valores["fax"];
-    dados.Numero = valores["numero"];
     dados.Finalidade = valores["finalidade"] == QLatin1String("1") ? 1 : 0;
 
     const QString nomeConexao = firebird::novoNomeConexao(QStringLiteral("gerasintegra"));
@@ -207,7 +214,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         try {
+            const std::unique_ptr<TEmpresa> empresa = TEmpresaDao(db).busca();
+            NomeEmpresaGeral.set(empresa ? empresa->Empresa : QString());
             TDMSintegra dm(db, db, valores["filial"]);
+            const TGeradorSintegra::TContatoFilial filial = TGeradorSintegra::ContatoDaFilial(dm.LeFilial());
+            const auto valorOu = [&](const char* nome, const QString& daFilial) {
+                const auto it = valores.find(QLatin1String(nome));
+                return it != valores.end() ? it->second : daFilial;
+            };
+            dados.Telefone = valorOu("telefone", filial.Telefone);
+            dados.Fax = valorOu("fax", filial.Fax);
+            dados.Numero = TGeradorSintegra::NumeroEndereco(valorOu("numero", filial.Numero.value_or(QString())));
             TGeradorSintegra gerador(dm);
             Console console(progresso, valores["contingencia"] != QLatin1String("nao"));
             QElapsedTimer relogio;

@@ -57,7 +57,7 @@ const std::vector<GeracaoDemo>& GeracoesDoReadme() {
     return geracoes;
 }
 
-QString CriaMesDemo(const QString& banco, int tamanho) {
+QString CriaMesDemo(const QString& banco, int tamanho, quint64 semente) {
     try {
         firebird::criaBancoComScripts({banco, QStringLiteral("SYSDBA"), QString()},
                                       {QString::fromUtf8(le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/schema.sql"))),
@@ -65,7 +65,8 @@ QString CriaMesDemo(const QString& banco, int tamanho) {
     } catch (const std::exception& e) {
         return QStringLiteral("banco da demonstração: ") + QString::fromUtf8(e.what());
     }
-    return executa(QStringLiteral("gerademo"), {"--semente", "17", "--tamanho", QString::number(tamanho), banco});
+    return executa(QStringLiteral("gerademo"),
+                   {"--semente", QString::number(semente), "--tamanho", QString::number(tamanho), banco});
 }
 
 QString GeraArquivoDemo(const QString& banco, const GeracaoDemo& g, const QString& saida, qint64* comandos) {

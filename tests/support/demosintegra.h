@@ -18,9 +18,9 @@ struct GeracaoDemo {
 const std::vector<GeracaoDemo>& GeracoesDoReadme();
 
 // Creates the database file banco from the schema and the demo company and
-// fills it with `gerademo --semente 17 --tamanho tamanho`. Empty on success,
-// else what went wrong.
-QString CriaMesDemo(const QString& banco, int tamanho);
+// fills it with `gerademo --semente semente --tamanho tamanho` (the README's
+// month is seed 17). Empty on success, else what went wrong.
+QString CriaMesDemo(const QString& banco, int tamanho, quint64 semente = 17);
 
 // Runs gerasintegra for one generation on banco, writing saida. Empty on
 // success, else what went wrong. comandos, when given, receives the number

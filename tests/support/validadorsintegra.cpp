@@ -679,8 +679,11 @@ private:
     // 61R sums by month, product and rate the items of the documents that
     // register 61 sums by day (model, series, sub-series and number range).
     // 61 carries no items and a single rate per line, so the two meet only in
-    // the month's totals: the value and the ICMS base of the month's 61R
-    // lines equal those of its 61 lines, within one cent per 61R line.
+    // the month's totals: the ICMS base of the month's 61R lines equals that
+    // of its 61 lines, within one cent per 61R line, and so does the value,
+    // but for the documents' freight, insurance and other charges, which are
+    // in their 61 total and in no product's line: the 61R value may fall
+    // short of the 61 value, never exceed it.
     void resumo61R() {
         std::map<QString, Soma> dias, resumo;
         for (const Linha& l : doTipo("61")) {
@@ -711,7 +714,9 @@ private:
                 continue;
             }
             const qint64 umCentavoPorLinha = static_cast<qint64>(r.linhas.size());
-            const QString dif = diferencas(d, r, QStringLiteral("61"), QStringLiteral("61R"),
+            Soma semEncargos = d;
+            semEncargos.valor = std::min(d.valor, r.valor);
+            const QString dif = diferencas(semEncargos, r, QStringLiteral("61"), QStringLiteral("61R"),
                                            {umCentavoPorLinha, umCentavoPorLinha}, false, false);
             if (!dif.isEmpty())
                 viola(RegraSintegra::Resumo61R,

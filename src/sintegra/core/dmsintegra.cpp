@@ -52,28 +52,13 @@ void TDMSintegra::LimpaTabelas() {
     m_despesas54.Limpa();
     m_produtosAusentes.clear();
     m_materiaisAusentes.clear();
-    m_qUltimoDia.reset();
-    m_qMovimento.reset();
     m_reducoesZ.reset();
     m_diasEncerramentos.reset();
     m_reducoesZForaDoPeriodo.clear();
     m_reducoesComTotalizadores.clear();
     m_totalizadoresZ.reset();
-    m_icmsFreteNoEstado.reset();
-    m_qGradesProduto.reset();
-    m_qCustoMedioProduto.reset();
-    m_qMovimentoMaterial.reset();
     m_fornecedoresPorCnpj.reset();
     cdsCfop.clear();
-    m_qComplNf.reset();
-    m_qPedidoImportacao.reset();
-    m_qTemItensSaida.reset();
-    m_qItensSaida.reset();
-    m_qDescAbate.reset();
-    m_qIcmsDesonerado.reset();
-    m_qItensNotaEntrada.reset();
-    m_chaveItensNotaEntrada.clear();
-    m_itensNotaEntrada.clear();
 }
 
 // ---- Services ----------------------------------------------------------------------

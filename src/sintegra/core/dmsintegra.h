@@ -35,7 +35,6 @@
 #include <utility>
 #include <vector>
 
-class QSqlQuery;
 namespace firebird {
 class TLeitor;
 }
@@ -197,31 +196,18 @@ public:
     void VerificaDecretoMG(const QString& dataMudancaST);
 
     // ---- Invoice utilities of the stages (utilitariosnotas.cpp) ----
-    // The current outgoing item (a row of the items statement, with
-    // PrecoUnit, Quantidade, QtdeUnidPadrao and PrecoUnidPadrao): its unit
-    // price and quantity, in the product's standard unit when
-    // ConverterUnidadeNF is set.
-    double PrecoItemSaida(const QSqlRecord& item) const;
-    double QuantidadeItemSaida(const QSqlRecord& item) const;
     // The NF-e (a row of the outgoing invoice statement) does not show its
     // IPI: IPINFNaoDestaca "S", Modelo "55", and DevCmp "S" or TPOPERACAO "B".
     static bool IPINaoDestacado(const QSqlRecord& nota);
     // Corrects NotaCFOP against the partner's state (NotaUF) and lists a
     // warning when it changes it.
     void VerificaNaturezaEstado();
-    // ICMS relieved on the items of an outgoing invoice (0 when none); its
-    // items are taken as AbreItensNfSaida takes them.
-    double TotalIcmsDesonerado(const QString& codEmpresa, const QString& numNf, const QString& serie);
-    // Position (from 1) of the first item of the product among the items of
-    // an incoming invoice; the number of items when it is not among them.
-    QString PosicaoItemNota(const QString& codEmpresa, const QString& numeroNf, const QString& codFornec,
-                            const QString& codProd);
-    // The same for many invoices at once: the products of the items of each
-    // of the branch's incoming invoices named in notas (keys from
-    // ChaveNotaEntrada), in the order the database gives them, read by
-    // their numbers some hundreds at a time; the branch's other invoices are
-    // passed over. The position
-    // of a product is then PosicaoNaNota of its invoice's list.
+    // The products of the items of each of the branch's incoming invoices
+    // named in notas (keys from ChaveNotaEntrada), in the order the
+    // database gives them, read by their numbers some hundreds at a time;
+    // the branch's other invoices are passed over. The position (from 1) of
+    // a product's first item is then PosicaoNaNota of its invoice's list:
+    // the number of items when it is not among them.
     QHash<QString, QStringList> ItensNotasEntrada(const QString& codEmpresa, const QSet<QString>& notas);
     static QString ChaveNotaEntrada(const QString& numeroNf, const QString& codFornec);
     static qint64 PosicaoNaNota(const QStringList& itens, const QString& codProd);
@@ -251,28 +237,12 @@ public:
                            const QString& origem, qint64 numeroOriginal = 0);
 
     // ---- Outgoing invoice and product lookups (consultasnotassaida.cpp) ----
-    // The alternate recipient of an outgoing invoice: its COMPLNF row (Nome,
-    // CGCCPF, InscEst, Estado); none when the invoice has none.
-    std::optional<QSqlRecord> BuscaComplNf(const QString& codEmpresa, const QString& numNf, const QString& serie);
-    // Whether the invoice belongs to an order of type "56" (a sale already
-    // registered on a fiscal printer): its NFEPEDI rows under the series as
-    // the invoice keeps it or its normal form.
-    bool NotaPedidoImportacao(const QString& codEmpresa, const QString& numNf, const QString& serie);
-    // Whether the branch's invoice has items (the series as stored).
-    bool NotaSaidaTemItens(const QString& numNf, const QString& serie);
+    // The period's invoices with their items, alternate recipients and
+    // orders are read by TNotasSaidaPeriodo (etapanotassaida.h).
     // ParaNF.CalcBaseICMSImportacao (0 when null or when there is no row).
     int CalcBaseICMSImportacao();
     // ParaTlm.ICMSFreteEstado is "S".
     bool UsaICMSFreteEstado();
-    // The items of the branch's outgoing invoice: every NFSAIDI column, and
-    // PrecoUnidPadrao, TotDesc, Total, IsentoOutras (of CST), SubsTribSaida,
-    // Substrib and LucroSubstrib (of PRODUTO). Read once, under the series
-    // as the invoice keeps it (serie) or its normal form, the invoice's own
-    // series first.
-    std::vector<QSqlRecord> AbreItensNfSaida(const QString& numNf, const QString& serie);
-    // The invoice's customer is in a state whose ICMS base is reduced by the
-    // discount (ESTADOS.DESCABATEICMS = 1); serie as the invoice keeps it.
-    bool DescAbateICMSEstado(const QString& numNf, const QString& serie);
     // False when the invoice's IPI base exceeds its net value (the item's
     // discount not taken off the IPI base); see consultasnotassaida.cpp.
     bool BaseIPIConfere(const QSqlRecord& nota, const QSqlRecord& item) const;
@@ -291,32 +261,15 @@ public:
     // (verificacfopnota.cpp).
     void VerificaCFOPNota(const QString& cfop);
 
-    // ---- Stock at a date (estoquenadata.cpp) ----
-    // The MvGeral row of the last movement of the grade on or before the
-    // date (latest day, then highest Sequencia); none when it has none.
-    std::optional<QSqlRecord> AbreUltimoMovimento(const QString& codEmpresa, const QString& codProd,
-                                                  const QString& codGrade, const QDate& data);
-    // Stock, average price and cost of the grade after that movement (0 when
-    // there is none). False, with the results untouched, when an argument is
-    // empty or the stock could not be read (listed in the divergence list).
-    bool EstoqueNaData(const QString& codEmpresa, const QString& codProd, const QString& codGrade,
-                       const QDate& data, double& precoMedio, double& estoque, double& precoCusto);
-
-    // ---- Stock and cost for the inventory (estoquenadata.cpp) ----
-    // Stock and unit cost of a product of the branch at the end of the day,
-    // by the inventory options of the run (PrecoInventario, TipoCusto): the
-    // grades of CompProd, each at its last movement (a few statements per
-    // product).
-    EstoqueCusto CustoEstoqueProduto(const QString& codProd, const QDate& data);
-    // The same for every product of the branch at once, in one statement;
-    // a product that is not in it has stock 0 and cost 0.
+    // ---- Stock and cost at a date (estoquenadata.cpp) ----
+    // Stock and unit cost of every product of the branch at the end of the
+    // day, by the inventory options of the run (PrecoInventario,
+    // TipoCusto): the grades of CompProd, each at its last movement on or
+    // before the day (latest day, then highest Sequencia), read in one
+    // statement; a product that is not in it has stock 0 and cost 0.
     QHash<QString, EstoqueCusto> CustoEstoqueFilial(const QDate& data);
     // The same at several dates, reading the movements once.
     std::vector<QHash<QString, EstoqueCusto>> CustoEstoqueFilial(const std::vector<QDate>& datas);
-    // The MvGeralMat row of the last movement of the material and grade on
-    // or before the date; none when it has none.
-    std::optional<QSqlRecord> UltimoMovimentoMaterial(const QString& codEmpresa, const QString& codMat,
-                                                      const QDate& data, const QString& codGrade);
     // Stock and average price after the last movement of grade codGrade of
     // every material of the branch, in one statement; materials without a
     // movement are not in it.
@@ -353,8 +306,6 @@ public:
     // Internal ICMS rate of a state (Estados.Aliqicm); 0 for a blank state,
     // a state without a row or without a rate.
     double AliquotaInternaEstado(const QString& estado);
-    // Whether the freight's ICMS is computed per state (ParaTlm.ICMSFreteEstado "S").
-    bool ICMSFreteNoEstado();
 
     // ---- Services for the stages ----
     QSqlDatabase CnVeltrax() const { return m_cnVeltrax; }
@@ -399,7 +350,6 @@ public:
 
 private:
     void leCabecalho();
-    double totalRateadoNfSaida(const QString& numero, const QString& serie, bool soTributados);
     bool leReducoesSemContador(const QString& tabela, const QString& colunaData, const QString& filtro,
                                const QDate& inicio, const QDate& fim, QStringList* datas);
 
@@ -426,8 +376,6 @@ private:
     tabela_registro::TIndice<TRegistro54, &TRegistro54::Localiza> m_despesas54;
     QSet<QString> m_produtosAusentes;          // register 75 codes not found
     QSet<QString> m_materiaisAusentes;
-    std::unique_ptr<QSqlQuery> m_qUltimoDia;
-    std::unique_ptr<QSqlQuery> m_qMovimento;
     // Z-reductions by serial number (without trailing blanks) and day: the
     // period's, read once, and those of days outside it asked for.
     bool diaDoPeriodo(const QDate& dia) const;
@@ -443,25 +391,9 @@ private:
         double valor = 0;
     };
     std::optional<QHash<std::pair<QString, QDate>, std::vector<TTotalizadorZ>>> m_totalizadoresZ;
-    std::optional<bool> m_icmsFreteNoEstado;
-    std::unique_ptr<QSqlQuery> m_qGradesProduto;
-    std::unique_ptr<QSqlQuery> m_qCustoMedioProduto;
-    std::unique_ptr<QSqlQuery> m_qMovimentoMaterial;
     // Suppliers by the digits of their CNPJ (read once per run, when first
     // asked).
     mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;
-    // Outgoing invoice lookups: statements prepared once per run.
-    std::unique_ptr<QSqlQuery> m_qComplNf;
-    std::unique_ptr<QSqlQuery> m_qPedidoImportacao;
-    std::unique_ptr<QSqlQuery> m_qTemItensSaida;
-    std::unique_ptr<QSqlQuery> m_qItensSaida;
-    std::unique_ptr<QSqlQuery> m_qDescAbate;
-    std::unique_ptr<QSqlQuery> m_qIcmsDesonerado;
-    // The products of the last incoming invoice asked for item positions,
-    // in the order the database gives them.
-    std::unique_ptr<QSqlQuery> m_qItensNotaEntrada;
-    QString m_chaveItensNotaEntrada;
-    QStringList m_itensNotaEntrada;
 };
 
 // The invoice number without surrounding blanks, reduced to its last six

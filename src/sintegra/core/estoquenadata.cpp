@@ -1,9 +1,8 @@
-// Stock of a product grade at a date: the stock after its last movement on
-// or before that day (latest day, then highest Sequencia of that day). A
-// movement of TipoMov above 50 takes goods out (stock = EstoqAnt -
-// Quantidade); any other brings them in (EstoqAnt + Quantidade).
-//
-// The two statements are kept prepared for the run; every value is bound.
+// Stock of the branch's products and materials at a date: each grade's stock
+// after its last movement on or before that day (latest day, then highest
+// Sequencia of that day). A movement of TipoMov above 50 takes goods out
+// (stock = EstoqAnt - Quantidade); any other brings them in (EstoqAnt +
+// Quantidade). Every product or material of the branch in one statement.
 
 #include "sintegra/core/dmsintegra.h"
 
@@ -24,77 +23,6 @@
 
 using namespace sintegra;
 
-std::optional<QSqlRecord> TDMSintegra::AbreUltimoMovimento(const QString& codEmpresa, const QString& codProd,
-                                                           const QString& codGrade, const QDate& data) {
-    if (!m_qUltimoDia) {
-        m_qUltimoDia = std::make_unique<QSqlQuery>(Prepara(m_cnVeltrax, QStringLiteral(
-            "SELECT DT_MOVIMENTO, MAX(SEQUENCIA) AS SEQUENCIA_MAX FROM MVGERAL "
-            "WHERE CODEMPRESA = :PCodEmpresa AND CODPROD = :PCodProd AND CODGRADE = :PCodGrade "
-            "AND DT_MOVIMENTO = (SELECT MAX(M.DT_MOVIMENTO) FROM MVGERAL M WHERE M.CODEMPRESA = :PCodEmpresa2 "
-            "AND M.CODPROD = :PCodProd2 AND M.CODGRADE = :PCodGrade2 AND M.DT_MOVIMENTO <= :PData) "
-            "GROUP BY DT_MOVIMENTO")));
-        m_qMovimento = std::make_unique<QSqlQuery>(Prepara(m_cnVeltrax, QStringLiteral(
-            "SELECT * FROM MVGERAL WHERE CODEMPRESA = :PCodEmpresa AND CODPROD = :PCodProd "
-            "AND CODGRADE = :PCodGrade AND DT_MOVIMENTO = :PDtMovimento AND SEQUENCIA = :PSequencia")));
-    }
-    QSqlQuery& dia = *m_qUltimoDia;
-    for (const char* sufixo : {"", "2"}) {
-        dia.bindValue(QStringLiteral(":PCodEmpresa") + QLatin1String(sufixo), codEmpresa);
-        dia.bindValue(QStringLiteral(":PCodProd") + QLatin1String(sufixo), codProd);
-        dia.bindValue(QStringLiteral(":PCodGrade") + QLatin1String(sufixo), codGrade);
-    }
-    dia.bindValue(QStringLiteral(":PData"), data);
-    Executa(dia);
-    if (!dia.next()) {
-        dia.finish();
-        return std::nullopt;
-    }
-    const QVariant dtMovimento = dia.value(QStringLiteral("DT_MOVIMENTO"));
-    const QVariant sequencia = dia.value(QStringLiteral("SEQUENCIA_MAX"));
-    dia.finish();
-
-    QSqlQuery& mov = *m_qMovimento;
-    mov.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-    mov.bindValue(QStringLiteral(":PCodProd"), codProd);
-    mov.bindValue(QStringLiteral(":PCodGrade"), codGrade);
-    mov.bindValue(QStringLiteral(":PDtMovimento"), dtMovimento);
-    mov.bindValue(QStringLiteral(":PSequencia"), sequencia);
-    Executa(mov);
-    std::optional<QSqlRecord> r;
-    if (mov.next()) r = sintegra::Registro(mov);
-    mov.finish();
-    return r;
-}
-
-bool TDMSintegra::EstoqueNaData(const QString& codEmpresa, const QString& codProd, const QString& codGrade,
-                                const QDate& data, double& precoMedio, double& estoque, double& precoCusto) {
-    if (Apara(codEmpresa).isEmpty() || Apara(codProd).isEmpty() || Apara(codGrade).isEmpty() || !data.isValid())
-        return false;
-    try {
-        const std::optional<QSqlRecord> movimento = AbreUltimoMovimento(codEmpresa, codProd, codGrade, data);
-        if (!movimento) {
-            precoMedio = estoque = precoCusto = 0;
-            return true;
-        }
-        const QString tipo = Apara(movimento->value(QStringLiteral("TIPOMOV")).toString());
-        bool ok = false;
-        const int tipoMov = tipo.toInt(&ok);
-        if (!ok) throw Erro(QStringLiteral("o tipo de movimento \"%1\" não é um número.").arg(tipo));
-        const double anterior = movimento->value(QStringLiteral("ESTOQANT")).toDouble();
-        const double quantidade = movimento->value(QStringLiteral("QUANTIDADE")).toDouble();
-        estoque = tipoMov > 50 ? anterior - quantidade : anterior + quantidade;
-        precoMedio = movimento->value(QStringLiteral("PRECOMEDIO")).toDouble();
-        precoCusto = movimento->value(QStringLiteral("PRECOCUSTO")).toDouble();
-        return true;
-    } catch (const std::exception& e) {
-        // A stock that could not be read is no stock of 0: the caller keeps
-        // its values and the user sees why.
-        Divergencias.Adiciona(QStringLiteral("Não foi possível ler o estoque do produto %1, grade %2, em %3: %4")
-                                  .arg(codProd, codGrade, data.toString(QStringLiteral("dd/MM/yyyy")), mensagemDe(e)));
-        return false;
-    }
-}
-
 // ---- Stock and cost for the inventory ---------------------------------------------
 //
 // A product's stock at a date is the sum, over its grades of CompProd at the
@@ -107,9 +35,8 @@ bool TDMSintegra::EstoqueNaData(const QString& codEmpresa, const QString& codPro
 // average PrecoCusto of the product's grades ("Atual"). A grade without a
 // movement up to the date adds nothing.
 //
-// CustoEstoqueProduto reads one product; CustoEstoqueFilial reads every
-// product of the branch in one statement, for the inventory of a branch with
-// tens of thousands of products. Both apply the rule through somaGrade.
+// CustoEstoqueFilial reads every product of the branch in one statement, for
+// the inventory of a branch with tens of thousands of products.
 
 namespace {
 
@@ -134,19 +61,6 @@ struct MovimentoGrade {
     double estoqAnt = 0, quantidade = 0, precoMedio = 0, precoCusto = 0;
 };
 
-MovimentoGrade movimentoDe(const QSqlRecord& movimento) {
-    MovimentoGrade m;
-    const QVariant tipo = movimento.value(QStringLiteral("TIPOMOV"));
-    if (tipo.isNull()) return m;
-    m.existe = true;
-    m.tipo = tipo.toString();
-    m.estoqAnt = movimento.value(QStringLiteral("ESTOQANT")).toDouble();
-    m.quantidade = movimento.value(QStringLiteral("QUANTIDADE")).toDouble();
-    m.precoMedio = movimento.value(QStringLiteral("PRECOMEDIO")).toDouble();
-    m.precoCusto = movimento.value(QStringLiteral("PRECOCUSTO")).toDouble();
-    return m;
-}
-
 // Adds one grade of a product to its stock and cost. movimento: the grade's
 // last movement; custoGrade: the grade's PrecoCusto in CompProd; custoMedio:
 // the average over the product's grades.
@@ -170,40 +84,6 @@ void somaGrade(EstoqueCusto& r, const QString& codProd, const QString& grade, co
 }
 
 }  // namespace
-
-EstoqueCusto TDMSintegra::CustoEstoqueProduto(const QString& codProd, const QDate& data) {
-    EstoqueCusto r;
-    if (!m_qGradesProduto) {
-        m_qGradesProduto = std::make_unique<QSqlQuery>(Prepara(m_cnVeltraxLocal, QStringLiteral(
-            "SELECT CODGRADE, PRECOCUSTO FROM COMPPROD WHERE CODEMPRESA = :PCodEmpresa AND CODPROD = :PCodProd "
-            "ORDER BY CODGRADE")));
-        m_qCustoMedioProduto = std::make_unique<QSqlQuery>(Prepara(m_cnVeltrax, QStringLiteral(
-            "SELECT AVG(PRECOCUSTO) FROM COMPPROD WHERE CODEMPRESA = :PCodEmpresa AND CODPROD = :PCodProd")));
-    }
-    const QString codEmpresa = CodEmpresa();
-    QSqlQuery& medio = *m_qCustoMedioProduto;
-    medio.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-    medio.bindValue(QStringLiteral(":PCodProd"), codProd);
-    Executa(medio);
-    const double custoMedio = medio.next() ? medio.value(0).toDouble() : 0;
-    medio.finish();
-
-    QSqlQuery& grades = *m_qGradesProduto;
-    grades.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-    grades.bindValue(QStringLiteral(":PCodProd"), codProd);
-    Executa(grades);
-    std::vector<std::pair<QString, double>> lista;
-    while (grades.next())
-        lista.emplace_back(firebird::valor(grades, 0).toString(), grades.value(1).toDouble());
-    grades.finish();
-
-    for (const auto& [grade, custoGrade] : lista) {
-        const std::optional<QSqlRecord> movimento = AbreUltimoMovimento(codEmpresa, codProd, grade, data);
-        if (!movimento) continue;
-        somaGrade(r, codProd, grade, movimentoDe(*movimento), custoGrade, custoMedio, *this);
-    }
-    return r;
-}
 
 QHash<QString, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) {
     return std::move(CustoEstoqueFilial(std::vector<QDate>{data}).front());
@@ -307,25 +187,6 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
                       custoGrade, medio, *this);
         }
     }
-    return r;
-}
-
-std::optional<QSqlRecord> TDMSintegra::UltimoMovimentoMaterial(const QString& codEmpresa, const QString& codMat,
-                                                               const QDate& data, const QString& codGrade) {
-    if (!m_qMovimentoMaterial) {
-        m_qMovimentoMaterial = std::make_unique<QSqlQuery>(Prepara(m_cnVeltrax, QStringLiteral(
-            "SELECT FIRST 1 * FROM MVGERALMAT WHERE CODEMPRESA = :PCodEmpresa AND CODMAT = :PCodMat "
-            "AND CODGRADE = :PCodGrade AND DT_MOVIMENTO <= :PData ORDER BY DT_MOVIMENTO DESC, SEQUENCIA DESC")));
-    }
-    QSqlQuery& q = *m_qMovimentoMaterial;
-    q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-    q.bindValue(QStringLiteral(":PCodMat"), codMat);
-    q.bindValue(QStringLiteral(":PCodGrade"), codGrade);
-    q.bindValue(QStringLiteral(":PData"), data);
-    Executa(q);
-    std::optional<QSqlRecord> r;
-    if (q.next()) r = sintegra::Registro(q);
-    q.finish();
     return r;
 }
 

@@ -69,6 +69,24 @@ QString TGeradorSintegra::PerguntaContingencia() {
                           "foram encontrados registros de NFC-e em contingência. \rDeseja continuar?");
 }
 
+TGeradorSintegra::TContatoFilial TGeradorSintegra::ContatoDaFilial(const QSqlRecord& filial) {
+    TContatoFilial c;
+    c.Telefone = ZeroEsquerda(SomenteNumeros(filial.value(QStringLiteral("Telefone")).toString()), 10);
+    c.Fax = AlinhaDireita(c.Telefone, 10);
+    c.Cep = filial.value(QStringLiteral("Cep")).toString();
+    const QString endereco = filial.value(QStringLiteral("Endereco")).toString();
+    const qsizetype virgula = endereco.indexOf(QLatin1Char(','));
+    if (virgula >= 0) c.Numero = endereco.mid(virgula + 1).left(5);
+    return c;
+}
+
+QString TGeradorSintegra::NumeroEndereco(const QString& numero) {
+    if (numero.isEmpty()) return numero;
+    bool inteiro = false;
+    numero.trimmed().toInt(&inteiro);
+    return inteiro ? ZeroEsquerda(numero.trimmed(), 5) : CompletaDireita(numero, 5, QLatin1Char(' '));
+}
+
 TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArquivoSintegra dados,
                                          const QString& nomeArquivo, IProgressoSintegra* progresso,
                                          IDialogoSintegra* dialogo) {

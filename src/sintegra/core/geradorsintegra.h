@@ -20,9 +20,11 @@
 #include "sintegra/core/escritorsintegra.h"
 
 #include <QMap>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 struct TResultadoGeracao {
     enum class Situacao { Gravado, Interrompido, Falhou };
@@ -53,6 +55,22 @@ public:
     static QString VerificaDestino(const QString& nomeArquivo);
     // The question asked when the period has NFC-e in contingency.
     static QString PerguntaContingencia();
+
+    // What registers 10 and 11 take from the branch row when nothing else
+    // gives it (the window fills its fields so when the contact is left
+    // with Enter; the command-line tool when no option names them): the
+    // telephone's digits zero-filled to 10, the fax the same number, the
+    // CEP as stored, and the address number: what follows the first "," of
+    // the address, as the window's field of five characters holds it
+    // (none when the address has no ",").
+    struct TContatoFilial {
+        QString Telefone, Fax, Cep;
+        std::optional<QString> Numero;
+    };
+    static TContatoFilial ContatoDaFilial(const QSqlRecord& filial);
+    // The address number as the window's check leaves it: a whole number
+    // zero-filled to 5, anything else blank-padded to 5; empty stays empty.
+    static QString NumeroEndereco(const QString& numero);
 
     // Generates the file. The dates of the period come from opcoes.
     // dialogo answers the contingency question (none: the run goes on) and

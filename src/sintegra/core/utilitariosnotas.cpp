@@ -41,14 +41,6 @@ QString NumeroNotaSeisDigitos(const QString& numero) { return Direita(Apara(nume
 
 // ---- Outgoing invoices ---------------------------------------------------------------
 
-double TDMSintegra::PrecoItemSaida(const QSqlRecord& item) const {
-    return numero(item, ConverterUnidadeNF ? "PrecoUnidPadrao" : "PrecoUnit");
-}
-
-double TDMSintegra::QuantidadeItemSaida(const QSqlRecord& item) const {
-    return numero(item, ConverterUnidadeNF ? "QtdeUnidPadrao" : "Quantidade");
-}
-
 bool TDMSintegra::IPINaoDestacado(const QSqlRecord& nota) {
     TCabecalhoNotaSaida c;
     c.IpiNfNaoDestaca = campo(nota, "IPINFNaoDestaca");
@@ -74,62 +66,6 @@ void TDMSintegra::VerificaNaturezaEstado() {
         troca(QLatin1Char('2'), QLatin1Char('1'), aviso);
         troca(QLatin1Char('6'), QLatin1Char('5'), aviso);
     }
-}
-
-double TDMSintegra::TotalIcmsDesonerado(const QString& codEmpresa, const QString& numNf, const QString& serie) {
-    try {
-        // The invoice's items under its series as it keeps it or in the
-        // suite's letter form ("1" or "01", "910" or "A0"), as its items are
-        // read: those of its own series when both hold items.
-        if (!m_qIcmsDesonerado)
-            m_qIcmsDesonerado = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
-                "SELECT SERIE, SUM(CASE WHEN ICMSDESONERADO = 1 AND VLRICMSDESONERADO > 0 THEN VLRICMSDESONERADO "
-                "ELSE 0 END) FROM NFSAIDI WHERE CODEMPRESA = :PCodEmpresa AND NUMNF = :PNumNf "
-                "AND SERIE IN (:PSerie, :PSerieNormalizada) GROUP BY SERIE")));
-        QSqlQuery& q = *m_qIcmsDesonerado;
-        q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-        q.bindValue(QStringLiteral(":PNumNf"), numNf);
-        q.bindValue(QStringLiteral(":PSerie"), serie);
-        q.bindValue(QStringLiteral(":PSerieNormalizada"), TFuncoesGerais::NormalizaSerie(serie, true, false));
-        Executa(q);
-        std::optional<double> propria, normalizada;
-        while (q.next()) {
-            const double soma = q.value(1).toDouble();
-            if (Apara(q.value(0).toString()) == Apara(serie)) propria = soma;
-            else normalizada = soma;
-        }
-        q.finish();
-        return propria.value_or(normalizada.value_or(0.0));
-    } catch (const std::exception& e) {
-        relanca(e);
-    }
-}
-
-// ---- Incoming invoices -------------------------------------------------------------------
-
-QString TDMSintegra::PosicaoItemNota(const QString& codEmpresa, const QString& numeroNf, const QString& codFornec,
-                                     const QString& codProd) {
-    // The items in the order the database gives them, read once for the
-    // invoice while its items are asked one after the other.
-    const QString chave = codEmpresa + QLatin1Char('\x1f') + numeroNf + QLatin1Char('\x1f') + codFornec;
-    if (!m_qItensNotaEntrada || chave != m_chaveItensNotaEntrada) {
-        if (!m_qItensNotaEntrada)
-            m_qItensNotaEntrada = std::make_unique<QSqlQuery>(Prepara(CnVeltraxLocal(), QStringLiteral(
-                "SELECT CODPROD FROM NFENTRI WHERE CODEMPRESA = :PCodEmpresa AND NUMERONF = :PNumeroNf "
-                "AND CODFORNEC = :PCodFornec")));
-        QSqlQuery& q = *m_qItensNotaEntrada;
-        q.bindValue(QStringLiteral(":PCodEmpresa"), codEmpresa);
-        q.bindValue(QStringLiteral(":PNumeroNf"), numeroNf);
-        q.bindValue(QStringLiteral(":PCodFornec"), codFornec);
-        m_chaveItensNotaEntrada.clear();
-        m_itensNotaEntrada.clear();
-        Executa(q);
-        while (q.next()) m_itensNotaEntrada.append(Texto(q, QStringLiteral("CODPROD")));
-        q.finish();
-        m_chaveItensNotaEntrada = chave;
-    }
-    const qsizetype i = m_itensNotaEntrada.indexOf(codProd);
-    return QString::number(i < 0 ? m_itensNotaEntrada.size() : i + 1);
 }
 
 namespace {

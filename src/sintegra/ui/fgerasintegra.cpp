@@ -515,13 +515,11 @@ bool TFGeraSintegra::ValidaContato() {
 }
 
 void TFGeraSintegra::recarregaContato() {
-    const QSqlRecord f = leFilial();
-    const QString tel = ZeroEsquerda(SomenteNumeros(f.value(QStringLiteral("Telefone")).toString()), 10);
-    Telefone->setText(tel);
-    Fax->setText(AlinhaDireita(tel, 10));
-    CEP->setText(f.value(QStringLiteral("Cep")).toString());
-    const QString end = f.value(QStringLiteral("Endereco")).toString();
-    if (end.contains(QLatin1Char(','))) Numero->setText(end.mid(end.indexOf(QLatin1Char(',')) + 1));
+    const TGeradorSintegra::TContatoFilial c = TGeradorSintegra::ContatoDaFilial(leFilial());
+    Telefone->setText(c.Telefone);
+    Fax->setText(c.Fax);
+    CEP->setText(c.Cep);
+    if (c.Numero) Numero->setText(*c.Numero);
 }
 
 namespace {
@@ -559,10 +557,7 @@ bool TFGeraSintegra::ValidaNumero() {
         TMessageUtil::Informacao(QStringLiteral("O número do endereço está em branco!"), Numero);
         return false;
     }
-    bool inteiro = false;
-    Numero->text().trimmed().toInt(&inteiro);
-    Numero->setText(inteiro ? ZeroEsquerda(Numero->text().trimmed(), 5)
-                            : CompletaDireita(Numero->text(), 5, QLatin1Char(' ')));
+    Numero->setText(TGeradorSintegra::NumeroEndereco(Numero->text()));
     return true;
 }
 

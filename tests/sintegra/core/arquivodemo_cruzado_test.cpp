@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -203,6 +205,10 @@ TEST(SintegraCruzado, CadaRegraApontaODefeitoDoSeuArquivo) {
          RegraSintegra::Ecf60R, "base 60R 99,99 ≠ 60D 100,00"},
         {"61R acima do 61", [](Corpo& c) { poe(c, "61R P3", 37, n(3100, 16)); }, RegraSintegra::Resumo61R,
          "valor 61 30,00 ≠ 61R 31,00"},
+        // A document's freight is in its 61 total, in no product's 61R line.
+        {"61 com frete", [](Corpo& c) { poe(c, "61", 58, n(3250, 13)); }, std::nullopt, ""},
+        {"61R com a base acima do 61", [](Corpo& c) { poe(c, "61R P3", 53, n(3100, 16)); },
+         RegraSintegra::Resumo61R, "base 61 30,00 ≠ 61R 31,00"},
         {"71 de outro conhecimento", [](Corpo& c) { poe(c, "71", 46, "000778"); }, RegraSintegra::Frete71,
          "número 000778 sem registro 70"},
         {"90 que não conta um 54", [](Corpo&) {}, RegraSintegra::Totais90, "tipo 54 declara 4 linhas, o arquivo tem 5",
@@ -262,8 +268,9 @@ TEST(SintegraCruzado, CadaRegraApontaODefeitoDoSeuArquivo) {
     }
 }
 
-// The four generations of the README and the first one at size 500, each
-// file read across its records, and the end-to-end company's file.
+// The four generations of the README, the first one at size 500, and the
+// four on a month of another seed and size, each file read across its
+// records; and the end-to-end company's file.
 TEST(SintegraDemoCruzado, OsArquivosDaDemonstracaoConferemEntreRegistros) {
     {
         QFile esperado(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/esperado.txt"));
@@ -274,16 +281,20 @@ TEST(SintegraDemoCruzado, OsArquivosDaDemonstracaoConferemEntreRegistros) {
     QTemporaryDir pasta;
     struct Mes {
         int tamanho;
+        quint64 semente;
         std::vector<GeracaoDemo> geracoes;
     };
-    const std::vector<Mes> meses = {{40, GeracoesDoReadme()}, {500, {GeracoesDoReadme().front()}}};
+    const std::vector<Mes> meses = {
+        {40, 17, GeracoesDoReadme()}, {500, 17, {GeracoesDoReadme().front()}}, {130, 4242, GeracoesDoReadme()}};
     for (const Mes& mes : meses) {
-        const QString banco = pasta.filePath(QStringLiteral("demo%1.fdb").arg(mes.tamanho));
-        ASSERT_EQ(CriaMesDemo(banco, mes.tamanho), QString());
+        const QString banco = pasta.filePath(QStringLiteral("demo%1-%2.fdb").arg(mes.tamanho).arg(mes.semente));
+        ASSERT_EQ(CriaMesDemo(banco, mes.tamanho, mes.semente), QString());
         for (const GeracaoDemo& g : mes.geracoes) {
-            const std::string nome = QStringLiteral("%1, tamanho %2").arg(g.nome).arg(mes.tamanho).toStdString();
+            const std::string nome =
+                QStringLiteral("%1, tamanho %2, semente %3").arg(g.nome).arg(mes.tamanho).arg(mes.semente).toStdString();
             SCOPED_TRACE(nome);
-            const QString saida = pasta.filePath(QStringLiteral("%1-%2.txt").arg(g.nome).arg(mes.tamanho));
+            const QString saida =
+                pasta.filePath(QStringLiteral("%1-%2-%3.txt").arg(g.nome).arg(mes.tamanho).arg(mes.semente));
             ASSERT_EQ(GeraArquivoDemo(banco, g, saida), QString());
             QFile f(saida);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -317,4 +328,35 @@ TEST(SintegraDemoComandos, ComandosNaoCrescemComOMes) {
                 EXPECT_EQ(comandos, primeiro[g.nome]) << g.nome.toStdString() << ": tamanho 10 contra 60";
         }
     }
+}
+
+// The counter preloaded into the tool counts each statement that Qt's
+// driver executes once (fbclient's isc_dsql_execute goes through
+// isc_dsql_execute2): a program that runs n more statements counts n more.
+TEST(SintegraDemoComandos, ContadorContaCadaComandoUmaVez) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "contagem de comandos só no build normal";
+#endif
+    QTemporaryDir pasta;
+    const auto conta = [&](int n) -> qint64 {
+        const QString contagem = pasta.filePath(QStringLiteral("comandos%1.txt").arg(n));
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PELVANTORI_BINARY_DIR "/tests/libcontacomandos.so"));
+        ambiente.insert(QStringLiteral("CONTACOMANDOS_ARQUIVO"), contagem);
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start(QStringLiteral(PELVANTORI_BINARY_DIR "/tests/executaconsultas"),
+                {pasta.filePath(QStringLiteral("banco%1.fdb").arg(n)), QString::number(n)});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            ADD_FAILURE() << p.readAllStandardError().toStdString();
+            return -1;
+        }
+        QFile f(contagem);
+        bool ok = false;
+        const qint64 r = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong(&ok) : -1;
+        return ok ? r : -1;
+    };
+    const qint64 nenhum = conta(0);
+    ASSERT_GE(nenhum, 0);
+    EXPECT_EQ(conta(8) - nenhum, 8);
 }

@@ -1,6 +1,7 @@
-// Look-ups of the outgoing invoice stage: items under either form of the
-// series, the IPI base check, product and state answers kept for the run,
-// the series code of electronic invoices, the blank CFOP warning.
+// Look-ups of the outgoing invoice stage: the period's invoices with their
+// items under either form of the series, the IPI base check, product and
+// state answers kept for the run, the series code of electronic invoices,
+// the blank CFOP warning.
 
 #include "base/erro.h"
 #include "sintegra/core/converteserie.h"
@@ -8,6 +9,7 @@
 #include "support/modulosintegra.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -16,88 +18,6 @@ struct Modulo : ModuloSintegra {
 };
 
 }  // namespace
-
-TEST(SintegraConsultasSaida, ItensPelaSerieNormalizadaOuComoEsta) {
-    Modulo m(QStringLiteral(
-        "INSERT INTO CST (CODTRIBUT, ISENTOOUTRAS) VALUES ('40', '0');"
-        "INSERT INTO PRODUTO (CODPROD, SUBSTRIBSAIDA, SUBSTRIB, LUCROSUBSTRIB) VALUES ('100', 'S', 'N', 30);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, CODPROD, CODTRIBUT, QUANTIDADE, PRECOUNIT, QTDEUNIDPADRAO,"
-        " DESCONTOVLR, DESCRATEADO) VALUES ('01', '000001', '01', '100', '40', 12, 1.5, 2, 0.1, 0.3);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, CODPROD, QUANTIDADE, PRECOUNIT, TOTDESCITEM)"
-        " VALUES ('01', '000001', '01', '999', 2, 10, 4);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, CODPROD, QUANTIDADE, PRECOUNIT)"
-        " VALUES ('01', '000002', '1', '100', 1, 5);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, CODPROD, QUANTIDADE, PRECOUNIT)"
-        " VALUES ('02', '000001', '01', '100', 1, 5)"));
-    const auto itens = m->AbreItensNfSaida("000001", "1");
-    ASSERT_EQ(itens.size(), 2u);
-    const QSqlRecord& a = itens[0];
-    EXPECT_DOUBLE_EQ(a.value("TOTAL").toDouble(), 18);
-    EXPECT_DOUBLE_EQ(a.value("PRECOUNIDPADRAO").toDouble(), 9);
-    EXPECT_DOUBLE_EQ(a.value("TOTDESC").toDouble(), 1.5);   // 0.1 x 12 + 0.3
-    EXPECT_EQ(a.value("ISENTOOUTRAS").toString(), "0");
-    EXPECT_EQ(a.value("SUBSTRIBSAIDA").toString(), "S");
-    EXPECT_EQ(a.value("PRODUTOSUBSTRIB").toString(), "N");
-    EXPECT_DOUBLE_EQ(a.value("PRODUTOLUCROSUBSTRIB").toDouble(), 30);
-    const QSqlRecord& b = itens[1];
-    EXPECT_DOUBLE_EQ(b.value("PRECOUNIDPADRAO").toDouble(), 10);
-    EXPECT_DOUBLE_EQ(b.value("TOTDESC").toDouble(), 4);
-    EXPECT_TRUE(b.value("ISENTOOUTRAS").isNull());
-
-    // Stored under the series as typed: found in the same read.
-    EXPECT_EQ(m->AbreItensNfSaida("000002", "1").size(), 1u);
-    EXPECT_TRUE(m->AbreItensNfSaida("000003", "1").empty());
-    EXPECT_TRUE(m->NotaSaidaTemItens("000002", "1"));
-    EXPECT_FALSE(m->NotaSaidaTemItens("000001", "1"));   // as stored only
-}
-
-// An invoice of series "1" is not the invoice of series "01": each look-up
-// of an invoice finds that invoice, whichever form of the series it keeps.
-TEST(SintegraConsultasSaida, SerieComoANotaGuarda) {
-    Modulo m(QStringLiteral(
-        // Invoice 000005 twice: series "1" (customer in RJ, with its one item
-        // and its printer order) and series "01" (customer in SP, two items).
-        "INSERT INTO ESTADOS (ESTADO, DESCABATEICMS) VALUES ('RJ', 1);"
-        "INSERT INTO ESTADOS (ESTADO, DESCABATEICMS) VALUES ('SP', 0);"
-        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
-        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C2', 'SP');"
-        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000005', '1', 'C1');"
-        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000005', '01', 'C2');"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, ICMSDESONERADO,"
-        " VLRICMSDESONERADO) VALUES ('01', '000005', '1', 1, 'A', 1, 5, 1, 2);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, ICMSDESONERADO,"
-        " VLRICMSDESONERADO) VALUES ('01', '000005', '01', 1, 'B', 1, 7, 1, 3);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
-        " VALUES ('01', '000005', '01', 2, 'C', 1, 7);"
-        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000005', '1', 'A', '56');"
-        // Invoice 000006 of series "1" whose items and order the suite keeps
-        // under the normal form "01".
-        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000006', '1', 'C1');"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, ICMSDESONERADO,"
-        " VLRICMSDESONERADO) VALUES ('01', '000006', '01', 1, 'D', 1, 9, 1, 4);"
-        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000006', '01', 'B', '56')"));
-    struct Caso {
-        const char *numero, *serie;
-        QStringList produtos;
-        bool abate, pedido;
-        double desonerado;
-    };
-    const Caso casos[] = {
-        {"000005", "1", {"A"}, true, true, 2},
-        {"000005", "01", {"B", "C"}, false, false, 3},
-        {"000006", "1", {"D"}, true, true, 4},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.numero) + " " + c.serie);
-        QStringList produtos;
-        for (const QSqlRecord& r : m->AbreItensNfSaida(c.numero, c.serie)) produtos << r.value("CODPROD").toString();
-        produtos.sort();
-        EXPECT_EQ(produtos, c.produtos);
-        EXPECT_EQ(m->DescAbateICMSEstado(c.numero, c.serie), c.abate);
-        EXPECT_EQ(m->NotaPedidoImportacao("01", c.numero, c.serie), c.pedido);
-        EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", c.numero, c.serie), c.desonerado);
-    }
-}
 
 TEST(SintegraConsultasSaida, BaseDeIPIConfere) {
     Modulo m;
@@ -122,7 +42,9 @@ TEST(SintegraConsultasSaida, BaseDeIPIConfere) {
 
 TEST(SintegraConsultasSaida, ProdutosEEstadosGuardadosNaExecucao) {
     Modulo m(QStringLiteral(
-        "INSERT INTO PRODUTO (CODPROD, ALIQICMSREG00) VALUES ('100', 18);"
+        "INSERT INTO PRODUTO (CODPROD, ALIQICMSREG00, SUBSTRIBSAIDA, SUBSTRIB, LUCROSUBSTRIB)"
+        " VALUES ('100', 18, 'S', 'N', 30);"
+        "INSERT INTO CST (CODTRIBUT, ISENTOOUTRAS) VALUES ('40', '0');"
         "INSERT INTO TANQUES (CODTANQUE, CODPROD, CODTABSEF) VALUES ('T1', '100', '00123');"
         "INSERT INTO ESTADOS (ESTADO, ALIQICM) VALUES ('RJ', 12);"
         "INSERT INTO ESTADOS (ESTADO) VALUES ('MG');"
@@ -140,6 +62,15 @@ TEST(SintegraConsultasSaida, ProdutosEEstadosGuardadosNaExecucao) {
     EXPECT_DOUBLE_EQ(m->AliquotaICMSEstado("  "), 0);
     EXPECT_EQ(m->CalcBaseICMSImportacao(), 0);
     EXPECT_TRUE(m->UsaICMSFreteEstado());
+    // What the items take from their product and tax code.
+    const sintegra::TProdutoCadastro* p = m->Cadastros().Produto(QStringLiteral("100"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->SubsTribSaida, "S");
+    EXPECT_EQ(p->Substrib, "N");
+    EXPECT_DOUBLE_EQ(p->LucroSubstrib, 30);
+    ASSERT_NE(m->Cadastros().Cst(QStringLiteral("40")), nullptr);
+    EXPECT_EQ(m->Cadastros().Cst(QStringLiteral("40"))->IsentoOutras, "0");
+    EXPECT_EQ(m->Cadastros().Cst(QStringLiteral("41")), nullptr);
 
     // Asked again in the run: from what was kept, not from the database.
     m.banco.executa(QStringLiteral("DELETE FROM TANQUES; DELETE FROM PRODUTO; DELETE FROM ESTADOS"));
@@ -152,33 +83,6 @@ TEST(SintegraConsultasSaida, ProdutosEEstadosGuardadosNaExecucao) {
     EXPECT_EQ(m->VerificaProduto("100"), "P00001");
     EXPECT_EQ(m->CodigoTabSef("100"), "");
     EXPECT_DOUBLE_EQ(m->AliquotaICMSEstado("RJ"), 0);
-}
-
-TEST(SintegraConsultasSaida, ComplementoPedidoEAbatimentoDoEstado) {
-    Modulo m(QStringLiteral(
-        "INSERT INTO COMPLNF (CODEMPRESA, NUMNF, SERIE, NOME, CGCCPF, INSCEST, ESTADO)"
-        " VALUES ('01', '000001', '01', 'Outro', '1', 'ISENTO', 'RJ');"
-        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000001', '01', 'A', '56');"
-        "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000002', '01', 'A', '51');"
-        "INSERT INTO ESTADOS (ESTADO, DESCABATEICMS) VALUES ('RJ', 1);"
-        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
-        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C2', 'SP');"
-        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000001', '01', 'C1');"
-        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000002', '1', 'C1');"
-        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE) VALUES ('01', '000003', '01', 'C2')"));
-    const auto c = m->BuscaComplNf("01", "000001", "01");
-    ASSERT_TRUE(c.has_value());
-    EXPECT_EQ(c->value("NOME").toString(), "Outro");
-    EXPECT_EQ(c->value("ESTADO").toString(), "RJ");
-    EXPECT_FALSE(m->BuscaComplNf("01", "000002", "01").has_value());
-    EXPECT_TRUE(m->NotaPedidoImportacao("01", "000001", "1"));   // the series normalised
-    EXPECT_TRUE(m->NotaPedidoImportacao("01", "000001", "01"));
-    EXPECT_FALSE(m->NotaPedidoImportacao("01", "000002", "1"));
-    // The invoice's row under its series as it keeps it.
-    EXPECT_TRUE(m->DescAbateICMSEstado("000001", "01"));
-    EXPECT_TRUE(m->DescAbateICMSEstado("000002", "1"));
-    EXPECT_FALSE(m->DescAbateICMSEstado("000003", "01"));
-    EXPECT_FALSE(m->DescAbateICMSEstado("000004", "01"));
 }
 
 // The stage reads the period's invoices once and takes each invoice's items,
@@ -213,12 +117,36 @@ TEST(SintegraConsultasSaida, NotasDoPeriodoPelaSerieComoANotaGuarda) {
         " VALUES ('01', '000007', '01', 'C2', 1, '2024-02-12');"
         "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '000007', '01', 'C', '51');"
         "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
-        " VALUES ('02', '000007', '01', 1, 'E', 1, 5)"));
+        " VALUES ('02', '000007', '01', 1, 'E', 1, 5);"
+        // Invoice 000008 of series "1" whose items are kept under "01": their
+        // amounts as the statement gives them.
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+        " VALUES ('01', '000008', '1', 'C1', 1, '2024-02-13');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, CODTRIBUT, QUANTIDADE, PRECOUNIT,"
+        " QTDEUNIDPADRAO, DESCONTOVLR, DESCRATEADO) VALUES ('01', '000008', '01', 1, '100', '40', 12, 1.5, 2, 0.1, 0.3);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT, TOTDESCITEM)"
+        " VALUES ('01', '000008', '01', 2, '999', 2, 10, 4);"
+        // Invoice 000009 of series "A": relieved ICMS of the items flagged
+        // and above 0; under the letter form "A0" of series 910 more.
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+        " VALUES ('01', '000009', 'A', 'C1', 1, '2024-02-14');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000009', 'A', 1, 'F', 1, 10.5);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000009', 'A', 2, 'G', 1, 2.25);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000009', 'A', 3, 'H', 0, 100);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000009', 'A', 4, 'I', 1, -3);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('02', '000009', 'A', 1, 'J', 1, 50);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, ICMSDESONERADO, VLRICMSDESONERADO)"
+        " VALUES ('01', '000009', 'A0', 1, 'K', 1, 4)"));
     m->DataInicial = QStringLiteral("01/02/2024");
     m->DataFinal = QStringLiteral("29/02/2024");
     sintegra::TNotasSaidaPeriodo notas;
     notas.Le(*m.dm);
-    ASSERT_EQ(notas.Cabecalhos().size(), 4u);
+    ASSERT_EQ(notas.Cabecalhos().size(), 6u);
     struct Caso {
         const char *numero, *serie;
         QStringList produtos;
@@ -231,6 +159,10 @@ TEST(SintegraConsultasSaida, NotasDoPeriodoPelaSerieComoANotaGuarda) {
         {"000005", "01", {"B", "C"}, true, false, 3, "MG"},
         {"000006", "1", {"D"}, false, true, 4, nullptr},
         {"000007", "01", {}, false, false, 0, nullptr},
+        {"000008", "1", {"100", "999"}, false, false, 0, nullptr},
+        {"000008", "01", {"100", "999"}, true, false, 0, nullptr},
+        {"000009", "A", {"F", "G", "H", "I"}, true, false, 12.75, nullptr},
+        {"000009", "910", {"K"}, false, false, 4, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.numero) + " " + c.serie);
@@ -253,6 +185,43 @@ TEST(SintegraConsultasSaida, NotasDoPeriodoPelaSerieComoANotaGuarda) {
     }
     // Series "1" with the order under "01": also found as "01".
     EXPECT_TRUE(notas.PedidoImportacao("000006", "01"));
+
+    // The amounts of the items: the total, the price in the standard unit
+    // (the price itself when no standard quantity is kept) and the discount
+    // (the item's own total discount, else the unit discount times the
+    // quantity and the share of the invoice's discount); their tax code.
+    struct Item {
+        const char* produto;
+        double quantidade, preco, qtdePadrao, precoPadrao, total, desconto;
+        bool semTributacao;
+    };
+    const Item itens[] = {{"100", 12, 1.5, 2, 9, 18, 1.5, false}, {"999", 2, 10, 0, 10, 20, 4, true}};
+    const auto lidos = notas.Itens("000008", "1");
+    ASSERT_EQ(lidos.size(), 2u);
+    for (const Item& c : itens) {
+        SCOPED_TRACE(c.produto);
+        const auto achado = std::find_if(lidos.begin(), lidos.end(), [&](const sintegra::TItemNotaSaida* i) {
+            return i->CodProd == QLatin1String(c.produto);
+        });
+        ASSERT_NE(achado, lidos.end());
+        const sintegra::TItemNotaSaida* i = *achado;
+        EXPECT_DOUBLE_EQ(i->Quantidade, c.quantidade);
+        EXPECT_DOUBLE_EQ(i->PrecoUnit, c.preco);
+        EXPECT_DOUBLE_EQ(i->QtdeUnidPadrao, c.qtdePadrao);
+        EXPECT_DOUBLE_EQ(i->PrecoUnidPadrao, c.precoPadrao);
+        EXPECT_DOUBLE_EQ(i->Total, c.total);
+        EXPECT_DOUBLE_EQ(i->TotDesc, c.desconto);
+        EXPECT_EQ(i->CodTributNulo, c.semTributacao);
+    }
+    for (const sintegra::TItemNotaSaida* i : lidos)
+        if (i->CodProd == QLatin1String("100")) EXPECT_EQ(i->CodTribut, "40");
+
+    // A database error stops the reading.
+    Modulo semTabela(QStringLiteral("DROP TABLE NFSAIDI"));
+    semTabela->DataInicial = QStringLiteral("01/02/2024");
+    semTabela->DataFinal = QStringLiteral("29/02/2024");
+    sintegra::TNotasSaidaPeriodo nenhuma;
+    EXPECT_THROW(nenhuma.Le(*semTabela.dm), std::exception);
 }
 
 TEST(SintegraConsultasSaida, SerieDaNotaEletronica) {

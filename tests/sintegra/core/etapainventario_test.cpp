@@ -1,7 +1,6 @@
 // The inventory of the branch from its stock movements: the stock and cost
-// of a product at a date (per product and for the whole branch at once,
-// which must agree), register 74 with its register 75 lines, and the SAPI
-// and GAM-57 inventories.
+// of its products at a date (for the whole branch at once), register 74
+// with its register 75 lines, and the SAPI and GAM-57 inventories.
 
 #include "base/datas.h"
 #include "sintegra/core/dmsintegra.h"
@@ -139,14 +138,33 @@ public:
 
 }  // namespace
 
+// One grade's last movement up to a day decides its stock: the latest day,
+// on it the highest sequence; a later day does not count, nor another
+// branch's movement of the same grade.
+const QString kUmaGrade = QStringLiteral(
+    "INSERT INTO PRODUTO (CODPROD, DESCRICAO, UNIDADESAIDA, CODTRIBUT00, ALIQICMSREG00, ATIVO)"
+    " VALUES ('P1', 'Uma grade', 'UN', '00', 18, 'S');"
+    "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'P1', '001', 0);"
+    "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-01', 1, '01', 0, 10, 5, 4);"
+    "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-10', 2, '01', 5, 5, 6, 4.5);"
+    "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-10', 3, '51', 10, 3, 6.5, 4.75);"
+    "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-11', 4, '51', 7, 7, 7, 5);"
+    // An incoming one (10 + 3).
+    "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'P1B', '002', 0);"
+    "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1B', '002', '2024-02-09', 1, '1', 10, 3, 8, 6);"
+    // Only another branch moved it.
+    "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'P1C', '003', 0);"
+    "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('02', 'P1C', '003', '2024-02-09', 1, '1', 10, 3, 8, 6);");
+
 TEST(SintegraInventario, EstoqueECustoDoProdutoNaData) {
-    Modulo m(kEstoque);
+    Modulo m(kEstoque + kUmaGrade);
     struct Caso {
         const char* produto;
         QDate data;
         int precoInventario, tipoCusto;
         double quantidade, custo;
     };
+    const QDate dia10(2024, 2, 10);
     const Caso casos[] = {
         {"B2", kJan31, 0, 0, 3, 1},                 // out: 5 - 2
         {"B3", kJan31, 0, 0, 7, 1},                 // in: 5 + 2
@@ -164,37 +182,35 @@ TEST(SintegraInventario, EstoqueECustoDoProdutoNaData) {
         {"SEMCOMP", kJan31, 0, 0, 0, 0},            // no grade at the branch
         {"SEMMOV", kJan31, 0, 0, 0, 0},             // no movement of the branch
         {"NADA", kJan31, 0, 0, 0, 0},
+        // One grade: out after in on the same day (10 - 3), its average
+        // price or its cost of the day; the 11th does not count on the 10th.
+        {"P1", dia10, 0, 0, 7, 6.5},
+        {"P1", dia10, 1, 1, 7, 4.75},
+        {"P1", QDate(2024, 2, 12), 0, 0, 0, 7},
+        {"P1", QDate(2024, 2, 12), 1, 1, 0, 5},
+        {"P1", kJan31, 0, 0, 0, 0},                 // before any movement
+        {"P1B", dia10, 0, 0, 13, 8},
+        {"P1B", dia10, 1, 1, 13, 6},
+        {"P1C", dia10, 0, 0, 0, 0},                 // another branch's movement
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.produto) + " " + c.data.toString().toStdString());
         m->PrecoInventario = c.precoInventario;
         m->TipoCusto = c.tipoCusto;
-        const EstoqueCusto e = m->CustoEstoqueProduto(QString::fromLatin1(c.produto), c.data);
+        const EstoqueCusto e = m->CustoEstoqueFilial(c.data).value(QString::fromLatin1(c.produto));
         EXPECT_DOUBLE_EQ(e.Quantidade, c.quantidade);
         EXPECT_DOUBLE_EQ(e.Custo, c.custo);
     }
+    // Only products with grades at the branch.
+    EXPECT_FALSE(m->CustoEstoqueFilial(kJan31).contains(QStringLiteral("SEMCOMP")));
+
+    // A database error stops the run: no stock of 0 is taken for it.
+    Modulo semTabela(QStringLiteral("DROP TABLE MVGERAL"));
+    EXPECT_THROW(semTabela->CustoEstoqueFilial(kJan31), std::exception);
 }
 
-TEST(SintegraInventario, EstoqueDaFilialNumaConsultaConcordaComOPorProduto) {
+TEST(SintegraInventario, EstoqueDaFilialEmVariasDatasEDosMateriais) {
     Modulo m(kEstoque);
-    const QStringList produtos = {"000123", "12345678901234", "A1", "B2", "B3", "G0", "FP", "Z0", "NEG", "CHEAP",
-                                  "CENT", "D1", "SEMCOMP", "SEMMOV"};
-    for (const QDate& data : {QDate(2024, 1, 9), QDate(2024, 1, 22), kJan31, QDate(2024, 2, 10), kFev29})
-        for (int preco : {0, 1})
-            for (int custo : {0, 1}) {
-                SCOPED_TRACE(data.toString().toStdString() + QStringLiteral(" %1 %2").arg(preco).arg(custo).toStdString());
-                m->PrecoInventario = preco;
-                m->TipoCusto = custo;
-                const QHash<QString, EstoqueCusto> filial = m->CustoEstoqueFilial(data);
-                for (const QString& p : produtos) {
-                    const EstoqueCusto um = m->CustoEstoqueProduto(p, data);
-                    const EstoqueCusto todos = filial.value(p);
-                    EXPECT_DOUBLE_EQ(todos.Quantidade, um.Quantidade) << p.toStdString();
-                    EXPECT_DOUBLE_EQ(todos.Custo, um.Custo) << p.toStdString();
-                }
-                // Only products with grades at the branch.
-                EXPECT_FALSE(filial.contains(QStringLiteral("SEMCOMP")));
-            }
     // Several dates from one reading of the movements: each as if alone.
     const std::vector<QDate> datas{kFev29, QDate(2024, 1, 9), kJan31, QDate(2024, 1, 22)};
     for (int preco : {0, 1})
@@ -214,26 +230,30 @@ TEST(SintegraInventario, EstoqueDaFilialNumaConsultaConcordaComOPorProduto) {
             }
         }
 
-    // Materials: the last movement of grade 000, per material and at once.
+    // Materials: the last movement of grade 000 up to the day, its stock
+    // and average price; a material without one is not there.
     Modulo mat(kMateriais);
-    for (const QDate& data : {QDate(2024, 1, 4), kJan31, kFev29}) {
-        const QHash<QString, EstoqueCusto> todos = mat->EstoqueMateriaisFilial(data, QStringLiteral("000"));
-        for (const QString& codigo : {QStringLiteral("000123"), QStringLiteral("MAT2")}) {
-            const auto mov = mat->UltimoMovimentoMaterial(QStringLiteral("01"), codigo, data, QStringLiteral("000"));
-            EXPECT_EQ(todos.contains(codigo), mov.has_value()) << codigo.toStdString();
-            if (!mov) continue;
-            const EstoqueCusto um = TDMSintegra::EstoqueDoMovimentoMaterial(*mov);
-            EXPECT_DOUBLE_EQ(todos.value(codigo).Quantidade, um.Quantidade);
-            EXPECT_DOUBLE_EQ(todos.value(codigo).Custo, um.Custo);
-        }
+    struct Material {
+        QDate data;
+        const char* codigo;
+        bool existe;
+        double quantidade, custo;
+    };
+    const Material materiais[] = {
+        {QDate(2024, 1, 4), "000123", false, 0, 0}, {QDate(2024, 1, 4), "MAT2", false, 0, 0},
+        {kJan31, "000123", true, 2.5, 3},          {kJan31, "MAT2", false, 0, 0},
+        {kFev29, "000123", true, 1.5, 3.1},        {kFev29, "MAT2", false, 0, 0},
+    };
+    for (const Material& c : materiais) {
+        SCOPED_TRACE(std::string(c.codigo) + " " + c.data.toString().toStdString());
+        const QHash<QString, EstoqueCusto> todos = mat->EstoqueMateriaisFilial(c.data, QStringLiteral("000"));
+        EXPECT_EQ(todos.contains(QLatin1String(c.codigo)), c.existe);
+        EXPECT_DOUBLE_EQ(todos.value(QLatin1String(c.codigo)).Quantidade, c.quantidade);
+        EXPECT_DOUBLE_EQ(todos.value(QLatin1String(c.codigo)).Custo, c.custo);
     }
-    const EstoqueCusto fev = mat->EstoqueMateriaisFilial(kFev29, QStringLiteral("000")).value("000123");
-    EXPECT_DOUBLE_EQ(fev.Quantidade, 1.5);
-    EXPECT_DOUBLE_EQ(fev.Custo, 3.1);
 
-    // A movement type that is no number stops the run, in both forms.
+    // A movement type that is no number stops the run.
     Modulo tipo(kTipoErrado);
-    EXPECT_THROW(tipo->CustoEstoqueProduto(QStringLiteral("TIPO"), kJan31), ErroConversao);
     EXPECT_THROW(tipo->CustoEstoqueFilial(kJan31), ErroConversao);
 }
 
@@ -411,11 +431,13 @@ TEST(SintegraInventario, SemUmaConsultaPorProduto) {
         EXPECT_FALSE(t.contains(QLatin1String("CODMAT = ?"))) << t.toStdString();
     }
 
-    // The per-product form does leave its look-ups there (the check sees
-    // them).
-    (void)m->CustoEstoqueProduto(QStringLiteral("A1"), kJan31);
-    m->AdicionaRegistro75(QStringLiteral("B2"), QStringLiteral("Produto"));
+    // A look-up of one product left prepared on the connection is seen by
+    // the check.
+    QSqlQuery umProduto(m.banco.db());
+    ASSERT_TRUE(umProduto.prepare(QStringLiteral("SELECT CODGRADE FROM COMPPROD WHERE CODPROD = ?")));
+    umProduto.addBindValue(QStringLiteral("A1"));
+    ASSERT_TRUE(umProduto.exec());
     int porProduto = 0;
     for (const QString& t : preparadas()) porProduto += t.contains(QLatin1String("CODPROD = ?"));
-    EXPECT_GE(porProduto, 3);
+    EXPECT_EQ(porProduto, 1);
 }

@@ -776,28 +776,70 @@ TEST(SintegraNotasSaida, LinhasDoRegistro54SomamATotalEABaseDoRegistro50) {
 
 // An invoice kept under the series "1" (not "01"): the customer state's
 // rule on discounts and the fiscal-printer order are its own, and its items
-// are read once.
+// are read once. The rule is the state's of the invoice's own customer
+// (ESTADOS.DESCABATEICMS = 1 takes the discount off the base), whatever
+// form of the series the invoice keeps.
 TEST(SintegraNotasSaida, SerieUmComoANotaGuarda) {
     Modulo m(
         "INSERT INTO ESTADOS (ESTADO, ALIQICM, DESCABATEICMS) VALUES ('PR', 12, 1);"
+        "UPDATE ESTADOS SET DESCABATEICMS = 1 WHERE ESTADO = 'RJ';"
+        "UPDATE ESTADOS SET DESCABATEICMS = 0 WHERE ESTADO = 'SP';"
         "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
-        " VALUES ('PR', 'Cliente PR', 'J', '44444444000144', '1234', 'PR', '10');" +
-        // A discount of 10 on an item of 100 to a state whose base takes the
-        // discount off: base 90.
+        " VALUES ('PR', 'Cliente PR', 'J', '44444444000144', '1234', 'PR', '10');"
+        "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('RJ', 'Cliente RJ', 'J', '33333333000133', '12345', 'RJ', '10');"
+        "INSERT INTO CLIENTE (CODCLIENTE, NOME, PESSOA_FJ, CGCCPF, INSCEST, ESTADO, CODCIDADE)"
+        " VALUES ('BA', 'Cliente BA', 'J', '55555555000155', '6789', 'BA', '10');" +
+        // A discount of 10 on an item of 100: base 90 where the state takes
+        // the discount off, else 100.
         nota("001601", {{"SERIE", "'1'"}, {"TOTALNF", "90"}, {"CODCLIENTE", "'PR'"}, {"NOP", "'6102'"}}) +
         item("001601", {{"SERIE", "'1'"}, {"CFOP", "'6102'"}, {"ALIQICM", "12"}, {"TOTDESCITEM", "10"}}) +
+        nota("001603", {{"SERIE", "'1'"}, {"TOTALNF", "90"}, {"CODCLIENTE", "'RJ'"}, {"NOP", "'6102'"}}) +
+        item("001603", {{"SERIE", "'1'"}, {"CFOP", "'6102'"}, {"ALIQICM", "12"}, {"TOTDESCITEM", "10"}}) +
+        nota("001606", {{"TOTALNF", "90"}}) + item("001606", {{"TOTDESCITEM", "10"}}) +
+        nota("001604", {{"TOTALNF", "90"}, {"CODCLIENTE", "'RJ'"}, {"NOP", "'6102'"}}) +
+        item("001604", {{"CFOP", "'6102'"}, {"ALIQICM", "12"}, {"TOTDESCITEM", "10"}}) +
+        // A state without its row: no such rule.
+        nota("001605", {{"TOTALNF", "90"}, {"CODCLIENTE", "'BA'"}, {"NOP", "'6102'"}}) +
+        item("001605", {{"CFOP", "'6102'"}, {"ALIQICM", "12"}, {"TOTDESCITEM", "10"}}) +
         // A note for a sale already on a fiscal printer, through its order.
         nota("001602", {{"SERIE", "'1'"}}) + item("001602", {{"SERIE", "'1'"}}) +
         "INSERT INTO NFEPEDI (CODEMPRESA, NUMNF, SERIE, CODPEDIDO, TIPOPEDIDO) VALUES ('01', '001602', '1', 'X', '56');");
     m.gera();
-    const auto desconto = daNota(m->Tipo50, 1601);
-    ASSERT_EQ(desconto.size(), 1u);
-    EXPECT_DOUBLE_EQ(desconto[0].basecalc, 90);
-    EXPECT_DOUBLE_EQ(desconto[0].vlricms, 10.8);
+    struct Caso {
+        qint64 numero;   // series "1": 1601, 1603; "01": the others
+        double base, icms;
+    };
+    const Caso casos[] = {{1601, 90, 10.8}, {1603, 90, 10.8}, {1604, 90, 10.8}, {1605, 100, 12}, {1606, 100, 18}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        const auto linhas = daNota(m->Tipo50, c.numero);
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_DOUBLE_EQ(linhas[0].basecalc, c.base);
+        EXPECT_DOUBLE_EQ(linhas[0].vlricms, c.icms);
+    }
     const auto cupom = daNota(m->Tipo50, 1602);
     ASSERT_EQ(cupom.size(), 1u);
     EXPECT_DOUBLE_EQ(cupom[0].vlrtotal + cupom[0].basecalc + cupom[0].vlricms, 0);
     EXPECT_TRUE(daNota(m->Tipo54, 1602).empty());
+}
+
+// With "Converter qtde. NF p/unidade padrão" an item goes in the product's
+// standard unit: 12 units of a box of 6 are 2 boxes; without it, 12 units.
+TEST(SintegraNotasSaida, QuantidadeNaUnidadePadrao) {
+    const QString dados = nota("001901", {{"TOTALNF", "18"}, {"BASEICM", "18"}, {"TOTALICM", "3.24"}}) +
+                          item("001901", {{"QUANTIDADE", "12"}, {"PRECOUNIT", "1.5"}, {"QTDEUNIDPADRAO", "2"},
+                                          {"TOTALRATEADO", "18"}});
+    for (const bool converte : {false, true}) {
+        SCOPED_TRACE(converte);
+        Modulo m(dados);
+        m.opcoes.ConverterUnidadeNF = converte;
+        m.gera();
+        const auto l = daNota(m->Tipo54, 1901);
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_DOUBLE_EQ(l[0].quantidade, converte ? 2 : 12);
+        EXPECT_DOUBLE_EQ(l[0].valortotal, 18);
+    }
 }
 
 // A branch of the Simples Nacional reports the items' CSOSN as their CST,

@@ -723,11 +723,11 @@ TEST(SintegraECF, AliquotaDoEstadoEIcmsDoFrete) {
     EXPECT_DOUBLE_EQ(m->AliquotaInternaEstado(" SP "), 18);
     EXPECT_DOUBLE_EQ(m->AliquotaInternaEstado("MG"), 0);
     EXPECT_DOUBLE_EQ(m->AliquotaInternaEstado("RJ"), 0);
-    EXPECT_FALSE(m->ICMSFreteNoEstado());
+    EXPECT_FALSE(m->UsaICMSFreteEstado());   // no row
 
     // A blank state is 0 without reading (there is no table to read).
     Modulo semTabela(QStringLiteral("DROP TABLE ESTADOS;INSERT INTO PARATLM (ICMSFRETEESTADO) VALUES ('S')"));
     EXPECT_DOUBLE_EQ(semTabela->AliquotaInternaEstado("  "), 0);
     EXPECT_THROW(semTabela->AliquotaInternaEstado("SP"), Erro);
-    EXPECT_TRUE(semTabela->ICMSFreteNoEstado());
+    EXPECT_TRUE(semTabela->UsaICMSFreteEstado());
 }

@@ -212,3 +212,51 @@ TEST(TronColeta, NotasEConhecimentosDoPeriodoComAOpcao) {
               (QStringList{QStringLiteral("T33444555000160 Transportes Guanabara Ltda 33.444.555/0001-60 Rio de Janeiro"),
                            QStringLiteral("T44555666000170 Expresso Bandeirante Ltda 44.555.666/0001-70 São Paulo")}));
 }
+
+// The customer's address and telephone are read for the side file only: a
+// database whose customer table lacks those columns generates the issued
+// invoices as before, and with the side file asked for its customers go
+// without them.
+TEST(TronColeta, ColunasDoClienteSoParaOArquivoDoTron) {
+    BancoTeste banco;
+    QFile empresa(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/empresa.sql"));
+    ASSERT_TRUE(empresa.open(QIODevice::ReadOnly));
+    banco.executa(QString::fromUtf8(empresa.readAll()));
+    TOpcoesGeracao o;
+    o.DataInicial = QStringLiteral("01/02/2024");
+    o.DataFinal = QStringLiteral("29/02/2024");
+    o.ckNfSaidC = true;
+    o.ConverterUnidadeNF = true;
+    const auto linhas50 = [&](TDMSintegra& dm) {
+        QStringList r;
+        for (const TRegistro50& l : dm.Tipo50)
+            r << QStringLiteral("%1 %2 %3").arg(l.numnf).arg(l.cfop.Texto()).arg(l.vlrtotal, 0, 'f', 2);
+        return r;
+    };
+    QStringList comColunas;
+    {
+        TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("001"));
+        ASSERT_TRUE(dm.GeraRegistros(o));
+        comColunas = linhas50(dm);
+        ASSERT_FALSE(comColunas.isEmpty());
+    }
+    banco.executa(QStringLiteral("ALTER TABLE CLIENTE DROP ENDERECO; ALTER TABLE CLIENTE DROP BAIRRO;"
+                                 "ALTER TABLE CLIENTE DROP CEP; ALTER TABLE CLIENTE DROP FONE;"
+                                 "ALTER TABLE CLIENTE DROP FAX"));
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("001"));
+    ASSERT_TRUE(dm.GeraRegistros(o));
+    EXPECT_EQ(linhas50(dm), comColunas);
+    EXPECT_TRUE(dm.Tron.Vazia());
+
+    o.GeraIntegTron = true;
+    ASSERT_TRUE(dm.GeraRegistros(o));
+    EXPECT_EQ(linhas50(dm), comColunas);
+    int clientes = 0;
+    for (const TRegistroTron& r : dm.Tron) {
+        if (r.Tipo != QLatin1String("S")) continue;
+        ++clientes;
+        EXPECT_FALSE(r.Descricao.isEmpty());
+        EXPECT_TRUE((r.Endereco + r.Bairro + r.CEP + r.Fone + r.Fax).isEmpty()) << r.Descricao.toStdString();
+    }
+    EXPECT_GT(clientes, 0);
+}

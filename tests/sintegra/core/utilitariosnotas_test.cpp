@@ -1,16 +1,11 @@
-// The utilities the invoice, inventory and fiscal-printer stages call: item
-// price and quantity, the hidden IPI, the CFOP against the partner's state,
-// the relieved ICMS, invoice numbers, item positions, the charges per CFOP,
-// the stock at a date and the Z-reductions.
+// The utilities the invoice and fiscal-printer stages call: the hidden IPI,
+// the CFOP against the partner's state, invoice numbers, item positions, the
+// charges per CFOP and the Z-reductions.
 
 #include "base/erro.h"
 #include "support/modulosintegra.h"
 
 #include <gtest/gtest.h>
-
-// The stock tables have more columns than these rows fill.
-#define COLUNAS_MVGERAL \
-    "(CODEMPRESA, CODPROD, CODGRADE, DT_MOVIMENTO, SEQUENCIA, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO)"
 
 namespace {
 
@@ -21,18 +16,6 @@ struct Modulo : ModuloSintegra {
 };
 
 }  // namespace
-
-TEST(SintegraUtilitarios, ItemDeSaidaNaUnidadePadrao) {
-    Modulo m;
-    // 12 units of a box of 6: 2 boxes at 6 times the unit price.
-    const QSqlRecord item = registro({{"PRECOUNIT", 1.5}, {"QUANTIDADE", 12.0}, {"QTDEUNIDPADRAO", 2.0},
-                                      {"PRECOUNIDPADRAO", 9.0}});
-    EXPECT_DOUBLE_EQ(m->PrecoItemSaida(item), 1.5);
-    EXPECT_DOUBLE_EQ(m->QuantidadeItemSaida(item), 12.0);
-    m->ConverterUnidadeNF = true;
-    EXPECT_DOUBLE_EQ(m->PrecoItemSaida(item), 9.0);
-    EXPECT_DOUBLE_EQ(m->QuantidadeItemSaida(item), 2.0);
-}
 
 TEST(SintegraUtilitarios, IPINaoDestacado) {
     struct Caso {
@@ -79,38 +62,6 @@ TEST(SintegraUtilitarios, NaturezaDaOperacaoPeloEstadoDoParceiro) {
     }
 }
 
-TEST(SintegraUtilitarios, IcmsDesoneradoDaNotaDeSaida) {
-    Modulo m(QStringLiteral(
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
-        " VALUES ('01', '000123', 'A', 1, 1, 10.5);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
-        " VALUES ('01', '000123', 'A', 2, 1, 2.25);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
-        " VALUES ('01', '000123', 'A', 3, 0, 100);"          // not relieved
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
-        " VALUES ('01', '000123', 'A', 4, 1, -3);"           // not above 0
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
-        " VALUES ('02', '000123', 'A', 1, 1, 50);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
-        " VALUES ('01', '000124', '1', 1, 1, 7);"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, ICMSDESONERADO, VLRICMSDESONERADO)"
-        " VALUES ('01', '000123', 'A0', 1, 1, 4)"));
-    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000123", "A"), 12.75);
-    // The items under the suite's letter form of the series (910 is "A0"),
-    // or under the series as the invoice keeps it ("1", not "01").
-    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000123", "910"), 4.0);
-    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000124", "1"), 7.0);
-    EXPECT_DOUBLE_EQ(m->TotalIcmsDesonerado("01", "000125", "A"), 0.0);
-    // A database error comes back with the kind of error after the message.
-    Modulo semTabela(QStringLiteral("DROP TABLE NFSAIDI"));
-    try {
-        (void)semTabela->TotalIcmsDesonerado("01", "000123", "A");
-        FAIL() << "sem erro";
-    } catch (const Erro& e) {
-        EXPECT_TRUE(e.mensagem().endsWith(QStringLiteral("\rErro"))) << e.what();
-    }
-}
-
 TEST(SintegraUtilitarios, NumerosDeNotas) {
     EXPECT_EQ(NumeroNotaSeisDigitos(QStringLiteral(" 1234567 ")), "234567");
     EXPECT_EQ(NumeroNotaSeisDigitos(QStringLiteral("123")), "123");
@@ -153,23 +104,23 @@ TEST(SintegraUtilitarios, PosicaoDoItemNaNotaDeEntrada) {
         "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) VALUES ('01', '10', 'F1', 4, 'C');"
         "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) VALUES ('01', '10', 'F2', 1, 'Z');"
         "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD) VALUES ('02', '10', 'F1', 1, 'Z')"));
-    EXPECT_EQ(m->PosicaoItemNota("01", "10", "F1", "C"), "3");
-    EXPECT_EQ(m->PosicaoItemNota("01", "10", "F1", "A"), "1");
-    EXPECT_EQ(m->PosicaoItemNota("01", "10", "F1", "Z"), "4");   // not there: the number of items
-    EXPECT_EQ(m->PosicaoItemNota("01", "99", "F1", "A"), "0");
-
-    // The same for many invoices at once: only those asked for, of the
-    // branch, their keys compared as the database compares texts.
+    // The invoices asked for, of the branch, their keys compared as the
+    // database compares texts; a product's position is that of its first
+    // item, the number of items when it is not there.
     const QString nota = TDMSintegra::ChaveNotaEntrada("10", "F1");
     const QString outra = TDMSintegra::ChaveNotaEntrada("99", "F1");
     EXPECT_EQ(TDMSintegra::ChaveNotaEntrada("10 ", "F1  "), nota);
     const QHash<QString, QStringList> itens = m->ItensNotasEntrada("01", {nota, outra});
     EXPECT_EQ(itens.size(), 1);
     EXPECT_EQ(itens.value(nota), (QStringList{"A", "B", "C", "C"}));
-    EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(nota), "C"), 3);
-    EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(nota), "A"), 1);
-    EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(nota), "Z"), 4);
-    EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(outra), "A"), 0);
+    struct Caso {
+        const QString& nota;
+        const char* produto;
+        qint64 posicao;
+    };
+    const Caso casos[] = {{nota, "C", 3}, {nota, "A", 1}, {nota, "Z", 4}, {outra, "A", 0}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(TDMSintegra::PosicaoNaNota(itens.value(c.nota), c.produto), c.posicao) << c.produto;
     EXPECT_TRUE(m->ItensNotasEntrada("01", {}).isEmpty());
 
     // More invoices than one statement takes: each keeps its items.
@@ -222,63 +173,6 @@ TEST(SintegraUtilitarios, EncargosDaNotaPorCfop) {
     EXPECT_EQ(r[1].cfop, "1102");
     EXPECT_DOUBLE_EQ(r[1].valortotal, 10);
     EXPECT_TRUE(m->Tipo75.Vazia());   // no product, nothing for register 75
-}
-
-TEST(SintegraUtilitarios, EstoqueNaData) {
-    Modulo m(QStringLiteral(
-        // Grade 001: the last movement up to 10/02 is the outgoing one of
-        // sequence 3 (10 - 3); a later day does not count.
-        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-01', 1, '01', 0, 10, 5, 4);"
-        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-10', 2, '01', 5, 5, 6, 4.5);"
-        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-10', 3, '51', 10, 3, 6.5, 4.75);"
-        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '001', '2024-02-11', 4, '51', 7, 7, 7, 5);"
-        // Grade 002: an incoming one (10 + 3).
-        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P1', '002', '2024-02-09', 1, '1', 10, 3, 8, 6);"
-        // Another branch.
-        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('02', 'P1', '003', '2024-02-09', 1, '1', 10, 3, 8, 6);"
-        // A type that is no number.
-        "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'P2', '001', '2024-02-09', 1, 'X', 10, 3, 8, 6)"));
-    struct Caso {
-        const char *prod, *grade;
-        QDate data;
-        bool lido;
-        double medio, estoque, custo;
-    };
-    const QDate dia10(2024, 2, 10);
-    const Caso casos[] = {
-        {"P1", "001", dia10, true, 6.5, 7, 4.75},
-        {"P1", "001", QDate(2024, 2, 12), true, 7, 0, 5},
-        {"P1", "002", dia10, true, 8, 13, 6},
-        {"P1", "003", dia10, true, 0, 0, 0},        // no movement
-        {"P1", "001", QDate(2024, 1, 31), true, 0, 0, 0},
-        {"P1", "", dia10, false, -1, -1, -1},       // nothing read: values kept
-        {"P2", "001", dia10, false, -1, -1, -1},    // could not be read: listed, values kept
-    };
-    for (const Caso& c : casos) {
-        double medio = -1, estoque = -1, custo = -1;
-        EXPECT_EQ(m->EstoqueNaData("01", c.prod, c.grade, c.data, medio, estoque, custo), c.lido) << c.prod << c.grade;
-        EXPECT_DOUBLE_EQ(medio, c.medio) << c.prod << c.grade;
-        EXPECT_DOUBLE_EQ(estoque, c.estoque) << c.prod << c.grade;
-        EXPECT_DOUBLE_EQ(custo, c.custo) << c.prod << c.grade;
-    }
-    EXPECT_EQ(m->Divergencias.Lista(),
-              QStringList{"Não foi possível ler o estoque do produto P2, grade 001, em 10/02/2024: o tipo de "
-                          "movimento \"X\" não é um número."});
-
-    // The last movement itself, for the inventory.
-    const auto mov = m->AbreUltimoMovimento("01", "P1", "001", dia10);
-    ASSERT_TRUE(mov.has_value());
-    EXPECT_EQ(mov->value("SEQUENCIA").toInt(), 3);
-    EXPECT_FALSE(m->AbreUltimoMovimento("01", "P1", "001", QDate(2024, 1, 1)).has_value());
-
-    // A database error is listed too, not taken for a stock of 0.
-    Modulo outro(QStringLiteral("DROP TABLE MVGERAL"));
-    double medio = 1, estoque = 2, custo = 3;
-    EXPECT_FALSE(outro->EstoqueNaData("01", "P1", "001", dia10, medio, estoque, custo));
-    EXPECT_EQ(estoque, 2);
-    ASSERT_EQ(outro->Divergencias.Lista().size(), 1);
-    EXPECT_TRUE(outro->Divergencias.Lista()[0].startsWith(
-        "Não foi possível ler o estoque do produto P1, grade 001, em 10/02/2024: "));
 }
 
 TEST(SintegraUtilitarios, ContadorDeReducoes) {

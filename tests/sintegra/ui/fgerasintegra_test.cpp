@@ -5,6 +5,7 @@
 #include "base/erro.h"
 #include "base/globais.h"
 #include "data/conexoesmenu.h"
+#include "data/empresa.h"
 #include "print/ambienteimpressao.h"
 #include "print/ui/respostasimpressao.h"
 #include "sintegra/core/geradorsintegra.h"
@@ -24,9 +25,11 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -392,6 +395,81 @@ TEST(SintegraJanela, GravaOMesmoArquivoQueAFerramenta) {
     QFile esperado(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/esperado.txt"));
     ASSERT_TRUE(esperado.open(QIODevice::ReadOnly));
     EXPECT_EQ(gerado.readAll(), esperado.readAll());
+}
+
+// What the window takes from the database the tool takes too: the company's
+// name (here a firm with rules of its own) and, when the contact is left
+// with Enter, the branch's telephone, fax and address number, which the tool
+// takes when no option gives them. The same choices give the same bytes.
+TEST(SintegraJanela, JanelaEFerramentaTomamOMesmoDoBanco) {
+    const auto le = [](const QString& nome) {
+        QFile f(nome);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTemporaryDir pasta;
+    const firebird::Parametros banco{pasta.filePath(QStringLiteral("empresa.fdb")), QStringLiteral("SYSDBA"), QString()};
+    firebird::criaBancoComScripts(
+        banco, {QString::fromUtf8(le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/schema.sql"))),
+                QString::fromUtf8(le(QStringLiteral(PELVANTORI_SOURCE_DIR "/tests/dados/sintegra/empresa.sql"))),
+                QStringLiteral("DELETE FROM EMPRESA;"
+                               "INSERT INTO EMPRESA (CODIGO, EMPRESA, EMPRESAREL) VALUES (1, 'DORVELA FERRO E ACO', 'Dorvela')")});
+    const QString contato = QStringLiteral("MARIA DA CONCEIÇÃO");
+
+    // The tool first (the database is then free for this process).
+    const QString daFerramenta = pasta.filePath(QStringLiteral("ferramenta.txt"));
+    QProcess ferramenta;
+    ferramenta.start(QStringLiteral(PELVANTORI_BINARY_DIR "/gerasintegra"),
+                     {"--banco", banco.caminho, "--filial", "001", "--inicio", "01/02/2024", "--fim", "29/02/2024",
+                      "--saida", daFerramenta, "--opcao", "ckECF", "--opcao", "ckNfSaidC", "--opcao", "ckNfEntrC",
+                      "--opcao", "Gera60D", "--opcao", "Gera60I", "--opcao", "ConverterUnidadeNF", "--opcao",
+                      "GeraInventario", "--opcao", "GNRE", "--opcao", "ConsideraNotasInutilizadas=S", "--contato",
+                      contato});
+    ASSERT_TRUE(ferramenta.waitForFinished(120000));
+    ASSERT_EQ(ferramenta.exitCode(), 0) << ferramenta.readAllStandardError().toStdString();
+
+    const QString conexao = firebird::novoNomeConexao(QStringLiteral("janela"));
+    const auto fecha = qScopeGuard([conexao] { QSqlDatabase::removeDatabase(conexao); });
+    QByteArray daJanela;
+    {
+        QSqlDatabase db = firebird::configura(conexao, banco);
+        ASSERT_TRUE(db.open());
+        // The company of the login.
+        const QString antes = NomeEmpresaGeral.get();
+        const auto volta = qScopeGuard([antes] { NomeEmpresaGeral.set(antes); });
+        NomeEmpresaGeral.set(TEmpresaDao(db).busca()->Empresa);
+        PastaPrograma programa;
+        GravadorMensagens caixas;
+        const QString nome = pasta.filePath(QStringLiteral("janela.txt"));
+        TFGeraSintegra w(db, db, QStringLiteral("001"));
+        w.setEscolheArquivo([&] { return nome; });
+        w.setFechamento([] {});
+        w.DataIni->setText("01/02/2024");
+        w.DataFim->setText("29/02/2024");
+        w.Contato->setText(contato);
+        QTest::keyClick(w.Contato, Qt::Key_Return);
+        EXPECT_EQ(SomenteNumeros(w.Telefone->text()), "1133334444");
+        for (const char* n : {"ckECF", "ckNfSaidC", "ckNfEntrC", "GNRE", "CbNotasInutilizadas", "GeraInventario"})
+            w.caixa(n)->setChecked(true);
+        w.BtGerarClick();
+        daJanela = le(nome);
+        ASSERT_FALSE(daJanela.isEmpty()) << caixas.textos().join('|').toStdString();
+        db.close();
+    }
+    const QByteArray arquivo = le(daFerramenta);
+    EXPECT_EQ(daJanela, arquivo);
+
+    // Registers 10 and 11 with the branch's telephone (fax too) and number.
+    const QList<QByteArray> linhas = arquivo.split('\n');
+    ASSERT_GT(linhas.size(), 2);
+    EXPECT_EQ(linhas[0].mid(97, 10), "1133334444");
+    EXPECT_EQ(linhas[1].mid(36, 27), QByteArray("00120") + QByteArray(22, ' '));
+    EXPECT_EQ(linhas[1].mid(86, 40), (contato.toLatin1() + QByteArray(28 - contato.size(), ' ')) + "001133334444");
+    // The firm's rule: the freight bills it receives are paid by the
+    // receiver (bill 000077, paid by the sender in the company's own file).
+    QByteArrayList fretes;
+    for (const QByteArray& l : linhas)
+        if (l.startsWith("70") && l.mid(45, 6) == "000077") fretes << l.mid(124, 1);
+    EXPECT_EQ(fretes, QByteArrayList{"2"});
 }
 
 TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
