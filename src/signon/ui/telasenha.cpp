@@ -168,7 +168,7 @@ void TTelaSenha::montaTela() {
     m_senha->setValidator(new TValidadorMaiusculas(m_senha));
     m_senha->setEchoMode(QLineEdit::Password);
     m_dataMov = campo("DataMov", 10);
-    m_dataMov->setInputMask(QStringLiteral("99/99/9999; "));
+    PreparaCaixaMascarada(m_dataMov, QStringLiteral("99/99/9999; "));
     m_dataMov->setEnabled(false);
     m_codEmpresa = campo("CodEmpresa", 2);
     m_codEmpresa->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_codEmpresa));

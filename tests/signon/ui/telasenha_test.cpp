@@ -5,6 +5,7 @@
 #include "signon/ui/tempoocioso.h"
 #include "widgets/messageutil.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -500,6 +501,27 @@ TEST_F(TelaSenhaTest, NoBloqueioUsuarioSemCadastroContaTentativa) {
     tela().TempoOcioso1Ocioso();
     EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("Usuário inválido!")});
     EXPECT_EQ(tela().TentativasLogin(), 1);
+}
+
+// The movement date left empty after a click right of its mask: after the
+// message the date typed goes in whole.
+TEST_F(TelaSenhaTest, DataDeMovimentoRecebeADigitacaoInteira) {
+    abre();
+    QApplication::setActiveWindow(&tela());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela()));
+    QTest::keyClicks(campo("Usuario"), QStringLiteral("ana"));
+    QTest::keyClick(campo("Usuario"), Qt::Key_Return);
+    QLineEdit* data = campo("DataMov");
+    ASSERT_TRUE(data->isEnabled());
+    data->clear();
+    data->setFocus();
+    QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() - 3, data->height() / 2));
+    QTest::keyClick(data, Qt::Key_Return);
+    EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("Data de movimento não pode ficar em branco!")});
+    ASSERT_TRUE(data->hasFocus());
+    QTest::keyClicks(data, QStringLiteral("31012024"));
+    EXPECT_EQ(data->text(), QStringLiteral("31/01/2024"));
+    tela().PFinalizaSistema();
 }
 
 TEST_F(TelaSenhaTest, TeclasEnterEscECima) {

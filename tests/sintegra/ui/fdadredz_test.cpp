@@ -8,6 +8,7 @@
 #include "print/ui/respostasimpressao.h"
 #include "support/bancoteste.h"
 #include "support/relatorioimpresso.h"
+#include "support/caixasmascaradas.h"
 #include "support/gravadormensagens.h"
 #include "widgets/numedit.h"
 
@@ -239,6 +240,30 @@ TEST(DadosReducaoZ, ChavesMensagensEDuplicidade) {
     EXPECT_TRUE(w.isVisible());
     QTest::keyClick(w.BtInc, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The reduction date left empty after a click right of its mask: after the
+// message the date typed goes in whole; the search's date box likewise.
+TEST(DadosReducaoZ, DatasMascaradasRecebemADigitacaoInteira) {
+    Janela j(linhaEcf("01", "0001", "2024-02-05", "0012"));
+    TFDadRedZ& w = *j.w;
+    w.BtIncClick();
+    w.ECF->setText(QStringLiteral("1"));
+    Janela::enter(w.ECF);
+    ASSERT_TRUE(w.DtUltRed->hasFocus());
+    QTest::mouseClick(w.DtUltRed, Qt::LeftButton, {}, QPoint(w.DtUltRed->width() - 3, w.DtUltRed->height() / 2));
+    QTest::keyClick(w.DtUltRed, Qt::Key_Return);
+    EXPECT_EQ(j.caixas.textos(), QStringList{QStringLiteral("Data da última Redução Z não pode ficar em branco!")});
+    ASSERT_TRUE(w.DtUltRed->hasFocus());
+    QTest::keyClicks(w.DtUltRed, QStringLiteral("06022024"));
+    EXPECT_EQ(w.DtUltRed->text(), QStringLiteral("06/02/2024"));
+    ConfereCaixasMascaradas(&w, 1);
+
+    j.caixas.respostas = {true};  // abandon the inclusion
+    w.BtCancelarClick();
+    w.BtPesqClick();
+    ASSERT_TRUE(w.DtUltRedPesq->isVisible());
+    ConfereCaixasMascaradas(w.Panel2, 1);
 }
 
 TEST(DadosReducaoZ, ValorNegativoRecusadoPeloCampo) {
