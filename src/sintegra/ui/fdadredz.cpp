@@ -618,7 +618,10 @@ bool TFDadRedZ::DtUltRedPesqExit() {
         return false;
     }
     preencheGrade();
-    return true;
+    // The rows found: the first one is ready for Enter to consult it.
+    GridDados->setCurrentIndex(m_modeloGrade->index(0, 0));
+    GridDados->setFocus(Qt::OtherFocusReason);
+    return false;  // the focus has been placed
 }
 
 void TFDadRedZ::limpaGrade() { m_modeloGrade->removeRows(0, m_modeloGrade->rowCount()); }

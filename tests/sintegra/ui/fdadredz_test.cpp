@@ -436,19 +436,23 @@ TEST(DadosReducaoZ, PesquisaEConsultaPelaGrade) {
             EXPECT_TRUE(w.ECFPesq->hasFocus());
         } else {
             EXPECT_TRUE(j.caixas.registros.empty());
+            // The rows found: the focus on the grid's first row.
+            EXPECT_TRUE(w.GridDados->hasFocus());
+            EXPECT_EQ(w.GridDados->currentIndex().row(), 0);
+            EXPECT_TRUE(w.GridDados->selectionModel()->isRowSelected(0, QModelIndex()));
         }
         w.btLimparClick();
     }
 
-    // Enter on a row consults it.
+    // The Enter that follows the look-up consults the first row.
     w.ECFPesq->setText(QStringLiteral("1"));
     Janela::enter(w.ECFPesq);
     EXPECT_EQ(w.ECFPesq->text(), QStringLiteral("0001"));
     w.DtUltRedPesq->setText(QStringLiteral("06/02/2024"));
     Janela::enter(w.DtUltRedPesq);
     ASSERT_EQ(w.GridDados->model()->rowCount(), 1);
-    w.GridDados->setFocus();
-    QTest::keyClick(w.GridDados, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.GridDados);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(w.Panel2->isVisible());
     EXPECT_EQ(w.Opcao, QStringLiteral("C"));
     EXPECT_FALSE(w.EmPesquisa);
