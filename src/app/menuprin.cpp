@@ -250,7 +250,9 @@ void TMenuPrin::montaBarras() {
         botao->setToolTip(QString::fromUtf8(b.texto));
         botao->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         if (b.acao) connect(botao, &QToolButton::clicked, this, b.acao);
-        painel->addWidget(botao);
+        // The suite's agenda, calendar and help are not part of this system:
+        // their buttons stay hidden rather than do nothing.
+        painel->addWidget(botao)->setVisible(b.acao != nullptr);
         if (botao->objectName() == QLatin1String("btMenu")) m_btMenu = botao;
     }
 
