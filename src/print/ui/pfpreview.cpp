@@ -15,7 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -41,6 +43,27 @@
 namespace {
 
 const QString msgNaoPronta = QStringLiteral("Impressora sendo utilizada ou não pronta.");
+const QString msgSemImpressora = QStringLiteral("Nenhuma impressora está configurada neste computador.");
+
+// A printer with no system printer behind it: Qt falls back to writing a
+// PDF, and no file was chosen.
+bool semImpressora(const QPrinter& impressora) {
+    return impressora.outputFormat() == QPrinter::PdfFormat && impressora.outputFileName().trimmed().isEmpty();
+}
+
+// The name with the extension of its kind when it has none of them
+// ("relatorio" saved as PDF is "relatorio.pdf").
+QString comExtensao(const QString& arquivo, const QStringList& extensoes) {
+    const QString sufixo = QFileInfo(arquivo).suffix().toLower();
+    if (extensoes.contains(sufixo)) return arquivo;
+    return arquivo + QLatin1Char('.') + extensoes.front();
+}
+
+// A printer that writes a PDF file writes it under a ".pdf" name.
+void extensaoDoArquivoPdf(QPrinter& impressora) {
+    if (impressora.outputFormat() != QPrinter::PdfFormat || impressora.outputFileName().trimmed().isEmpty()) return;
+    impressora.setOutputFileName(comExtensao(impressora.outputFileName(), {QStringLiteral("pdf")}));
+}
 const QString zoomLargura = QStringLiteral("Largura da página");
 const QString zoomPagina = QStringLiteral("Página inteira");
 constexpr int tamanhoRelatorioVazio = 5;
@@ -620,15 +643,26 @@ void TPFPreview::ImprimeNaPorta() {
 
 bool TPFPreview::ImprimePaginas() {
     if (!m_pagina) preparaPaginas();
-    if (m_pagina->Desenha(*m_impressora)) return true;
-    TMessageUtil::Alerta(msgNaoPronta);
-    return false;
+    if (semImpressora(*m_impressora)) {
+        TMessageUtil::Alerta(msgSemImpressora);
+        return false;
+    }
+    extensaoDoArquivoPdf(*m_impressora);
+    if (!m_pagina->Desenha(*m_impressora)) {
+        TMessageUtil::Alerta(msgNaoPronta);
+        return false;
+    }
+    if (m_impressora->outputFormat() == QPrinter::PdfFormat)
+        TMessageUtil::Informacao(QStringLiteral("O relatório foi gravado no arquivo \"%1\".")
+                                     .arg(QDir::toNativeSeparators(m_impressora->outputFileName())));
+    return true;
 }
 
 void TPFPreview::SpeedButton3Click() {
     QPrintDialog dialogo(m_impressora.get(), this);
     dialogo.setWindowTitle(QStringLiteral("Selecionar Impressora"));
     dialogo.exec();
+    extensaoDoArquivoPdf(*m_impressora);
     if (m_pagina && CheckBox1->isChecked()) {
         atualizaPaginas();
         mostraPagina();
@@ -666,7 +700,8 @@ bool TPFPreview::Procura(const QString& texto) {
 
 bool TPFPreview::RelatorioVazio() const { return EmptyReport || m_linhas.join(QString()).trimmed().isEmpty(); }
 
-bool TPFPreview::SalvaTexto(const QString& arquivo) {
+bool TPFPreview::SalvaTexto(const QString& nome) {
+    const QString arquivo = comExtensao(nome, {QStringLiteral("txt")});
     QByteArray bytes;
     for (const QString& linha : m_linhas) bytes += platform::paraWin1252(linha) + "\r\n";
     QSaveFile f(arquivo);
@@ -681,7 +716,7 @@ bool TPFPreview::ExportaPDF(const QString& arquivo) {
     if (RelatorioVazio()) return false;
     if (!m_pagina) preparaPaginas();
     QString erro;
-    if (m_pagina->ExportaPDF(arquivo, &erro)) return true;
+    if (m_pagina->ExportaPDF(comExtensao(arquivo, {QStringLiteral("pdf")}), &erro)) return true;
     TMessageUtil::Alerta(erro);
     return false;
 }
@@ -690,7 +725,7 @@ bool TPFPreview::ExportaWord(const QString& arquivo) {
     if (RelatorioVazio()) return false;
     if (!m_pagina) preparaPaginas();
     QString erro;
-    if (m_pagina->ExportaRTF(arquivo, &erro)) return true;
+    if (m_pagina->ExportaRTF(comExtensao(arquivo, {QStringLiteral("rtf")}), &erro)) return true;
     TMessageUtil::Alerta(erro);
     return false;
 }
@@ -699,7 +734,10 @@ QStringList TPFPreview::ExportaImagens(const QString& arquivo, const char* forma
     if (RelatorioVazio()) return {};
     if (!m_pagina) preparaPaginas();
     QString erro;
-    const QStringList arquivos = m_pagina->ExportaImagens(arquivo, formato, &erro);
+    const QStringList extensoes = qstrcmp(formato, "JPEG") == 0
+                                      ? QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg")}
+                                      : QStringList{QString::fromLatin1(formato).toLower()};
+    const QStringList arquivos = m_pagina->ExportaImagens(comExtensao(arquivo, extensoes), formato, &erro);
     if (arquivos.isEmpty()) TMessageUtil::Alerta(erro);
     return arquivos;
 }
@@ -770,6 +808,8 @@ void ImprimePaginasWindows(const TPaginasWindows& paginas, QPrinter* impressora)
         padrao = std::make_unique<QPrinter>(QPrinter::HighResolution);
         impressora = padrao.get();
     }
+    if (semImpressora(*impressora)) throw Erro(msgSemImpressora);
+    extensaoDoArquivoPdf(*impressora);
     impressora->setPageLayout(r.Layout());
     impressora->setDocName(QStringLiteral("Relatório"));
     if (!r.Desenha(*impressora)) throw Erro(msgNaoPronta);

@@ -118,9 +118,13 @@ public:
     void ImprimeNaPorta();
     void ImprimeSelecao(const QStringList& linhas);
     // Prints the pages through the window's printer; false (after the
-    // warning) when the printer cannot be used.
+    // warning) when the printer cannot be used or the computer has none. A
+    // printer that writes a PDF file gets the ".pdf" name and, once written,
+    // says where the file is.
     bool ImprimePaginas();
 
+    // The saves and exports: a name without the extension of its kind gets
+    // it (".txt", ".pdf", ".rtf", ".bmp", ".jpg").
     bool SalvaTexto(const QString& arquivo);
     bool ExportaPDF(const QString& arquivo);
     bool ExportaWord(const QString& arquivo);
@@ -193,5 +197,6 @@ private:
 
 // Prints the pages of a job through the system's printer without a preview
 // (the engine's page printer): on the printer given, or on the system's
-// default printer. Raises Erro when the printer cannot be used.
+// default printer. Raises Erro when the printer cannot be used, saying so
+// when the computer has no printer at all.
 void ImprimePaginasWindows(const TPaginasWindows& paginas, QPrinter* impressora = nullptr);

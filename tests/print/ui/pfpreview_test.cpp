@@ -1,5 +1,6 @@
 #include "print/ui/pfpreview.h"
 
+#include "base/erro.h"
 #include "base/globais.h"
 #include "data/conexoesmenu.h"
 #include "data/funcoesbd.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -26,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
 
@@ -202,6 +206,9 @@ TEST(PFPreview, ExportacoesDasPaginas) {
     ASSERT_TRUE(p.ImprimePaginas());
     const QByteArray bytesImpresso = AmbienteImpressao::le(impresso);
     EXPECT_TRUE(bytesImpresso.startsWith("%PDF-"));
+    EXPECT_EQ(caixas.textos(),
+              QStringList{QStringLiteral("O relatório foi gravado no arquivo \"%1\".").arg(QDir::toNativeSeparators(impresso))});
+    caixas.registros.clear();
 
     const QString txt = dir.filePath(QStringLiteral("relatorio.txt"));
     ASSERT_TRUE(p.SalvaTexto(txt));
@@ -220,6 +227,61 @@ TEST(PFPreview, ExportacoesDasPaginas) {
     EXPECT_FALSE(vazio.ExportaWord(dir.filePath(QStringLiteral("vazio.rtf"))));
     EXPECT_FALSE(QFile::exists(nada));
     vazio.close();
+}
+
+// "Imprimir" with no printer in the computer says so; a printer that writes
+// a PDF file writes it under a ".pdf" name and says where; an export named
+// without the extension of its kind gets it.
+TEST(PFPreview, SemImpressoraEArquivosComExtensao) {
+    GravadorMensagens caixas;
+    QTemporaryDir dir;
+    TPrintFast dono;
+    TPFPreview p(dono);
+    preenche(p, linhasDoRelatorio(70), 60, 80);
+    facePaginas(p);
+
+    p.Impressora()->setOutputFormat(QPrinter::PdfFormat);  // what Qt falls back to without a printer
+    p.Impressora()->setOutputFileName(QString());
+    EXPECT_FALSE(p.ImprimePaginas());
+    EXPECT_EQ(caixas.textos(), QStringList{QStringLiteral("Nenhuma impressora está configurada neste computador.")});
+    TPaginasWindows paginas;
+    paginas.Linhas = linhasDoRelatorio(3);
+    QPrinter semImpressora;
+    semImpressora.setOutputFormat(QPrinter::PdfFormat);
+    semImpressora.setOutputFileName(QString());
+    try {
+        ImprimePaginasWindows(paginas, &semImpressora);
+        ADD_FAILURE() << "sem erro";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(mensagemDe(e), QStringLiteral("Nenhuma impressora está configurada neste computador."));
+    }
+
+    caixas.registros.clear();
+    p.Impressora()->setOutputFileName(dir.filePath(QStringLiteral("impresso")));
+    ASSERT_TRUE(p.ImprimePaginas());
+    const QString impresso = dir.filePath(QStringLiteral("impresso.pdf"));
+    EXPECT_TRUE(AmbienteImpressao::le(impresso).startsWith("%PDF-"));
+    EXPECT_EQ(caixas.textos(),
+              QStringList{QStringLiteral("O relatório foi gravado no arquivo \"%1\".").arg(QDir::toNativeSeparators(impresso))});
+
+    struct Caso {
+        const char* nome;
+        const char* gravado;
+        std::function<bool(const QString&)> grava;
+    } casos[] = {
+        {"relatorio", "relatorio.pdf", [&](const QString& a) { return p.ExportaPDF(a); }},
+        {"copia.PDF", "copia.PDF", [&](const QString& a) { return p.ExportaPDF(a); }},
+        {"relatorio.v2", "relatorio.v2.pdf", [&](const QString& a) { return p.ExportaPDF(a); }},
+        {"documento", "documento.rtf", [&](const QString& a) { return p.ExportaWord(a); }},
+        {"texto", "texto.txt", [&](const QString& a) { return p.SalvaTexto(a); }},
+        {"figura", "figura_1.jpg", [&](const QString& a) { return !p.ExportaImagens(a, "JPEG").isEmpty(); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(c.grava(dir.filePath(QString::fromLatin1(c.nome))));
+        EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(c.gravado))));
+    }
+    p.close();
 }
 
 TEST(PFPreview, FaceDoDesignerTamanhoCincoParaRelatorioVazio) {
