@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -32,12 +35,14 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,6 +72,7 @@ void extensaoDoArquivoPdf(QPrinter& impressora) {
 const QString zoomLargura = QStringLiteral("Largura da página");
 const QString zoomPagina = QStringLiteral("Página inteira");
 constexpr int tamanhoRelatorioVazio = 5;
+constexpr int margemTopo = 10;  // pixels of the view above and left of a page's corner
 
 QToolButton* botao(QWidget* pai, QLayout* layout, const char* nome, const QString& texto, const QString& dica) {
     auto* b = new QToolButton(pai);
@@ -251,8 +257,18 @@ void TPFPreview::criaControles() {
     connect(QRPreview1, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* impressora) {
         if (m_pagina) m_pagina->Desenha(*impressora);
     });
-    connect(QRPreview1, &QPrintPreviewWidget::previewChanged, this, &TPFPreview::mostraPagina);
+    connect(QRPreview1, &QPrintPreviewWidget::previewChanged, this, [this] {
+        mostraPagina();
+        sincronizaZoom();
+    });
     for (QWidget* w : QRPreview1->findChildren<QWidget*>()) w->installEventFilter(this);
+    if (QGraphicsView* v = Vista()) {
+        // The user scrolls: the place kept through zoom and size is his.
+        for (QScrollBar* barra : {v->horizontalScrollBar(), v->verticalScrollBar()})
+            connect(barra, &QScrollBar::valueChanged, this, [this] {
+                if (!m_posicionando && !m_reajustePendente) m_paginaNoTopo = 0;
+            });
+    }
 }
 
 // ---- The engine's side -----------------------------------------------------------
@@ -458,12 +474,14 @@ void TPFPreview::preparaPaginas() {
         DefineZoom(m_dono.Zoom);
     else
         ZoomLarguraPagina();
-    mostraPagina();
+    mostraTopo(1);
 }
 
 void TPFPreview::atualizaPaginas() {
     m_impressora->setPageLayout(m_pagina->Layout());
+    m_posicionando = true;
     QRPreview1->updatePreview();
+    m_posicionando = false;
     PageCount = m_pagina->PageCount();
     if (Miniaturas->isVisible()) preencheMiniaturas();
 }
@@ -489,8 +507,83 @@ int TPFPreview::PaginaAtual() const { return QRPreview1->pageCount() > 0 ? QRPre
 
 void TPFPreview::IrParaPagina(int pagina) {
     if (PageCount < 1) return;
-    QRPreview1->setCurrentPage(qBound(1, pagina, PageCount));
+    mostraTopo(qBound(1, pagina, PageCount));
+}
+
+QGraphicsView* TPFPreview::Vista() const { return QRPreview1->findChild<QGraphicsView*>(); }
+
+QPointF TPFPreview::cantoDaVista() const {
+    QGraphicsView* v = Vista();
+    return v ? v->mapToScene(QPoint(0, 0)) : QPointF();
+}
+
+void TPFPreview::posicionaEm(const QPointF& cena) {
+    QGraphicsView* v = Vista();
+    if (!v) return;
+    const bool antes = m_posicionando;
+    m_posicionando = true;
+    const QPoint desvio = v->mapFromScene(cena);
+    v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->value() + desvio.x());
+    v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + desvio.y());
+    m_posicionando = antes;
+}
+
+void TPFPreview::mostraTopo(int pagina) {
+    QGraphicsView* v = Vista();
+    if (v && v->scene() && PageCount > 0) {
+        m_posicionando = true;
+        QRPreview1->setCurrentPage(pagina);
+        m_posicionando = false;
+        // The pages lie one under the other: the n-th from the top is page n.
+        QList<QGraphicsItem*> paginas = v->scene()->items();
+        paginas.removeIf([](const QGraphicsItem* i) { return i->parentItem() != nullptr; });
+        std::sort(paginas.begin(), paginas.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
+            return a->pos().y() < b->pos().y() || (a->pos().y() == b->pos().y() && a->pos().x() < b->pos().x());
+        });
+        if (pagina >= 1 && pagina <= paginas.size()) {
+            const qreal escala = v->transform().m11() > 0 ? v->transform().m11() : 1.0;
+            posicionaEm(paginas[pagina - 1]->pos() - QPointF(margemTopo, margemTopo) / escala);
+            m_paginaNoTopo = pagina;
+        }
+    }
     mostraPagina();
+}
+
+void TPFPreview::mantemLugar(const std::function<void()>& muda) {
+    const int pagina = m_paginaNoTopo;
+    const QPointF canto = cantoDaVista();
+    m_posicionando = true;
+    muda();
+    m_posicionando = false;
+    if (pagina > 0)
+        mostraTopo(pagina);
+    else
+        posicionaEm(canto);
+}
+
+void TPFPreview::mudaZoom(const std::function<void()>& muda) {
+    mantemLugar(muda);
+    sincronizaZoom();
+}
+
+void TPFPreview::ajustaAoVisor() {
+    // The preview's own fit, then that zoom cut to a whole percentage and
+    // kept fixed, so that what the spin shows is what is drawn.
+    if (m_modoZoom == ModoZoom::Largura)
+        QRPreview1->fitToWidth();
+    else
+        QRPreview1->fitInView();
+    const int percentual = qBound(1, static_cast<int>(std::floor(QRPreview1->zoomFactor() * 100 + 1e-6)), 800);
+    QRPreview1->setZoomFactor(percentual / 100.0);
+}
+
+void TPFPreview::sincronizaZoom() {
+    const int percentual = qBound(1, static_cast<int>(std::lround(QRPreview1->zoomFactor() * 100)), 800);
+    const QString texto = QStringLiteral("%1%").arg(percentual);
+    m_ajustandoZoom = true;
+    if (Zoom->value() != percentual) Zoom->setValue(percentual);
+    if (ZoomCB->currentText() != texto) ZoomCB->setCurrentText(texto);
+    m_ajustandoZoom = false;
 }
 
 void TPFPreview::PrimeiraPagina() { IrParaPagina(1); }
@@ -500,12 +593,11 @@ void TPFPreview::UltimaPagina() { IrParaPagina(PageCount); }
 
 void TPFPreview::DefineZoom(int percentual) {
     percentual = qBound(Zoom->minimum(), percentual, Zoom->maximum());
-    m_ajustandoZoom = true;
-    Zoom->setValue(percentual);
-    ZoomCB->setCurrentText(QStringLiteral("%1%").arg(percentual));
-    m_ajustandoZoom = false;
-    QRPreview1->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    QRPreview1->setZoomFactor(percentual / 100.0);
+    m_modoZoom = ModoZoom::Fixo;
+    mudaZoom([&] {
+        QRPreview1->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        QRPreview1->setZoomFactor(percentual / 100.0);
+    });
     m_dono.Zoom = percentual;
 }
 
@@ -529,17 +621,13 @@ void TPFPreview::AplicaZoomTexto(const QString& texto) {
 }
 
 void TPFPreview::ZoomLarguraPagina() {
-    QRPreview1->fitToWidth();
-    m_ajustandoZoom = true;
-    Zoom->setValue(qBound(1, static_cast<int>(std::lround(QRPreview1->zoomFactor() * 100)), 800));
-    m_ajustandoZoom = false;
+    m_modoZoom = ModoZoom::Largura;
+    mudaZoom([this] { ajustaAoVisor(); });
 }
 
 void TPFPreview::ZoomPaginaCompleta() {
-    QRPreview1->fitInView();
-    m_ajustandoZoom = true;
-    Zoom->setValue(qBound(1, static_cast<int>(std::lround(QRPreview1->zoomFactor() * 100)), 800));
-    m_ajustandoZoom = false;
+    m_modoZoom = ModoZoom::Pagina;
+    mudaZoom([this] { ajustaAoVisor(); });
 }
 
 void TPFPreview::DefineTamanhoFonte(int tamanho) {
@@ -549,8 +637,9 @@ void TPFPreview::DefineTamanhoFonte(int tamanho) {
     m_ajustandoZoom = true;
     Fonte->setValue(tamanho);
     m_ajustandoZoom = false;
+    const int atual = PaginaAtual();
     atualizaPaginas();
-    mostraPagina();
+    mostraTopo(atual);
 }
 
 void TPFPreview::AlternaTelaCheia() {
@@ -577,8 +666,10 @@ void TPFPreview::ConfiguraPagina() {
     QPageSetupDialog dialogo(m_impressora.get(), this);
     if (dialogo.exec() != QDialog::Accepted) return;
     m_pagina->LayoutProprio = m_impressora->pageLayout();
+    const int atual = PaginaAtual();
     atualizaPaginas();
-    mostraPagina();
+    if (m_modoZoom != ModoZoom::Fixo) mudaZoom([this] { ajustaAoVisor(); });
+    mostraTopo(atual);
 }
 
 // ---- Buttons ----------------------------------------------------------------------------------
@@ -664,8 +755,9 @@ void TPFPreview::SpeedButton3Click() {
     dialogo.exec();
     extensaoDoArquivoPdf(*m_impressora);
     if (m_pagina && CheckBox1->isChecked()) {
+        const int atual = PaginaAtual();
         atualizaPaginas();
-        mostraPagina();
+        mostraTopo(atual);
     }
 }
 
@@ -788,6 +880,26 @@ bool TPFPreview::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::MouseButtonDblClick && m_telaCheia) {
         AlternaTelaCheia();
         return true;
+    }
+    QGraphicsView* v = Vista();
+    if (evento->type() == QEvent::Resize && v && objeto == v->viewport() && m_pagina && !m_reajustePendente) {
+        // The corner seen before the view changes size stays in place; a
+        // fitted zoom is worked out again for the new size.
+        m_reajustePendente = true;
+        m_cantoAntesDoReajuste = cantoDaVista();
+        QTimer::singleShot(0, this, [this] {
+            const int pagina = m_paginaNoTopo;
+            m_posicionando = true;
+            m_reajustePendente = false;
+            if (m_modoZoom != ModoZoom::Fixo) ajustaAoVisor();
+            m_posicionando = false;
+            if (pagina > 0)
+                mostraTopo(pagina);
+            else
+                posicionaEm(m_cantoAntesDoReajuste);
+            sincronizaZoom();
+            mostraPagina();
+        });
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -30,16 +30,25 @@
 // While a saved report loads into it (Reprint), its buttons are off and it
 // does not close ("Aguarde, carregando relatório...").
 //
+// The page face opens at the top of page 1; going to a page shows its top,
+// and a zoom keeps the point at the top left of the view where it was. The
+// zoom spin and list always show the zoom the pages are drawn with: the
+// page-width and whole-page choices are worked out to a whole percentage,
+// again whenever the view changes size.
+//
 // Keys: Esc closes, Ctrl+P prints, F11 full screen.
 
 #include "print/previewimpressao.h"
 
 #include <QDialog>
+#include <QPointF>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
+class QGraphicsView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -142,6 +151,8 @@ public:
     void AplicaZoomTexto(const QString& texto);
     void ZoomLarguraPagina();
     void ZoomPaginaCompleta();
+    // The page face's view (its scroll bars: tests look at them).
+    QGraphicsView* Vista() const;
     void DefineTamanhoFonte(int tamanho);
     void AlternaTelaCheia();
     bool TelaCheia() const { return m_telaCheia; }
@@ -184,6 +195,14 @@ private:
     void salvaConfiguracoes();
     void habilitaCarregamento(bool habilita);
     void exporta(const QString& tipo);
+    // Page n (1-based) at the top of the view.
+    void mostraTopo(int pagina);
+    QPointF cantoDaVista() const;
+    void posicionaEm(const QPointF& cena);
+    // A zoom change that keeps the top left corner of the view in place.
+    void mudaZoom(const std::function<void()>& muda);
+    void ajustaAoVisor();
+    void sincronizaZoom();
 
     TPrintFast& m_dono;
     QStringList m_linhas;
@@ -193,6 +212,15 @@ private:
     bool m_telaCheia = false;
     bool m_ajustandoZoom = false;
     bool m_textoCarregado = false;
+    enum class ModoZoom { Fixo, Largura, Pagina };
+    ModoZoom m_modoZoom = ModoZoom::Fixo;
+    bool m_reajustePendente = false;  // the view changed size: fit and place again
+    QPointF m_cantoAntesDoReajuste;
+    bool m_posicionando = false;  // the program moves the view (not the user)
+    int m_paginaNoTopo = 0;       // the page whose top the view shows, until the user scrolls
+    // Keeps the view's place through a change of zoom or size: the top of
+    // the page shown at the top, else the scene point at the top left.
+    void mantemLugar(const std::function<void()>& muda);
 };
 
 // Prints the pages of a job through the system's printer without a preview
