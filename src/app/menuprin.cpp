@@ -550,19 +550,23 @@ void TMenuPrin::btMenuClick() {
 }
 
 void TMenuPrin::btnChatOnlineClick() {
+    const QString falha = QStringLiteral("Ocorreu um erro ao tentar abrir o atendimento online: \r");
     try {
-        AbreEnderecoWeb(TChatKestroBO::getInstancia().getLink());
+        AbreEnderecoWeb(TChatKestroBO::getInstancia().getLink(),
+                        [falha](const QString& motivo) { TMessageUtil::Alerta(falha + motivo); });
     } catch (const std::exception& e) {
-        TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o atendimento online: \r") + mensagemDe(e));
+        TMessageUtil::Alerta(falha + mensagemDe(e));
     }
 }
 
 void TMenuPrin::INFVERClick() {
+    const QString falha = QStringLiteral("Ocorreu um erro ao tentar abrir o informativo de versão: \r");
     try {
         const auto parametro = TParametrosBO::getInstancia()->getParaDiv(QStringLiteral("LINKINFORMATIVOVERSAO"));
-        AbreEnderecoWeb(parametro ? parametro->CampoString : QString());
+        AbreEnderecoWeb(parametro ? parametro->CampoString : QString(),
+                        [falha](const QString& motivo) { TMessageUtil::Alerta(falha + motivo); });
     } catch (const std::exception& e) {
-        TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o informativo de versão: \r") + mensagemDe(e));
+        TMessageUtil::Alerta(falha + mensagemDe(e));
     }
 }
 

@@ -13,15 +13,19 @@
 
 namespace {
 
-int esperaNavegadorMs = 5000;
+int esperaNavegadorMs = 1000;
 
 const QString kSemNavegador = QStringLiteral("Nenhum navegador de internet pôde ser aberto neste computador.");
+
+bool falhou(const QProcess& processo) {
+    return processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0;
+}
 
 }  // namespace
 
 void DefineEsperaNavegadorMs(int ms) { esperaNavegadorMs = ms; }
 
-void AbreEnderecoWeb(const QString& endereco) {
+void AbreEnderecoWeb(const QString& endereco, std::function<void(const QString&)> falhaTardia) {
     if (endereco.trimmed().isEmpty()) throw Erro(QStringLiteral("Nenhum endereço foi configurado para este link."));
     const QUrl url(endereco.trimmed(), QUrl::StrictMode);
     const QString esquema = url.scheme().toLower();
@@ -40,7 +44,8 @@ void AbreEnderecoWeb(const QString& endereco) {
     if (!processo->waitForStarted()) throw Erro(kSemNavegador + QLatin1Char('\r') + processo->errorString());
 
     // xdg-open ends at once when it hands the address over, or with a failure
-    // when there is no browser; one that keeps running is the browser itself.
+    // when there is no browser; one that keeps running may be the browser
+    // itself, and is watched from then on without holding the window.
     QEventLoop laco;
     QTimer limite;
     limite.setSingleShot(true);
@@ -52,8 +57,11 @@ void AbreEnderecoWeb(const QString& endereco) {
     if (qApp) QApplication::restoreOverrideCursor();
     if (processo->state() != QProcess::NotRunning) {
         QProcess* p = processo.release();
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        QObject::connect(p, &QProcess::finished, p, [p, falhaTardia] {
+            p->deleteLater();
+            if (falhaTardia && falhou(*p)) falhaTardia(kSemNavegador);
+        });
         return;
     }
-    if (processo->exitStatus() != QProcess::NormalExit || processo->exitCode() != 0) throw Erro(kSemNavegador);
+    if (falhou(*processo)) throw Erro(kSemNavegador);
 }

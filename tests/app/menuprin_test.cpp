@@ -254,7 +254,19 @@ TEST_F(MenuPrinTest, InformativoDizPorQueNaoAbre) {
             EXPECT_TRUE(mensagens.registros.empty()) << mensagens.textos().join('|').toStdString();
         if (!c.semPrograma) EXPECT_EQ(xdg.argumentos(), QStringList{QStringLiteral("https://exemplo.com.br/novidades")});
     }
-    DefineEsperaNavegadorMs(5000);
+
+    // A browser program that fails only after the wait: the window is free
+    // at once, and the message comes when it ends.
+    mensagens.registros.clear();
+    DefineEsperaNavegadorMs(100);
+    {
+        ProgramaFalso lento(QStringLiteral("xdg-open"), 4, false, 1);
+        janela->INFVERClick();
+        EXPECT_TRUE(mensagens.registros.empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !mensagens.registros.empty(); }, 10000));
+    }
+    EXPECT_EQ(mensagens.textos(), QStringList{prefixo + QStringLiteral("Nenhum navegador de internet pôde ser aberto neste computador.")});
+    DefineEsperaNavegadorMs(1000);
 }
 
 TEST(ConexoesMenu, ResolveAsConfiguracoesDosArquivos) {

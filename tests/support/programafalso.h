@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in program first on PATH for the life of the object: it records its
-// arguments (one a line) in a file and exits with the code given. With
-// semPrograma the PATH holds nothing at all, so no program is found.
+// arguments (one a line) in a file, waits the seconds given and exits with
+// the code given. With semPrograma the PATH holds nothing at all, so no
+// program is found.
 
 #include <QByteArray>
 #include <QFile>
@@ -10,14 +11,14 @@
 
 class ProgramaFalso {
 public:
-    ProgramaFalso(const QString& nome, int codigoSaida, bool semPrograma = false) {
+    ProgramaFalso(const QString& nome, int codigoSaida, bool semPrograma = false, int esperaSegundos = 0) {
         m_path = qgetenv("PATH");
         m_registro = m_dir.filePath(QStringLiteral("argumentos"));
         if (!semPrograma) {
             QFile f(m_dir.filePath(nome));
             f.open(QIODevice::WriteOnly);
-            f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_registro.toLocal8Bit() + "'\nexit " +
-                    QByteArray::number(codigoSaida) + "\n");
+            f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_registro.toLocal8Bit() + "'\nsleep " +
+                    QByteArray::number(esperaSegundos) + "\nexit " + QByteArray::number(codigoSaida) + "\n");
             f.close();
             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
