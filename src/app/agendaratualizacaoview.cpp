@@ -38,12 +38,12 @@ TfrmAgendarAtualizacao::TfrmAgendarAtualizacao(QWidget* parent) : QDialog(parent
     lblDataAgendamento->setObjectName(QStringLiteral("lblDataAgendamento"));
     edtDataAgendamento = new QLineEdit(this);
     edtDataAgendamento->setObjectName(QStringLiteral("edtDataAgendamento"));
-    edtDataAgendamento->setInputMask(QStringLiteral("99/99/9999; "));
+    PreparaCaixaMascarada(edtDataAgendamento, QStringLiteral("99/99/9999; "));
     lblHoraAgendamento = new QLabel(QStringLiteral("Hora:"), this);
     lblHoraAgendamento->setObjectName(QStringLiteral("lblHoraAgendamento"));
     edtHoraAgendamento = new QLineEdit(this);
     edtHoraAgendamento->setObjectName(QStringLiteral("edtHoraAgendamento"));
-    edtHoraAgendamento->setInputMask(QStringLiteral("99:99; "));
+    PreparaCaixaMascarada(edtHoraAgendamento, QStringLiteral("99:99; "));
     btnAgendar = new QPushButton(QStringLiteral("Agendar"), this);
     btnAgendar->setObjectName(QStringLiteral("btnAgendar"));
     btnAgendar->setAutoDefault(false);

@@ -250,7 +250,9 @@ void TMenuPrin::montaBarras() {
         botao->setToolTip(QString::fromUtf8(b.texto));
         botao->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         if (b.acao) connect(botao, &QToolButton::clicked, this, b.acao);
-        painel->addWidget(botao);
+        // The suite's agenda, calendar and help are not part of this system:
+        // their buttons stay hidden rather than do nothing.
+        painel->addWidget(botao)->setVisible(b.acao != nullptr);
         if (botao->objectName() == QLatin1String("btMenu")) m_btMenu = botao;
     }
 
@@ -548,19 +550,23 @@ void TMenuPrin::btMenuClick() {
 }
 
 void TMenuPrin::btnChatOnlineClick() {
+    const QString falha = QStringLiteral("Ocorreu um erro ao tentar abrir o atendimento online: \r");
     try {
-        AbreEnderecoWeb(TChatKestroBO::getInstancia().getLink());
+        AbreEnderecoWeb(TChatKestroBO::getInstancia().getLink(),
+                        [falha](const QString& motivo) { TMessageUtil::Alerta(falha + motivo); });
     } catch (const std::exception& e) {
-        TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o atendimento online: \r") + mensagemDe(e));
+        TMessageUtil::Alerta(falha + mensagemDe(e));
     }
 }
 
 void TMenuPrin::INFVERClick() {
+    const QString falha = QStringLiteral("Ocorreu um erro ao tentar abrir o informativo de versão: \r");
     try {
         const auto parametro = TParametrosBO::getInstancia()->getParaDiv(QStringLiteral("LINKINFORMATIVOVERSAO"));
-        AbreEnderecoWeb(parametro ? parametro->CampoString : QString());
+        AbreEnderecoWeb(parametro ? parametro->CampoString : QString(),
+                        [falha](const QString& motivo) { TMessageUtil::Alerta(falha + motivo); });
     } catch (const std::exception& e) {
-        TMessageUtil::Alerta(QStringLiteral("Ocorreu um erro ao tentar abrir o informativo de versão: \r") + mensagemDe(e));
+        TMessageUtil::Alerta(falha + mensagemDe(e));
     }
 }
 

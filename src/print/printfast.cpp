@@ -147,7 +147,8 @@ bool TPrintFast::BeginDoc() {
             // Direct and thermal printing go to a port of the port map only.
             std::optional<TDestinoPorta> destino = DestinoDaPorta(m_portName);
             if (!destino) {
-                AvisosImpressao().Alerta(msgNaoPronta + QLatin1Char('\r') + ComoConfigurarPorta(m_portName));
+                // No printer behind the port: said as such, with how to name one.
+                AvisosImpressao().Alerta(ComoConfigurarPorta(m_portName));
                 encerra();
                 m_estado = Estado::Falhou;
                 return false;
@@ -447,7 +448,16 @@ void TPrintFast::entrega() {
                 paginas.TamanhoFonte = TamFonteWin;
                 paginas.NomeFonte = NomeFonte;
                 paginas.EstiloFonte = EstiloFonte;
-                if (const TImpressoraPaginas& impressora = ImpressoraPaginas()) impressora(paginas);
+                if (const TImpressoraPaginas& impressora = ImpressoraPaginas()) {
+                    try {
+                        impressora(paginas);
+                    } catch (const std::exception& e) {
+                        // The page file the user asked for is on disk all the same.
+                        if (PageFileName.isEmpty() || !m_pageFileCompleto) throw;
+                        throw Erro(mensagemDe(e) + QStringLiteral("\rO relatório foi gravado no arquivo \"%1\".")
+                                                       .arg(QDir::toNativeSeparators(PageFileName)));
+                    }
+                }
             }
             m_preview.reset();
             QFile::remove(m_spoolFileName);

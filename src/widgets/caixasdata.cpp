@@ -3,9 +3,14 @@
 #include "base/globais.h"
 #include "widgets/messageutil.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,3 +117,98 @@ bool ValidaPeriodo(QLineEdit* edInicio, QLineEdit* edFim, const QString& nomeIni
     return true;
 }
 
+
+// ---- Masked boxes ---------------------------------------------------------------
+
+namespace {
+
+const char* const kRegraMascara = "RegraCaixaMascarada";
+
+// Nothing typed: only the mask's separators and blanks.
+bool soMascara(const QLineEdit* caixa) {
+    const QString texto = caixa->text();
+    return std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+void caretNoInicio(QLineEdit* caixa) {
+    caixa->deselect();
+    caixa->setCursorPosition(0);
+}
+
+void entrega(QLineEdit* caixa) {
+    if (soMascara(caixa))
+        caretNoInicio(caixa);
+    else
+        caixa->selectAll();
+}
+
+class RegraCaixaMascarada : public QObject {
+public:
+    explicit RegraCaixaMascarada(QLineEdit* caixa) : QObject(caixa), m_caixa(caixa) {
+        setObjectName(QString::fromLatin1(kRegraMascara));
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (alvo != m_caixa) return false;
+        switch (evento->type()) {
+        case QEvent::FocusOut: {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+            // A check run as the box is left (the window's filter comes
+            // first) may give the focus straight back after its message: the
+            // box keeps it, and the late focus-out must not undo the selection.
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && m_caixa->hasFocus()) {
+                entrega(m_caixa);
+                return true;
+            }
+            // Kept when the window loses the focus: coming back to it is the
+            // user's return, not the program's hand-over.
+            m_tinhaFocoNaJanela = motivo == Qt::ActiveWindowFocusReason;
+            break;
+        }
+        case QEvent::FocusIn: {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+            const bool retornoDoUsuario = motivo == Qt::ActiveWindowFocusReason && m_tinhaFocoNaJanela;
+            m_tinhaFocoNaJanela = false;
+            if (motivo == Qt::OtherFocusReason || (motivo == Qt::ActiveWindowFocusReason && !retornoDoUsuario))
+                entrega(m_caixa);
+            else if (soMascara(m_caixa))
+                caretNoInicio(m_caixa);
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            // A click anywhere in an empty box leaves the caret at its start.
+            if (static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton && soMascara(m_caixa))
+                caretNoInicio(m_caixa);
+            break;
+        case QEvent::KeyPress: {
+            const auto* tecla = static_cast<QKeyEvent*>(evento);
+            const bool digitacao = !tecla->text().isEmpty() && tecla->text().at(0).isPrint() &&
+                                   !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            if (digitacao && soMascara(m_caixa)) caretNoInicio(m_caixa);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* m_caixa;
+    bool m_tinhaFocoNaJanela = false;
+};
+
+}  // namespace
+
+void PreparaCaixaMascarada(QLineEdit* caixa, const QString& mascara) {
+    caixa->setInputMask(mascara);
+    if (caixa->findChild<QObject*>(QString::fromLatin1(kRegraMascara), Qt::FindDirectChildrenOnly)) return;
+    caixa->installEventFilter(new RegraCaixaMascarada(caixa));
+}
+
+void PosicionaEntradaCaixa(QWidget* controle) {
+    auto* caixa = qobject_cast<QLineEdit*>(controle);
+    if (!caixa || !caixa->findChild<QObject*>(QString::fromLatin1(kRegraMascara), Qt::FindDirectChildrenOnly)) return;
+    entrega(caixa);
+}

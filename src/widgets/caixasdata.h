@@ -34,3 +34,17 @@ bool ValidaPeriodo(QLineEdit* edInicio, QLineEdit* edFim, const QString& nomeIni
 QString TextoCaixaData(const QLineEdit* edit);
 // Shows the tab page that holds the widget, when its parent is a tab page.
 void MostraPaginaDe(QWidget* controle);
+
+// Gives a box its input mask ("99/99/9999; " for a date, "99:99; " for a
+// time) and the typing rule of the program's masked boxes: while the box
+// holds only the empty mask, what is typed starts at its first position,
+// however the box got the focus and wherever it was clicked; when the program
+// gives the box the focus (after a message) a filled box has its text
+// selected and an empty one the caret at its start. Every masked box of the
+// windows is made this way, before the window installs its own key and focus
+// filters on it (so that a check the window runs as the box is left sees the
+// box first).
+void PreparaCaixaMascarada(QLineEdit* caixa, const QString& mascara);
+// The caret of a box that the program hands the focus to, as above; nothing
+// for a widget that is not such a box. TMessageUtil::focaControle calls it.
+void PosicionaEntradaCaixa(QWidget* controle);

@@ -1,5 +1,7 @@
 #include "widgets/messageutil.h"
 
+#include "widgets/caixasdata.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -64,6 +66,8 @@ bool TMessageUtil::focaControle(QWidget* controle) {
         controle->focusPolicy() == Qt::NoFocus)
         return false;
     controle->setFocus(Qt::OtherFocusReason);
+    // Also when it had the focus already (no focus event comes then).
+    PosicionaEntradaCaixa(controle);
     return true;
 }
 

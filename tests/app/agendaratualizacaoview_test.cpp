@@ -4,6 +4,7 @@
 #include "data/sessao.h"
 #include "support/bancoteste.h"
 #include "support/conexaoprograma.h"
+#include "support/caixasmascaradas.h"
 #include "support/gravadormensagens.h"
 
 #include <QLineEdit>
@@ -184,6 +185,27 @@ TEST_F(AgendarAtualizacaoTest, EnterPassaAoProximoEChecaADataAoSair) {
     QTest::keyClick(data, Qt::Key_Return);
     EXPECT_TRUE(hora->hasFocus());
     EXPECT_TRUE(mensagens.registros.empty());
+}
+
+// After a refused date the date comes back selected: the date typed then
+// replaces it. Empty, the date and the hour take typing from their first
+// position wherever they were clicked.
+TEST_F(AgendarAtualizacaoTest, DataRecusadaVoltaSelecionadaECaixasVaziasDigitamDoInicio) {
+    diasPermitidos(3);
+    dialogo->show();
+    QApplication::setActiveWindow(dialogo);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialogo));
+    data->setFocus();
+    data->setText(hoje(-1));
+    data->setCursorPosition(10);
+    QTest::keyClick(data, Qt::Key_Return);
+    EXPECT_EQ(mensagens.textos(), QStringList{"A data de agendamento não pode ser menor que a data atual!"});
+    ASSERT_TRUE(data->hasFocus());
+    EXPECT_EQ(data->selectedText(), hoje(-1));
+    QTest::keyClicks(data, QString(hoje(1)).remove(QLatin1Char('/')));
+    EXPECT_EQ(data->text(), hoje(1));
+
+    ConfereCaixasMascaradas(dialogo, 2);
 }
 
 TEST_F(AgendarAtualizacaoTest, CancelarFecha) {

@@ -8,6 +8,8 @@
 #include "platform/win1252.h"
 #include "support/bancoteste.h"
 #include "support/gravadormensagens.h"
+#include "support/programafalso.h"
+#include "widgets/enderecoweb.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +200,73 @@ TEST_F(MenuPrinTest, SemCalculadoraDizQualInstalar) {
     EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("Nenhuma calculadora foi encontrada neste computador.\r"
                                                              "Instale uma destas: gnome-calculator, kcalc, galculator, "
                                                              "mate-calc ou xcalc.")});
+}
+
+// Agenda, calendar and help have nothing behind them here: their buttons
+// are hidden; the calculator, the user switch and the suite's menu stay.
+TEST_F(MenuPrinTest, BotoesSemFuncaoFicamOcultos) {
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    ASSERT_TRUE(janela->criadaComSucesso());
+    janela->show();
+    QCoreApplication::processEvents();
+    for (const char* nome : {"btAgenda", "BitBtn2", "BitBtn5"}) {
+        auto* b = janela->findChild<QToolButton*>(QString::fromLatin1(nome));
+        ASSERT_NE(b, nullptr) << nome;
+        EXPECT_FALSE(b->isVisible()) << nome;
+    }
+    for (const char* nome : {"BitBtn1", "btSenhaIni", "btMenu"})
+        EXPECT_TRUE(janela->findChild<QToolButton*>(QString::fromLatin1(nome))->isVisible()) << nome;
+}
+
+// The news link says why it does not open: no address set, no browser
+// program, a browser program that fails; an address that opens says nothing.
+TEST_F(MenuPrinTest, InformativoDizPorQueNaoAbre) {
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    ASSERT_TRUE(janela->criadaComSucesso());
+    DefineEsperaNavegadorMs(3000);
+    const QString prefixo = QStringLiteral("Ocorreu um erro ao tentar abrir o informativo de versão: \r");
+
+    janela->INFVERClick();
+    EXPECT_EQ(mensagens.textos(), QStringList{prefixo + QStringLiteral("Nenhum endereço foi configurado para este link.")});
+
+    banco.executa(QStringLiteral("INSERT INTO PARADIV (ID_DESCRICAO, TIPO, CAMPOSTRING) "
+                                 "VALUES ('LINKINFORMATIVOVERSAO', 'S', 'https://exemplo.com.br/novidades')"));
+    struct Caso {
+        int codigo;
+        bool semPrograma;
+        const char* esperado;
+    } casos[] = {
+        {0, true, "Nenhum navegador de internet pôde ser aberto neste computador.\r"
+                  "Instale o pacote xdg-utils e um navegador de internet."},
+        {3, false, "Nenhum navegador de internet pôde ser aberto neste computador."},
+        {0, false, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        mensagens.registros.clear();
+        ProgramaFalso xdg(QStringLiteral("xdg-open"), c.codigo, c.semPrograma);
+        janela->INFVERClick();
+        if (c.esperado)
+            EXPECT_EQ(mensagens.textos(), QStringList{prefixo + QString::fromUtf8(c.esperado)});
+        else
+            EXPECT_TRUE(mensagens.registros.empty()) << mensagens.textos().join('|').toStdString();
+        if (!c.semPrograma) EXPECT_EQ(xdg.argumentos(), QStringList{QStringLiteral("https://exemplo.com.br/novidades")});
+    }
+
+    // A browser program that fails only after the wait: the window is free
+    // at once, and the message comes when it ends.
+    mensagens.registros.clear();
+    DefineEsperaNavegadorMs(100);
+    {
+        ProgramaFalso lento(QStringLiteral("xdg-open"), 4, false, 1);
+        janela->INFVERClick();
+        EXPECT_TRUE(mensagens.registros.empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !mensagens.registros.empty(); }, 10000));
+    }
+    EXPECT_EQ(mensagens.textos(), QStringList{prefixo + QStringLiteral("Nenhum navegador de internet pôde ser aberto neste computador.")});
+    DefineEsperaNavegadorMs(1000);
 }
 
 TEST(ConexoesMenu, ResolveAsConfiguracoesDosArquivos) {

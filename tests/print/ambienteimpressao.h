@@ -94,10 +94,9 @@ public:
             qputenv("PATH", caminho(QStringLiteral("bin")).toLocal8Bit() + ':' + m_pathAnterior);
         }
     }
-    // The message of a port without a destination.
-    static QString semDestino(const QString& porta) {
-        return QStringLiteral("Impressora sendo utilizada ou não pronta.\r") + ComoConfigurarPorta(porta);
-    }
+    // The message of a port without a destination: no printer there, and
+    // how to name one.
+    static QString semDestino(const QString& porta) { return ComoConfigurarPorta(porta); }
     QStringList argumentosLp() const {
         const QByteArray b = le(caminho(QStringLiteral("bin/lp_argumentos.txt")));
         QStringList r = QString::fromLocal8Bit(b).split(QLatin1Char('\n'));

@@ -566,6 +566,40 @@ TEST(PrintFast, ImpressaoPeloSistemaPrecisaDaImpressoraDePaginas) {
     EXPECT_EQ(AmbienteImpressao::arquivos(amb.pastaDados()), QStringList());
 }
 
+// The system's printer missing: the page printer's reason reaches the
+// report, and a report the user asked to save says that it is saved.
+TEST(PrintFast, SemImpressoraDoSistemaDizQueGravouOArquivo) {
+    AmbienteImpressao amb;
+    const TImpressoraPaginas anterior = DefineImpressoraPaginas(
+        [](const TPaginasWindows&) { throw Erro(QStringLiteral("Nenhuma impressora está configurada neste computador.")); });
+    const QString salvo = amb.caminho(QStringLiteral("salvo.txt"));
+    for (const QString& arquivo : {QString(), salvo}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        TPrintFast p;
+        p.SetPageFileName(arquivo);
+        p.Windows.PrintForWindows = true;
+        p.PageHeader = false;
+        ASSERT_TRUE(p.BeginDoc());
+        p.PrintText({}, QStringLiteral("linha"), 0, true);
+        p.NewPage();
+        QString mensagem;
+        try {
+            p.EndDoc();
+        } catch (const std::exception& e) {
+            mensagem = mensagemDe(e);
+        }
+        if (arquivo.isEmpty()) {
+            EXPECT_EQ(mensagem, QStringLiteral("Nenhuma impressora está configurada neste computador."));
+        } else {
+            EXPECT_EQ(mensagem, QStringLiteral("Nenhuma impressora está configurada neste computador.\r"
+                                               "O relatório foi gravado no arquivo \"%1\".")
+                                    .arg(QDir::toNativeSeparators(salvo)));
+            EXPECT_TRUE(QFile::exists(salvo));
+        }
+    }
+    DefineImpressoraPaginas(anterior);
+}
+
 TEST(PrintFast, ErroNoMeioDoRelatorioNaoDeixaArquivos) {
     AmbienteImpressao amb;
     const QString salvo = amb.caminho(QStringLiteral("salvo.txt"));

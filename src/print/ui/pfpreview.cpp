@@ -15,7 +15,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -30,20 +35,44 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString msgNaoPronta = QStringLiteral("Impressora sendo utilizada ou não pronta.");
+const QString msgSemImpressora = QStringLiteral("Nenhuma impressora está configurada neste computador.");
+
+// A printer with no system printer behind it: Qt falls back to writing a
+// PDF, and no file was chosen.
+bool semImpressora(const QPrinter& impressora) {
+    return impressora.outputFormat() == QPrinter::PdfFormat && impressora.outputFileName().trimmed().isEmpty();
+}
+
+// The name with the extension of its kind when it has none of them
+// ("relatorio" saved as PDF is "relatorio.pdf").
+QString comExtensao(const QString& arquivo, const QStringList& extensoes) {
+    const QString sufixo = QFileInfo(arquivo).suffix().toLower();
+    if (extensoes.contains(sufixo)) return arquivo;
+    return arquivo + QLatin1Char('.') + extensoes.front();
+}
+
+// A printer that writes a PDF file writes it under a ".pdf" name.
+void extensaoDoArquivoPdf(QPrinter& impressora) {
+    if (impressora.outputFormat() != QPrinter::PdfFormat || impressora.outputFileName().trimmed().isEmpty()) return;
+    impressora.setOutputFileName(comExtensao(impressora.outputFileName(), {QStringLiteral("pdf")}));
+}
 const QString zoomLargura = QStringLiteral("Largura da página");
 const QString zoomPagina = QStringLiteral("Página inteira");
 constexpr int tamanhoRelatorioVazio = 5;
+constexpr int margemTopo = 10;  // pixels of the view above and left of a page's corner
 
 QToolButton* botao(QWidget* pai, QLayout* layout, const char* nome, const QString& texto, const QString& dica) {
     auto* b = new QToolButton(pai);
@@ -228,8 +257,18 @@ void TPFPreview::criaControles() {
     connect(QRPreview1, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* impressora) {
         if (m_pagina) m_pagina->Desenha(*impressora);
     });
-    connect(QRPreview1, &QPrintPreviewWidget::previewChanged, this, &TPFPreview::mostraPagina);
+    connect(QRPreview1, &QPrintPreviewWidget::previewChanged, this, [this] {
+        mostraPagina();
+        sincronizaZoom();
+    });
     for (QWidget* w : QRPreview1->findChildren<QWidget*>()) w->installEventFilter(this);
+    if (QGraphicsView* v = Vista()) {
+        // The user scrolls: the place kept through zoom and size is his.
+        for (QScrollBar* barra : {v->horizontalScrollBar(), v->verticalScrollBar()})
+            connect(barra, &QScrollBar::valueChanged, this, [this] {
+                if (!m_posicionando && !m_reajustePendente) m_paginaNoTopo = 0;
+            });
+    }
 }
 
 // ---- The engine's side -----------------------------------------------------------
@@ -435,12 +474,14 @@ void TPFPreview::preparaPaginas() {
         DefineZoom(m_dono.Zoom);
     else
         ZoomLarguraPagina();
-    mostraPagina();
+    mostraTopo(1);
 }
 
 void TPFPreview::atualizaPaginas() {
     m_impressora->setPageLayout(m_pagina->Layout());
+    m_posicionando = true;
     QRPreview1->updatePreview();
+    m_posicionando = false;
     PageCount = m_pagina->PageCount();
     if (Miniaturas->isVisible()) preencheMiniaturas();
 }
@@ -466,8 +507,83 @@ int TPFPreview::PaginaAtual() const { return QRPreview1->pageCount() > 0 ? QRPre
 
 void TPFPreview::IrParaPagina(int pagina) {
     if (PageCount < 1) return;
-    QRPreview1->setCurrentPage(qBound(1, pagina, PageCount));
+    mostraTopo(qBound(1, pagina, PageCount));
+}
+
+QGraphicsView* TPFPreview::Vista() const { return QRPreview1->findChild<QGraphicsView*>(); }
+
+QPointF TPFPreview::cantoDaVista() const {
+    QGraphicsView* v = Vista();
+    return v ? v->mapToScene(QPoint(0, 0)) : QPointF();
+}
+
+void TPFPreview::posicionaEm(const QPointF& cena) {
+    QGraphicsView* v = Vista();
+    if (!v) return;
+    const bool antes = m_posicionando;
+    m_posicionando = true;
+    const QPoint desvio = v->mapFromScene(cena);
+    v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->value() + desvio.x());
+    v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + desvio.y());
+    m_posicionando = antes;
+}
+
+void TPFPreview::mostraTopo(int pagina) {
+    QGraphicsView* v = Vista();
+    if (v && v->scene() && PageCount > 0) {
+        m_posicionando = true;
+        QRPreview1->setCurrentPage(pagina);
+        m_posicionando = false;
+        // The pages lie one under the other: the n-th from the top is page n.
+        QList<QGraphicsItem*> paginas = v->scene()->items();
+        paginas.removeIf([](const QGraphicsItem* i) { return i->parentItem() != nullptr; });
+        std::sort(paginas.begin(), paginas.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
+            return a->pos().y() < b->pos().y() || (a->pos().y() == b->pos().y() && a->pos().x() < b->pos().x());
+        });
+        if (pagina >= 1 && pagina <= paginas.size()) {
+            const qreal escala = v->transform().m11() > 0 ? v->transform().m11() : 1.0;
+            posicionaEm(paginas[pagina - 1]->pos() - QPointF(margemTopo, margemTopo) / escala);
+            m_paginaNoTopo = pagina;
+        }
+    }
     mostraPagina();
+}
+
+void TPFPreview::mantemLugar(const std::function<void()>& muda) {
+    const int pagina = m_paginaNoTopo;
+    const QPointF canto = cantoDaVista();
+    m_posicionando = true;
+    muda();
+    m_posicionando = false;
+    if (pagina > 0)
+        mostraTopo(pagina);
+    else
+        posicionaEm(canto);
+}
+
+void TPFPreview::mudaZoom(const std::function<void()>& muda) {
+    mantemLugar(muda);
+    sincronizaZoom();
+}
+
+void TPFPreview::ajustaAoVisor() {
+    // The preview's own fit, then that zoom cut to a whole percentage and
+    // kept fixed, so that what the spin shows is what is drawn.
+    if (m_modoZoom == ModoZoom::Largura)
+        QRPreview1->fitToWidth();
+    else
+        QRPreview1->fitInView();
+    const int percentual = qBound(1, static_cast<int>(std::floor(QRPreview1->zoomFactor() * 100 + 1e-6)), 800);
+    QRPreview1->setZoomFactor(percentual / 100.0);
+}
+
+void TPFPreview::sincronizaZoom() {
+    const int percentual = qBound(1, static_cast<int>(std::lround(QRPreview1->zoomFactor() * 100)), 800);
+    const QString texto = QStringLiteral("%1%").arg(percentual);
+    m_ajustandoZoom = true;
+    if (Zoom->value() != percentual) Zoom->setValue(percentual);
+    if (ZoomCB->currentText() != texto) ZoomCB->setCurrentText(texto);
+    m_ajustandoZoom = false;
 }
 
 void TPFPreview::PrimeiraPagina() { IrParaPagina(1); }
@@ -477,12 +593,11 @@ void TPFPreview::UltimaPagina() { IrParaPagina(PageCount); }
 
 void TPFPreview::DefineZoom(int percentual) {
     percentual = qBound(Zoom->minimum(), percentual, Zoom->maximum());
-    m_ajustandoZoom = true;
-    Zoom->setValue(percentual);
-    ZoomCB->setCurrentText(QStringLiteral("%1%").arg(percentual));
-    m_ajustandoZoom = false;
-    QRPreview1->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    QRPreview1->setZoomFactor(percentual / 100.0);
+    m_modoZoom = ModoZoom::Fixo;
+    mudaZoom([&] {
+        QRPreview1->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        QRPreview1->setZoomFactor(percentual / 100.0);
+    });
     m_dono.Zoom = percentual;
 }
 
@@ -506,17 +621,13 @@ void TPFPreview::AplicaZoomTexto(const QString& texto) {
 }
 
 void TPFPreview::ZoomLarguraPagina() {
-    QRPreview1->fitToWidth();
-    m_ajustandoZoom = true;
-    Zoom->setValue(qBound(1, static_cast<int>(std::lround(QRPreview1->zoomFactor() * 100)), 800));
-    m_ajustandoZoom = false;
+    m_modoZoom = ModoZoom::Largura;
+    mudaZoom([this] { ajustaAoVisor(); });
 }
 
 void TPFPreview::ZoomPaginaCompleta() {
-    QRPreview1->fitInView();
-    m_ajustandoZoom = true;
-    Zoom->setValue(qBound(1, static_cast<int>(std::lround(QRPreview1->zoomFactor() * 100)), 800));
-    m_ajustandoZoom = false;
+    m_modoZoom = ModoZoom::Pagina;
+    mudaZoom([this] { ajustaAoVisor(); });
 }
 
 void TPFPreview::DefineTamanhoFonte(int tamanho) {
@@ -526,8 +637,9 @@ void TPFPreview::DefineTamanhoFonte(int tamanho) {
     m_ajustandoZoom = true;
     Fonte->setValue(tamanho);
     m_ajustandoZoom = false;
+    const int atual = PaginaAtual();
     atualizaPaginas();
-    mostraPagina();
+    mostraTopo(atual);
 }
 
 void TPFPreview::AlternaTelaCheia() {
@@ -554,8 +666,10 @@ void TPFPreview::ConfiguraPagina() {
     QPageSetupDialog dialogo(m_impressora.get(), this);
     if (dialogo.exec() != QDialog::Accepted) return;
     m_pagina->LayoutProprio = m_impressora->pageLayout();
+    const int atual = PaginaAtual();
     atualizaPaginas();
-    mostraPagina();
+    if (m_modoZoom != ModoZoom::Fixo) mudaZoom([this] { ajustaAoVisor(); });
+    mostraTopo(atual);
 }
 
 // ---- Buttons ----------------------------------------------------------------------------------
@@ -620,18 +734,30 @@ void TPFPreview::ImprimeNaPorta() {
 
 bool TPFPreview::ImprimePaginas() {
     if (!m_pagina) preparaPaginas();
-    if (m_pagina->Desenha(*m_impressora)) return true;
-    TMessageUtil::Alerta(msgNaoPronta);
-    return false;
+    if (semImpressora(*m_impressora)) {
+        TMessageUtil::Alerta(msgSemImpressora);
+        return false;
+    }
+    extensaoDoArquivoPdf(*m_impressora);
+    if (!m_pagina->Desenha(*m_impressora)) {
+        TMessageUtil::Alerta(msgNaoPronta);
+        return false;
+    }
+    if (m_impressora->outputFormat() == QPrinter::PdfFormat)
+        TMessageUtil::Informacao(QStringLiteral("O relatório foi gravado no arquivo \"%1\".")
+                                     .arg(QDir::toNativeSeparators(m_impressora->outputFileName())));
+    return true;
 }
 
 void TPFPreview::SpeedButton3Click() {
     QPrintDialog dialogo(m_impressora.get(), this);
     dialogo.setWindowTitle(QStringLiteral("Selecionar Impressora"));
     dialogo.exec();
+    extensaoDoArquivoPdf(*m_impressora);
     if (m_pagina && CheckBox1->isChecked()) {
+        const int atual = PaginaAtual();
         atualizaPaginas();
-        mostraPagina();
+        mostraTopo(atual);
     }
 }
 
@@ -666,7 +792,8 @@ bool TPFPreview::Procura(const QString& texto) {
 
 bool TPFPreview::RelatorioVazio() const { return EmptyReport || m_linhas.join(QString()).trimmed().isEmpty(); }
 
-bool TPFPreview::SalvaTexto(const QString& arquivo) {
+bool TPFPreview::SalvaTexto(const QString& nome) {
+    const QString arquivo = comExtensao(nome, {QStringLiteral("txt")});
     QByteArray bytes;
     for (const QString& linha : m_linhas) bytes += platform::paraWin1252(linha) + "\r\n";
     QSaveFile f(arquivo);
@@ -681,7 +808,7 @@ bool TPFPreview::ExportaPDF(const QString& arquivo) {
     if (RelatorioVazio()) return false;
     if (!m_pagina) preparaPaginas();
     QString erro;
-    if (m_pagina->ExportaPDF(arquivo, &erro)) return true;
+    if (m_pagina->ExportaPDF(comExtensao(arquivo, {QStringLiteral("pdf")}), &erro)) return true;
     TMessageUtil::Alerta(erro);
     return false;
 }
@@ -690,7 +817,7 @@ bool TPFPreview::ExportaWord(const QString& arquivo) {
     if (RelatorioVazio()) return false;
     if (!m_pagina) preparaPaginas();
     QString erro;
-    if (m_pagina->ExportaRTF(arquivo, &erro)) return true;
+    if (m_pagina->ExportaRTF(comExtensao(arquivo, {QStringLiteral("rtf")}), &erro)) return true;
     TMessageUtil::Alerta(erro);
     return false;
 }
@@ -699,7 +826,10 @@ QStringList TPFPreview::ExportaImagens(const QString& arquivo, const char* forma
     if (RelatorioVazio()) return {};
     if (!m_pagina) preparaPaginas();
     QString erro;
-    const QStringList arquivos = m_pagina->ExportaImagens(arquivo, formato, &erro);
+    const QStringList extensoes = qstrcmp(formato, "JPEG") == 0
+                                      ? QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg")}
+                                      : QStringList{QString::fromLatin1(formato).toLower()};
+    const QStringList arquivos = m_pagina->ExportaImagens(comExtensao(arquivo, extensoes), formato, &erro);
     if (arquivos.isEmpty()) TMessageUtil::Alerta(erro);
     return arquivos;
 }
@@ -751,6 +881,26 @@ bool TPFPreview::eventFilter(QObject* objeto, QEvent* evento) {
         AlternaTelaCheia();
         return true;
     }
+    QGraphicsView* v = Vista();
+    if (evento->type() == QEvent::Resize && v && objeto == v->viewport() && m_pagina && !m_reajustePendente) {
+        // The corner seen before the view changes size stays in place; a
+        // fitted zoom is worked out again for the new size.
+        m_reajustePendente = true;
+        m_cantoAntesDoReajuste = cantoDaVista();
+        QTimer::singleShot(0, this, [this] {
+            const int pagina = m_paginaNoTopo;
+            m_posicionando = true;
+            m_reajustePendente = false;
+            if (m_modoZoom != ModoZoom::Fixo) ajustaAoVisor();
+            m_posicionando = false;
+            if (pagina > 0)
+                mostraTopo(pagina);
+            else
+                posicionaEm(m_cantoAntesDoReajuste);
+            sincronizaZoom();
+            mostraPagina();
+        });
+    }
     return QDialog::eventFilter(objeto, evento);
 }
 
@@ -770,6 +920,8 @@ void ImprimePaginasWindows(const TPaginasWindows& paginas, QPrinter* impressora)
         padrao = std::make_unique<QPrinter>(QPrinter::HighResolution);
         impressora = padrao.get();
     }
+    if (semImpressora(*impressora)) throw Erro(msgSemImpressora);
+    extensaoDoArquivoPdf(*impressora);
     impressora->setPageLayout(r.Layout());
     impressora->setDocName(QStringLiteral("Relatório"));
     if (!r.Desenha(*impressora)) throw Erro(msgNaoPronta);

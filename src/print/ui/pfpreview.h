@@ -30,16 +30,25 @@
 // While a saved report loads into it (Reprint), its buttons are off and it
 // does not close ("Aguarde, carregando relatório...").
 //
+// The page face opens at the top of page 1; going to a page shows its top,
+// and a zoom keeps the point at the top left of the view where it was. The
+// zoom spin and list always show the zoom the pages are drawn with: the
+// page-width and whole-page choices are worked out to a whole percentage,
+// again whenever the view changes size.
+//
 // Keys: Esc closes, Ctrl+P prints, F11 full screen.
 
 #include "print/previewimpressao.h"
 
 #include <QDialog>
+#include <QPointF>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
+class QGraphicsView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -118,9 +127,13 @@ public:
     void ImprimeNaPorta();
     void ImprimeSelecao(const QStringList& linhas);
     // Prints the pages through the window's printer; false (after the
-    // warning) when the printer cannot be used.
+    // warning) when the printer cannot be used or the computer has none. A
+    // printer that writes a PDF file gets the ".pdf" name and, once written,
+    // says where the file is.
     bool ImprimePaginas();
 
+    // The saves and exports: a name without the extension of its kind gets
+    // it (".txt", ".pdf", ".rtf", ".bmp", ".jpg").
     bool SalvaTexto(const QString& arquivo);
     bool ExportaPDF(const QString& arquivo);
     bool ExportaWord(const QString& arquivo);
@@ -138,6 +151,8 @@ public:
     void AplicaZoomTexto(const QString& texto);
     void ZoomLarguraPagina();
     void ZoomPaginaCompleta();
+    // The page face's view (its scroll bars: tests look at them).
+    QGraphicsView* Vista() const;
     void DefineTamanhoFonte(int tamanho);
     void AlternaTelaCheia();
     bool TelaCheia() const { return m_telaCheia; }
@@ -180,6 +195,14 @@ private:
     void salvaConfiguracoes();
     void habilitaCarregamento(bool habilita);
     void exporta(const QString& tipo);
+    // Page n (1-based) at the top of the view.
+    void mostraTopo(int pagina);
+    QPointF cantoDaVista() const;
+    void posicionaEm(const QPointF& cena);
+    // A zoom change that keeps the top left corner of the view in place.
+    void mudaZoom(const std::function<void()>& muda);
+    void ajustaAoVisor();
+    void sincronizaZoom();
 
     TPrintFast& m_dono;
     QStringList m_linhas;
@@ -189,9 +212,19 @@ private:
     bool m_telaCheia = false;
     bool m_ajustandoZoom = false;
     bool m_textoCarregado = false;
+    enum class ModoZoom { Fixo, Largura, Pagina };
+    ModoZoom m_modoZoom = ModoZoom::Fixo;
+    bool m_reajustePendente = false;  // the view changed size: fit and place again
+    QPointF m_cantoAntesDoReajuste;
+    bool m_posicionando = false;  // the program moves the view (not the user)
+    int m_paginaNoTopo = 0;       // the page whose top the view shows, until the user scrolls
+    // Keeps the view's place through a change of zoom or size: the top of
+    // the page shown at the top, else the scene point at the top left.
+    void mantemLugar(const std::function<void()>& muda);
 };
 
 // Prints the pages of a job through the system's printer without a preview
 // (the engine's page printer): on the printer given, or on the system's
-// default printer. Raises Erro when the printer cannot be used.
+// default printer. Raises Erro when the printer cannot be used, saying so
+// when the computer has no printer at all.
 void ImprimePaginasWindows(const TPaginasWindows& paginas, QPrinter* impressora = nullptr);

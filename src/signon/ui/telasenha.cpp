@@ -29,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -86,6 +87,39 @@ const QString kConfigurandoNiveis = QStringLiteral("Configurando Níveis de Aces
 
 QString enderecoRequisitosTecnicos() { return configuracao::valor("EnderecoRequisitosTecnicos", QString()); }
 
+// While the idle lock waits without the focus it is not modal (a modal
+// window asks for the focus when it is shown): this filter keeps the input
+// from the module's other windows instead, so that the click that activates
+// the module does not act on the window under the lock.
+class FiltroBloqueio : public QObject {
+public:
+    explicit FiltroBloqueio(const TTelaSenha* tela) : m_tela(tela) {}
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (!m_tela->BloqueioSemFoco()) return false;
+        switch (evento->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(alvo);
+        return w && w->window() != m_tela;
+    }
+
+private:
+    const TTelaSenha* m_tela;
+};
+
 class Marca {
 public:
     explicit Marca(bool& valor) : m_valor(valor), m_anterior(valor) { m_valor = true; }
@@ -107,6 +141,7 @@ TTelaSenha::TTelaSenha(QWidget* principal, TServicosLogin servicos, std::shared_
     setWindowTitle(QStringLiteral("Senha Inicial"));
     setModal(true);
     m_finalizador = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    m_programaAtivo = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     montaTela();
 
     m_tempoOcioso = new TTempoOcioso(this);
@@ -168,7 +203,7 @@ void TTelaSenha::montaTela() {
     m_senha->setValidator(new TValidadorMaiusculas(m_senha));
     m_senha->setEchoMode(QLineEdit::Password);
     m_dataMov = campo("DataMov", 10);
-    m_dataMov->setInputMask(QStringLiteral("99/99/9999; "));
+    PreparaCaixaMascarada(m_dataMov, QStringLiteral("99/99/9999; "));
     m_dataMov->setEnabled(false);
     m_codEmpresa = campo("CodEmpresa", 2);
     m_codEmpresa->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_codEmpresa));
@@ -238,6 +273,10 @@ void TTelaSenha::montaTela() {
                                                        m_btReativarLeitor})
         w->installEventFilter(this);
 
+    connect(m_senha, &QLineEdit::textEdited, this, [this](const QString& texto) { m_senhaDigitada = !texto.isEmpty(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState estado) {
+        if (estado == Qt::ApplicationActive) ProgramaAtivado();
+    });
     connect(m_btOk, &QPushButton::clicked, this, &TTelaSenha::BtOkClick);
     connect(m_btCancelar, &QPushButton::clicked, this, &TTelaSenha::BtCancelarClick);
     connect(m_btReativarLeitor, &QPushButton::clicked, this, &TTelaSenha::PReativaLeitor);
@@ -285,6 +324,7 @@ void TTelaSenha::FormCreate() {
 
 void TTelaSenha::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
+    if (m_reexibindo) return;
     if (QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
     if (m_servicos.RegistraRotina) m_servicos.RegistraRotina(windowTitle());
     setWindowTitle(QStringLiteral("Senha Inicial"));
@@ -294,6 +334,10 @@ void TTelaSenha::showEvent(QShowEvent* evento) {
 }
 
 void TTelaSenha::hideEvent(QHideEvent* evento) {
+    if (m_reexibindo) {
+        QDialog::hideEvent(evento);
+        return;
+    }
     m_timer1->stop();
     if (m_servicos.Leitor) m_servicos.Leitor->Libera();
     QDialog::hideEvent(evento);
@@ -612,6 +656,7 @@ void TTelaSenha::PHabilitaCampos() {
         w->setEnabled(true);
     m_usuario->clear();
     m_senha->clear();
+    m_senhaDigitada = false;
     PTravaFilialLocal();
 }
 
@@ -688,6 +733,7 @@ void TTelaSenha::recusa(const QString& motivo, bool comoInformacao, QWidget* foc
     QApplication::beep();
     if (limpaUsuario) m_usuario->clear();
     m_senha->clear();
+    m_senhaDigitada = false;
     if (comoInformacao)
         informacao(motivo, foco, kTituloInformacao);
     else
@@ -724,6 +770,12 @@ bool TTelaSenha::PValidaLogin() {
     bool entrou = false;
     {
         Marca emLogin(m_emLogin);
+        // The lock checks only a password typed into it (an Enter meant for
+        // another program, or none typed, is no attempt).
+        if (m_modoBloqueioOcioso && m_loginPorDigital.isEmpty() && !m_senhaDigitada) {
+            TMessageUtil::focaControle(m_senha);
+            return false;
+        }
         if (!UsuarioExit2() || !DataMovExit2() || !CodEmpresaExit2()) return false;
         habilitaTrocaUsuario();
         TabelaAcessos::limpa();
@@ -1056,10 +1108,51 @@ void TTelaSenha::TempoOcioso1Ocioso() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_senha, m_btOk, m_btReativarLeitor, m_btCancelar})
         w->setEnabled(true);
     m_senha->clear();
+    m_senhaDigitada = false;
     m_keyPreview = true;
     m_modoBloqueioOcioso = true;
     m_tempoOcioso->SetActive(false);
     getLogArquivo()->Info(QString::fromLatin1(kOrigemLog),
                           QStringLiteral("Tempo ocioso esgotado: o sistema foi bloqueado."));
-    Executa();
+    // Over another program the lock waits to be activated: the keys typed
+    // there stay there.
+    if (m_programaAtivo())
+        Executa();
+    else
+        ExecutaSemFoco();
+}
+
+bool TTelaSenha::ExecutaSemFoco() {
+    if (m_finalizando) return false;
+    FiltroBloqueio filtro(this);
+    qApp->installEventFilter(&filtro);
+    m_bloqueioSemFoco = true;
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowModality(Qt::NonModal);
+    QEventLoop laco;
+    connect(this, &QDialog::finished, &laco, &QEventLoop::quit);
+    setResult(0);
+    show();
+    if (isVisible()) laco.exec(QEventLoop::DialogExec);
+    m_bloqueioSemFoco = false;
+    qApp->removeEventFilter(&filtro);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setWindowModality(Qt::ApplicationModal);
+    return result() == QDialog::Accepted && !m_finalizando;
+}
+
+void TTelaSenha::ProgramaAtivado() {
+    if (!m_bloqueioSemFoco || !isVisible() || !m_programaAtivo()) return;
+    m_bloqueioSemFoco = false;
+    {
+        // Modal now, in front of any dialog that was open under it.
+        Marca reexibindo(m_reexibindo);
+        hide();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        setWindowModality(Qt::ApplicationModal);
+        show();
+    }
+    raise();
+    activateWindow();
+    TMessageUtil::focaControle(m_senha);
 }

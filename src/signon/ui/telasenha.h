@@ -12,6 +12,13 @@
 // rights and ends the window's modal showing. Five refused users, passwords
 // or inactive accounts in one process end the program.
 //
+// The idle lock asks the logged user's password again. When it comes while
+// another program has the keyboard, it is shown without taking the focus and
+// without letting input reach the module's other windows; it takes the focus
+// when the module is activated (a click on it or on the module, the window
+// switcher). In the lock only a password typed into it is an attempt: an
+// empty or untouched password field checks nothing and counts nothing.
+//
 // The window reads the database through the main window's connection
 // (TMenuPrinConexoes::CnVeltrax). The services around the login come from
 // TServicosLogin; the fingerprint reader calls LoginPorDigital.
@@ -64,6 +71,9 @@ public:
     bool DataMovExit2();
     bool CodEmpresaExit2();
 
+    // Shows the window for the idle lock without taking the focus from the
+    // program that has it; true when the user got in.
+    bool ExecutaSemFoco();
     // The login itself; true when the user got in.
     bool PValidaLogin();
     // The user's profile: rights on the menu, branch data, caption, cash
@@ -87,6 +97,8 @@ public:
     int TentativasLogin() const { return m_tentativasLogin; }
     int QuantidadeLogins() const { return m_quantidadeLogins; }
     bool ModoBloqueioOcioso() const { return m_modoBloqueioOcioso; }
+    // The idle lock is on screen and waits for the module to be activated.
+    bool BloqueioSemFoco() const { return m_bloqueioSemFoco; }
     // The program was told to end (Sair, Esc, the fifth refusal, the update
     // lock, a refused Firebird installation, a badly designed menu).
     bool Finalizado() const { return m_finalizando; }
@@ -97,6 +109,8 @@ public:
     // How the program is told to end (default: the application quits once
     // control is back in its event loop).
     void defineFinalizador(std::function<void()> finalizador) { m_finalizador = std::move(finalizador); }
+    // Whether the program is the active application (default: Qt's state).
+    void defineProgramaAtivo(std::function<bool()> ativo) { m_programaAtivo = std::move(ativo); }
 
 public slots:
     void FormActivate();
@@ -107,6 +121,9 @@ public slots:
     void lblinformacoesClick();
     void TempoOcioso1Ocioso();
     void PReativaLeitor();
+    // The program became the active application: an idle lock shown without
+    // the focus becomes modal and takes it.
+    void ProgramaAtivado();
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override;
@@ -148,6 +165,7 @@ private:
     TServicosLogin m_servicos;
     std::shared_ptr<IVersaoFirebirdLocal> m_versaoLocal;
     std::function<void()> m_finalizador;
+    std::function<bool()> m_programaAtivo;
 
     QLabel* m_lbEmpresa = nullptr;
     QLabel* m_label5 = nullptr;
@@ -181,6 +199,9 @@ private:
     bool m_emLogin = false;
     bool m_ativacaoAgendada = false;
     bool m_preservaCampos = false;  // the next activation keeps the password handed back by the change
+    bool m_bloqueioSemFoco = false;  // the idle lock is shown without the focus
+    bool m_reexibindo = false;       // hidden and shown again to become modal
+    bool m_senhaDigitada = false;    // the password field holds what the user typed
     QString m_filialTrocada;        // a branch typed and replaced by the user's own, told at Ok
     QString m_loginPorDigital;      // the login a finger proved, during its login only
     QString m_prefixoLegenda;  // the customer-code prefix put on the main window's caption

@@ -42,7 +42,7 @@ bool dataEmBranco(const QLineEdit* e) { return SomenteNumeros(TextoCaixaData(e))
 QLineEdit* novaCaixa(QWidget* pai, const char* nome, int tamanho, const QString& mascara = QString()) {
     auto* e = new QLineEdit(pai);
     e->setObjectName(QLatin1String(nome));
-    if (!mascara.isEmpty()) e->setInputMask(mascara);
+    if (!mascara.isEmpty()) PreparaCaixaMascarada(e, mascara);
     e->setMaxLength(tamanho);
     return e;
 }
@@ -561,12 +561,12 @@ bool TFDadRedZ::DtUltRedExit() {
     if (dataEmBranco(DtUltRed)) {
         TMessageUtil::Alerta(QStringLiteral("Data da última Redução Z não pode ficar em branco!"), DtUltRed);
         DtUltRed->clear();
-        DtUltRed->setFocus();
+        TMessageUtil::focaControle(DtUltRed);
         return false;
     }
     if (!ValidaData(DtUltRed, QStringLiteral("Data da Redução"), false)) {
         DtUltRed->clear();
-        DtUltRed->setFocus();
+        TMessageUtil::focaControle(DtUltRed);
         return false;
     }
     const bool inclusao = Opcao == QLatin1String("I");
@@ -618,7 +618,10 @@ bool TFDadRedZ::DtUltRedPesqExit() {
         return false;
     }
     preencheGrade();
-    return true;
+    // The rows found: the first one is ready for Enter to consult it.
+    GridDados->setCurrentIndex(m_modeloGrade->index(0, 0));
+    GridDados->setFocus(Qt::OtherFocusReason);
+    return false;  // the focus has been placed
 }
 
 void TFDadRedZ::limpaGrade() { m_modeloGrade->removeRows(0, m_modeloGrade->rowCount()); }
@@ -773,7 +776,7 @@ void TFDadRedZ::BtOkClick() {
         }
         if (dataEmBranco(DtUltRed)) {
             TMessageUtil::Alerta(QStringLiteral("Favor preencher o campo Data Redução Z!"), DtUltRed);
-            DtUltRed->setFocus();
+            TMessageUtil::focaControle(DtUltRed);
             return;
         }
         const bool dataHabilitada = DtUltRed->isEnabled();
@@ -782,7 +785,7 @@ void TFDadRedZ::BtOkClick() {
         DtUltRed->setEnabled(dataHabilitada);
         if (!dataValida) {
             DtUltRed->clear();
-            DtUltRed->setFocus();
+            TMessageUtil::focaControle(DtUltRed);
             return;
         }
         if (embranco(NumUltRed->text())) {

@@ -61,7 +61,7 @@ QString digitos(const QLineEdit* e) { return SomenteNumeros(e->text()); }
 QLineEdit* novaCaixaTexto(QWidget* pai, const char* nome, const QString& mascara, int tamanho) {
     auto* e = new QLineEdit(pai);
     e->setObjectName(QLatin1String(nome));
-    if (!mascara.isEmpty()) e->setInputMask(mascara);
+    if (!mascara.isEmpty()) PreparaCaixaMascarada(e, mascara);
     e->setMaxLength(tamanho);
     return e;
 }

@@ -1,5 +1,6 @@
 #include "print/ui/pfpreview.h"
 
+#include "base/erro.h"
 #include "base/globais.h"
 #include "data/conexoesmenu.h"
 #include "data/funcoesbd.h"
@@ -12,8 +13,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -21,11 +26,15 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
 
@@ -49,6 +58,25 @@ void preenche(TPFPreview& p, const QStringList& linhas, int porPagina = 60, int 
 void facePaginas(TPFPreview& p) {
     p.CheckBox1->click();
     QApplication::processEvents();
+}
+
+// Where the top of page n lies in the view: pixels below the view's top.
+int topoDaPagina(const TPFPreview& p, int n) {
+    QGraphicsView* v = p.Vista();
+    QList<QGraphicsItem*> itens = v->scene()->items();
+    itens.removeIf([](const QGraphicsItem* i) { return i->parentItem() != nullptr; });
+    std::sort(itens.begin(), itens.end(), [](auto* a, auto* b) { return a->pos().y() < b->pos().y(); });
+    return v->mapFromScene(itens.at(n - 1)->pos()).y();
+}
+
+// The zoom the pages are drawn with is the one the spin and the list show.
+void zoomVerdadeiro(const TPFPreview& p) {
+    EXPECT_EQ(p.Zoom->value(), qRound(p.QRPreview1->zoomFactor() * 100));
+    EXPECT_EQ(p.ZoomCB->currentText(), QStringLiteral("%1%").arg(p.Zoom->value()));
+}
+
+void processa() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
 }  // namespace
@@ -125,9 +153,10 @@ TEST(PFPreview, PaginasNavegacaoZoomEFonte) {
     p.Zoom->setValue(80);
     EXPECT_DOUBLE_EQ(p.QRPreview1->zoomFactor(), 0.8);
     p.SpeedButton12->click();
-    EXPECT_EQ(p.QRPreview1->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    zoomVerdadeiro(p);
     p.SpeedButton11->click();
-    EXPECT_EQ(p.QRPreview1->zoomMode(), QPrintPreviewWidget::FitInView);
+    zoomVerdadeiro(p);
+    EXPECT_LT(p.Zoom->value(), 80);
 
     // A font size of its own.
     p.Fonte->setValue(9);
@@ -156,6 +185,73 @@ TEST(PFPreview, PaginasNavegacaoZoomEFonte) {
     p.CheckBox1->click();
     EXPECT_TRUE(p.RichEdit1->isVisible());
     EXPECT_FALSE(p.PanWindows->isVisible());
+    p.close();
+}
+
+// The page face on a screen-sized window: it opens at the top of page 1 with
+// the width of the page in view and the zoom shown as it is; going to a page
+// shows its top, "|<" too when page 1 is already the current one, and a zoom
+// or a new size of the window keeps the top in view.
+TEST(PFPreview, PaginasAbremNoTopoEOZoomMostradoEOVerdadeiro) {
+    TPrintFast dono;
+    TPFPreview p(dono);
+    for (const QString& l : linhasDoRelatorio(150)) p.AdicionaLinha(l);
+    p.LinesPerPage = 60;
+    p.PageWidthChars = 130;
+    p.WindowsMode = true;  // the page face from the start, as the settings ask
+    p.resize(1366, 700);
+    p.show();
+    processa();
+    QGraphicsView* v = p.Vista();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(p.PageCount, 3);
+
+    const auto noTopo = [&](int n) {
+        const int y = topoDaPagina(p, n);
+        EXPECT_GE(y, 0) << "página " << n;
+        EXPECT_LE(y, 20) << "página " << n;
+        EXPECT_EQ(p.PaginaAtual(), n);
+    };
+    noTopo(1);
+    zoomVerdadeiro(p);
+    EXPECT_GT(p.Zoom->value(), 50);  // worked out on the window's own width
+    EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);  // the page's width in view
+
+    // "|<" on page 1 scrolled down to its middle, and previous page.
+    v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + 400);
+    ASSERT_LT(topoDaPagina(p, 1), -300);
+    p.SpeedButton6->click();
+    noTopo(1);
+    p.UltimaPagina();
+    noTopo(3);
+    v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() - 200);
+    p.SpeedButton7->click();
+    noTopo(2);
+
+    // Zoom changes keep the top of the page in view.
+    p.PrimeiraPagina();
+    for (const QString& texto : {QStringLiteral("150%"), QStringLiteral("50%"), QStringLiteral("Largura da página")}) {
+        SCOPED_TRACE(texto.toStdString());
+        p.AplicaZoomTexto(texto);
+        noTopo(1);
+        zoomVerdadeiro(p);
+    }
+    p.Zoom->setValue(120);
+    noTopo(1);
+    zoomVerdadeiro(p);
+    p.SpeedButton11->click();  // whole page
+    zoomVerdadeiro(p);
+    EXPECT_GE(topoDaPagina(p, 1), 0);
+
+    // A smaller window: the page width is worked out again and shown.
+    p.SpeedButton12->click();
+    const int antes = p.Zoom->value();
+    p.resize(900, 600);
+    processa();
+    EXPECT_LT(p.Zoom->value(), antes);
+    zoomVerdadeiro(p);
+    noTopo(1);
+    EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
     p.close();
 }
 
@@ -202,6 +298,9 @@ TEST(PFPreview, ExportacoesDasPaginas) {
     ASSERT_TRUE(p.ImprimePaginas());
     const QByteArray bytesImpresso = AmbienteImpressao::le(impresso);
     EXPECT_TRUE(bytesImpresso.startsWith("%PDF-"));
+    EXPECT_EQ(caixas.textos(),
+              QStringList{QStringLiteral("O relatório foi gravado no arquivo \"%1\".").arg(QDir::toNativeSeparators(impresso))});
+    caixas.registros.clear();
 
     const QString txt = dir.filePath(QStringLiteral("relatorio.txt"));
     ASSERT_TRUE(p.SalvaTexto(txt));
@@ -220,6 +319,61 @@ TEST(PFPreview, ExportacoesDasPaginas) {
     EXPECT_FALSE(vazio.ExportaWord(dir.filePath(QStringLiteral("vazio.rtf"))));
     EXPECT_FALSE(QFile::exists(nada));
     vazio.close();
+}
+
+// "Imprimir" with no printer in the computer says so; a printer that writes
+// a PDF file writes it under a ".pdf" name and says where; an export named
+// without the extension of its kind gets it.
+TEST(PFPreview, SemImpressoraEArquivosComExtensao) {
+    GravadorMensagens caixas;
+    QTemporaryDir dir;
+    TPrintFast dono;
+    TPFPreview p(dono);
+    preenche(p, linhasDoRelatorio(70), 60, 80);
+    facePaginas(p);
+
+    p.Impressora()->setOutputFormat(QPrinter::PdfFormat);  // what Qt falls back to without a printer
+    p.Impressora()->setOutputFileName(QString());
+    EXPECT_FALSE(p.ImprimePaginas());
+    EXPECT_EQ(caixas.textos(), QStringList{QStringLiteral("Nenhuma impressora está configurada neste computador.")});
+    TPaginasWindows paginas;
+    paginas.Linhas = linhasDoRelatorio(3);
+    QPrinter semImpressora;
+    semImpressora.setOutputFormat(QPrinter::PdfFormat);
+    semImpressora.setOutputFileName(QString());
+    try {
+        ImprimePaginasWindows(paginas, &semImpressora);
+        ADD_FAILURE() << "sem erro";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(mensagemDe(e), QStringLiteral("Nenhuma impressora está configurada neste computador."));
+    }
+
+    caixas.registros.clear();
+    p.Impressora()->setOutputFileName(dir.filePath(QStringLiteral("impresso")));
+    ASSERT_TRUE(p.ImprimePaginas());
+    const QString impresso = dir.filePath(QStringLiteral("impresso.pdf"));
+    EXPECT_TRUE(AmbienteImpressao::le(impresso).startsWith("%PDF-"));
+    EXPECT_EQ(caixas.textos(),
+              QStringList{QStringLiteral("O relatório foi gravado no arquivo \"%1\".").arg(QDir::toNativeSeparators(impresso))});
+
+    struct Caso {
+        const char* nome;
+        const char* gravado;
+        std::function<bool(const QString&)> grava;
+    } casos[] = {
+        {"relatorio", "relatorio.pdf", [&](const QString& a) { return p.ExportaPDF(a); }},
+        {"copia.PDF", "copia.PDF", [&](const QString& a) { return p.ExportaPDF(a); }},
+        {"relatorio.v2", "relatorio.v2.pdf", [&](const QString& a) { return p.ExportaPDF(a); }},
+        {"documento", "documento.rtf", [&](const QString& a) { return p.ExportaWord(a); }},
+        {"texto", "texto.txt", [&](const QString& a) { return p.SalvaTexto(a); }},
+        {"figura", "figura_1.jpg", [&](const QString& a) { return !p.ExportaImagens(a, "JPEG").isEmpty(); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(c.grava(dir.filePath(QString::fromLatin1(c.nome))));
+        EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(c.gravado))));
+    }
+    p.close();
 }
 
 TEST(PFPreview, FaceDoDesignerTamanhoCincoParaRelatorioVazio) {

@@ -5,6 +5,7 @@
 #include "signon/ui/tempoocioso.h"
 #include "widgets/messageutil.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -461,6 +462,7 @@ TEST_F(TelaSenhaTest, TriggersDesativadosEncerram) {
 // the active application.
 TEST_F(TelaSenhaTest, BloqueioPorTempoOcioso) {
     ASSERT_TRUE(entra(QStringLiteral("ANA"), QStringLiteral("S3NHA")));
+    tela().defineProgramaAtivo([] { return true; });
     TTempoOcioso* ocioso = tela().TempoOcioso1();
     EXPECT_TRUE(ocioso->Active());
     EXPECT_EQ(ocioso->TempoOcioso(), 5u * 60000u);
@@ -469,11 +471,11 @@ TEST_F(TelaSenhaTest, BloqueioPorTempoOcioso) {
     QTimer::singleShot(0, [&] {
         tela().Timer1Timer();
         QCoreApplication::processEvents();
-        emBloqueio = tela().isVisible() && tela().ModoBloqueioOcioso() && !ocioso->Active() &&
+        emBloqueio = tela().isVisible() && tela().isModal() && tela().ModoBloqueioOcioso() && !ocioso->Active() &&
                      !campo("Usuario")->isEnabled() && campo("Usuario")->text() == QLatin1String("ANA") &&
                      campo("Senha")->isEnabled() && campo("Senha")->text().isEmpty() && !campo("CodEmpresa")->isEnabled();
         tela().TempoOcioso1Ocioso();  // already showing: nothing
-        campo("Senha")->setText(QStringLiteral("S3NHA"));
+        QTest::keyClicks(campo("Senha"), QStringLiteral("s3nha"));
         tela().BtOkClick();
         if (tela().isVisible()) tela().PFinalizaSistema();
     });
@@ -487,19 +489,99 @@ TEST_F(TelaSenhaTest, BloqueioPorTempoOcioso) {
     EXPECT_TRUE(mensagens.registros.empty()) << mensagens.textos().join(QLatin1Char('|')).toStdString();
 }
 
+// While another program has the keyboard the lock shows without taking it:
+// it is not modal, and a click or a key meant for the module's window under
+// it does not reach that window. An Enter with no password typed is no
+// attempt. Once the module is activated the lock is modal with the password
+// field focused, and a password typed into it counts as usual.
+TEST_F(TelaSenhaTest, BloqueioSobreOutroProgramaNaoTomaOFoco) {
+    principal->show();
+    ASSERT_TRUE(entra(QStringLiteral("ANA"), QStringLiteral("S3NHA")));
+    bool ativo = false;
+    tela().defineProgramaAtivo([&] { return ativo; });
+    auto* botao = principal->findChild<QToolButton*>(QStringLiteral("btSenhaIni"));
+    ASSERT_TRUE(botao->isEnabled());
+    int cliques = 0;
+    QObject::connect(botao, &QToolButton::clicked, [&] { ++cliques; });
+
+    bool semFoco = false;
+    bool tomouFoco = false;
+    int tentativasAntes = -1;
+    QStringList avisosAntes;
+    QTimer::singleShot(0, [&] {
+        semFoco = tela().isVisible() && tela().BloqueioSemFoco() && !tela().isModal() &&
+                  tela().testAttribute(Qt::WA_ShowWithoutActivating) && !QApplication::activeModalWidget();
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QTest::keyClick(botao, Qt::Key_Space);
+        QTest::keyClick(campo("Senha"), Qt::Key_Return);  // to "&Ok"
+        tela().BtOkClick();                               // nothing typed: nothing checked
+        tentativasAntes = tela().TentativasLogin();
+        avisosAntes = mensagens.textos();
+
+        ativo = true;
+        tela().ProgramaAtivado();
+        tomouFoco = tela().isVisible() && !tela().BloqueioSemFoco() && tela().isModal() &&
+                    !tela().testAttribute(Qt::WA_ShowWithoutActivating) &&
+                    QApplication::activeModalWidget() == &tela() && tela().focusWidget() == campo("Senha");
+        QTest::keyClicks(campo("Senha"), QStringLiteral("errada"));
+        tela().BtOkClick();
+        QTest::keyClicks(campo("Senha"), QStringLiteral("s3nha"));
+        tela().BtOkClick();
+        if (tela().isVisible()) tela().PFinalizaSistema();
+    });
+    EXPECT_TRUE(tela().TempoOcioso1()->Active());
+    tela().TempoOcioso1Ocioso();
+
+    EXPECT_TRUE(semFoco);
+    EXPECT_EQ(cliques, 0);
+    EXPECT_EQ(tentativasAntes, 0);
+    EXPECT_TRUE(avisosAntes.isEmpty()) << avisosAntes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(tomouFoco);
+    EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("Senha inválida!")});
+    EXPECT_EQ(tela().TentativasLogin(), 1);
+    EXPECT_EQ(tela().QuantidadeLogins(), 2);
+    EXPECT_FALSE(tela().isVisible());
+    EXPECT_TRUE(tela().isModal());  // the next login is modal again
+    EXPECT_EQ(finalizacoes, 0);
+    QTest::mouseClick(botao, Qt::LeftButton);  // the module's window takes input again
+    EXPECT_EQ(cliques, 1);
+}
+
 // In the lock the user field is fixed: a login that has lost its row is a
 // refused user, and counts.
 TEST_F(TelaSenhaTest, NoBloqueioUsuarioSemCadastroContaTentativa) {
     ASSERT_TRUE(entra(QStringLiteral("ANA"), QStringLiteral("S3NHA")));
+    tela().defineProgramaAtivo([] { return true; });
     banco.executa(QStringLiteral("DELETE FROM CADUSUA WHERE USUARIO = 'ANA'"));
     QTimer::singleShot(0, [&] {
-        campo("Senha")->setText(QStringLiteral("S3NHA"));
+        QTest::keyClicks(campo("Senha"), QStringLiteral("S3NHA"));
         tela().BtOkClick();
         tela().PFinalizaSistema();
     });
     tela().TempoOcioso1Ocioso();
     EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("Usuário inválido!")});
     EXPECT_EQ(tela().TentativasLogin(), 1);
+}
+
+// The movement date left empty after a click right of its mask: after the
+// message the date typed goes in whole.
+TEST_F(TelaSenhaTest, DataDeMovimentoRecebeADigitacaoInteira) {
+    abre();
+    QApplication::setActiveWindow(&tela());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela()));
+    QTest::keyClicks(campo("Usuario"), QStringLiteral("ana"));
+    QTest::keyClick(campo("Usuario"), Qt::Key_Return);
+    QLineEdit* data = campo("DataMov");
+    ASSERT_TRUE(data->isEnabled());
+    data->clear();
+    data->setFocus();
+    QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() - 3, data->height() / 2));
+    QTest::keyClick(data, Qt::Key_Return);
+    EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("Data de movimento não pode ficar em branco!")});
+    ASSERT_TRUE(data->hasFocus());
+    QTest::keyClicks(data, QStringLiteral("31012024"));
+    EXPECT_EQ(data->text(), QStringLiteral("31/01/2024"));
+    tela().PFinalizaSistema();
 }
 
 TEST_F(TelaSenhaTest, TeclasEnterEscECima) {

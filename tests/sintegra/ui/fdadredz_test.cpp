@@ -8,6 +8,7 @@
 #include "print/ui/respostasimpressao.h"
 #include "support/bancoteste.h"
 #include "support/relatorioimpresso.h"
+#include "support/caixasmascaradas.h"
 #include "support/gravadormensagens.h"
 #include "widgets/numedit.h"
 
@@ -241,6 +242,30 @@ TEST(DadosReducaoZ, ChavesMensagensEDuplicidade) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// The reduction date left empty after a click right of its mask: after the
+// message the date typed goes in whole; the search's date box likewise.
+TEST(DadosReducaoZ, DatasMascaradasRecebemADigitacaoInteira) {
+    Janela j(linhaEcf("01", "0001", "2024-02-05", "0012"));
+    TFDadRedZ& w = *j.w;
+    w.BtIncClick();
+    w.ECF->setText(QStringLiteral("1"));
+    Janela::enter(w.ECF);
+    ASSERT_TRUE(w.DtUltRed->hasFocus());
+    QTest::mouseClick(w.DtUltRed, Qt::LeftButton, {}, QPoint(w.DtUltRed->width() - 3, w.DtUltRed->height() / 2));
+    QTest::keyClick(w.DtUltRed, Qt::Key_Return);
+    EXPECT_EQ(j.caixas.textos(), QStringList{QStringLiteral("Data da última Redução Z não pode ficar em branco!")});
+    ASSERT_TRUE(w.DtUltRed->hasFocus());
+    QTest::keyClicks(w.DtUltRed, QStringLiteral("06022024"));
+    EXPECT_EQ(w.DtUltRed->text(), QStringLiteral("06/02/2024"));
+    ConfereCaixasMascaradas(&w, 1);
+
+    j.caixas.respostas = {true};  // abandon the inclusion
+    w.BtCancelarClick();
+    w.BtPesqClick();
+    ASSERT_TRUE(w.DtUltRedPesq->isVisible());
+    ConfereCaixasMascaradas(w.Panel2, 1);
+}
+
 TEST(DadosReducaoZ, ValorNegativoRecusadoPeloCampo) {
     Janela j;
     TFDadRedZ& w = *j.w;
@@ -411,19 +436,23 @@ TEST(DadosReducaoZ, PesquisaEConsultaPelaGrade) {
             EXPECT_TRUE(w.ECFPesq->hasFocus());
         } else {
             EXPECT_TRUE(j.caixas.registros.empty());
+            // The rows found: the focus on the grid's first row.
+            EXPECT_TRUE(w.GridDados->hasFocus());
+            EXPECT_EQ(w.GridDados->currentIndex().row(), 0);
+            EXPECT_TRUE(w.GridDados->selectionModel()->isRowSelected(0, QModelIndex()));
         }
         w.btLimparClick();
     }
 
-    // Enter on a row consults it.
+    // The Enter that follows the look-up consults the first row.
     w.ECFPesq->setText(QStringLiteral("1"));
     Janela::enter(w.ECFPesq);
     EXPECT_EQ(w.ECFPesq->text(), QStringLiteral("0001"));
     w.DtUltRedPesq->setText(QStringLiteral("06/02/2024"));
     Janela::enter(w.DtUltRedPesq);
     ASSERT_EQ(w.GridDados->model()->rowCount(), 1);
-    w.GridDados->setFocus();
-    QTest::keyClick(w.GridDados, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.GridDados);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(w.Panel2->isVisible());
     EXPECT_EQ(w.Opcao, QStringLiteral("C"));
     EXPECT_FALSE(w.EmPesquisa);

@@ -13,8 +13,10 @@
 #include "sintegra/ui/impressoessintegra.h"
 #include "support/bancoteste.h"
 #include "support/conexaoprograma.h"
+#include "support/caixasmascaradas.h"
 #include "support/gravadormensagens.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -202,6 +204,36 @@ TEST(SintegraJanela, ChecagensAntesDoArquivo) {
     w.DataFim->clear();
     EXPECT_TRUE(w.ValidaDataInicial());
     EXPECT_EQ(w.DataFim->text(), "29/02/2024");
+}
+
+// The SAPI inventory date left empty with Enter after a click right of its
+// mask: the message, then the date typed goes in whole. Every date box of the
+// window takes typing from its first position while it is empty.
+TEST(SintegraJanela, DatasMascaradasRecebemADigitacaoInteira) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    PastaPrograma programa;
+    GravadorMensagens caixas;
+    TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("01"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.caixa(QStringLiteral("CkSAPI"))->setChecked(true);
+    w.caixa(QStringLiteral("CkSAPIEst"))->setChecked(true);
+    QLineEdit* sapi = w.findChild<QLineEdit*>(QStringLiteral("DtInventarioSapi"));
+    ASSERT_TRUE(sapi->isVisible());
+    sapi->clear();
+    QTest::mouseClick(sapi, Qt::LeftButton, {}, QPoint(sapi->width() - 3, sapi->height() / 2));
+    QTest::keyClick(sapi, Qt::Key_Return);
+    EXPECT_EQ(caixas.textos(), QStringList{QStringLiteral("Data não pode ficar em branco!")});
+    ASSERT_EQ(QApplication::focusWidget(), sapi);
+    QTest::keyClicks(sapi, QStringLiteral("31012024"));
+    EXPECT_EQ(sapi->text(), QStringLiteral("31/01/2024"));
+
+    w.caixa(QStringLiteral("GeraInventario"))->setChecked(true);
+    w.grupo(QStringLiteral("EstAtualOuEmData"))->button(1)->click();
+    w.caixa(QStringLiteral("reg88STESMudancaST"))->setChecked(true);
+    ConfereCaixasMascaradas(&w, 5);  // start, end, SAPI inventory, stock date, tax change
 }
 
 TEST(SintegraJanela, SairFechaAJanelaFilhaDepoisDoManipulador) {
