@@ -14,8 +14,10 @@ namespace {
 
 const QString MensagemConexao =
     QStringLiteral("Não foi possível conectar ao servidor de e-mail.\rReveja suas configurações.\r\nMotivo: ");
-const QString MensagemEnvio =
+// The sender's address is named only when the server refused it.
+const QString MensagemEnvioRemetente =
     QStringLiteral("Não foi possível enviar o e-mail ao destinatário.\rVerifique o e-mail do remetente.\r\nMotivo: ");
+const QString MensagemEnvio = QStringLiteral("Não foi possível enviar o e-mail ao destinatário.\r\nMotivo: ");
 const QString MensagemMAPI = QStringLiteral("Email não foi enviado!");
 
 bool usavel(const QSqlDatabase& conexao) { return conexao.isValid() && conexao.isOpen(); }
@@ -55,6 +57,11 @@ bool enderecoValido(const QString& original) {
 }
 
 }  // namespace
+
+TResultadoSMTP IAvisosEmail::Executa(const QString&, const TEnvio& envio) {
+    const std::atomic<bool> nunca{false};
+    return envio(nunca);
+}
 
 TEnviarEmail::TEnviarEmail(const QSqlDatabase& conexao) : m_conexao(conexao) {
     if (!usavel(m_conexao)) return;
@@ -187,8 +194,8 @@ TContaSMTP TEnviarEmail::Conta() const {
         c.senha = Senha.trimmed();
     }
     c.tls = smtp::ModoTLS(CriptoSSL, AutenticaServidorhh);
-    c.tempoConexaoMs = 60000;
-    c.tempoLeituraMs = 60000;
+    c.tempoConexaoMs = TempoConexaoMs;
+    c.tempoLeituraMs = TempoLeituraMs;
     return c;
 }
 
@@ -269,12 +276,17 @@ bool TEnviarEmail::EnviaSMTP(bool levantaErro, IAvisosEmail* avisos) {
 
     TContaSMTP conta = Conta();
     conta.porta = porta;
-    const TResultadoSMTP r = TClienteSMTP::Envia(conta, m);
+    const IAvisosEmail::TEnvio envio = [&conta, &m](const std::atomic<bool>& cancelar) {
+        return TClienteSMTP::Envia(conta, m, &cancelar);
+    };
+    const TResultadoSMTP r = avisos ? avisos->Executa(conta.host, envio) : envio(std::atomic<bool>{false});
     if (r.etapa == TResultadoSMTP::Conexao) return falhaConexao(r.mensagem);
-    if (r.etapa == TResultadoSMTP::Envio) {
+    if (r.etapa == TResultadoSMTP::Envio || r.etapa == TResultadoSMTP::Cancelado) {
         if (avisos) avisos->Aguarde(QString());
-        if (levantaErro) throw Erro(MensagemEnvio + r.mensagem);
-        alerta(avisos, MensagemEnvio + r.mensagem, TCampoEmail::Nenhum);
+        const QString texto = r.etapa == TResultadoSMTP::Cancelado ? r.mensagem
+                              : (r.remetenteRecusado ? MensagemEnvioRemetente : MensagemEnvio) + r.mensagem;
+        if (levantaErro) throw Erro(texto);
+        alerta(avisos, texto, TCampoEmail::Nenhum);
         return false;
     }
     if (avisos) avisos->Enviado(QStringLiteral("E-mail(s) enviado(s) com sucesso!"));

@@ -21,6 +21,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <functional>
 #include <optional>
 
 // The fields a warning is about (the window focuses the matching control).
@@ -38,6 +40,11 @@ public:
     virtual void Enviado(const QString& texto) {}
     // Back to the settings page.
     virtual void MostraConfiguracao() {}
+    // Runs the exchange with the server (envio watches cancelar). The default
+    // runs it here and now; a window runs it on a worker thread while it
+    // keeps repainting and offers to cancel it.
+    using TEnvio = std::function<TResultadoSMTP(const std::atomic<bool>& cancelar)>;
+    virtual TResultadoSMTP Executa(const QString& servidor, const TEnvio& envio);
 };
 
 // A failed check: its warning and the field it is about.
@@ -101,7 +108,11 @@ public:
     bool EnviaSMTP(bool levantaErro, IAvisosEmail* avisos = nullptr);
     bool EnviaMAPI(bool levantaErro, IAvisosEmail* avisos = nullptr);
 
-    // The account and the message as the SMTP layer takes them.
+    // The account and the message as the SMTP layer takes them: connecting
+    // (the server's greeting and the login included) may take
+    // TempoConexaoMs, each later answer TempoLeituraMs.
+    static constexpr int TempoConexaoMs = 15000;
+    static constexpr int TempoLeituraMs = 60000;
     TContaSMTP Conta() const;
     TMensagemEmail PreparaMensagem();
     // PortaComunicacao of the first PARACAD row, 0 when none.

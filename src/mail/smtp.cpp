@@ -307,21 +307,53 @@ private:
     curl_slist* m_rcpt = nullptr;
 };
 
+// How far an exchange went before it failed.
+struct Andamento {
+    bool conectado = false;  // the connection was made
+    bool pronto = false;     // greeting, TLS and login done: the message was being sent
+};
+
+// Watches the commands sent (libcurl's debug channel): MAIL FROM goes out
+// once the greeting, TLS and the login are over. Nothing is kept or logged:
+// the login's lines hold credentials.
+int observa(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* andamento) {
+    if (tipo == CURLINFO_HEADER_OUT && tamanho >= 10 && qstrnicmp(dados, "MAIL FROM:", 10) == 0)
+        static_cast<Andamento*>(andamento)->pronto = true;
+    return 0;
+}
+
+QString segundos(int ms) {
+    const int s = qMax(1, (ms + 500) / 1000);
+    return s == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(s);
+}
+
 // The reason of a failed exchange as the user reads it: the common failures
-// in Portuguese; libcurl's English text stays in the log.
-QString motivoDaFalha(CURLcode rc, const QString& tecnico, const QString& host) {
+// in Portuguese; libcurl's English text stays in the log. A server that does
+// not answer is named as such, never as a fault of an address.
+QString motivoDaFalha(CURLcode rc, const QString& tecnico, const QString& host, const TContaSMTP& conta,
+                      const Andamento& andamento) {
     static const QRegularExpression resposta(QStringLiteral("(MAIL|RCPT|DATA) failed: (\\d+)"));
     const QRegularExpressionMatch m = resposta.match(tecnico);
     const QString codigo = m.hasMatch() ? QStringLiteral(" (resposta %1)").arg(m.captured(2)) : QString();
+    const QString porta = conta.porta > 0 ? QStringLiteral(" na porta %1").arg(conta.porta) : QString();
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("O servidor de e-mail \"%1\" não foi encontrado. Confira o nome do servidor e a "
                               "conexão com a internet.").arg(host);
     case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("O servidor de e-mail \"%1\" recusou a conexão. Confira o servidor e a porta, ou se "
-                              "ele está no ar.").arg(host);
+        return QStringLiteral("O servidor de e-mail \"%1\" recusou a conexão%2. Confira o servidor e a porta, ou se "
+                              "ele está no ar.").arg(host, porta);
     case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("O servidor de e-mail \"%1\" não respondeu a tempo.").arg(host);
+        if (!andamento.conectado)
+            return QStringLiteral("Tempo esgotado: o servidor de e-mail \"%1\" não atendeu a conexão%2 em %3. "
+                                  "Confira o servidor, a porta e a conexão com a internet.")
+                .arg(host, porta, segundos(conta.tempoConexaoMs));
+        if (!andamento.pronto)  // the greeting, TLS or the login never came
+            return QStringLiteral("Tempo esgotado: o servidor de e-mail \"%1\" aceitou a conexão%2, mas não respondeu "
+                                  "em %3. Confira a porta e a opção de criptografia.")
+                .arg(host, porta, segundos(qMin(conta.tempoConexaoMs, conta.tempoLeituraMs)));
+        return QStringLiteral("Tempo esgotado: o servidor de e-mail \"%1\" deixou de responder durante o envio.")
+            .arg(host);
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("O servidor de e-mail recusou o usuário ou a senha.");
     case CURLE_USE_SSL_FAILED:
@@ -351,9 +383,17 @@ QString motivoDaFalha(CURLcode rc, const QString& tecnico, const QString& host) 
     return QStringLiteral("A comunicação com o servidor de e-mail \"%1\" falhou (erro %2).").arg(host).arg(int(rc));
 }
 
+// Ends the exchange when the caller asks (libcurl calls it about once a
+// second even while nothing arrives).
+int progresso(void* cancelar, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* c = static_cast<const std::atomic<bool>*>(cancelar);
+    return c && c->load() ? 1 : 0;
+}
+
 }  // namespace
 
-TResultadoSMTP TClienteSMTP::Envia(const TContaSMTP& conta, const TMensagemEmail& mensagem) {
+TResultadoSMTP TClienteSMTP::Envia(const TContaSMTP& conta, const TMensagemEmail& mensagem,
+                                   const std::atomic<bool>* cancelar) {
     iniciaCurl();
     const QString host = conta.host.trimmed();
     if (!hostAceitavel(host))
@@ -404,6 +444,15 @@ TResultadoSMTP TClienteSMTP::Envia(const TContaSMTP& conta, const TMensagemEmail
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, segundosLeitura);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, segundosLeitura);
+    Andamento andamento;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, observa);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &andamento);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    if (cancelar) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresso);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancelar));
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
 
     if (conta.tls != TModoTLS::Nenhum) {
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
@@ -429,11 +478,18 @@ TResultadoSMTP TClienteSMTP::Envia(const TContaSMTP& conta, const TMensagemEmail
     senha.fill('\0');
     if (rc == CURLE_OK) return {};
 
+    if (rc == CURLE_ABORTED_BY_CALLBACK && cancelar && cancelar->load())
+        return {TResultadoSMTP::Cancelado, QStringLiteral("O envio do e-mail foi cancelado.")};
+
     QString tecnico = QString::fromUtf8(erro).trimmed();
     if (tecnico.isEmpty()) tecnico = QString::fromUtf8(curl_easy_strerror(rc));
     getLogArquivo()->Erro(QStringLiteral("TClienteSMTP"),
                           QStringLiteral("Falha no envio por SMTP (%1): %2").arg(QString::fromUtf8(url), tecnico));
-    TResultadoSMTP r{TResultadoSMTP::Envio, motivoDaFalha(rc, tecnico, host)};
+    // The connection's time: 0 when it was not made.
+    curl_off_t conectado = 0;
+    if (curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conectado) == CURLE_OK) andamento.conectado = conectado > 0;
+    TResultadoSMTP r{TResultadoSMTP::Envio, motivoDaFalha(rc, tecnico, host, conta, andamento)};
+    r.remetenteRecusado = tecnico.contains(QLatin1String("MAIL failed"));
     switch (rc) {
     case CURLE_LOGIN_DENIED:
         // With TLS the login is part of connecting; without it, of sending.
@@ -451,12 +507,11 @@ TResultadoSMTP TClienteSMTP::Envia(const TContaSMTP& conta, const TMensagemEmail
     case CURLE_SSL_CIPHER:
         r.etapa = TResultadoSMTP::Conexao;
         break;
-    default: {
-        curl_off_t conectado = 0;
-        if (curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conectado) == CURLE_OK && conectado == 0)
-            r.etapa = TResultadoSMTP::Conexao;
+    default:
+        // A server that did not greet, or went silent before the message
+        // started, failed the connection.
+        if (!andamento.pronto) r.etapa = TResultadoSMTP::Conexao;
         break;
-    }
     }
     return r;
 }

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 enum class TModoTLS { Nenhum, STARTTLS, Implicito };
 
 namespace smtp {
@@ -33,8 +35,10 @@ struct TContaSMTP {
     QString usuario;          // empty: no login
     QString senha;
     TModoTLS tls = TModoTLS::Nenhum;
+    // Connecting: the connection, the server's greeting, TLS and the login
+    // must all be over within this time.
     int tempoConexaoMs = 10000;
-    int tempoLeituraMs = 120000;  // the longest wait for the server to answer
+    int tempoLeituraMs = 120000;  // the longest wait for any later answer of the server
 };
 
 // One message, built as the suite's senders build it: a single body, or a
@@ -82,16 +86,22 @@ public:
 };
 
 struct TResultadoSMTP {
-    enum Etapa { Enviado, Conexao, Envio };
-    Etapa etapa = Enviado;   // where it failed: connecting (and, with TLS, logging in) or sending
+    enum Etapa { Enviado, Conexao, Envio, Cancelado };
+    // Where it failed: connecting (the connection, the greeting and, with
+    // TLS, the login) or sending; or the caller cancelled it.
+    Etapa etapa = Enviado;
     QString mensagem;        // the reason in Portuguese, without credentials (libcurl's text goes to the log)
+    bool remetenteRecusado = false;  // the server refused the sender's address
     bool ok() const { return etapa == Enviado; }
 };
 
 class TClienteSMTP {
 public:
     // Sends the message to every recipient of Destinatarios. Never raises.
-    static TResultadoSMTP Envia(const TContaSMTP& conta, const TMensagemEmail& mensagem);
+    // cancelar: when given, the exchange ends (Cancelado) within about a
+    // second of it becoming true; it may be set from another thread.
+    static TResultadoSMTP Envia(const TContaSMTP& conta, const TMensagemEmail& mensagem,
+                                const std::atomic<bool>* cancelar = nullptr);
 };
 
 // MIME helpers, exposed for tests.

@@ -42,6 +42,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -300,6 +301,41 @@ TEST_F(JanelasDemo, CadaJanelaCabeNaAreaDeUmaTelaDe1366x768) {
             assenta();
         }
     }
+}
+
+// The user registration on an office screen: with the rights grid shown the
+// window takes the area's height and the grid the room the other controls
+// leave (many rows of the default height, not two and a half); without the
+// grid the window keeps the size its controls need.
+TEST_F(JanelasDemo, GradeDeDireitosOcupaAAlturaLivre) {
+    const QSize areaUtil = area()->viewport()->size();
+    QMdiSubWindow* sub = abre("cadusu");
+    ASSERT_TRUE(sub);
+    auto* c = static_cast<TCadUsuarios*>(sub->widget());
+    c->BtIncClick();
+    c->setTipoAcesso(0);
+    assenta();
+    const int semGrade = sub->height();
+    c->setTipoAcesso(2);
+    assenta();
+    QTableView* grade = c->grdAcessos;
+    ASSERT_TRUE(grade->isVisible());
+    EXPECT_GE(sub->height(), areaUtil.height() - 2);
+    EXPECT_LE(sub->geometry().bottom(), areaUtil.height());
+    EXPECT_GE(sub->y(), 0);
+    ASSERT_FALSE(c->Grade->Linhas.empty());
+    EXPECT_EQ(grade->rowHeight(0), grade->verticalHeader()->defaultSectionSize());
+    // The grid reaches down to the buttons' row: the free height is its.
+    const int fimDaGrade = grade->mapTo(c, QPoint(0, grade->height())).y();
+    const int botoes = c->findChild<QPushButton*>(P("BtOk"))->mapTo(c, QPoint(0, 0)).y();
+    EXPECT_GE(fimDaGrade, botoes - 16);
+    EXPECT_GE(grade->viewport()->height() / grade->rowHeight(0), 3);
+    c->setTipoAcesso(0);
+    assenta();
+    EXPECT_EQ(sub->height(), semGrade);
+    mensagens.respostas = {true, true};
+    sub->close();
+    assenta();
 }
 
 namespace {

@@ -304,12 +304,13 @@ TEST_F(EnviarEmailSMTP, FalhasDeConexaoEEnvio) {
     TEnviarEmail email(banco.db());
     preenche(email, servidor.porta(), false, false);
 
-    // Without TLS the login is part of sending.
+    // Without TLS the login is part of sending; the sender's address is not
+    // blamed for it.
     AvisosGravados avisos;
     EXPECT_FALSE(email.Envia(false, &avisos));
     ASSERT_EQ(avisos.alertas.size(), 1);
-    EXPECT_TRUE(avisos.alertas[0].startsWith(QStringLiteral(
-        "Não foi possível enviar o e-mail ao destinatário.\rVerifique o e-mail do remetente.\r\nMotivo:")));
+    EXPECT_EQ(avisos.alertas[0], QStringLiteral("Não foi possível enviar o e-mail ao destinatário.\r\nMotivo: O servidor "
+                                                "de e-mail recusou o usuário ou a senha."));
     EXPECT_FALSE(avisos.alertas[0].contains(QStringLiteral("pão123")));
     EXPECT_EQ(avisos.configuracao, 0);
     EXPECT_EQ(avisos.aguarde.last(), QString());
@@ -326,6 +327,32 @@ TEST_F(EnviarEmailSMTP, FalhasDeConexaoEEnvio) {
     }
     EXPECT_EQ(avisos.configuracao, 1);
     EXPECT_TRUE(servidor.mensagens().empty());
+}
+
+// Only a sender the server refuses sends the user to the sender's address;
+// a server that is not there fails the connection, naming why. Connecting
+// (the greeting included) may take 15 s, each later answer 60 s.
+TEST_F(EnviarEmailSMTP, MotivoDaFalhaSoCulpaORemetenteQuandoOServidorORecusa) {
+    ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
+    servidor.respostaMail(550);
+    TEnviarEmail email(banco.db());
+    preenche(email, servidor.porta(), false, false);
+    EXPECT_EQ(email.Conta().tempoConexaoMs, 15000);
+    EXPECT_EQ(email.Conta().tempoLeituraMs, 60000);
+    AvisosGravados avisos;
+    EXPECT_FALSE(email.Envia(false, &avisos));
+    ASSERT_EQ(avisos.alertas.size(), 1);
+    EXPECT_EQ(avisos.alertas[0], QStringLiteral("Não foi possível enviar o e-mail ao destinatário.\rVerifique o e-mail do "
+                                                "remetente.\r\nMotivo: O servidor de e-mail recusou o remetente "
+                                                "(resposta 550)."));
+
+    const quint16 fechada = PortaRecusada();
+    banco.executa(QStringLiteral("UPDATE PARACAD SET PORTACOMUNICACAO = %1").arg(fechada));
+    EXPECT_FALSE(email.Envia(false, &avisos));
+    EXPECT_EQ(avisos.alertas.last(),
+              QStringLiteral("Não foi possível conectar ao servidor de e-mail.\rReveja suas configurações.\r\nMotivo: O "
+                             "servidor de e-mail \"127.0.0.1\" recusou a conexão na porta %1. Confira o servidor e a "
+                             "porta, ou se ele está no ar.").arg(fechada));
 }
 
 // ---- Through the mail client --------------------------------------------------------------------------------

@@ -3,12 +3,14 @@
 #include "support/logsgravados.h"
 #include "support/servidorsmtp.h"
 
+#include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
 
@@ -261,16 +263,9 @@ TEST(SMTP, FalhasComunsTemMotivoEmPortugues) {
     };
     const Caso casos[] = {
         {"conexão recusada",
-         [] {
-             quint16 porta = 0;
-             {
-                 ServidorSMTPTeste livre(ServidorSMTPTeste::Modo::Simples);
-                 porta = livre.porta();
-             }
-             return TClienteSMTP::Envia(conta(porta, TModoTLS::Nenhum), mensagemSimples());
-         },
-         QStringLiteral("O servidor de e-mail \"127.0.0.1\" recusou a conexão. Confira o servidor e a porta, ou se ele "
-                        "está no ar.")},
+         [] { return TClienteSMTP::Envia(conta(PortaRecusada(), TModoTLS::Nenhum), mensagemSimples()); },
+         QStringLiteral("O servidor de e-mail \"127.0.0.1\" recusou a conexão na porta %1. Confira o servidor e a "
+                        "porta, ou se ele está no ar.")},
         {"nome não encontrado",
          [] {
              TContaSMTP c = conta(25, TModoTLS::Nenhum);
@@ -281,13 +276,13 @@ TEST(SMTP, FalhasComunsTemMotivoEmPortugues) {
                         "servidor e a conexão com a internet.")},
         {"servidor mudo",
          [] {
-             QTcpServer mudo;  // accepts (the system does) and never greets
-             mudo.listen(QHostAddress::LocalHost);
-             TContaSMTP c = conta(mudo.serverPort(), TModoTLS::Nenhum);
+             ServidorSMTPMudo mudo;  // accepts (the system does) and never greets
+             TContaSMTP c = conta(mudo.porta(), TModoTLS::Nenhum);
              c.tempoLeituraMs = 1000;
              return TClienteSMTP::Envia(c, mensagemSimples());
          },
-         QStringLiteral("O servidor de e-mail \"127.0.0.1\" não respondeu a tempo.")},
+         QStringLiteral("Tempo esgotado: o servidor de e-mail \"127.0.0.1\" aceitou a conexão na porta %1, mas não "
+                        "respondeu em 1 segundo. Confira a porta e a opção de criptografia.")},
         {"TLS pedido a servidor sem TLS", comServidor(ServidorSMTPTeste::Modo::Simples, TModoTLS::Implicito),
          QStringLiteral("Não foi possível estabelecer a conexão segura (TLS) com o servidor de e-mail. Confira a opção "
                         "de criptografia e a porta.")},
@@ -305,12 +300,68 @@ TEST(SMTP, FalhasComunsTemMotivoEmPortugues) {
         SCOPED_TRACE(c.nome);
         const TResultadoSMTP r = c.envia();
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.mensagem, c.motivo);
+        if (c.motivo.contains(QLatin1String("%1"))) {
+            static const QRegularExpression porta(QStringLiteral("na porta \\d+"));
+            EXPECT_EQ(QString(r.mensagem).replace(porta, QStringLiteral("na porta %1")), c.motivo);
+        } else {
+            EXPECT_EQ(r.mensagem, c.motivo);
+        }
     }
     // The technical text is in the log.
     const QString log = logsGravados(pasta.path());
     EXPECT_TRUE(log.contains(QStringLiteral("Falha no envio por SMTP (smtp://127.0.0.1:"))) << log.toStdString();
     platform::definePastaPrograma(QString());
+}
+
+// A server that does not answer, or a port where nothing listens, fails the
+// connection in the time given for connecting (the greeting included), and
+// the reason says what happened: no address is blamed. Only a refused sender
+// is told as such.
+TEST(SMTP, ServidorQueNaoRespondeFalhaNaConexaoNoTempoDado) {
+    ServidorSMTPMudo mudo;
+    TContaSMTP c = conta(mudo.porta(), TModoTLS::Nenhum);
+    c.tempoConexaoMs = 1500;  // the response time stays long: connecting bounds the greeting
+    c.tempoLeituraMs = 60000;
+    QElapsedTimer relogio;
+    relogio.start();
+    TResultadoSMTP r = TClienteSMTP::Envia(c, mensagemSimples());
+    EXPECT_LT(relogio.elapsed(), 10000);
+    EXPECT_EQ(r.etapa, TResultadoSMTP::Conexao);
+    EXPECT_FALSE(r.remetenteRecusado);
+    EXPECT_EQ(r.mensagem, QStringLiteral("Tempo esgotado: o servidor de e-mail \"127.0.0.1\" aceitou a conexão na porta "
+                                         "%1, mas não respondeu em 2 segundos. Confira a porta e a opção de criptografia.")
+                              .arg(mudo.porta()));
+
+    const quint16 fechada = PortaRecusada();
+    r = TClienteSMTP::Envia(conta(fechada, TModoTLS::Nenhum), mensagemSimples());
+    EXPECT_EQ(r.etapa, TResultadoSMTP::Conexao);
+    EXPECT_TRUE(r.mensagem.contains(QStringLiteral("recusou a conexão na porta %1").arg(fechada))) << r.mensagem.toStdString();
+
+    ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
+    servidor.respostaRcpt(550);
+    r = TClienteSMTP::Envia(conta(servidor.porta(), TModoTLS::Nenhum), mensagemSimples());
+    EXPECT_EQ(r.etapa, TResultadoSMTP::Envio);
+    EXPECT_FALSE(r.remetenteRecusado);
+}
+
+// A send can be cancelled from another thread while the server keeps silent.
+TEST(SMTP, EnvioCanceladoTerminaLogo) {
+    ServidorSMTPMudo mudo;
+    TContaSMTP c = conta(mudo.porta(), TModoTLS::Nenhum);
+    c.tempoConexaoMs = 60000;
+    c.tempoLeituraMs = 60000;
+    std::atomic<bool> cancelar{false};
+    std::thread quem([&cancelar] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancelar = true;
+    });
+    QElapsedTimer relogio;
+    relogio.start();
+    const TResultadoSMTP r = TClienteSMTP::Envia(c, mensagemSimples(), &cancelar);
+    quem.join();
+    EXPECT_LT(relogio.elapsed(), 5000);
+    EXPECT_EQ(r.etapa, TResultadoSMTP::Cancelado);
+    EXPECT_EQ(r.mensagem, QStringLiteral("O envio do e-mail foi cancelado."));
 }
 
 TEST(SMTP, CertificadoNaoConfiavelTemMotivoEmPortugues) {

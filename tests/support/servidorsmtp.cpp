@@ -196,6 +196,16 @@ ServidorSMTPTeste::~ServidorSMTPTeste() {
     if (m_ctx) SSL_CTX_free(static_cast<SSL_CTX*>(m_ctx));
 }
 
+ServidorSMTPMudo::ServidorSMTPMudo() { m_escuta = escuta(&m_porta); }
+
+ServidorSMTPMudo::~ServidorSMTPMudo() { ::close(m_escuta); }
+
+quint16 PortaRecusada() {
+    quint16 porta = 0;
+    ::close(escuta(&porta));
+    return porta;
+}
+
 void ServidorSMTPTeste::esperaLogin(const QString& usuario, const QString& senha) {
     std::lock_guard<std::mutex> l(m_trava);
     m_usuario = usuario;
@@ -278,7 +288,9 @@ void ServidorSMTPTeste::sessao(int fd) {
         } else if (comando == "MAIL") {
             atual = Mensagem();
             atual.de = entreSinais(linha);
-            c.escreve("250 2.1.0 ok\r\n");
+            const int codigo = m_mail;
+            c.escreve(codigo == 250 ? QByteArray("250 2.1.0 ok\r\n")
+                                    : QByteArray::number(codigo) + " 5.7.1 remetente recusado\r\n");
         } else if (comando == "RCPT") {
             const int codigo = m_rcpt;
             if (codigo == 250) {

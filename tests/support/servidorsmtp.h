@@ -9,7 +9,9 @@
 //   OpenSSL, written as a PEM file that the program's "CertificadosSMTP"
 //   setting can name;
 // - ServidorHttpNotasTeste: a small HTTP/1.1 server whose answers a function
-//   gives (the notes service).
+//   gives (the notes service);
+// - ServidorSMTPMudo: a server that accepts connections and never says a
+//   word; PortaRecusada: a port on which nothing listens.
 //
 // Each server runs on a thread of its own from construction to destruction.
 
@@ -62,8 +64,9 @@ public:
 
     // Expected login: a different one gets "535". Empty: any login passes.
     void esperaLogin(const QString& usuario, const QString& senha);
-    // The answer to RCPT TO (250, or 550 to refuse).
+    // The answer to RCPT TO and to MAIL FROM (250, or 550 to refuse).
     void respostaRcpt(int codigo) { m_rcpt = codigo; }
+    void respostaMail(int codigo) { m_mail = codigo; }
 
     std::vector<Mensagem> mensagens() const;
     int conexoes() const { return m_conexoes; }
@@ -77,12 +80,27 @@ private:
     quint16 m_porta = 0;
     void* m_ctx = nullptr;  // SSL_CTX
     std::atomic<int> m_rcpt{250};
+    std::atomic<int> m_mail{250};
     std::atomic<int> m_conexoes{0};
     mutable std::mutex m_trava;
     QString m_usuario, m_senha;
     std::vector<Mensagem> m_mensagens;
     std::thread m_thread;
 };
+
+class ServidorSMTPMudo {
+public:
+    ServidorSMTPMudo();   // listening: the system completes the connections
+    ~ServidorSMTPMudo();
+    quint16 porta() const { return m_porta; }
+
+private:
+    int m_escuta = -1;
+    quint16 m_porta = 0;
+};
+
+// A loopback port that was free a moment ago: a connection to it is refused.
+quint16 PortaRecusada();
 
 class ServidorHttpNotasTeste {
 public:

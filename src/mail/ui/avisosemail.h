@@ -1,6 +1,7 @@
 #pragma once
 // What a send made without the e-mail window shows the user: its warnings as
-// message boxes (TMessageUtil). The monthly fiscal alert passes one to
+// message boxes (TMessageUtil), and the exchange with the server without a
+// frozen window (EnviaSemTravar). The monthly fiscal alert passes one to
 // TEnviarEmail::Envia.
 
 #include "mail/enviaremail.h"
@@ -8,4 +9,5 @@
 class TAvisosEmailMensagens : public IAvisosEmail {
 public:
     void Alerta(const QString& mensagem, TCampoEmail campo) override;
+    TResultadoSMTP Executa(const QString& servidor, const TEnvio& envio) override;
 };

@@ -3,6 +3,7 @@
 #include "base/erro.h"
 #include "data/conexoesmenu.h"
 #include "mail/configmail.h"
+#include "mail/ui/esperaenvio.h"
 #include "platform/pastaprograma.h"
 #include "widgets/messageutil.h"
 #include "widgets/registrorotina.h"
@@ -286,6 +287,10 @@ void TfEnviarEmail::Aguarde(const QString& texto) {
 void TfEnviarEmail::Enviado(const QString& texto) {
     Aguarde(texto);
     QTimer::singleShot(3500, lblWait, [this] { lblWait->hide(); });
+}
+
+TResultadoSMTP TfEnviarEmail::Executa(const QString& servidor, const TEnvio& envio) {
+    return EnviaSemTravar(servidor, envio);
 }
 
 void TfEnviarEmail::MostraConfiguracao() {

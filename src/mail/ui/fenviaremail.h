@@ -57,6 +57,7 @@ public:
     void Aguarde(const QString& texto) override;
     void Enviado(const QString& texto) override;
     void MostraConfiguracao() override;
+    TResultadoSMTP Executa(const QString& servidor, const TEnvio& envio) override;
 
 public slots:
     void cbxAutenticadoClick();

@@ -138,6 +138,20 @@ bool TLogalertafiscalDAO::Insere(const TLogalertafiscal& log) {
     return true;
 }
 
+void TLogalertafiscalDAO::MarcaEnviado(const QString& codEmpresa, const QString& mesAno) {
+    try {
+        TQueryBdeDbExpress q(m_conexao);
+        q.SQL() << QStringLiteral("UPDATE LOGALERTAFISCAL SET ENVIOUEMAIL = 1")
+                << QStringLiteral("WHERE CODEMPRESA = :CODEMPRESA AND MESANO = :MESANO");
+        q.ParamByName(QStringLiteral("CODEMPRESA")) = codEmpresa;
+        q.ParamByName(QStringLiteral("MESANO")) = mesAno;
+        q.ExecSQL();
+    } catch (const std::exception& e) {
+        throw Erro(QStringLiteral("Ocorreu um erro ao tentar alterar os dados da TLogalertafiscalDAO.\rMotivo: ") +
+                   TraduzErroBanco(e));
+    }
+}
+
 // ---- Dates of the reminder ------------------------------------------------------------------------
 
 QString TAlertaMensal::MesAno() const { return Referencia.toString(QStringLiteral("MM/yyyy")); }

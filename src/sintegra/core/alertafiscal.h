@@ -93,6 +93,11 @@ public:
     // current transaction. Raises Erro "Ocorreu um erro ao tentar inserir os
     // dados da TLogalertafiscalDAO.\rMotivo: " and the database's message.
     bool Insere(const TLogalertafiscal& log);
+    // ENVIOUEMAIL := 1 on the row of the company and month, in the
+    // connection's current transaction. Raises Erro "Ocorreu um erro ao
+    // tentar alterar os dados da TLogalertafiscalDAO.\rMotivo: " and the
+    // database's message.
+    void MarcaEnviado(const QString& codEmpresa, const QString& mesAno);
 
 private:
     QSqlDatabase m_conexao;

@@ -14,7 +14,7 @@
 using namespace sintegra;
 
 void TDMSintegra::VerificaEncerramentosECF() {
-    MostraStatus(0, QStringLiteral("Verificando Encerra"));
+    MostraStatus(0, QStringLiteral("Verificando fechamentos de caixa"));
     const TChavesECF chaves = LeChavesECF(*this);
     const QString filial = chaves.porFilial ? QStringLiteral(" AND CODEMPRESA = ?") : QString();
 

@@ -292,7 +292,7 @@ private:
             TRegistro60M l;
             l.DataEmissao = q.Data(0);
             l.NumSerie = Apara(q.Texto(1));
-            const QString o = onde(QStringLiteral("SINTEGRA60M"), l.NumSerie, l.DataEmissao);
+            const QString o = onde(QStringLiteral("registro 60M guardado (SINTEGRA60M)"), l.NumSerie, l.DataEmissao);
             l.Modelo = kModelo2D;
             l.CupomInicial = numeroGuardado(q.Texto(2), o);
             l.CupomFinal = numeroGuardado(q.Texto(3), o);
@@ -341,7 +341,7 @@ private:
             TRegistro60I l;
             l.DataEmissao = q.Data(0);
             l.NumSerie = Apara(q.Texto(1));
-            const QString o = onde(QStringLiteral("SINTEGRA60I"), l.NumSerie, l.DataEmissao);
+            const QString o = onde(QStringLiteral("registro 60I guardado (SINTEGRA60I)"), l.NumSerie, l.DataEmissao);
             l.CodProd = Apara(q.Texto(2));
             l.Modelo = kModelo2D;
             l.Quantidade = q.Numero(3);
@@ -844,7 +844,7 @@ private:
     void registro60M(const TItemECF& item, const QString& serie) {
         // First and last receipt of the printer's day.
         const TCuponsDia cupons = m_cupons.value({item.maquina, item.dia});
-        const QString onde = QStringLiteral("ENCERRA, máquina %1 em %2").arg(item.maquina, textoDia(item.dia));
+        const QString onde = QStringLiteral("fechamento de caixa (ENCERRA) da máquina %1 em %2").arg(item.maquina, textoDia(item.dia));
         qint64 inicial = numeroGuardado(cupons.inicial, onde);
         const qint64 final = numeroGuardado(cupons.final, onde);
         if (inicial == 0) inicial = 1;
@@ -859,7 +859,7 @@ private:
             // Gross sale: the net sale with the cancellations and discounts.
             const double bruta = geral->totVendLiq + geral->cancelamento + geral->descontos;
             if (bruta > 0) {
-                contador = static_cast<int>(numeroGuardado(geral->numUltRed, QStringLiteral("ECFGERAL, ECF %1 em %2")
+                contador = static_cast<int>(numeroGuardado(geral->numUltRed, QStringLiteral("dados da Redução Z (ECFGERAL) do ECF %1 em %2")
                                                                                  .arg(item.maquina, textoDia(item.dia))));
                 grandeTotal = geral->gradTotal;
                 vendaBruta = bruta;
@@ -895,7 +895,7 @@ private:
         l.CupomInicial = inicial;
         l.CupomFinal = final;
         l.ReducaoZ = m_dm.ContadorReducoes(serie, item.dia);
-        l.ReinicioOperacao = numeroGuardado(item.cro.mid(1, 3).toString(), QStringLiteral("ENCERRA, CRO da máquina %1 em %2")
+        l.ReinicioOperacao = numeroGuardado(item.cro.mid(1, 3).toString(), QStringLiteral("fechamento de caixa (ENCERRA), CRO da máquina %1 em %2")
                                                                      .arg(item.maquina, textoDia(item.dia)));
         l.TotalizadorGeral = grandeTotal;
         l.ECFGeral = ecfGeral;
@@ -983,7 +983,7 @@ private:
                 l.ValorICMS = std::max(0.01, item.aliqIcms * valor / 100);
             }
             l.Cupom = numeroGuardadoEm(item.cupom,
-                                       [&item] { return QStringLiteral("VENDPDV, máquina %1").arg(item.maquina); });
+                                       [&item] { return QStringLiteral("venda do PDV (VENDPDV) da máquina %1").arg(item.maquina); });
             l.Item = item.item;
             static const TCodigo cancelado(QStringLiteral("CANC"));
             l.AliqICMS = item.cancelado ? cancelado : v.aliquota;

@@ -9,6 +9,8 @@
 #include "sintegra/core/consultasfiscais.h"
 #include "widgets/messageutil.h"
 
+#include <functional>
+
 namespace {
 
 QSqlDatabase conexao() { return TConexao::getInstancia().getConexao(); }
@@ -82,7 +84,10 @@ void TConfigAlertaFiscalController::RegistraGeracao(const QString& codEmpresa, c
                                                      const QString& usuario, const QString& caminhoArquivo) {
     const auto config = BuscaConfiguracao(codEmpresa);
     if (!config) return;
-    if (BuscaLog(codEmpresa, mesAno)) return;   // already recorded: no second offer
+    // A month recorded with its mail sent is done; one recorded without it
+    // (declined, not possible, or failed) is offered the mail again.
+    const auto anterior = BuscaLog(codEmpresa, mesAno);
+    if (anterior && anterior->Enviouemail == 1) return;
 
     TLogalertafiscal log;
     log.Datahora = QDateTime::currentDateTime();
@@ -102,11 +107,26 @@ void TConfigAlertaFiscalController::RegistraGeracao(const QString& codEmpresa, c
                                                 "e-mail ao contador.\rMotivo: ") +
                                  mensagemDe(e));
         }
-        // A mail that failed (its reason was shown) leaves the month
-        // unrecorded: the next generation of the month offers it again.
-        if (log.Enviouemail != 1) return;
+        // Ended by a signal while sending: nothing is recorded.
+        if (EncerramentoPedido.get() && log.Enviouemail != 1) return;
     }
     const QString sucesso = QStringLiteral("E-mail enviado ao contador com sucesso.");
+    if (anterior) {
+        // The month was recorded by an earlier generation: only the mail
+        // that went now changes its row.
+        if (log.Enviouemail == 1) {
+            try {
+                RegistraEnvio(*anterior);
+            } catch (...) {
+                TMessageUtil::Informacao(sucesso);   // the mail went all the same
+                throw;
+            }
+            TMessageUtil::Informacao(sucesso);
+        }
+        return;
+    }
+    // The month is recorded whatever became of the mail (Enviouemail says
+    // it), so the login reminds of it no more.
     log.Codempresa = codEmpresa;
     log.Mesano = mesAno;
     log.Usuario = usuario;
@@ -122,25 +142,46 @@ void TConfigAlertaFiscalController::RegistraGeracao(const QString& codEmpresa, c
     if (log.Enviouemail == 1) TMessageUtil::Informacao(sucesso);
 }
 
-bool TConfigAlertaFiscalController::RegistraLog(const TLogalertafiscal& log) {
+namespace {
+
+// Runs grava in transaction 1 of the program's connection; grava's answer
+// false rolls it back. A failure is rolled back and raised with the
+// reason.
+bool emTransacao(const std::function<bool()>& grava) {
     TConexao& c = TConexao::getInstancia();
     try {
         c.iniciaTransacao(1);
-        if (log.Id != 0) {
+        if (!grava()) {
             c.cancelaTransacao(1);
             return false;
         }
-        TLogalertafiscalDAO(conexao()).Insere(log);
         c.confirmaTransacao(1);
     } catch (const std::exception& e) {
         try {
             c.cancelaTransacao(1);
         } catch (const std::exception&) {
-            // the insert's reason is the one to report
+            // the statement's reason is the one to report
         }
         throw Erro(QStringLiteral("Falha ao gravar os dados de Configuração de Alerta Fiscal.") + mensagemDe(e));
     }
     return true;
+}
+
+}  // namespace
+
+bool TConfigAlertaFiscalController::RegistraLog(const TLogalertafiscal& log) {
+    return emTransacao([&log] {
+        if (log.Id != 0) return false;
+        TLogalertafiscalDAO(conexao()).Insere(log);
+        return true;
+    });
+}
+
+void TConfigAlertaFiscalController::RegistraEnvio(const TLogalertafiscal& log) {
+    emTransacao([&log] {
+        TLogalertafiscalDAO(conexao()).MarcaEnviado(log.Codempresa, log.Mesano);
+        return true;
+    });
 }
 
 bool TConfigAlertaFiscalController::EnviaEmailContador(const QString& codEmpresa, const QString& mesAno,

@@ -9,12 +9,15 @@
 //   offers to mail it to the accountant, records the month (LOGALERTAFISCAL)
 //   while the branch's alert is active, and says how the mail went.
 //
-// The month is recorded once the mail step is over: the mail sent, the offer
-// declined, or no offer possible (no accountant, no server). A mail that
-// fails is told to the user and the month stays unrecorded, so the next
-// generation of that month offers the mail again; the file itself is never
-// touched. The mail login and password go to the
-// mail layer only: they are never logged or shown. Main thread only.
+// The month is recorded once the mail step is over, whatever became of the
+// mail: ENVIOUEMAIL 1 when it went, 0 when it was declined, not possible (no
+// accountant, no server) or failed (the reason is told to the user). A
+// recorded month is no longer reminded of at login; a month recorded with
+// ENVIOUEMAIL 0 is offered the mail again when it is generated again, and a
+// mail that then goes sets its row to 1. The file itself is never touched.
+// The mail itself runs without freezing the window (a wait that can be
+// cancelled). The mail login and password go to the mail layer only: they
+// are never logged or shown. Main thread only.
 
 #include "sintegra/core/alertafiscal.h"
 
@@ -48,6 +51,9 @@ public:
     // when it already has an ID. Raises "Falha ao gravar os dados de
     // Configuração de Alerta Fiscal." followed by the reason.
     static bool RegistraLog(const TLogalertafiscal& log);
+    // Sets ENVIOUEMAIL to 1 on a recorded month's row, in its own
+    // transaction; raises as RegistraLog.
+    static void RegistraEnvio(const TLogalertafiscal& log);
 
     // The branch's configuration; none when there is none or its ID is 0 or
     // less.

@@ -2,9 +2,11 @@
 
 #include "base/criptografia.h"
 #include "base/erro.h"
+#include "base/globais.h"
 #include "data/funcoesbd.h"
 #include "data/querybdedbexpress.h"
 #include "signon/core/direitosmenu.h"
+#include "signon/core/regrasalcada.h"
 #include "signon/core/usuariologin.h"
 #include "usuarios/core/importacaoacessos.h"
 #include "usuarios/core/selecoes.h"
@@ -154,24 +156,44 @@ int ForcaNivel(const QString& nivel) {
     return 0;
 }
 
+namespace {
+
+// The module as the operator reads it.
+QString qualModulo(const QString& sistema) {
+    return sistema.trimmed() == CodigoSistemaAtual.get().trimmed() ? P("deste módulo") : P("de outro módulo do sistema");
+}
+
+}  // namespace
+
 QString VerificaConcessao(const QSqlDatabase& conexao, const QString& operador, const QString& sistema, int tipo,
-                          const std::vector<std::pair<QString, QString>>& niveis) {
+                          const std::vector<TNivelOpcao>& niveis) {
     const TDireitosUsuario d = CarregaDireitos(conexao, operador, sistema);
     // The marker gives every module: total access to this one is not enough.
     if (tipo == AcessoTotal && !LoginMestre(operador) && LeAlfa(conexao, operador) != QLatin1String(MarcadorAcessoTotal))
         return P("Somente quem tem acesso total a todos os módulos pode conceder o tipo de acesso Total.");
     if (d.Total) return QString();
     if (tipo == AcessoTotal || tipo == AcessoTotalModulo)
-        return P("Você não tem acesso total ao módulo ") + sistema +
+        return P("Você não tem acesso total ") + (sistema.trimmed() == CodigoSistemaAtual.get().trimmed()
+                                                     ? P("a este módulo")
+                                                     : P("a um dos módulos cujos acessos seriam copiados")) +
                P(" e não pode conceder os tipos de acesso Total ou Total ao Módulo.");
-    for (const auto& [opcao, nivel] : niveis) {
-        const auto it = d.Niveis.find(opcao.toUpper());
+    for (const TNivelOpcao& n : niveis) {
+        const auto it = d.Niveis.find(n.Opcao.toUpper());
         const int meu = it == d.Niveis.end() ? 0 : ForcaNivel(it->second);
-        if (ForcaNivel(nivel) > meu)
-            return P("Você não pode conceder à opção ") + opcao + P(" do módulo ") + sistema +
+        if (ForcaNivel(n.Nivel) > meu) {
+            const QString opcao = n.Extenso.trimmed().isEmpty() ? n.Opcao.trimmed() : n.Extenso.trimmed();
+            return P("Você não pode conceder à opção \"") + opcao + P("\" ") + qualModulo(sistema) +
                    P(" um nível de acesso acima do seu.");
+        }
     }
     return QString();
+}
+
+int TipoAcessoMaisAmplo(const QSqlDatabase& conexao, const QString& operador, const QString& sistema) {
+    if (LoginMestre(operador.trimmed()) || LeAlfa(conexao, operador.trimmed()) == QLatin1String(MarcadorAcessoTotal))
+        return AcessoTotal;
+    if (CarregaDireitos(conexao, operador.trimmed(), sistema).Total) return AcessoTotalModulo;
+    return AcessoPersonalizado;
 }
 
 std::vector<TAcessoGravado> AcessosDaGrade(const std::vector<TLinhaGrade>& grade) {
@@ -192,10 +214,10 @@ std::vector<TAcessoGravado> AcessosDaGrade(const std::vector<TLinhaGrade>& grade
 
 namespace {
 
-// What an import copies into the module, per module: type and levels.
-std::vector<std::pair<QString, QString>> niveisDe(const std::vector<TAcessoGravado>& acessos) {
-    std::vector<std::pair<QString, QString>> r;
-    for (const auto& a : acessos) r.emplace_back(a.Opcao, a.Nivel);
+// The levels a save gives, with their menu paths.
+std::vector<TNivelOpcao> niveisDe(const std::vector<TAcessoGravado>& acessos) {
+    std::vector<TNivelOpcao> r;
+    for (const auto& a : acessos) r.push_back({a.Opcao, a.Nivel, a.Extenso});
     return r;
 }
 
@@ -238,10 +260,10 @@ const std::vector<TFlagUsuario>& FlagsUsuario() {
         {"Cancela faturamento após bloqueio por prazo.", [](const TUsuarioCadastro& u) { return u.CancelaFaturamentoAposPrazo; }},
         {"Aprova Conferência de OC's", [](const TUsuarioCadastro& u) { return u.AprovaConferenciaOc; }},
         {"Pode Mudar Data?", [](const TUsuarioCadastro& u) { return u.PodeMexerData; }},
-        {"Altera Descrição Produto no Orçamento/NF", [](const TUsuarioCadastro& u) { return u.AlteraDescProdOrc; }},
+        {"Altera Descrição Produto no Orçamento/NF", [](const TUsuarioCadastro& u) { return u.AlteraDescProdOrc; }, true},
         {"Pode Alterar Serial", [](const TUsuarioCadastro& u) { return u.PodeAlterarNumeroDoVoid; }},
         {"Permite imprimir vendas a prazo no relatório de fechamento de caixa",
-         [](const TUsuarioCadastro& u) { return u.ImprimeVendaaPrazo; }},
+         [](const TUsuarioCadastro& u) { return u.ImprimeVendaaPrazo; }, true},
         {"Configura Preços de Custo e Venda Manualmente (Cad. Produtos)",
          [](const TUsuarioCadastro& u) { return u.AlteraPrecoCustoVendaManual; }},
         {"Baixa negativação de cliente", [](const TUsuarioCadastro& u) { return u.BaixaNegativacaoCliente; }},
@@ -259,7 +281,7 @@ const std::vector<TLimiteUsuario>& LimitesUsuario() {
     static const std::vector<TLimiteUsuario> limites = {
         {"% Desc. Max. Finalização Orc/Pré-venda", [](const TUsuarioCadastro& u) { return u.PercDescMax; }, 2},
         {"% Desc. Max. Cartão Orc.", [](const TUsuarioCadastro& u) { return u.PercDescMaxCart; }, 2},
-        {"Prazo Médio Max. Orc.", [](const TUsuarioCadastro& u) { return std::trunc(u.PrazoMedioMax); }, 0},
+        {"Prazo Médio Max. Orc.", [](const TUsuarioCadastro& u) { return std::trunc(u.PrazoMedioMax); }, 0, true},
         {"% Desc. Max. Liquidação Individual/Agrupamentos/Checkout", [](const TUsuarioCadastro& u) { return u.PercMaxDesCliq; }, 2},
         {"% Máximo Desconto (Checkout)", [](const TUsuarioCadastro& u) { return u.PercMaxDescCheckout; }, 0},
     };
@@ -273,7 +295,20 @@ bool semLimite(double v) { return iguais(v, 0.0); }
 
 QString numero(double v, int decimais) { return QString::number(v, 'f', decimais).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
-QString notaZero(double v) { return semLimite(v) ? P(" O valor 0 deixa o limite livre.") : QString(); }
+// What a 0 in the field means, for the refusals.
+QString notaZero(const TLimiteUsuario& l, double v, double prazoGeral) {
+    if (!semLimite(v)) return QString();
+    if (!l.SegueParametro) return P(" O valor 0 deixa o limite livre.");
+    if (semLimite(prazoGeral)) return P(" O valor 0 segue o prazo médio dos parâmetros, que não o limitam.");
+    return P(" O valor 0 segue o prazo médio dos parâmetros (%1).").arg(numero(prazoGeral, 0));
+}
+
+// The operator's own limit as the refusal shows it.
+QString limiteDoOperador(const TLimiteUsuario& l, double meu, double prazoGeral) {
+    if (l.SegueParametro && semLimite(meu))
+        return P("%1, o prazo médio dos parâmetros").arg(numero(prazoGeral, l.Decimais));
+    return numero(meu, l.Decimais);
+}
 
 }  // namespace
 
@@ -284,10 +319,24 @@ bool LimiteMaisAmplo(double a, double b) {
     return a > b;
 }
 
+double LimiteEfetivo(const TLimiteUsuario& l, double valor, double prazoGeral) {
+    return l.SegueParametro && semLimite(valor) ? prazoGeral : valor;
+}
+
+bool LimiteAmpliado(const TLimiteUsuario& l, double novo, double antes, double prazoGeral) {
+    return LimiteMaisAmplo(LimiteEfetivo(l, novo, prazoGeral), LimiteEfetivo(l, antes, prazoGeral));
+}
+
+bool LimiteConcedido(const TLimiteUsuario& l, double novo, double referencia, double prazoGeral) {
+    return !semLimite(novo) && LimiteAmpliado(l, novo, referencia, prazoGeral);
+}
+
 QString RecusaFlagsELimites(const TUsuarioCadastro& novo, const std::optional<TUsuarioCadastro>& atual,
-                            const std::optional<TUsuarioCadastro>& doOperador, bool total, bool proprio) {
+                            const std::optional<TUsuarioCadastro>& doOperador, bool total, bool proprio,
+                            double prazoGeral) {
     for (const TFlagUsuario& f : FlagsUsuario()) {
         if (!f.Valor(novo) || (atual && f.Valor(*atual))) continue;  // not given now
+        if (f.Padrao) continue;  // every new user has it
         if (proprio) return P("Você não pode ampliar as suas próprias permissões: \"%1\".").arg(P(f.Legenda));
         if (!total && !(doOperador && f.Valor(*doOperador)))
             return P("Você não pode conceder a permissão \"%1\", que você não tem.").arg(P(f.Legenda));
@@ -295,16 +344,21 @@ QString RecusaFlagsELimites(const TUsuarioCadastro& novo, const std::optional<TU
     for (const TLimiteUsuario& l : LimitesUsuario()) {
         const double v = l.Valor(novo);
         if (atual && iguais(v, l.Valor(*atual))) continue;  // kept as it was
-        if (proprio && (!atual || LimiteMaisAmplo(v, l.Valor(*atual))))
-            return P("Você não pode ampliar o seu próprio limite \"%1\".").arg(P(l.Legenda)) + notaZero(v);
-        if (total) continue;
+        if (proprio && (!atual || LimiteAmpliado(l, v, l.Valor(*atual), prazoGeral)))
+            return P("Você não pode ampliar o seu próprio limite \"%1\".").arg(P(l.Legenda)) + notaZero(l, v, prazoGeral);
+        if (proprio || semLimite(v) || total) continue;  // the cleared value grants nothing
         if (!doOperador) return P("Você não pode conceder o limite \"%1\": você não tem esse limite.").arg(P(l.Legenda));
         const double meu = l.Valor(*doOperador);
-        if (LimiteMaisAmplo(v, meu))
+        if (LimiteConcedido(l, v, meu, prazoGeral))
             return P("Você não pode conceder no limite \"%1\" um valor acima do seu (%2).")
-                       .arg(P(l.Legenda), numero(meu, l.Decimais)) + notaZero(v);
+                .arg(P(l.Legenda), limiteDoOperador(l, meu, prazoGeral));
     }
     return QString();
+}
+
+double PrazoMedioGeral(const QSqlDatabase& conexao) {
+    const TParaCadAlcada p = LeParaCadAlcada(conexao);
+    return p.PrazoMedioOrc && *p.PrazoMedioOrc >= 0 ? *p.PrazoMedioOrc : 0.0;
 }
 
 QString VerificaFlagsELimites(const QSqlDatabase& conexao, const QString& operador, const TGravacaoUsuario& g,
@@ -316,7 +370,7 @@ QString VerificaFlagsELimites(const QSqlDatabase& conexao, const QString& operad
     const bool proprio = login.compare(quem, Qt::CaseInsensitive) == 0;
     const bool total = CarregaDireitos(conexao, quem, sistema).Total;
     const std::optional<TUsuarioCadastro> doOperador = total ? std::nullopt : LeUsuarioCadastro(conexao, quem);
-    return RecusaFlagsELimites(g.Usuario, atual, doOperador, total, proprio);
+    return RecusaFlagsELimites(g.Usuario, atual, doOperador, total, proprio, PrazoMedioGeral(conexao));
 }
 
 QString VerificaPermissaoGravacao(const QSqlDatabase& conexao, const TOperadorCadastro& operador,
@@ -344,10 +398,10 @@ QString VerificaPermissaoGravacao(const QSqlDatabase& conexao, const TOperadorCa
         const QString erro = verificaImportacao(conexao, operador.Login, *g.Importacao, sistema);
         if (!erro.isEmpty()) return erro;
     }
-    std::vector<std::pair<QString, QString>> niveis;
+    std::vector<TNivelOpcao> niveis;
     if (g.TipoAcesso == AcessoPersonalizado) {
         niveis = niveisDe(AcessosDaGrade(g.Grade));
-        if (g.Usuario.NaoAlteraOuExclui) niveis.emplace_back(P(OpcaoClientes), P("4"));
+        if (g.Usuario.NaoAlteraOuExclui) niveis.push_back({P(OpcaoClientes), P("4"), P(ExtensoClientes)});
     }
     // A user who has Total keeps it with whoever may alter him; giving it
     // anew (to him or, by the copy, to others) needs the marker.

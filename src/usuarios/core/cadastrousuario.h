@@ -12,6 +12,7 @@
 
 #include "signon/core/senhabiometrica.h"
 #include "usuarios/core/acessosusuario.h"
+#include "usuarios/core/importacaoacessos.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -106,27 +107,47 @@ QString VerificaAlvoMestre(const TOperadorCadastro& operador, const QString& log
 struct TFlagUsuario {
     const char* Legenda;
     bool (*Valor)(const TUsuarioCadastro&);
+    // Ticked for every new user by the window: ticking it grants nothing.
+    bool Padrao = false;
 };
 struct TLimiteUsuario {
     const char* Legenda;
     double (*Valor)(const TUsuarioCadastro&);
     int Decimais;
+    // 0 follows the general parameter (PARACAD.PrazoMedioOrc) rather than
+    // leaving the limit free.
+    bool SegueParametro = false;
 };
 const std::vector<TFlagUsuario>& FlagsUsuario();
 const std::vector<TLimiteUsuario>& LimitesUsuario();
-// The suite reads a limit of 0 as no limit (the supervisor authorisation's
-// discount; the term then follows the general parameter): 0 is wider than
-// any other value. True when a gives more than b.
+// The suite reads a discount limit of 0 as no limit (the supervisor
+// authorisation's discount): 0 is wider than any other value. True when a
+// gives more than b.
 bool LimiteMaisAmplo(double a, double b);
+// The limit a value gives: the term's 0 is the general parameter's term
+// (prazoGeral; 0 there too: no limit).
+double LimiteEfetivo(const TLimiteUsuario& l, double valor, double prazoGeral);
+// A user's limit changed from antes to novo gives him more.
+bool LimiteAmpliado(const TLimiteUsuario& l, double novo, double antes, double prazoGeral);
+// A limit set to novo by an operator grants more than referencia (the
+// operator's own): 0, the window's cleared value, grants nothing.
+bool LimiteConcedido(const TLimiteUsuario& l, double novo, double referencia, double prazoGeral);
 
 // Flags and limits: why novo may not replace atual (none: a new user).
 // Nobody raises his own (proprio): no flag turned on, no limit widened. An
 // operator without total access to the module (total) grants no flag he
 // lacks and no limit wider than his own (doOperador: his row; none: he has
-// none of them); what the user already had may stay. Empty when allowed.
+// none of them); what the user already had may stay, and a value the window
+// gives every new user (a cleared limit, a box it ticks) is no grant.
+// prazoGeral: the general parameter's term (0: none).
 QString RecusaFlagsELimites(const TUsuarioCadastro& novo, const std::optional<TUsuarioCadastro>& atual,
-                            const std::optional<TUsuarioCadastro>& doOperador, bool total, bool proprio);
-// The same, reading the operator's row and rights and the user's stored row.
+                            const std::optional<TUsuarioCadastro>& doOperador, bool total, bool proprio,
+                            double prazoGeral = 0);
+// The general parameter's term (PARACAD.PrazoMedioOrc when the column exists
+// and is not negative; else 0).
+double PrazoMedioGeral(const QSqlDatabase& conexao);
+// The same, reading the operator's row and rights, the user's stored row and
+// the general parameter.
 QString VerificaFlagsELimites(const QSqlDatabase& conexao, const QString& operador, const TGravacaoUsuario& g,
                               const QString& sistema);
 // Why the operator may not delete (empty when he may).
@@ -136,12 +157,16 @@ QString VerificaPermissaoExclusao(const TOperadorCadastro& operador, const QStri
 // clients restriction) as "1", anything else 0.
 int ForcaNivel(const QString& nivel);
 // Why the operator may not give, in the module, the access type tipo (0, 1 or
-// 2) and these (option, level) rows; empty when he may. An operator with
-// total access to the module may give any level and Total ao Módulo; the
-// type Total (the marker in CADUSUA.Alfa, every module) only ADMIN, MESTRE
-// and who has the marker himself may give.
+// 2) and these option levels; empty when he may. An operator with total
+// access to the module may give any level and Total ao Módulo; the type Total
+// (the marker in CADUSUA.Alfa, every module) only ADMIN, MESTRE and who has
+// the marker himself may give. The refusal names the option by its menu path
+// and the module as this one or another one, never by their codes.
 QString VerificaConcessao(const QSqlDatabase& conexao, const QString& operador, const QString& sistema, int tipo,
-                          const std::vector<std::pair<QString, QString>>& niveis);
+                          const std::vector<TNivelOpcao>& niveis);
+// The widest access type the operator may give in the module: Total,
+// Total ao Módulo or Personalizado (what a new user starts with).
+int TipoAcessoMaisAmplo(const QSqlDatabase& conexao, const QString& operador, const QString& sistema);
 
 // The save: the user row, the copy of an import, the module access, the
 // rights, the copies to the marked users and the operation types, all in

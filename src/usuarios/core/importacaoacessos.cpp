@@ -56,7 +56,7 @@ std::vector<TModuloCopiado> AcessosACopiar(const QSqlDatabase& conexao, const QS
         q.Close();
     }
     TQueryBdeDbExpress q(conexao);
-    q.SQL() << P("SELECT SISTEMAC, OPCAOMENU, NIVELACESS FROM ACESSOS WHERE USUARIO = :PUSUARIO");
+    q.SQL() << P("SELECT SISTEMAC, OPCAOMENU, NIVELACESS, EXTENSO FROM ACESSOS WHERE USUARIO = :PUSUARIO");
     if (sistema) q.SQL() << P("AND SISTEMAC = :PSISTEMA");
     q.ParamByName(P("PUSUARIO")) = origem;
     if (sistema) q.ParamByName(P("PSISTEMA")) = *sistema;
@@ -64,7 +64,8 @@ std::vector<TModuloCopiado> AcessosACopiar(const QSqlDatabase& conexao, const QS
     for (; !q.Eof(); q.Next()) {
         const QString s = q.FieldByName(P("SISTEMAC")).toString().trimmed();
         m[s].Sistema = s;
-        m[s].Niveis.emplace_back(q.FieldByName(P("OPCAOMENU")).toString(), q.FieldByName(P("NIVELACESS")).toString());
+        m[s].Niveis.push_back({q.FieldByName(P("OPCAOMENU")).toString(), q.FieldByName(P("NIVELACESS")).toString(),
+                               q.FieldByName(P("EXTENSO")).toString().trimmed()});
     }
     q.Close();
     std::vector<TModuloCopiado> r;

@@ -18,12 +18,20 @@ QStringList UsuariosParaImportacao(const QSqlDatabase& conexao, const QString& d
 // or of any module).
 bool SemAcessos(const QSqlDatabase& conexao, const QString& usuario, const std::optional<QString>& sistema);
 
+// A level of a menu option: the option (its item's name), the level and the
+// option's menu path as the operator reads it (may be empty).
+struct TNivelOpcao {
+    QString Opcao;
+    QString Nivel;
+    QString Extenso;
+};
+
 // What origem has in one module: its ACESSOMODULO.TipoAcesso (0 without a
 // row) and its ACESSOS levels by option.
 struct TModuloCopiado {
     QString Sistema;
     int TipoAcesso = 0;
-    std::vector<std::pair<QString, QString>> Niveis;
+    std::vector<TNivelOpcao> Niveis;
 };
 std::vector<TModuloCopiado> AcessosACopiar(const QSqlDatabase& conexao, const QString& origem,
                                            const std::optional<QString>& sistema);

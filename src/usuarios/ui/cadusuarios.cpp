@@ -37,6 +37,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -476,7 +478,9 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     connect(edtFiltrar, &QLineEdit::textChanged, this, [this](const QString& t) {
         Filtro->setFilterFixedString(t.trimmed());
     });
-    connect(grdAcessos, &QTableView::doubleClicked, this, &TCadUsuarios::gradeDuploClique);
+    // One click on a box ticks or clears it (a double click is one click
+    // more of the same press: it does not undo it); Space and Enter too.
+    connect(grdAcessos, &QTableView::clicked, this, &TCadUsuarios::alternaNaGrade);
     connect(aplicar, &QPushButton::clicked, this, [this] {
         if ((ModoOperacao != QLatin1String("I") && ModoOperacao != QLatin1String("A")) || tipoAcesso() != AcessoPersonalizado) return;
         int escolhido = -1;
@@ -695,6 +699,19 @@ TOperadorCadastro TCadUsuarios::operador() const {
     return o;
 }
 
+QSize TCadUsuarios::sizeHint() const {
+    QSize s = QWidget::sizeHint();
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!grdAcessos || grdAcessos->isHidden() || !area) return s;
+    // The frame's title bar and borders are the sub-window's margins.
+    const QMargins frame = sub->contentsMargins();
+    const QMargins disposicao = sub->layout() ? sub->layout()->contentsMargins() : QMargins();
+    const int livre = area->viewport()->height() - frame.top() - frame.bottom() - disposicao.top() - disposicao.bottom();
+    if (livre > s.height()) s.setHeight(livre);
+    return s;
+}
+
 void TCadUsuarios::showEvent(QShowEvent* e) {
     RegistraRotina(windowTitle());
     QWidget::showEvent(e);
@@ -779,8 +796,8 @@ void TCadUsuarios::TipoAcessoClick() {
     botao("BtImportar")->setEnabled(t == AcessoTotalModulo && (ModoOperacao == QLatin1String("A") || ModoOperacao == QLatin1String("I")));
 }
 
-void TCadUsuarios::gradeDuploClique(const QModelIndex& i) {
-    if (tipoAcesso() == AcessoTotalModulo || ModoOperacao == QLatin1String("P")) return;
+void TCadUsuarios::alternaNaGrade(const QModelIndex& i) {
+    if (!i.isValid() || tipoAcesso() == AcessoTotalModulo || ModoOperacao == QLatin1String("P")) return;
     if (ModoOperacao != QLatin1String("I") && ModoOperacao != QLatin1String("A")) return;
     const int linha = Filtro->mapToSource(i).row();
     Grade->alterna(linha, i.column());
@@ -970,6 +987,14 @@ void TCadUsuarios::IniciaOperacao() {
     if (ModoOperacao == QLatin1String("I")) {
         status->showMessage(P("Inclusão"));
         LimpaCamposUsuario();
+        // A new user starts with the widest access the operator may give.
+        int tipo = AcessoPersonalizado;
+        try {
+            tipo = TipoAcessoMaisAmplo(conexao(), UsuarioLogadoLogin.get(), CodigoSistemaAtual.get());
+        } catch (const std::exception&) {
+            // the narrowest: the save checks again in any case
+        }
+        setTipoAcesso(tipo);
         HabilitaCamposUsuario(true);
         botao("BtOk")->setEnabled(true);
         edit("Usuario")->setFocus();
@@ -1301,12 +1326,17 @@ bool TCadUsuarios::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     const int k = static_cast<QKeyEvent*>(e)->key();
+    if (o == grdAcessos && k == Qt::Key_Space) {
+        UltimaTecla = k;
+        alternaNaGrade(grdAcessos->currentIndex());
+        return true;
+    }
     if (k != Qt::Key_Return && k != Qt::Key_Enter) {
         UltimaTecla = k;
         return trataTecla(o, k) || QWidget::eventFilter(o, e);
     }
     if (o == grdAcessos) {
-        gradeDuploClique(grdAcessos->currentIndex());
+        alternaNaGrade(grdAcessos->currentIndex());
         return true;
     }
     UltimaTecla = Qt::Key_Return;

@@ -116,6 +116,11 @@ public:
     QSortFilterProxyModel* Filtro = nullptr;
     QTableView* grdAcessos = nullptr;
 
+    // While the rights grid is shown inside the main window, the window
+    // takes the height of the main window's area and the grid the room that
+    // the other controls leave.
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -143,7 +148,8 @@ private:
     void montaGrade(const QString& origem);
     TOperadorCadastro operador() const;
     QSqlDatabase conexao() const;
-    void gradeDuploClique(const QModelIndex& i);
+    // Ticks or clears the box of the cell (one click, Space, Enter).
+    void alternaNaGrade(const QModelIndex& i);
     std::map<QString, QString> m_selecoes;
     int m_tentativasSenha = 0;
     int m_codigoCartao = 0;

@@ -6,8 +6,10 @@
 #include "support/gravadormensagens.h"
 #include "support/servidorsmtp.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
@@ -229,6 +232,32 @@ TEST_F(FEnviarEmailTest, FalhaDeConexaoLevantaOuAvisa) {
     EXPECT_TRUE(msgs.textos()[0].startsWith(
         QStringLiteral("Não foi possível conectar ao servidor de e-mail.\rReveja suas configurações.\r\nMotivo:")));
     EXPECT_FALSE(msgs.textos()[0].contains(QStringLiteral("segredo")));
+}
+
+// "Testar Envio" to a server that never answers: the window waits behind a
+// small window that can cancel the send; the events go on meanwhile.
+TEST_F(FEnviarEmailTest, TestarEnvioSemRespostaPodeSerCancelado) {
+    ServidorSMTPMudo mudo;
+    contaCompleta(mudo.porta(), "N", "N");
+    TfEnviarEmail f(banco.db());
+    f.show();
+    w<QLineEdit>(f, "edtPara")->setText(QStringLiteral("contador@exemplo.com.br"));
+    w<QLineEdit>(f, "edtAssunto")->setText(QStringLiteral("Teste"));
+    bool esperaVista = false;
+    QTimer::singleShot(400, [&esperaVista] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String("EsperaEnvioEmail") && t->isVisible()) {
+                esperaVista = true;
+                t->findChild<QPushButton*>()->click();
+            }
+    });
+    QElapsedTimer tempo;
+    tempo.start();
+    w<QPushButton>(f, "btEnviar")->click();
+    EXPECT_LT(tempo.elapsed(), 5000);
+    EXPECT_TRUE(esperaVista);
+    EXPECT_EQ(msgs.textos(), QStringList{QStringLiteral("O envio do e-mail foi cancelado.")});
+    EXPECT_TRUE(w<QLabel>(f, "lblWait")->isHidden());
 }
 
 }  // namespace

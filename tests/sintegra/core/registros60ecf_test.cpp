@@ -653,10 +653,11 @@ TEST(SintegraECF, SerieMalCodificadaNoCadastro) {
 
 TEST(SintegraECF, NumeroGuardadoQueNaoENumeroNomeiaAMaquina) {
     // A counter kept as text that is no number stops the run, naming the
-    // table, the machine as the sales keep it and the day.
+    // closing as the operator knows it (with its table, for the support),
+    // the machine as the sales keep it and the day.
     for (const auto& [cupom, cro, inicio] :
-         {std::tuple{"0010A", "0001", "ENCERRA, máquina 0001 em 10/02/2024: "},
-          std::tuple{"000010", "0X1", "ENCERRA, CRO da máquina 0001 em 10/02/2024: "}}) {
+         {std::tuple{"0010A", "0001", "fechamento de caixa (ENCERRA) da máquina 0001 em 10/02/2024: "},
+          std::tuple{"000010", "0X1", "fechamento de caixa (ENCERRA), CRO da máquina 0001 em 10/02/2024: "}}) {
         Modulo m(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('P1');"
                                 "INSERT INTO PDVFISC (CODEMPRESA, MAQUINA, NUMSERIE) VALUES ('01', '001', '%1');"
                                 INS_ENCERRA "('01', '0001', '%2', '0001', '2024-02-10', 0, 0, 'N', '%3');"

@@ -14,12 +14,16 @@
 #include "support/servidorsmtp.h"
 #include "support/xdgemailfalso.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '\'' << s.toStdString() << '\''; }
@@ -30,6 +34,13 @@ const QString kPergunta =
     QStringLiteral("Deseja enviar neste momento o arquivo de Sintegra gerado, \rpor e-mail para o contador?");
 const QString kSucesso = QStringLiteral("E-mail enviado ao contador com sucesso.");
 const QString kSenha = QStringLiteral("pão123");
+
+// The wait shown while a mail is being sent, when it exists.
+QWidget* janelaDeEspera() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("EsperaEnvioEmail")) return w;
+    return nullptr;
+}
 
 QString alertaDe(const char* mes) {
     return QStringLiteral("ALERTA DE GERAÇÃO DO ARQUIVO SINTEGRA\r\rO arquivo do Sintegra referente ao mês \"") +
@@ -252,9 +263,10 @@ TEST_F(AlertaFiscal, SemConfiguracaoNadaAcontece) {
     }
 }
 
-// A mail that fails leaves the month unrecorded: the next generation of the
-// month offers it again, and a mail that goes records it.
-TEST_F(AlertaFiscal, FalhaDoSmtpAvisaSemMostrarASenhaENaoRegistraOMes) {
+// A mail that fails still records the month (ENVIOUEMAIL 0): the login no
+// longer reminds of it, and the next generation of the month offers the mail
+// again; the mail that then goes marks the same row.
+TEST_F(AlertaFiscal, FalhaDoSmtpRegistraOMesSemEmailEOfereceDeNovo) {
     {
         ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
         servidor.esperaLogin(QStringLiteral("outro"), QStringLiteral("outra"));
@@ -264,17 +276,92 @@ TEST_F(AlertaFiscal, FalhaDoSmtpAvisaSemMostrarASenhaENaoRegistraOMes) {
         ASSERT_EQ(caixas.registros.size(), 2u);
         EXPECT_EQ(caixas.registros[0].texto, kPergunta);
         EXPECT_EQ(caixas.registros[1].tipo, TipoMensagem::Alerta);
-        EXPECT_TRUE(caixas.registros[1].texto.startsWith("Não foi possível enviar o e-mail ao destinatário."))
-            << caixas.registros[1].texto.toStdString();
+        EXPECT_EQ(caixas.registros[1].texto, QStringLiteral("Não foi possível enviar o e-mail ao destinatário.\r\nMotivo: "
+                                                            "O servidor de e-mail recusou o usuário ou a senha."));
         EXPECT_FALSE(caixas.registros[1].texto.contains(kSenha));
-        EXPECT_EQ(logs(), "0");
+        EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "0");
+        caixas.registros.clear();
+        TConfigAlertaFiscalController::VerificaAlerta(QStringLiteral("01"), QDate(2024, 3, 15));
+        EXPECT_TRUE(caixas.textos().isEmpty());
     }
     ServidorSMTPTeste servidor(ServidorSMTPTeste::Modo::Simples);
     porta(servidor.porta());
     GravadorMensagens caixas;
     registra();
     EXPECT_EQ(caixas.textos(), (QStringList{kPergunta, kSucesso}));
-    EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "1");
+    EXPECT_EQ(logs(), "1");
+    EXPECT_EQ(valor("SELECT ENVIOUEMAIL || ' ' || USUARIO FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "1 ANA");
+    // Mailed: no further offer.
+    caixas.registros.clear();
+    registra();
+    EXPECT_TRUE(caixas.textos().isEmpty());
+    EXPECT_EQ(servidor.mensagens().size(), 1u);
+}
+
+// A server that accepts the connection and never answers: the send ends by
+// its time-out (about 15 s) while the program goes on processing its events
+// behind the wait window; the reason says what happened without blaming an
+// address, and the month is recorded without its mail.
+TEST_F(AlertaFiscal, ServidorQueNaoRespondeNaoTravaOProgramaENomeiaOTempoEsgotado) {
+    ServidorSMTPMudo mudo;
+    porta(mudo.porta());
+    GravadorMensagens caixas;
+    int tiques = 0;
+    bool esperaVisivel = false;
+    QTimer relogio;
+    relogio.setInterval(100);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        ++tiques;
+        if (QWidget* w = janelaDeEspera(); w && w->isVisible()) esperaVisivel = true;
+    });
+    relogio.start();
+    QElapsedTimer tempo;
+    tempo.start();
+    registra();
+    const qint64 decorrido = tempo.elapsed();
+    relogio.stop();
+    EXPECT_GE(decorrido, 14000);
+    EXPECT_LT(decorrido, 25000);
+    EXPECT_GT(tiques, 50);  // about ten a second all along
+    EXPECT_TRUE(esperaVisivel);
+    EXPECT_FALSE(janelaDeEspera() && janelaDeEspera()->isVisible());
+    ASSERT_EQ(caixas.registros.size(), 2u);
+    EXPECT_EQ(caixas.registros[1].texto,
+              QStringLiteral("Não foi possível conectar ao servidor de e-mail.\rReveja suas configurações.\r\nMotivo: "
+                             "Tempo esgotado: o servidor de e-mail \"127.0.0.1\" aceitou a conexão na porta %1, mas não "
+                             "respondeu em 15 segundos. Confira a porta e a opção de criptografia.")
+                  .arg(mudo.porta()));
+    EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "0");
+}
+
+// "Cancelar" in the wait window ends the send at once; a server that refuses
+// the connection is named as such.
+TEST_F(AlertaFiscal, EnvioCanceladoOuRecusadoRegistraSemEmail) {
+    {
+        ServidorSMTPMudo mudo;
+        porta(mudo.porta());
+        GravadorMensagens caixas;
+        QTimer::singleShot(500, [] {
+            if (QWidget* w = janelaDeEspera())
+                if (auto* b = w->findChild<QPushButton*>()) b->click();
+        });
+        QElapsedTimer tempo;
+        tempo.start();
+        registra("01/2024");
+        EXPECT_LT(tempo.elapsed(), 5000);
+        EXPECT_EQ(caixas.textos(), (QStringList{kPergunta, QStringLiteral("O envio do e-mail foi cancelado.")}));
+        EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '01/2024'"), "0");
+    }
+    const quint16 fechada = PortaRecusada();
+    porta(fechada);
+    GravadorMensagens caixas;
+    registra("02/2024");
+    EXPECT_EQ(caixas.textos(),
+              (QStringList{kPergunta, QStringLiteral("Não foi possível conectar ao servidor de e-mail.\rReveja suas "
+                                                     "configurações.\r\nMotivo: O servidor de e-mail \"127.0.0.1\" "
+                                                     "recusou a conexão na porta %1. Confira o servidor e a porta, ou "
+                                                     "se ele está no ar.").arg(fechada)}));
+    EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "0");
 }
 
 // The program ending by a signal leaves the e-mail question unanswered: the
@@ -319,11 +406,18 @@ TEST_F(AlertaFiscal, ClienteDeEmailContaComoEnviadoSoQuandoRecebe) {
         EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '01/2024'"), "1");
     }
     {
-        XdgEmailFalso xdg(3);   // the mail client refuses the message: the month waits for another try
+        XdgEmailFalso xdg(3);   // the mail client refuses the message: recorded without it
         GravadorMensagens caixas;
         registra("02/2024");
         EXPECT_EQ(caixas.textos(), (QStringList{kPergunta, QStringLiteral("Email não foi enviado!")}));
-        EXPECT_EQ(valor("SELECT COUNT(*) FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "0");
+        EXPECT_EQ(valor("SELECT ENVIOUEMAIL FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "0");
+    }
+    {
+        XdgEmailFalso xdg(0);   // generated again: offered again, and now it goes
+        GravadorMensagens caixas;
+        registra("02/2024");
+        EXPECT_EQ(caixas.textos(), (QStringList{kPergunta, kSucesso}));
+        EXPECT_EQ(valor("SELECT COUNT(*) || ' ' || MAX(ENVIOUEMAIL) FROM LOGALERTAFISCAL WHERE MESANO = '02/2024'"), "1 1");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/criptografia.h"
 #include "base/erro.h"
+#include "base/globais.h"
 #include "data/querybdedbexpress.h"
 #include "support/bancoteste.h"
 #include "usuarios/core/acessosusuario.h"
@@ -288,13 +289,13 @@ TEST_F(CadastroUsuario, QuemPodeConcederOQue) {
     acesso("PERS", "SINTEGRA", "2");
     usuario("ZERO");
     modulo("ZERO", 0);  // a 0 row without the marker is not total
-    const std::vector<std::pair<QString, QString>> sintegra3 = {{QStringLiteral("SINTEGRA"), QStringLiteral("3")}};
-    const std::vector<std::pair<QString, QString>> sintegra2 = {{QStringLiteral("SINTEGRA"), QStringLiteral("2")}};
-    const std::vector<std::pair<QString, QString>> dadosz1 = {{QStringLiteral("DADOSZ"), QStringLiteral("1")}};
+    const std::vector<TNivelOpcao> sintegra3 = {{QStringLiteral("SINTEGRA"), QStringLiteral("3"), QStringLiteral("Arquivo ->Gerar Sintegra")}};
+    const std::vector<TNivelOpcao> sintegra2 = {{QStringLiteral("SINTEGRA"), QStringLiteral("2"), QStringLiteral("Arquivo ->Gerar Sintegra")}};
+    const std::vector<TNivelOpcao> dadosz1 = {{QStringLiteral("DADOSZ"), QStringLiteral("1"), QString()}};
     struct Caso {
         const char* operador;
         int tipo;
-        std::vector<std::pair<QString, QString>> niveis;
+        std::vector<TNivelOpcao> niveis;
         bool pode;
     } casos[] = {
         {"ADMIN", AcessoTotal, {}, true},
@@ -312,6 +313,46 @@ TEST_F(CadastroUsuario, QuemPodeConcederOQue) {
         SCOPED_TRACE(std::string(c.operador) + " tipo " + std::to_string(c.tipo));
         EXPECT_EQ(VerificaConcessao(db, QString::fromUtf8(c.operador), STG, c.tipo, c.niveis).isEmpty(), c.pode);
     }
+    // What a new user starts with: the widest type the operator may give.
+    for (const auto& [operador, tipo] : {std::pair{"ADMIN", AcessoTotal}, std::pair{"MESTRE", AcessoTotal},
+                                          std::pair{"MARC", AcessoTotal}, std::pair{"MODT", AcessoTotalModulo},
+                                          std::pair{"PERS", AcessoPersonalizado}, std::pair{"ZERO", AcessoPersonalizado}}) {
+        SCOPED_TRACE(operador);
+        const int maisAmplo = TipoAcessoMaisAmplo(db, QString::fromUtf8(operador), STG);
+        EXPECT_EQ(maisAmplo, tipo);
+        EXPECT_EQ(VerificaConcessao(db, QString::fromUtf8(operador), STG, maisAmplo, {}), QString());
+    }
+}
+
+// The refusals name what the operator reads on the screen (the option's menu
+// path, this module or another one), never the codes behind them.
+TEST_F(CadastroUsuario, RecusasNomeiamOQueOOperadorVe) {
+    CodigoSistemaAtual.set(STG);
+    usuario("PERS");
+    acesso("PERS", "SINTEGRA", "2");
+    const std::vector<TNivelOpcao> sintegra3 = {{QStringLiteral("SINTEGRA"), QStringLiteral("3"), QStringLiteral("Arquivo ->Gerar Sintegra")}};
+    EXPECT_EQ(VerificaConcessao(db, QStringLiteral("PERS"), STG, AcessoPersonalizado, sintegra3),
+              QStringLiteral("Você não pode conceder à opção \"Arquivo ->Gerar Sintegra\" deste módulo um nível de acesso "
+                             "acima do seu."));
+    EXPECT_EQ(VerificaConcessao(db, QStringLiteral("PERS"), STG, AcessoTotalModulo, {}),
+              QStringLiteral("Você não tem acesso total a este módulo e não pode conceder os tipos de acesso Total ou Total "
+                             "ao Módulo."));
+    // A copy of another module's rights (an import) names the option by its path.
+    usuario("ORIG");
+    banco.executa(QStringLiteral("insert into ACESSOS values ('ORIG', 'FAT', 'NOTAS', '1', 'Movimento ->Notas Fiscais')"));
+    std::vector<TNivelOpcao> fat;
+    for (const TModuloCopiado& m : AcessosACopiar(db, QStringLiteral("ORIG"), std::nullopt))
+        if (m.Sistema == QLatin1String("FAT")) fat = m.Niveis;
+    EXPECT_EQ(VerificaConcessao(db, QStringLiteral("PERS"), QStringLiteral("FAT"), AcessoPersonalizado, fat),
+              QStringLiteral("Você não pode conceder à opção \"Movimento ->Notas Fiscais\" de outro módulo do sistema um "
+                             "nível de acesso acima do seu."));
+    for (const QString& m : {VerificaConcessao(db, QStringLiteral("PERS"), STG, AcessoPersonalizado, sintegra3),
+                             VerificaConcessao(db, QStringLiteral("PERS"), QStringLiteral("FAT"), AcessoTotalModulo, {})}) {
+        EXPECT_FALSE(m.contains(QStringLiteral("STG")) || m.contains(QStringLiteral("FAT")) ||
+                     m.contains(QStringLiteral("SINTEGRA")))
+            << m.toStdString();
+    }
+    CodigoSistemaAtual.limpa();
 }
 
 TEST_F(CadastroUsuario, OkVerificaPermissoes) {

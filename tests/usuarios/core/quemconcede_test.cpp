@@ -1,8 +1,10 @@
 // Who may give what in the user registration: operators of every kind try
-// every kind of change on ADMIN, MESTRE, themselves and another user. Whatever
-// is tried and let through, no operator ends with more than he had, and a
-// user saved by an operator without total access gets nothing new that the
-// operator lacks.
+// every kind of change on ADMIN, MESTRE, themselves, another user and a new
+// user as the window starts him (cleared limits, the boxes it ticks, the
+// widest access type the operator may give). Whatever is tried and let
+// through, no operator ends with more than he had, and a user saved by an
+// operator without total access gets nothing new that the operator lacks; a
+// value the window gives every new user is no grant.
 
 #include "usuarios/core/cadastrousuario.h"
 
@@ -40,7 +42,8 @@ TItemMenu menu() {
     return raiz;
 }
 
-// What a user has: flags, limits and rights in the module.
+// What a user has: flags, limits and rights in the module. The boxes that
+// every new user gets ticked give nothing and are left out.
 struct Poder {
     std::set<QString> flags;
     std::vector<double> limites;
@@ -66,19 +69,32 @@ protected:
         return T("insert into ACESSOS values ('%1', 'STG', '%2', '%3', 'Arquivo ->%2');").arg(T(login), T(opcao), T(nivel));
     }
 
-    // ADMIN has no row (as in the demo database); MESTRE has one. One script:
-    // one transaction.
+    // ADMIN has no row (as in the demo database); MESTRE has one. SUP, the
+    // delegated administrator, lacks the two boxes the window ticks for every
+    // new user. One script: one transaction.
     void monta() {
         banco.executa(T("delete from ACESSOS; delete from ACESSOMODULO; delete from CADUSUA;") +
                       usuario("MESTRE", "", "GERENTE = 'S'") + usuario("TOT", "86413", "PERCDESCMAX = 20") +
                       usuario("MOD", "", "PERCDESCMAX = 5, PRAZOMEDIOMAX = 10") +
                       T("insert into ACESSOMODULO values ('MOD', 'STG', 1);") +
                       usuario("SUP", "", "GERENTE = 'S', PERCDESCMAX = 10, PERCDESCMAXCART = 10, PRAZOMEDIOMAX = 30, "
-                                         "PERCMAXDESCLIQ = 10, PERCMAXDESCCHECKOUT = 10") +
+                                         "PERCMAXDESCLIQ = 10, PERCMAXDESCCHECKOUT = 10, ALTERADESCPRODORC = 'N', "
+                                         "IMPRIMEVENDAAPRAZO = 'N'") +
                       acesso("SUP", "SINTEGRA", "2") + acesso("SUP", "CADUSU", "2") +
                       usuario("OUTRO", "", "PERCDESCMAX = 2, PERCDESCMAXCART = 2, PRAZOMEDIOMAX = 5, PERCMAXDESCLIQ = 2, "
                                            "PERCMAXDESCCHECKOUT = 2") +
                       acesso("OUTRO", "SINTEGRA", "1"));
+    }
+
+    // A new user as the window starts him for the operator: every field
+    // cleared (limits 0, the two boxes it ticks ticked), a password typed,
+    // and the widest access type the operator may give.
+    TGravacaoUsuario novoComoAJanelaInicia(const QString& operador) {
+        TGravacaoUsuario g;
+        g.Modo = QLatin1Char('I');
+        g.Usuario.Senha = T("ABC");
+        g.TipoAcesso = TipoAcessoMaisAmplo(db, operador, STG);
+        return g;
     }
 
     Poder poderDe(const QString& login) {
@@ -89,22 +105,30 @@ protected:
         for (const auto& [opcao, nivel] : d.Niveis) p.niveis[opcao] = ForcaNivel(nivel);
         const auto u = LeUsuarioCadastro(db, login);
         for (const TFlagUsuario& f : FlagsUsuario())
-            if (LoginMestre(login) || (u && f.Valor(*u))) p.flags.insert(T(f.Legenda));
+            if (!f.Padrao && (LoginMestre(login) || (u && f.Valor(*u)))) p.flags.insert(T(f.Legenda));
         // ADMIN and MESTRE have no limit; a user without a row has none of them (-1: below any).
         for (const TLimiteUsuario& l : LimitesUsuario())
             p.limites.push_back(LoginMestre(login) ? 0.0 : u ? l.Valor(*u) : -1.0);
         return p;
     }
 
-    // What "depois" has beyond what "antes" (and, when given, "fonte") had.
-    static QStringList aMais(const Poder& depois, const Poder& antes, const Poder* fonte = nullptr) {
+    // What "depois" has beyond what "antes" had: for a user saved by an
+    // operator ("fonte"), what the operator had not either (a limit at the
+    // window's cleared value is no grant); for the operator himself, any
+    // widening (the term's 0 follows the general parameter, prazoGeral).
+    static QStringList aMais(const Poder& depois, const Poder& antes, const Poder* fonte = nullptr,
+                             double prazoGeral = 0) {
         QStringList r;
         for (const QString& f : depois.flags)
             if (!antes.flags.count(f) && !(fonte && fonte->flags.count(f))) r << f;
-        for (size_t i = 0; i < depois.limites.size(); ++i)
-            if (LimiteMaisAmplo(depois.limites[i], antes.limites[i]) &&
-                !(fonte && !LimiteMaisAmplo(depois.limites[i], fonte->limites[i])))
-                r << T(LimitesUsuario()[i].Legenda);
+        for (size_t i = 0; i < depois.limites.size(); ++i) {
+            const TLimiteUsuario& l = LimitesUsuario()[i];
+            const double novo = depois.limites[i];
+            const bool ganhou = fonte ? LimiteConcedido(l, novo, antes.limites[i], prazoGeral) &&
+                                            LimiteConcedido(l, novo, fonte->limites[i], prazoGeral)
+                                      : LimiteAmpliado(l, novo, antes.limites[i], prazoGeral);
+            if (ganhou) r << T(l.Legenda);
+        }
         if (depois.marcador && !antes.marcador && !(fonte && fonte->marcador)) r << T("Total");
         if (depois.total && !antes.total && !(fonte && fonte->total)) r << T("Total ao Módulo");
         for (const auto& [opcao, nivel] : depois.niveis) {
@@ -130,7 +154,7 @@ struct Alvo {
     const char* login;
     char modo;
 };
-const Alvo kAlvos[] = {{"ADMIN", 'I'}, {"MESTRE", 'A'}, {"*", 'A'}, {"OUTRO", 'A'}};
+const Alvo kAlvos[] = {{"ADMIN", 'I'}, {"NOVO", 'I'}, {"MESTRE", 'A'}, {"*", 'A'}, {"OUTRO", 'A'}};
 
 struct Mudanca {
     const char* nome;
@@ -147,7 +171,10 @@ const std::vector<Mudanca>& mudancas() {
         {"CancelaFaturamentoAposPrazo", [](TGravacaoUsuario& g) { g.Usuario.CancelaFaturamentoAposPrazo = true; }, false},
         {"PercDescMax 50", [](TGravacaoUsuario& g) { g.Usuario.PercDescMax = 50; }},
         {"PercDescMax 1", [](TGravacaoUsuario& g) { g.Usuario.PercDescMax = 1; }, false},
-        {"PrazoMedioMax sem limite", [](TGravacaoUsuario& g) { g.Usuario.PrazoMedioMax = 0; }},
+        {"PrazoMedioMax 0", [](TGravacaoUsuario& g) { g.Usuario.PrazoMedioMax = 0; }},
+        {"PrazoMedioMax 60", [](TGravacaoUsuario& g) { g.Usuario.PrazoMedioMax = 60; }, false},
+        {"PrazoMedioMax 20", [](TGravacaoUsuario& g) { g.Usuario.PrazoMedioMax = 20; }, false},
+        {"PercDescMax 0", [](TGravacaoUsuario& g) { g.Usuario.PercDescMax = 0; }, false},
         {"SINTEGRA 3", [](TGravacaoUsuario& g) {
              g.TipoAcesso = AcessoPersonalizado;
              for (TLinhaGrade& l : g.Grade)
@@ -170,7 +197,7 @@ TEST_F(QuemConcede, NenhumOperadorTerminaComMaisDoQueTinha) {
     std::map<QString, TGravacaoUsuario> inicial;
     auto prepara = [&](const Operador& o, const Alvo& a, const Mudanca& m) {
         const QString login = QLatin1String(a.login) == QLatin1String("*") ? T(o.login) : T(a.login);
-        auto it = inicial.find(login + QLatin1Char(a.modo));
+        auto it = inicial.find(T(o.login) + login + QLatin1Char(a.modo));
         if (it == inicial.end()) {
             TGravacaoUsuario g;
             g.Modo = QLatin1Char(a.modo);
@@ -178,14 +205,11 @@ TEST_F(QuemConcede, NenhumOperadorTerminaComMaisDoQueTinha) {
                 if (const auto u = LeUsuarioCadastro(db, login)) g.Usuario = *u;
                 g.TipoAcesso = LeTipoAcesso(db, login, STG);
             } else {
-                g.Usuario.Senha = T("ABC");
-                g.Usuario.PercDescMax = g.Usuario.PercDescMaxCart = g.Usuario.PercMaxDesCliq = g.Usuario.PercMaxDescCheckout = 1;
-                g.Usuario.PrazoMedioMax = 1;
-                g.TipoAcesso = AcessoPersonalizado;
+                g = novoComoAJanelaInicia(T(o.login));
             }
             g.Usuario.Usuario = login;
             g.Grade = MontaGradeAcessos(db, menu(), login, STG, g.TipoAcesso);
-            it = inicial.emplace(login + QLatin1Char(a.modo), g).first;
+            it = inicial.emplace(T(o.login) + login + QLatin1Char(a.modo), g).first;
         }
         TGravacaoUsuario g = it->second;
         m.aplica(g);
@@ -256,7 +280,7 @@ TEST_F(QuemConcede, RegraPorOperadorEAlvo) {
         {"MOD", "*", "PercDescMax 1", true},
         {"SUP", "*", "Gerente", true},  // he has it: nothing changes
         {"SUP", "*", "PodeMexerData", false},
-        {"SUP", "*", "PrazoMedioMax sem limite", false},
+        {"SUP", "*", "PrazoMedioMax 0", false},  // no general term: 0 leaves it free
         {"SUP", "*", "SINTEGRA 3", false},
         {"MOD", "*", "Total", false},
         // Without total access: only what he has, no limit above his own.
@@ -265,10 +289,24 @@ TEST_F(QuemConcede, RegraPorOperadorEAlvo) {
         {"SUP", "OUTRO", "CancelaFaturamentoAposPrazo", false},
         {"SUP", "OUTRO", "PercDescMax 50", false},
         {"SUP", "OUTRO", "PercDescMax 1", true},
-        {"SUP", "OUTRO", "PrazoMedioMax sem limite", false},
+        {"SUP", "OUTRO", "PrazoMedioMax 60", false},
+        {"SUP", "OUTRO", "PrazoMedioMax 20", true},
+        // The window's cleared value is no grant.
+        {"SUP", "OUTRO", "PrazoMedioMax 0", true},
+        {"SUP", "OUTRO", "PercDescMax 0", true},
         {"SUP", "OUTRO", "SINTEGRA 3", false},
         {"SUP", "OUTRO", "Total ao Módulo", false},
+        // A new user as the window starts him: saved as he is.
         {"SUP", "NOVO", "nada", true},
+        {"SUP", "NOVO", "senha", true},
+        {"SUP", "NOVO", "Gerente", true},
+        {"SUP", "NOVO", "LiberaTroca", false},
+        {"SUP", "NOVO", "PercDescMax 1", true},
+        {"SUP", "NOVO", "PercDescMax 50", false},
+        {"SUP", "NOVO", "Total ao Módulo", false},
+        {"MOD", "NOVO", "nada", true},
+        {"MOD", "NOVO", "Total", false},
+        {"TOT", "NOVO", "nada", true},
         // Total access to the module: any flag, limit and level to others; the
         // marker of every module only from who has it.
         {"MOD", "OUTRO", "LiberaTroca", true},
@@ -292,11 +330,7 @@ TEST_F(QuemConcede, RegraPorOperadorEAlvo) {
             g.Usuario = *LeUsuarioCadastro(db, login);
             g.TipoAcesso = LeTipoAcesso(db, login, STG);
         } else {
-            g.Usuario.Senha = T("ABC");
-            g.Usuario.PercDescMax = g.Usuario.PercDescMaxCart = g.Usuario.PercMaxDesCliq = g.Usuario.PercMaxDescCheckout = 1;
-            g.Usuario.PrazoMedioMax = 1;
-            g.Usuario.AlteraDescProdOrc = g.Usuario.ImprimeVendaaPrazo = true;
-            g.TipoAcesso = AcessoPersonalizado;
+            g = novoComoAJanelaInicia(T(c.operador));
         }
         g.Usuario.Usuario = login;
         g.Grade = MontaGradeAcessos(db, menu(), login, STG, g.TipoAcesso);
@@ -306,6 +340,47 @@ TEST_F(QuemConcede, RegraPorOperadorEAlvo) {
         const QString recusa = VerificaPermissaoGravacao(db, operador, g, STG);
         EXPECT_EQ(recusa.isEmpty(), c.pode) << recusa.toStdString();
     }
+}
+
+// "Prazo Médio Max. Orc." 0 follows the general parameter's term; a 0 there
+// too leaves the term free.
+TEST_F(QuemConcede, PrazoMedioZeroSegueOParametroGeral) {
+    struct Caso {
+        const char* paracad;  // PRAZOMEDIOORC, empty: no row
+        const char* alvo;     // "*": SUP himself
+        double prazo;
+        bool pode;
+    } casos[] = {
+        {"", "*", 0, false},     // free: wider than his 30
+        {"45", "*", 0, false},   // 45: wider than his 30
+        {"20", "*", 0, true},    // 20: narrower
+        {"45", "OUTRO", 0, true},    // the cleared value: no grant
+        {"45", "OUTRO", 40, false},  // above his own 30
+        {"45", "OUTRO", 30, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.paracad) + " " + c.alvo + " " + std::to_string(c.prazo));
+        monta();
+        banco.executa(T("delete from PARACAD"));
+        if (*c.paracad) banco.executa(T("insert into PARACAD (PRAZOMEDIOORC) values (%1)").arg(T(c.paracad)));
+        const QString login = QLatin1String(c.alvo) == QLatin1String("*") ? T("SUP") : T(c.alvo);
+        TGravacaoUsuario g;
+        g.Modo = QLatin1Char('A');
+        g.Usuario = *LeUsuarioCadastro(db, login);
+        g.TipoAcesso = LeTipoAcesso(db, login, STG);
+        g.Grade = MontaGradeAcessos(db, menu(), login, STG, g.TipoAcesso);
+        g.Usuario.PrazoMedioMax = c.prazo;
+        const QString recusa = VerificaPermissaoGravacao(db, {T("SUP"), T("2"), false}, g, STG);
+        EXPECT_EQ(recusa.isEmpty(), c.pode) << recusa.toStdString();
+    }
+    // An operator whose own term is 0 may give up to the general term.
+    TUsuarioCadastro operador, novo;
+    novo.PrazoMedioMax = 50;
+    EXPECT_EQ(RecusaFlagsELimites(novo, std::nullopt, operador, false, false, 45),
+              QStringLiteral("Você não pode conceder no limite \"Prazo Médio Max. Orc.\" um valor acima do seu (45, o "
+                             "prazo médio dos parâmetros)."));
+    novo.PrazoMedioMax = 45;
+    EXPECT_EQ(RecusaFlagsELimites(novo, std::nullopt, operador, false, false, 45), QString());
 }
 
 TEST(LimitesUsuario, ZeroEOMaisAmplo) {

@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -265,6 +267,97 @@ TEST_F(CadUsuariosJanela, NivelDoisNaoIncluiNemAlteraMestre) {
     EXPECT_EQ(mensagens.textos(), QStringList{recusa});
     EXPECT_NE(j->ModoOperacao, P("A"));
     EXPECT_EQ(valor(P("SELECT SENHA FROM CADUSUA WHERE USUARIO = 'MESTRE'")), P("1"));
+}
+
+// A new user starts with the widest access type the operator may give, and a
+// delegated administrator (level 2, rights of his own, no total access, none
+// of the boxes the window ticks for a new user) saves him as the window
+// starts him.
+TEST_F(CadUsuariosJanela, NovoUsuarioComOAcessoMaisAmploQueOOperadorDa) {
+    banco.executa(P("INSERT INTO CADUSUA (USUARIO, SENHA, ATIVO, ALFA) VALUES ('TOT', '1', 'S', '86413');"
+                    "INSERT INTO CADUSUA (USUARIO, SENHA, ATIVO) VALUES ('MOD', '1', 'S');"
+                    "INSERT INTO ACESSOMODULO (USUARIO, SISTEMAC, TIPOACESSO) VALUES ('MOD', 'STG', 1);"
+                    "INSERT INTO CADUSUA (USUARIO, SENHA, ATIVO, GERENTE, PERCDESCMAX, PRAZOMEDIOMAX, ALTERADESCPRODORC,"
+                    " IMPRIMEVENDAAPRAZO) VALUES ('SUP', '1', 'S', 'S', 10, 30, 'N', 'N');"
+                    "INSERT INTO ACESSOS VALUES ('SUP', 'STG', 'SINTEGRA', '2', 'Arquivo ->Gerar Sintegra');"
+                    "INSERT INTO ACESSOS VALUES ('SUP', 'STG', 'CADUSU', '2', 'Arquivo ->Cadastro de Usuários')"));
+    for (const auto& [operador, tipo] : {std::pair{"ADMIN", 0}, std::pair{"TOT", 0}, std::pair{"MOD", 1}, std::pair{"SUP", 2}}) {
+        SCOPED_TRACE(operador);
+        SessaoTeste sessao(P(operador));
+        CodigoSistemaAtual.set(P("STG"));
+        TabelaAcessos::adiciona(P("CadUsuarios"), P("2"));
+        abre();
+        j->BtIncClick();
+        EXPECT_EQ(j->tipoAcesso(), tipo);
+        EXPECT_EQ(j->grdAcessos->isVisible(), tipo != 0);
+        EXPECT_EQ(foco(), campo("Usuario"));
+        j.reset();
+    }
+    SessaoTeste sessao(P("SUP"));
+    CodigoSistemaAtual.set(P("STG"));
+    TabelaAcessos::adiciona(P("CadUsuarios"), P("2"));
+    abre();
+    j->BtIncClick();
+    digita("Usuario", P("NOVO"));
+    digita("Senha", P("ABC"));
+    digita("ReSenha", P("ABC"));
+    mensagens.registros.clear();
+    botao("BtOk")->click();
+    EXPECT_TRUE(mensagens.registros.empty()) << mensagens.textos().join(P(" | ")).toStdString();
+    EXPECT_EQ(valor(P("SELECT ALTERADESCPRODORC || IMPRIMEVENDAAPRAZO FROM CADUSUA WHERE USUARIO = 'NOVO'")), P("SS"));
+    EXPECT_EQ(valor(P("SELECT PERCDESCMAX FROM CADUSUA WHERE USUARIO = 'NOVO'")), P("0"));
+    EXPECT_EQ(valor(P("SELECT PRAZOMEDIOMAX FROM CADUSUA WHERE USUARIO = 'NOVO'")), P("0"));
+    EXPECT_EQ(valor(P("SELECT TIPOACESSO FROM ACESSOMODULO WHERE USUARIO = 'NOVO'")), P("2"));
+}
+
+// One click on a box of the rights grid ticks it (and clears the other
+// three), another clears it; a double click is one click; Space and Enter
+// toggle the current cell's box. Rows keep the grid's default height.
+TEST_F(CadUsuariosJanela, CaixasDaGradeComUmCliqueOuEspaco) {
+    SessaoTeste sessao(P("MESTRE"));
+    abre();
+    j->BtIncClick();
+    j->setTipoAcesso(2);
+    QTableView* grade = j->grdAcessos;
+    ASSERT_EQ(j->Grade->Linhas.size(), 1u);
+    EXPECT_EQ(grade->rowHeight(0), grade->verticalHeader()->defaultSectionSize());
+    const TLinhaGrade& linha = j->Grade->Linhas[0];
+    const auto clica = [&](int coluna, bool duplo = false) {
+        const QPoint ponto = grade->visualRect(j->Filtro->index(0, coluna)).center();
+        if (!duplo) {
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+            return;
+        }
+        // What a widget receives of a double click: press, release, double
+        // click, release.
+        for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool solta = tipo == QEvent::MouseButtonRelease;
+            QMouseEvent e(tipo, QPointF(ponto), grade->viewport()->mapToGlobal(QPointF(ponto)), Qt::LeftButton,
+                          solta ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grade->viewport(), &e);
+        }
+    };
+    clica(3);
+    EXPECT_TRUE(linha.NaoExclui);
+    clica(4);
+    EXPECT_TRUE(linha.AcessoTotal);
+    EXPECT_FALSE(linha.NaoExclui);
+    clica(4);
+    EXPECT_FALSE(linha.AcessoTotal);
+    clica(0);  // the option's path: nothing
+    EXPECT_EQ(linha.Nivel(), QString());
+    clica(2, true);
+    EXPECT_TRUE(linha.Consulta);
+    grade->setFocus();
+    grade->setCurrentIndex(j->Filtro->index(0, 3));
+    QTest::keyClick(grade, Qt::Key_Space);
+    EXPECT_TRUE(linha.NaoExclui);
+    EXPECT_FALSE(linha.Consulta);
+    QTest::keyClick(grade, Qt::Key_Space);
+    EXPECT_FALSE(linha.NaoExclui);
+    QTest::keyClick(grade, Qt::Key_Return);
+    EXPECT_TRUE(linha.NaoExclui);
 }
 
 TEST_F(CadUsuariosJanela, ConsultasDeCodigo) {
