@@ -405,6 +405,10 @@ TEST(SintegraJanela, GravaOMesmoArquivoQueAFerramenta) {
     GravadorMensagens caixas;
     QTemporaryDir saida;
     const QString nome = saida.filePath("Lerme.TXT");
+    // The company of the login, whose rules the tool applies too.
+    const QString antes = NomeEmpresaGeral.get();
+    const auto volta = qScopeGuard([antes] { NomeEmpresaGeral.set(antes); });
+    NomeEmpresaGeral.set(TEmpresaDao(db).busca()->Empresa);
 
     TFGeraSintegra w(banco.db(), banco.db(), QStringLiteral("001"));
     w.setEscolheArquivo([&] { return nome; });
