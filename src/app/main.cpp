@@ -20,6 +20,7 @@
 #include "app/atualizador.h"
 #include "app/configuracaoprograma.h"
 #include "app/sinaisencerramento.h"
+#include "data/conexao.h"
 #include "mail/consultanotasrecepcao.h"
 #include "mail/envioemailcontroller.h"
 
@@ -83,5 +84,9 @@ int main(int argc, char** argv) {
     LiberaTelaImp();
     AguardaRelatoriosVersaoNaSaida();
     RemoveTiposWebService();
+    // The program's own connection is closed here (errno cleared first, see
+    // preparaChamadaMotor), not by Qt's clean-up when the application object
+    // goes; the main window closes its own.
+    TConexao::getInstancia().descartaConexao();
     return resultado;
 }

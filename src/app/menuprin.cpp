@@ -144,6 +144,7 @@ TMenuPrin::~TMenuPrin() {
     for (const QString& nome : {m_nomeCnVeltraxLocal, m_nomeCnVeltrax}) {
         if (nome.isEmpty() || !QSqlDatabase::contains(nome)) continue;
         LimpaCacheCatalogo(nome);
+        firebird::preparaChamadaMotor();
         QSqlDatabase::database(nome, false).close();
         QSqlDatabase::removeDatabase(nome);
     }
@@ -308,6 +309,7 @@ bool TMenuPrin::PConectaBanco() {
     }
     auto abre = [](const QString& nome, const firebird::Parametros& p) {
         QSqlDatabase db = firebird::configura(nome, p);
+        firebird::preparaChamadaMotor();
         if (!db.open()) {
             const QString motivo = TraduzErroBanco(db.lastError().text());
             db = QSqlDatabase();

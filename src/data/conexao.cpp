@@ -126,6 +126,7 @@ QSqlDatabase TConexao::abre(const QString& nome) {
         p = {FCaminho, FUsuario, FSenha};
     }
     QSqlDatabase db = firebird::configura(nome, p);
+    firebird::preparaChamadaMotor();
     if (!db.open()) {
         const QString traduzido = TraduzErroBanco(db.lastError().text());
         db = QSqlDatabase();
@@ -141,6 +142,7 @@ QSqlDatabase TConexao::criaConexao() { return abre(firebird::novoNomeConexao(QSt
 void TConexao::liberaConexao(QSqlDatabase& conexao) {
     const QString nome = conexao.connectionName();
     LimpaCacheCatalogo(nome);
+    firebird::preparaChamadaMotor();
     if (conexao.isValid()) conexao.close();
     conexao = QSqlDatabase();
     if (!nome.isEmpty()) QSqlDatabase::removeDatabase(nome);
@@ -153,6 +155,7 @@ QSqlDatabase TConexao::getConexao() {
         return db;
     }
     QSqlDatabase db = QSqlDatabase::database(m_nomeConexao, false);
+    firebird::preparaChamadaMotor();
     if (!db.isOpen() && !db.open()) throw Erro(db.lastError().text());
     return db;
 }
@@ -199,6 +202,7 @@ void TConexao::fechaConexao() {
     QSqlDatabase db = QSqlDatabase::database(m_nomeConexao, false);
     marcaTransacao(db, false);
     LimpaCacheCatalogo(m_nomeConexao);
+    firebird::preparaChamadaMotor();
     db.close();
 }
 

@@ -7,6 +7,7 @@
 #include "base/logarquivo.h"
 #include "data/conexao.h"
 #include "data/conexoesmenu.h"
+#include "data/firebird.h"
 #include "data/funcoesbd.h"
 #include "data/querybdedbexpress.h"
 #include "platform/inifile.h"
@@ -272,6 +273,7 @@ void TAtualizadorCliente::PConexoesBanco(bool reabrir) {
                 if (!db.isOpen()) continue;
                 LimpaCacheCatalogo(db);
                 TConexao::marcaTransacao(db, false);
+                firebird::preparaChamadaMotor();
                 db.close();
             }
             TConexao::getInstancia().fechaConexao();
@@ -285,6 +287,7 @@ void TAtualizadorCliente::PConexoesBanco(bool reabrir) {
     try {
         for (QSqlDatabase db : conexoesDoPrograma()) {
             if (db.databaseName().isEmpty() || db.isOpen()) continue;
+            firebird::preparaChamadaMotor();
             if (!db.open()) throw Erro(TraduzErroBanco(db.lastError().text()));
         }
     } catch (const std::exception& e) {
