@@ -14,6 +14,7 @@
 // 3 bad arguments. The divergence list goes to the standard output.
 
 #include "base/erro.h"
+#include "data/conexao.h"
 #include "data/firebird.h"
 #include "sintegra/core/geradorsintegra.h"
 
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
             nomeConexao, {valores["banco"], qEnvironmentVariable("USUARIOBANCOVELTRAX", QStringLiteral("SYSDBA")),
                           qEnvironmentVariable("SENHABANCOVELTRAX")});
         if (!db.open()) {
-            escreve(stderr, QStringLiteral("Não foi possível abrir o banco: ") + db.lastError().text());
+            escreve(stderr, QStringLiteral("Não foi possível abrir o banco: ") + TraduzErroBanco(db.lastError().text()));
             return 2;
         }
         try {

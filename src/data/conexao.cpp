@@ -230,6 +230,11 @@ const QString kInacessivel = QStringLiteral(
 const QString kEstrutura = QStringLiteral(
     "O Banco de Dados está com a estrutura incorreta, não sendo possível gravar a informação. Acione o suporte para validar a causa e realizar a possível correção");
 
+const QString kAbertoPorOutroPrograma = QStringLiteral(
+    "O banco de dados está aberto por outro programa.\rUm banco de dados usado sem servidor pode ser aberto por um "
+    "programa de cada vez: feche o outro programa (outro módulo do sistema ou outra cópia deste) e tente "
+    "novamente.");
+
 struct Traducao {
     const char* procurado;
     QString texto;
@@ -243,6 +248,10 @@ QString TraduzErroBanco(const QString& mensagem) {
          QStringLiteral("O registro não pode ser gravado, os dados informados estão duplicados.\rFavor acionar o suporte técnico.")},
     };
     static const Traducao depois[] = {
+        // The embedded engine (a path without a server) admits one process
+        // at a time: another program holds the file.
+        {"ALREADY OPENED WITH ENGINE INSTANCE", kAbertoPorOutroPrograma},
+        {"ALREADY OPENED BY ANOTHER ENGINE INSTANCE", kAbertoPorOutroPrograma},
         {"INTERNAL GDS SOFTWARE CONSISTENCY CHECK", kInacessivel},
         {"DATABASE FILE APPEARS CORRUPT", kInacessivel},
         {"I/O ERROR FOR FILE ",
