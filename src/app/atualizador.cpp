@@ -35,6 +35,13 @@ bool ReiniciaPrograma() {
     return false;
 }
 
+namespace {
+bool g_reinicioAoSair = false;
+}  // namespace
+
+void PedeReinicioAoSair() { g_reinicioAoSair = true; }
+bool ReinicioPedidoAoSair() { return g_reinicioAoSair; }
+
 void PVerificaAgendamento() {
     TAvisosJanela avisos;
     ThreadAtualizador::Execute(avisos);

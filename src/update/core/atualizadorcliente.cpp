@@ -269,6 +269,12 @@ bool TAtualizadorCliente::AgendamentoPendenteEm(const QDate& data, const QString
 void TAtualizadorCliente::PConexoesBanco(bool reabrir) {
     if (!reabrir) {
         try {
+            // A connection whose queries still hold a transaction is not let
+            // go by closing it (the engine refuses the detachment and the
+            // server would find the database in use): the main window's kept
+            // queries of Acessos and CadUsua go first. The program ends or
+            // starts again after an update, so they are not opened again.
+            LiberaAcessos();
             for (QSqlDatabase db : conexoesDoPrograma()) {
                 if (!db.isOpen()) continue;
                 LimpaCacheCatalogo(db);
