@@ -172,6 +172,24 @@ protected:
     static void assenta() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
+    // "Troca usuário/empresa": types the login into the login window; true
+    // when that window was shown.
+    bool trocaUsuario(const QString& usuario, const QString& senha, const QString& filial) {
+        bool janelaLogin = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(TelaSenha);
+            janelaLogin = TelaSenha->isVisible();
+            TelaSenha->Timer1Timer();
+            QTest::keyClicks(TelaSenha->Usuario(), usuario);
+            TelaSenha->Senha()->setText(senha);
+            TelaSenha->findChild<QLineEdit*>(P("CodEmpresa"))->setText(filial);
+            TelaSenha->BtOkClick();
+            if (TelaSenha->isVisible()) TelaSenha->defineFinalizador([] {}), TelaSenha->PFinalizaSistema();
+        });
+        janela->btSenhaIniClick();
+        assenta();
+        return janelaLogin;
+    }
 
     QTemporaryDir pasta;
     GravadorMensagens mensagens;
@@ -448,20 +466,7 @@ TEST_F(JanelasDemo, TrocaDeUsuarioEFilialMantemAsJanelasAbertas) {
     for (QWidget* w : sub->widget()->findChildren<QWidget*>())
         if (w->isVisible() && !w->objectName().isEmpty()) visiveis << w->objectName();
     ASSERT_TRUE(visiveis.contains(P("BtInc")));
-    bool janelaLogin = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(TelaSenha);
-        janelaLogin = TelaSenha->isVisible();
-        TelaSenha->Timer1Timer();
-        QTest::keyClicks(TelaSenha->Usuario(), P("demo"));
-        TelaSenha->Senha()->setText(P("123"));
-        TelaSenha->findChild<QLineEdit*>(P("CodEmpresa"))->setText(P("02"));
-        TelaSenha->BtOkClick();
-        if (TelaSenha->isVisible()) TelaSenha->defineFinalizador([] {}), TelaSenha->PFinalizaSistema();
-    });
-    janela->btSenhaIniClick();
-    assenta();
-    EXPECT_TRUE(janelaLogin);
+    EXPECT_TRUE(trocaUsuario(P("demo"), P("123"), P("02")));
     EXPECT_EQ(CodEmpresaLogada.get(), P("02")) << mensagens.textos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(TSessao::getInstancia().getFilialLogada()->Codempresa(), P("02"));
     ASSERT_EQ(area()->subWindowList().size(), 1);
@@ -515,17 +520,7 @@ TEST_F(JanelasDemo, ODemoLevaATodasAsJanelas) {
 // branch "01" (which uses the checkout), may make the card of a manager in
 // the user registration; the card's label has its sizes.
 TEST_F(JanelasDemo, OGerenteDoDemoFazOCartaoDeIdentificacao) {
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(TelaSenha);
-        TelaSenha->Timer1Timer();
-        QTest::keyClicks(TelaSenha->Usuario(), P("gerente"));
-        TelaSenha->Senha()->setText(P("123"));
-        TelaSenha->findChild<QLineEdit*>(P("CodEmpresa"))->setText(P("01"));
-        TelaSenha->BtOkClick();
-        if (TelaSenha->isVisible()) TelaSenha->defineFinalizador([] {}), TelaSenha->PFinalizaSistema();
-    });
-    janela->btSenhaIniClick();
-    assenta();
+    trocaUsuario(P("gerente"), P("123"), P("01"));
     ASSERT_EQ(UsuarioLogadoLogin.get(), P("GERENTE")) << mensagens.textos().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(CodEmpresaLogada.get(), P("01"));
 
