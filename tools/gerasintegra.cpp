@@ -22,6 +22,7 @@
 
 #include "base/erro.h"
 #include "base/globais.h"
+#include "data/conexao.h"
 #include "data/empresa.h"
 #include "data/firebird.h"
 #include "sintegra/core/geradorsintegra.h"
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
             nomeConexao, {valores["banco"], qEnvironmentVariable("USUARIOBANCOVELTRAX", QStringLiteral("SYSDBA")),
                           qEnvironmentVariable("SENHABANCOVELTRAX")});
         if (!db.open()) {
-            escreve(stderr, QStringLiteral("Não foi possível abrir o banco: ") + db.lastError().text());
+            escreve(stderr, QStringLiteral("Não foi possível abrir o banco: ") + TraduzErroBanco(db.lastError().text()));
             return 2;
         }
         try {

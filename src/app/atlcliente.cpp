@@ -114,7 +114,7 @@ TAtlCliente::TAtlCliente(QWidget* janelaPrincipal) : QDialog(janelaPrincipal) {
         for (QTimer* t : timers) t->stop();
     };
     acoes.encerraPrograma = [](bool reiniciar) {
-        if (reiniciar) ReiniciaPrograma();
+        if (reiniciar) PedeReinicioAoSair();  // main() starts it once this one has let go of the database
         QCoreApplication::quit();
     };
     m_cliente->defineAcoes(acoes);

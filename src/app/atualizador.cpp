@@ -2,6 +2,7 @@
 
 #include "data/conexao.h"
 #include "data/conexoesmenu.h"
+#include "data/firebird.h"
 #include "update/core/agendamento.h"
 #include "update/core/versaoinicial.h"
 #include "app/atlcliente.h"
@@ -24,13 +25,22 @@ bool ReiniciaPrograma() {
     // A database opened in-process admits one process at a time: this one
     // lets go of it before the new one starts.
     TConexao::getInstancia().descartaConexao();
-    for (QSqlDatabase db : {TMenuPrinConexoes::CnVeltrax(), TMenuPrinConexoes::CnVeltraxLocal()})
+    for (QSqlDatabase db : {TMenuPrinConexoes::CnVeltrax(), TMenuPrinConexoes::CnVeltraxLocal()}) {
+        firebird::preparaChamadaMotor();
         if (db.isValid()) db.close();
+    }
     if (QProcess::startDetached(QCoreApplication::applicationFilePath(), {})) return true;
     TMessageUtil::Informacao(QStringLiteral("O programa foi atualizado, mas não pôde ser aberto de novo "
                                             "automaticamente.\rAbra-o novamente."));
     return false;
 }
+
+namespace {
+bool g_reinicioAoSair = false;
+}  // namespace
+
+void PedeReinicioAoSair() { g_reinicioAoSair = true; }
+bool ReinicioPedidoAoSair() { return g_reinicioAoSair; }
 
 void PVerificaAgendamento() {
     TAvisosJanela avisos;

@@ -21,6 +21,14 @@ bool FAtualizaVersaoInicial();
 // executable again, without arguments; when it cannot be started, says so.
 // True when it was started.
 bool ReiniciaPrograma();
+// After an update that the server carried out, the program starts again once
+// it has ended: main() calls ReiniciaPrograma after the main window and every
+// connection are gone. (Started at once, the new program met the database
+// still open in this one: an embedded database admits one process at a time,
+// and a connection whose queries still hold a transaction is not let go by
+// closing it.)
+void PedeReinicioAoSair();
+bool ReinicioPedidoAoSair();
 // The minute check of the scheduled update (main window's timer).
 void PVerificaAgendamento();
 // The update check at exit: the updater window, modal (app/atlcliente.h).

@@ -20,6 +20,7 @@
 #include "app/atualizador.h"
 #include "app/configuracaoprograma.h"
 #include "app/sinaisencerramento.h"
+#include "data/conexao.h"
 #include "mail/consultanotasrecepcao.h"
 #include "mail/envioemailcontroller.h"
 
@@ -61,27 +62,36 @@ int main(int argc, char** argv) {
     // The XML mailing's notes come from the maker's notes-reception service.
     TEnvioEmailController::setFabricaConsultaNotas(&TConsultaNotasRecepcaoNF::Cria);
 
-    TMenuPrin janela(std::make_unique<TLoginTelaSenha>(ServicosLoginPrograma()), app.arguments());
-    if (!janela.criadaComSucesso()) return 1;  // the window has said why
-    // A kill, the end of the session or Ctrl+C end the program cleanly (the
-    // database engine's own handlers would ignore them).
-    int codigoSinal = 0;
-    TSinaisEncerramento sinais([&janela, &codigoSinal](int sinal) {
-        codigoSinal = 128 + sinal;
-        janela.EncerraPorSinal(TSinaisEncerramento::NomeSinal(sinal), codigoSinal);
-    });
-    janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
-    janela.defineFabrica(QStringLiteral("cadusu"), [] { return new TCadUsuarios(); });
-    janela.defineFabrica(QStringLiteral("DadosZ"), [] { return new TFDadRedZ(); });
-    janela.defineVerificaAgendamento(&PVerificaAgendamento);
-    janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
-    janela.showMaximized();
-    // A signal before the event loop ran still ends the program.
-    const int resultado = EncerramentoPedido.get() ? codigoSinal : app.exec();
-    // Usage reports still running get their time-out, no more.
-    TThreadDataAnalyticsRest::AguardaTerminoNaSaida();
-    LiberaTelaImp();
-    AguardaRelatoriosVersaoNaSaida();
-    RemoveTiposWebService();
+    int resultado = 0;
+    {
+        TMenuPrin janela(std::make_unique<TLoginTelaSenha>(ServicosLoginPrograma()), app.arguments());
+        if (!janela.criadaComSucesso()) return 1;  // the window has said why
+        // A kill, the end of the session or Ctrl+C end the program cleanly (the
+        // database engine's own handlers would ignore them).
+        int codigoSinal = 0;
+        TSinaisEncerramento sinais([&janela, &codigoSinal](int sinal) {
+            codigoSinal = 128 + sinal;
+            janela.EncerraPorSinal(TSinaisEncerramento::NomeSinal(sinal), codigoSinal);
+        });
+        janela.defineFabrica(QStringLiteral("Sintegra"), [] { return new TFGeraSintegra(); });
+        janela.defineFabrica(QStringLiteral("cadusu"), [] { return new TCadUsuarios(); });
+        janela.defineFabrica(QStringLiteral("DadosZ"), [] { return new TFDadRedZ(); });
+        janela.defineVerificaAgendamento(&PVerificaAgendamento);
+        janela.defineAtualizaNaSaida(&FAtualizaNaSaida);
+        janela.showMaximized();
+        // A signal before the event loop ran still ends the program.
+        resultado = EncerramentoPedido.get() ? codigoSinal : app.exec();
+        // Usage reports still running get their time-out, no more.
+        TThreadDataAnalyticsRest::AguardaTerminoNaSaida();
+        LiberaTelaImp();
+        AguardaRelatoriosVersaoNaSaida();
+        RemoveTiposWebService();
+    }  // the main window lets go of its queries and closes its connections
+    // The program's own connection is closed here (errno cleared first, see
+    // preparaChamadaMotor), not by Qt's clean-up when the application object
+    // goes.
+    TConexao::getInstancia().descartaConexao();
+    // After an update: the new program starts once this one holds nothing.
+    if (ReinicioPedidoAoSair()) ReiniciaPrograma();
     return resultado;
 }

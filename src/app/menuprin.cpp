@@ -68,6 +68,11 @@ const ItemMenu kItens[] = {
 
 const int kLarguraPaineis[5] = {350, 80, 70, 204, 50};
 
+// How long closing waits to learn whether the internet can be reached before
+// the update check at exit (a machine without a network waits this long, no
+// more).
+constexpr int kEsperaInternetNaSaida = 1000;
+
 // Keeps a module window inside the MDI area when its controls make it grow
 // (a fixed-border window takes the size they need): it moves up and left as
 // far as needed, never past the area's top left corner.
@@ -126,7 +131,7 @@ TMenuPrin::TMenuPrin(std::unique_ptr<ILoginPrograma> login, const QStringList& a
     m_tmrAgendamento->setObjectName(QStringLiteral("tmrAgendamento"));
     m_tmrAgendamento->setInterval(60000);
     connect(m_tmrAgendamento, &QTimer::timeout, this, &TMenuPrin::tmrAgendamentoTimer);
-    m_temInternet = [] { return TFuncoes::VerificaConexaoInternet(false); };
+    m_temInternet = [] { return TFuncoes::VerificaConexaoInternet(false, kEsperaInternetNaSaida); };
     TimerMenuTimer();  // the picture of "Menu Veltrax" before the first tick
 
     PIniciaImagemFundo();
@@ -144,6 +149,7 @@ TMenuPrin::~TMenuPrin() {
     for (const QString& nome : {m_nomeCnVeltraxLocal, m_nomeCnVeltrax}) {
         if (nome.isEmpty() || !QSqlDatabase::contains(nome)) continue;
         LimpaCacheCatalogo(nome);
+        firebird::preparaChamadaMotor();
         QSqlDatabase::database(nome, false).close();
         QSqlDatabase::removeDatabase(nome);
     }
@@ -310,6 +316,7 @@ bool TMenuPrin::PConectaBanco() {
     }
     auto abre = [](const QString& nome, const firebird::Parametros& p) {
         QSqlDatabase db = firebird::configura(nome, p);
+        firebird::preparaChamadaMotor();
         if (!db.open()) {
             const QString motivo = TraduzErroBanco(db.lastError().text());
             db = QSqlDatabase();
@@ -596,7 +603,18 @@ void TMenuPrin::closeEvent(QCloseEvent* e) {
             return;
         }
     }
-    if (m_atualizaNaSaida && m_temInternet && m_temInternet()) {
+    bool temInternet = false;
+    if (m_atualizaNaSaida && m_temInternet) {
+        // The check waits on the network: the user sees why the window is
+        // still there.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_status->showMessage(QStringLiteral("Verificando atualizações do sistema..."));
+        m_status->repaint();
+        temInternet = m_temInternet();
+        m_status->clearMessage();
+        QApplication::restoreOverrideCursor();
+    }
+    if (temInternet) {
         try {
             m_atualizaNaSaida(this);
         } catch (const std::exception& erro) {

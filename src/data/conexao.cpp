@@ -126,6 +126,7 @@ QSqlDatabase TConexao::abre(const QString& nome) {
         p = {FCaminho, FUsuario, FSenha};
     }
     QSqlDatabase db = firebird::configura(nome, p);
+    firebird::preparaChamadaMotor();
     if (!db.open()) {
         const QString traduzido = TraduzErroBanco(db.lastError().text());
         db = QSqlDatabase();
@@ -141,6 +142,7 @@ QSqlDatabase TConexao::criaConexao() { return abre(firebird::novoNomeConexao(QSt
 void TConexao::liberaConexao(QSqlDatabase& conexao) {
     const QString nome = conexao.connectionName();
     LimpaCacheCatalogo(nome);
+    firebird::preparaChamadaMotor();
     if (conexao.isValid()) conexao.close();
     conexao = QSqlDatabase();
     if (!nome.isEmpty()) QSqlDatabase::removeDatabase(nome);
@@ -153,6 +155,7 @@ QSqlDatabase TConexao::getConexao() {
         return db;
     }
     QSqlDatabase db = QSqlDatabase::database(m_nomeConexao, false);
+    firebird::preparaChamadaMotor();
     if (!db.isOpen() && !db.open()) throw Erro(db.lastError().text());
     return db;
 }
@@ -199,6 +202,7 @@ void TConexao::fechaConexao() {
     QSqlDatabase db = QSqlDatabase::database(m_nomeConexao, false);
     marcaTransacao(db, false);
     LimpaCacheCatalogo(m_nomeConexao);
+    firebird::preparaChamadaMotor();
     db.close();
 }
 
@@ -226,6 +230,11 @@ const QString kInacessivel = QStringLiteral(
 const QString kEstrutura = QStringLiteral(
     "O Banco de Dados está com a estrutura incorreta, não sendo possível gravar a informação. Acione o suporte para validar a causa e realizar a possível correção");
 
+const QString kAbertoPorOutroPrograma = QStringLiteral(
+    "O banco de dados está aberto por outro programa.\rUm banco de dados usado sem servidor pode ser aberto por um "
+    "programa de cada vez: feche o outro programa (outro módulo do sistema ou outra cópia deste) e tente "
+    "novamente.");
+
 struct Traducao {
     const char* procurado;
     QString texto;
@@ -239,6 +248,10 @@ QString TraduzErroBanco(const QString& mensagem) {
          QStringLiteral("O registro não pode ser gravado, os dados informados estão duplicados.\rFavor acionar o suporte técnico.")},
     };
     static const Traducao depois[] = {
+        // The embedded engine (a path without a server) admits one process
+        // at a time: another program holds the file.
+        {"ALREADY OPENED WITH ENGINE INSTANCE", kAbertoPorOutroPrograma},
+        {"ALREADY OPENED BY ANOTHER ENGINE INSTANCE", kAbertoPorOutroPrograma},
         {"INTERNAL GDS SOFTWARE CONSISTENCY CHECK", kInacessivel},
         {"DATABASE FILE APPEARS CORRUPT", kInacessivel},
         {"I/O ERROR FOR FILE ",

@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
 #include <ibase.h>
 
 namespace firebird {
@@ -54,6 +55,8 @@ QSqlDatabase configura(const QString& nomeConexao, const Parametros& p) {
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     return db;
 }
+
+void preparaChamadaMotor() { errno = 0; }
 
 QVariant valorCampo(const QSqlField& campo, const QVariant& valor) {
     constexpr int kSqlText = 452;  // Firebird's CHAR

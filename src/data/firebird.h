@@ -34,6 +34,16 @@ QString novoNomeConexao(const QString& prefixo);
 // Adds a QIBASE connection with the given name and settings (not opened).
 QSqlDatabase configura(const QString& nomeConexao, const Parametros& p);
 
+// Called right before the program attaches to or detaches from a database.
+// Firebird 3's engine, when it opens one of its shared files in /tmp/firebird
+// (a first attachment, or a detachment after the database was shut down,
+// which opens the monitoring file again), repeats a successful fstat for as
+// long as the thread's errno says EINTR: an errno left over from a call that
+// a signal interrupted earlier (the poll of the event loop, when SIGTERM
+// arrives) makes it spin for ever, holding the machine-wide files that every
+// other program using the embedded engine waits for. This clears errno.
+void preparaChamadaMotor();
+
 // Values as the program reads them. Over the UTF-8 connection the server
 // pads a CHAR(n) value with blanks to 4n characters; these cut such a value
 // back to its declared width, so that "S" reads as "S", not "S   ".

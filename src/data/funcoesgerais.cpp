@@ -33,12 +33,12 @@ QString TFuncoesGerais::mensagemSemInternet(int brancos) {
            QStringLiteral("\rVerifique as configurações de seus adaptadores de rede \rou seu provedor de acesso à internet.");
 }
 
-bool TFuncoesGerais::VerificaConexaoInternet(bool levantaErro) {
+bool TFuncoesGerais::VerificaConexaoInternet(bool levantaErro, int msLimite) {
     const QString alvo = configuracao::valor("HostInternet", QStringLiteral("8.8.8.8:443")).trimmed();
     const qsizetype p = alvo.lastIndexOf(QLatin1Char(':'));
     const QString host = p > 0 ? alvo.left(p) : alvo;
     const quint16 porta = p > 0 ? alvo.mid(p + 1).toUShort() : 443;
-    if (platform::alcancavel(host, porta, 3000)) return true;
+    if (platform::alcancavel(host, porta, msLimite)) return true;
     if (levantaErro) throw Erro(mensagemSemInternet(13));
     return false;
 }

@@ -21,9 +21,9 @@ public:
     static QVariant IIf(bool condicao, const QVariant& seVerdadeiro, const QVariant& seFalso);
 
     // True when the internet can be reached (setting "HostInternet",
-    // "host:porta", default 8.8.8.8:443, 3 s). Otherwise false, or Erro when
-    // levantaErro.
-    static bool VerificaConexaoInternet(bool levantaErro);
+    // "host:porta", default 8.8.8.8:443) within msLimite milliseconds.
+    // Otherwise false, or Erro when levantaErro.
+    static bool VerificaConexaoInternet(bool levantaErro, int msLimite = 3000);
     static QString mensagemSemInternet(int brancos);
 
     // Writes the program resource ":/<TIPO>/<nomeRecurso>" to

@@ -2,6 +2,7 @@
 
 #include "base/erro.h"
 #include "data/conexao.h"
+#include "data/firebird.h"
 
 #include <QTime>
 #include <cmath>
@@ -95,6 +96,7 @@ struct TLeitor::Interno {
         }
         if (conexao) {
             TStatus st2;
+            firebird::preparaChamadaMotor();
             conexao->detach(&st2);
             if (st2.falhou()) conexao->release();
             conexao = nullptr;
@@ -124,6 +126,7 @@ TLeitor::TLeitor(const QSqlDatabase& conexao) : d(std::make_unique<Interno>()) {
         ~LiberaProvedor() { p->release(); }
     } liberaProvedor{provedor};
     const QByteArray caminho = caminhoDoBanco(conexao);
+    firebird::preparaChamadaMotor();
     d->conexao = provedor->attachDatabase(&st, caminho.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     st.verifica();
 

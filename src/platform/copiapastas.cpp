@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <vector>
 #include <zip.h>
 
 namespace platform {
@@ -30,19 +31,51 @@ bool passa(const QList<QRegularExpression>& filtros, const QString& nome) {
     return false;
 }
 
+// Whether alvo, a path inside the folder whose real path is raizReal, stays
+// there once the links on its way are followed: a link already in the
+// destination (to a folder or a file elsewhere) would take a copy outside.
+// A link that leads nowhere is refused too (its target is unknown).
+bool ficaDentro(const QString& raizReal, const QString& alvo) {
+    QString existente = QDir::cleanPath(alvo);
+    QString resto;
+    for (;;) {
+        const QFileInfo info(existente);
+        if (info.isSymLink() || info.exists()) break;
+        const QString pai = info.path();
+        if (pai == existente) break;
+        resto.prepend(QLatin1Char('/') + info.fileName());
+        existente = pai;
+    }
+    const QString real = QFileInfo(existente).canonicalFilePath();
+    if (real.isEmpty()) return false;
+    const QString completo = QDir::cleanPath(real + resto);
+    return completo == raizReal || completo.startsWith(raizReal + QLatin1Char('/'));
+}
+
+void confereDestino(const QString& raizReal, const QString& alvo) {
+    if (!ficaDentro(raizReal, alvo))
+        throw ErroPlataforma(QStringLiteral("Não foi possível copiar para %1: o caminho leva para fora da pasta de destino.")
+                                 .arg(alvo));
+}
+
 void copiaArquivo(const QString& de, const QString& para) {
     if (QFileInfo::exists(para) && !QFile::remove(para))
         throw ErroPlataforma(QStringLiteral("Não foi possível substituir o arquivo %1.").arg(para));
     if (!QFile::copy(de, para)) throw ErroPlataforma(QStringLiteral("Não foi possível copiar o arquivo %1 para %2.").arg(de, para));
 }
 
-void copiaPasta(const QString& de, const QString& para) {
+void copiaPasta(const QString& de, const QString& para, const QString& raizReal) {
+    confereDestino(raizReal, para);
     if (!QDir().mkpath(para)) throw ErroPlataforma(QStringLiteral("Não foi possível criar a pasta %1.").arg(para));
     const QDir origem(de);
     for (const QFileInfo& item : origem.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QString alvo = QDir(para).filePath(item.fileName());
-        if (item.isDir()) copiaPasta(item.filePath(), alvo);
-        else copiaArquivo(item.filePath(), alvo);
+        if (item.isDir()) {
+            copiaPasta(item.filePath(), alvo, raizReal);
+        } else {
+            confereDestino(raizReal, alvo);
+            copiaArquivo(item.filePath(), alvo);
+        }
     }
 }
 
@@ -60,6 +93,15 @@ void extraiZip(const QString& arquivo, const QString& destino, const QList<QRegu
 
     const QDir base(destino);
     const QString raiz = QDir::cleanPath(base.absolutePath());
+    const QString raizReal = QFileInfo(destino).canonicalFilePath();
+    // Every name is checked before anything is written: a refused archive
+    // leaves the destination as it was.
+    struct Item {
+        zip_uint64_t indice;
+        QString nome;
+        QString alvo;
+    };
+    std::vector<Item> itens;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* nomeC = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
@@ -69,16 +111,22 @@ void extraiZip(const QString& arquivo, const QString& destino, const QList<QRegu
         if (primeiro.isEmpty() || !passa(filtros, primeiro)) continue;
 
         const QString alvo = QDir::cleanPath(base.absoluteFilePath(nome));
-        if (nome.startsWith(QLatin1Char('/')) || !(alvo == raiz || alvo.startsWith(raiz + QLatin1Char('/'))))
+        // "../", an absolute name, or a link already in the destination that
+        // leads elsewhere.
+        if (nome.startsWith(QLatin1Char('/')) || !(alvo == raiz || alvo.startsWith(raiz + QLatin1Char('/'))) ||
+            !ficaDentro(raizReal, alvo))
             throw ErroPlataforma(QStringLiteral("O arquivo compactado %1 contém um caminho inválido: %2.").arg(arquivo, nome));
+        itens.push_back({static_cast<zip_uint64_t>(i), nome, alvo});
+    }
 
+    for (const auto& [i, nome, alvo] : itens) {
         if (nome.endsWith(QLatin1Char('/'))) {
             if (!QDir().mkpath(alvo)) throw ErroPlataforma(QStringLiteral("Não foi possível criar a pasta %1.").arg(alvo));
             continue;
         }
         if (!QDir().mkpath(QFileInfo(alvo).absolutePath()))
             throw ErroPlataforma(QStringLiteral("Não foi possível criar a pasta %1.").arg(QFileInfo(alvo).absolutePath()));
-        zip_file_t* zf = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        zip_file_t* zf = zip_fopen_index(z, i, 0);
         if (!zf) throw ErroPlataforma(QStringLiteral("Não foi possível ler %1 do arquivo compactado %2.").arg(nome, arquivo));
         QByteArray dados;
         char buf[65536];
@@ -105,12 +153,17 @@ void copiaItensPasta(const QString& origem, const QString& destino, const QStrin
         extraiZip(origem, destino, filtros);
         return;
     }
+    const QString raizReal = QFileInfo(destino).canonicalFilePath();
     const QDir dir(origem);
     for (const QFileInfo& item : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (!passa(filtros, item.fileName())) continue;
         const QString alvo = QDir(destino).filePath(item.fileName());
-        if (item.isDir()) copiaPasta(item.filePath(), alvo);
-        else copiaArquivo(item.filePath(), alvo);
+        if (item.isDir()) {
+            copiaPasta(item.filePath(), alvo, raizReal);
+        } else {
+            confereDestino(raizReal, alvo);
+            copiaArquivo(item.filePath(), alvo);
+        }
     }
 }
 

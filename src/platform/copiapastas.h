@@ -10,7 +10,9 @@ namespace platform {
 // included) of origem into the existing folder destino, replacing files of the
 // same name. filtro, when not empty, keeps only the items whose name matches
 // one of its wildcard patterns separated by ';' ("*.xml"). A zip archive as
-// origem is unpacked; an entry whose path would leave destino is refused.
+// origem is unpacked. An item whose real path would leave destino ("../", an
+// absolute name, or a symbolic link already in destino that leads elsewhere)
+// is refused; an archive with such an entry writes nothing.
 // Throws ErroPlataforma with a Portuguese message on failure.
 void copiaItensPasta(const QString& origem, const QString& destino, const QString& filtro);
 

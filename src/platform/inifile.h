@@ -2,12 +2,20 @@
 // Windows-style INI file: sections and keys compared without regard to case,
 // content in Windows-1252, lines written with CR LF. Reading a missing file
 // gives an empty file; writing replaces the file atomically.
+//
+// A file is parsed in one pass (sections and keys found through hash
+// indexes), and what was parsed is kept for the process: opening the same
+// file again reads it from disk again only when it changed there (its size,
+// times or identity moved, or it was changed so recently that its times
+// cannot tell). Many settings read one after another cost one reading.
 
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <memory>
 
 namespace platform {
+
+struct ConteudoIni;  // the sections and keys of a file as parsed
 
 class IniFile {
 public:
@@ -24,7 +32,9 @@ public:
     QStringList readSections() const;
     QStringList readSection(const QString& secao) const;  // key names
 
-    // Changes are kept in memory until updateFile().
+    // Changes are kept in memory until updateFile(). A value is one line of
+    // the file: line breaks in it are written as blanks (each CR, LF or CR LF
+    // one blank), so that it reads back as the same single key.
     void writeString(const QString& secao, const QString& chave, const QString& valor);
     void writeInteger(const QString& secao, const QString& chave, int valor);
     void writeBool(const QString& secao, const QString& chave, bool valor);
@@ -37,15 +47,11 @@ public:
     void updateFile() const;
 
 private:
-    struct Entrada { QString chave; QString valor; };
-    struct Secao { QString nome; std::vector<Entrada> entradas; };
-
-    const Secao* acha(const QString& secao) const;
-    Secao* acha(const QString& secao);
-    void carrega();
+    ConteudoIni& alteravel();
 
     QString m_caminho;
-    std::vector<Secao> m_secoes;
+    // Shared with the process's copy of the file until this one is changed.
+    std::shared_ptr<const ConteudoIni> m_conteudo;
 };
 
 }  // namespace platform

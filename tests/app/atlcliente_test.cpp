@@ -1,4 +1,5 @@
 #include "app/atlcliente.h"
+#include "app/atualizador.h"
 
 #include "base/globais.h"
 #include "data/conexoesmenu.h"
@@ -158,4 +159,15 @@ TEST_F(AtlClienteTest, AtualizacaoParaOsTimersDaJanelaPrincipalEReinicia) {
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(encerramentos, QList<bool>{true});
     EXPECT_EQ(filho<QLabel>(&janela, "LbMensagem")->text(), QStringLiteral("Realizando atualização de base de dados"));
+}
+
+// After an update the program starts again only once it has ended (the new
+// one met the database still open in this one): the updater's end of the
+// program asks main() for the restart and starts nothing itself.
+TEST_F(AtlClienteTest, ReinicioDepoisDaAtualizacaoFicaParaOFimDoPrograma) {
+    TAtlCliente janela(nullptr);
+    ASSERT_TRUE(janela.cliente()->acoes().encerraPrograma);
+    EXPECT_FALSE(ReinicioPedidoAoSair());
+    janela.cliente()->acoes().encerraPrograma(true);
+    EXPECT_TRUE(ReinicioPedidoAoSair());
 }

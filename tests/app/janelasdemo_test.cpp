@@ -15,6 +15,7 @@
 #include "data/conexoesmenu.h"
 #include "data/firebird.h"
 #include "data/funcoesbd.h"
+#include "data/paradiv.h"
 #include "data/parametrosbo.h"
 #include "data/chatkestro.h"
 #include "data/sessao.h"
@@ -171,6 +172,24 @@ protected:
     }
     static void assenta() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    // "Troca usuário/empresa": types the login into the login window; true
+    // when that window was shown.
+    bool trocaUsuario(const QString& usuario, const QString& senha, const QString& filial) {
+        bool janelaLogin = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(TelaSenha);
+            janelaLogin = TelaSenha->isVisible();
+            TelaSenha->Timer1Timer();
+            QTest::keyClicks(TelaSenha->Usuario(), usuario);
+            TelaSenha->Senha()->setText(senha);
+            TelaSenha->findChild<QLineEdit*>(P("CodEmpresa"))->setText(filial);
+            TelaSenha->BtOkClick();
+            if (TelaSenha->isVisible()) TelaSenha->defineFinalizador([] {}), TelaSenha->PFinalizaSistema();
+        });
+        janela->btSenhaIniClick();
+        assenta();
+        return janelaLogin;
     }
 
     QTemporaryDir pasta;
@@ -483,20 +502,7 @@ TEST_F(JanelasDemo, TrocaDeUsuarioEFilialMantemAsJanelasAbertas) {
     for (QWidget* w : sub->widget()->findChildren<QWidget*>())
         if (w->isVisible() && !w->objectName().isEmpty()) visiveis << w->objectName();
     ASSERT_TRUE(visiveis.contains(P("BtInc")));
-    bool janelaLogin = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(TelaSenha);
-        janelaLogin = TelaSenha->isVisible();
-        TelaSenha->Timer1Timer();
-        QTest::keyClicks(TelaSenha->Usuario(), P("demo"));
-        TelaSenha->Senha()->setText(P("123"));
-        TelaSenha->findChild<QLineEdit*>(P("CodEmpresa"))->setText(P("02"));
-        TelaSenha->BtOkClick();
-        if (TelaSenha->isVisible()) TelaSenha->defineFinalizador([] {}), TelaSenha->PFinalizaSistema();
-    });
-    janela->btSenhaIniClick();
-    assenta();
-    EXPECT_TRUE(janelaLogin);
+    EXPECT_TRUE(trocaUsuario(P("demo"), P("123"), P("02")));
     EXPECT_EQ(CodEmpresaLogada.get(), P("02")) << mensagens.textos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(TSessao::getInstancia().getFilialLogada()->Codempresa(), P("02"));
     ASSERT_EQ(area()->subWindowList().size(), 1);
@@ -544,6 +550,33 @@ TEST_F(JanelasDemo, ODemoLevaATodasAsJanelas) {
     EXPECT_TRUE(chat.startsWith(P("https://www.example.com/atendimento?nome="))) << chat.toStdString();
     EXPECT_TRUE(chat.endsWith(P("&cliente=00004321"))) << chat.toStdString();
     EXPECT_TRUE(QUrl(chat, QUrl::StrictMode).isValid());
+}
+
+// The ID card can be tried on the demo: the manager GERENTE, logged in to
+// branch "01" (which uses the checkout), may make the card of a manager in
+// the user registration; the card's label has its sizes.
+TEST_F(JanelasDemo, OGerenteDoDemoFazOCartaoDeIdentificacao) {
+    trocaUsuario(P("gerente"), P("123"), P("01"));
+    ASSERT_EQ(UsuarioLogadoLogin.get(), P("GERENTE")) << mensagens.textos().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(CodEmpresaLogada.get(), P("01"));
+
+    QMdiSubWindow* sub = abre("cadusu");
+    ASSERT_TRUE(sub);
+    auto* cad = static_cast<TCadUsuarios*>(sub->widget());
+    auto* cartao = cad->findChild<QPushButton*>(P("btnCartaoIdentificacao"));
+    ASSERT_TRUE(cartao);
+    cad->btnConsultarClick();
+    auto* usuario = cad->findChild<QLineEdit*>(P("Usuario"));
+    usuario->setFocus();
+    QTest::keyClicks(usuario, P("GERENTE"));
+    QTest::keyClick(usuario, Qt::Key_Return);
+    ASSERT_TRUE(cad->UsuarioSelecionado) << mensagens.textos().join(QLatin1Char('|')).toStdString();
+    cad->BtAltClick();
+    EXPECT_EQ(cad->ModoOperacao, P("A")) << mensagens.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(cartao->isEnabled());
+    EXPECT_TRUE(mensagens.registros.empty()) << mensagens.textos().join(QLatin1Char('|')).toStdString();
+    for (const char* chave : {"CONFIGCARTAOIDENT_LARGURA", "CONFIGCARTAOIDENT_ALTURA"})
+        EXPECT_GT(TParametrosBO::getInstancia()->getParaDiv(QString::fromLatin1(chave))->CampoFloat, 0) << chave;
 }
 
 // A module window that closes itself (Esc or "Sair" with nothing in

@@ -17,9 +17,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,6 +193,85 @@ TEST_F(MenuPrinTest, FecharFechaAsFilhasEmOrdemOuDesisteSeUmaRecusa) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
+}
+
+namespace {
+
+// A listening socket whose queue is full: a connection to it is neither
+// accepted nor refused (as a host that drops the packets, a machine without
+// a way out).
+class BuracoNegro {
+public:
+    BuracoNegro() {
+        m_escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(m_escuta, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(m_escuta, 0) != 0 ||
+            ::getsockname(m_escuta, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        m_porta = ntohs(a.sin_port);
+        for (int& c : m_cheios) {
+            c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        }
+        QThread::msleep(100);
+    }
+    ~BuracoNegro() {
+        for (int c : m_cheios) ::close(c);
+        ::close(m_escuta);
+    }
+    quint16 porta() const { return m_porta; }
+
+private:
+    int m_escuta = -1;
+    int m_cheios[3] = {-1, -1, -1};
+    quint16 m_porta = 0;
+};
+
+}  // namespace
+
+// Leaving waits on the exit-time update check only while it learns whether
+// the internet can be reached, a short while, and shows it meanwhile (busy
+// cursor, a status line); without internet the update is not looked for.
+TEST_F(MenuPrinTest, FecharMostraAVerificacaoDeAtualizacaoEEsperaPouco) {
+    LoginRegistrado* login;
+    auto janela = cria(&login);
+    ASSERT_TRUE(janela->criadaComSucesso());
+    int atualizacoes = 0;
+    janela->defineAtualizaNaSaida([&](QWidget*) { ++atualizacoes; });
+    bool cursorOcupado = false;
+    QString status;
+    janela->defineTemInternet([&] {
+        cursorOcupado = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        status = janela->statusBar()->currentMessage();
+        return false;
+    });
+    janela->show();
+    EXPECT_TRUE(janela->close());
+    EXPECT_TRUE(cursorOcupado);
+    EXPECT_EQ(status, QStringLiteral("Verificando atualizações do sistema..."));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(janela->statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(atualizacoes, 0);
+
+    // The program's own check, towards a host that never answers: the
+    // closing ends well before the 3 s the check took before (about 1 s).
+    BuracoNegro buraco;
+    ASSERT_NE(buraco.porta(), 0);
+    auto outra = cria(&login);
+    ASSERT_TRUE(outra->criadaComSucesso());
+    outra->defineAtualizaNaSaida([&](QWidget*) { ++atualizacoes; });
+    qputenv("PELVANTORI_HOSTINTERNET", QByteArray("127.0.0.1:") + QByteArray::number(buraco.porta()));
+    outra->show();
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_TRUE(outra->close());
+    const qint64 ms = relogio.elapsed();
+    qunsetenv("PELVANTORI_HOSTINTERNET");
+    EXPECT_LT(ms, 2500);
+    EXPECT_EQ(atualizacoes, 0);
 }
 
 // Without any of the desktop calculators the message names them, not Windows.

@@ -1,6 +1,7 @@
 // SIGTERM, SIGHUP and SIGINT end the program: the handler hands the signal to
 // the event loop, and the program itself, started on the demo database and
-// logged in, ends within seconds of a `kill`, its connections closed.
+// logged in, ends within seconds of a `kill`, its connections closed, with or
+// without a settings file in its folder.
 
 #include "app/sinaisencerramento.h"
 #include "base/parametrosmenu.h"
@@ -58,8 +59,19 @@ TEST(SinaisEncerramento, CadaSinalChegaAoLacoDeEventos) {
 }
 
 // The built program, in a folder of its own with the demo database, started
-// with the menu's hand-over (logged in at once); `kill PID` ends it.
-TEST(SinaisEncerramento, ProgramaDemoTerminaComSigterm) {
+// with the menu's hand-over (logged in at once); `kill -SIGNAL PID` ends it,
+// whatever the settings file in its folder holds. (The embedded engine, when
+// the program let go of the database, spun for ever in its detachment while
+// the signal's EINTR was still the main thread's errno; a "Pelvantori.ini"
+// found by the settings' look-ups left it there, a missing one did not.)
+namespace {
+
+struct CasoSinal {
+    int sinal;
+    const char* ini;  // contents of Pelvantori.ini; nullptr: no such file
+};
+
+void terminaPeloSinal(const CasoSinal& caso) {
     QTemporaryDir pasta(QStringLiteral(PELVANTORI_BINARY_DIR "/teste-sinais-XXXXXX"));
     ASSERT_TRUE(pasta.isValid());
     const QString programa = pasta.filePath(QStringLiteral("Pelvantori"));
@@ -79,6 +91,11 @@ TEST(SinaisEncerramento, ProgramaDemoTerminaComSigterm) {
         QFile dir(pasta.filePath(QStringLiteral("Caminho.Dir")));
         ASSERT_TRUE(dir.open(QIODevice::WriteOnly));
         dir.write(platform::paraWin1252(banco.caminho() + QStringLiteral("\r\n")));
+    }
+    if (caso.ini) {
+        QFile ini(pasta.filePath(QStringLiteral("Pelvantori.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(caso.ini);
     }
 
     QProcess processo;
@@ -104,15 +121,28 @@ TEST(SinaisEncerramento, ProgramaDemoTerminaComSigterm) {
     QThread::msleep(300);  // back in its event loop
 
     relogio.restart();
-    ASSERT_EQ(::kill(static_cast<pid_t>(processo.processId()), SIGTERM), 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(processo.processId()), caso.sinal), 0);
     const bool terminou = processo.waitForFinished(10000);
-    if (!terminou) processo.kill();
+    if (!terminou) processo.kill();  // it would hold the engine's files for every other program
     ASSERT_TRUE(terminou) << "o programa não terminou em 10 s";
     EXPECT_LT(relogio.elapsed(), 10000);
     EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(processo.exitCode(), 128 + SIGTERM);
-    EXPECT_TRUE(logsDe(pasta.path()).contains(QStringLiteral("Programa encerrado pelo sinal SIGTERM.")));
+    EXPECT_EQ(processo.exitCode(), 128 + caso.sinal);
+    EXPECT_TRUE(logsDe(pasta.path()).contains(
+        QStringLiteral("Programa encerrado pelo sinal %1.").arg(TSinaisEncerramento::NomeSinal(caso.sinal))));
 
     // Its connections are closed: the embedded engine lets this process open the file.
     EXPECT_TRUE(banco.db().open());
+}
+
+}  // namespace
+
+TEST(SinaisEncerramento, ProgramaDemoTerminaComCadaSinalComOuSemArquivoDeConfiguracao) {
+    for (const CasoSinal& caso : {CasoSinal{SIGTERM, nullptr}, CasoSinal{SIGTERM, ""},
+                                  CasoSinal{SIGTERM, "[Configuracao]\r\nTempoConexaoREST=10\r\n"},
+                                  CasoSinal{SIGHUP, ""}, CasoSinal{SIGINT, "[Configuracao]\r\n"}}) {
+        SCOPED_TRACE(TSinaisEncerramento::NomeSinal(caso.sinal).toStdString() + ", Pelvantori.ini: " +
+                     (caso.ini ? "\"" + std::string(caso.ini) + "\"" : std::string("nenhum")));
+        terminaPeloSinal(caso);
+    }
 }

@@ -231,6 +231,10 @@ TEST(TraduzErroBanco, TabelaDeTraducoes) {
         {QStringLiteral("unavailable database"), QStringLiteral("Banco de Dados inacessível.\rCaso")},
         {QStringLiteral("Error while trying to open file"), QStringLiteral("Banco de dados inacessível. \rA situação")},
         {QStringLiteral("Unable to complete network request to host \"srv\""), QStringLiteral("Banco de dados inacessível.\rCaso este alerta esteja ocorrendo apenas neste computador, recomendo verificar")},
+        // The embedded engine when another process holds the file (as Qt's driver gives it).
+        {QStringLiteral("I/O error during \"lock\" operation for file \"/dados/veltrax.fdb\" - Database already opened "
+                        "with engine instance, incompatible with current Error opening database"),
+         QStringLiteral("O banco de dados está aberto por outro programa.\rUm banco de dados usado sem servidor")},
         {QStringLiteral("outra coisa"), QStringLiteral("outra coisa")},
     };
     for (const Caso& c : casos)

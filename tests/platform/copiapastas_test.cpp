@@ -81,3 +81,42 @@ TEST(CopiaPastas, ZipComCaminhoParaForaEhRecusado) {
     EXPECT_THROW(platform::copiaItensPasta(zip, destino, QString()), platform::ErroPlataforma);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fora.txt"))));
 }
+
+// A symbolic link already in the destination (to a folder or a file outside
+// it) would carry what is copied through it out of the destination: such an
+// item is refused, from an archive (which then writes nothing) or a folder.
+TEST(CopiaPastas, LigacaoNoDestinoParaForaEhRecusada) {
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("destino"));
+    const QString fora = dir.filePath(QStringLiteral("fora"));
+    QDir().mkpath(destino);
+    QDir().mkpath(fora);
+    grava(fora + QStringLiteral("/alvo.txt"), "intacto");
+    ASSERT_TRUE(QFile::link(fora, destino + QStringLiteral("/pasta")));
+    ASSERT_TRUE(QFile::link(fora + QStringLiteral("/alvo.txt"), destino + QStringLiteral("/arquivo.txt")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nao-ha")), destino + QStringLiteral("/quebrada")));
+    // A link that stays inside is a path like any other.
+    QDir().mkpath(destino + QStringLiteral("/dentro"));
+    ASSERT_TRUE(QFile::link(destino + QStringLiteral("/dentro"), destino + QStringLiteral("/atalho")));
+
+    for (const char* entrada : {"pasta/novo.txt", "pasta/", "arquivo.txt", "quebrada", "atalho/../pasta/x.txt", "../fora/y.txt"}) {
+        SCOPED_TRACE(entrada);
+        const QString zip = dir.filePath(QStringLiteral("mau.zip"));
+        criaZip(zip, {{"primeiro.txt", "1"}, {entrada, "x"}});
+        EXPECT_THROW(platform::copiaItensPasta(zip, destino, QString()), platform::ErroPlataforma);
+        EXPECT_FALSE(QFile::exists(destino + QStringLiteral("/primeiro.txt")));  // nothing was written
+    }
+    EXPECT_EQ(QDir(fora).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("alvo.txt")});
+    EXPECT_EQ(le(fora + QStringLiteral("/alvo.txt")), QByteArray("intacto"));
+
+    const QString zip = dir.filePath(QStringLiteral("bom.zip"));
+    criaZip(zip, {{"atalho/nota.xml", "<n/>"}});
+    platform::copiaItensPasta(zip, destino, QString());
+    EXPECT_EQ(le(destino + QStringLiteral("/dentro/nota.xml")), QByteArray("<n/>"));
+
+    // From a folder: its sub-folder "pasta" would go through the link.
+    const QString origem = dir.filePath(QStringLiteral("origem"));
+    grava(origem + QStringLiteral("/pasta/novo.txt"), "x");
+    EXPECT_THROW(platform::copiaItensPasta(origem, destino, QString()), platform::ErroPlataforma);
+    EXPECT_FALSE(QFile::exists(fora + QStringLiteral("/novo.txt")));
+}

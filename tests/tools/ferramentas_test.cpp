@@ -1,5 +1,8 @@
 // The development tools read their arguments: --help prints the use and
-// touches nothing; an unknown option is refused without creating anything.
+// touches nothing; an unknown option is refused without creating anything;
+// a database another process holds is said so in Portuguese.
+
+#include "support/bancoteste.h"
 
 #include <QDir>
 #include <QProcess>
@@ -57,4 +60,23 @@ TEST(Ferramentas, CriaBancoRecusaOpcaoDesconhecida) {
         EXPECT_TRUE(r.erros.startsWith(QByteArray(c.erro) + "\nuso: criabanco")) << r.erros.toStdString();
         EXPECT_TRUE(r.restos.isEmpty()) << r.restos.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// The embedded engine admits one process at a time: with this process holding
+// the database, gerasintegra says in Portuguese that another program has it
+// open, and writes nothing.
+TEST(Ferramentas, GerasintegraComBancoAbertoPorOutroProgramaDizEmPortugues) {
+    BancoTeste banco;
+    ASSERT_TRUE(banco.db().isOpen());
+    const Execucao r = roda("gerasintegra", {QStringLiteral("--banco"), banco.caminho(), QStringLiteral("--filial"),
+                                             QStringLiteral("01"), QStringLiteral("--inicio"), QStringLiteral("01/02/2024"),
+                                             QStringLiteral("--fim"), QStringLiteral("29/02/2024"), QStringLiteral("--saida"),
+                                             QStringLiteral("Lerme.txt")});
+    EXPECT_EQ(r.codigo, 2);
+    const QString erros = QString::fromUtf8(r.erros);
+    EXPECT_TRUE(erros.startsWith(QStringLiteral("Não foi possível abrir o banco: O banco de dados está aberto por outro "
+                                                "programa.")))
+        << r.erros.toStdString();
+    EXPECT_FALSE(erros.contains(QStringLiteral("engine instance"))) << r.erros.toStdString();
+    EXPECT_TRUE(r.restos.isEmpty()) << r.restos.join(QLatin1Char(' ')).toStdString();
 }

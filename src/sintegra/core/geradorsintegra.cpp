@@ -3,6 +3,7 @@
 #include "base/datas.h"
 #include "base/erro.h"
 #include "base/funcoes.h"
+#include "platform/limitesarquivo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,23 @@ QString TGeradorSintegra::VerificaDestino(const QString& nomeArquivo) {
     if (destino.exists() && !destino.isFile())
         return recusa(QStringLiteral("\"%1\" não é um arquivo comum (é um dispositivo, FIFO ou socket).")
                           .arg(nomeArquivo));
+    // A name or path longer than the system takes would fail only when the
+    // written file is put in its place, after the whole gathering. The file
+    // is written beside its name first, under the name and 7 characters
+    // more (".XXXXXX"), so that room is kept too; accented letters take two
+    // bytes of the system's limits.
+    constexpr int kTemporario = 7;
+    const QString pasta = destino.absolutePath();
+    const int maximoNome = platform::maximoBytesNome(pasta) - kTemporario;
+    if (platform::bytesNoSistema(destino.fileName()) > maximoNome)
+        return recusa(QStringLiteral("o nome do arquivo é longo demais: use um nome de até %1 caracteres "
+                                     "(letras acentuadas contam como dois).")
+                          .arg(maximoNome));
+    const int maximoCaminho = platform::maximoBytesCaminho(pasta) - 1 - kTemporario;
+    if (platform::bytesNoSistema(destino.absoluteFilePath()) > maximoCaminho)
+        return recusa(QStringLiteral("o caminho do arquivo é longo demais: use uma pasta e um nome de até %1 "
+                                     "caracteres ao todo (letras acentuadas contam como dois).")
+                          .arg(maximoCaminho));
     return QString();
 }
 

@@ -50,8 +50,9 @@ public:
     // The failure message when the file cannot be created in its folder.
     static QString MensagemErroCriacao();
     // Empty when a file may be written at that name; else that message with
-    // the reason: an empty name, a folder, or anything that exists and is
-    // not a regular file (or a link to one), such as a device or a FIFO.
+    // the reason: an empty name, a folder, anything that exists and is not a
+    // regular file (or a link to one), such as a device or a FIFO, or a name
+    // or path longer than the system takes.
     static QString VerificaDestino(const QString& nomeArquivo);
     // The question asked when the period has NFC-e in contingency.
     static QString PerguntaContingencia();

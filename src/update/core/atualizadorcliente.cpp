@@ -7,6 +7,7 @@
 #include "base/logarquivo.h"
 #include "data/conexao.h"
 #include "data/conexoesmenu.h"
+#include "data/firebird.h"
 #include "data/funcoesbd.h"
 #include "data/querybdedbexpress.h"
 #include "platform/inifile.h"
@@ -268,10 +269,17 @@ bool TAtualizadorCliente::AgendamentoPendenteEm(const QDate& data, const QString
 void TAtualizadorCliente::PConexoesBanco(bool reabrir) {
     if (!reabrir) {
         try {
+            // A connection whose queries still hold a transaction is not let
+            // go by closing it (the engine refuses the detachment and the
+            // server would find the database in use): the main window's kept
+            // queries of Acessos and CadUsua go first. The program ends or
+            // starts again after an update, so they are not opened again.
+            LiberaAcessos();
             for (QSqlDatabase db : conexoesDoPrograma()) {
                 if (!db.isOpen()) continue;
                 LimpaCacheCatalogo(db);
                 TConexao::marcaTransacao(db, false);
+                firebird::preparaChamadaMotor();
                 db.close();
             }
             TConexao::getInstancia().fechaConexao();
@@ -285,6 +293,7 @@ void TAtualizadorCliente::PConexoesBanco(bool reabrir) {
     try {
         for (QSqlDatabase db : conexoesDoPrograma()) {
             if (db.databaseName().isEmpty() || db.isOpen()) continue;
+            firebird::preparaChamadaMotor();
             if (!db.open()) throw Erro(TraduzErroBanco(db.lastError().text()));
         }
     } catch (const std::exception& e) {

@@ -543,6 +543,9 @@ TEST(SintegraEscritor, DestinoQueNaoPodeSerSubstituidoERecusado) {
         QString alvo;
         QString motivo;   // after the creation message and "\rMotivo: "; empty: the system's
     };
+    QString caminhoLongo = pasta.path();
+    while (caminhoLongo.size() < 4200) caminhoLongo += QLatin1Char('/') + QString(200, QLatin1Char('p'));
+    caminhoLongo += QStringLiteral("/nome.txt");
     std::vector<Caso> casos = {
         {"FIFO", fifo, "\"" + fifo + "\" não é um arquivo comum (é um dispositivo, FIFO ou socket)."},
         {"pasta", subpasta, "\"" + subpasta + "\" é uma pasta."},
@@ -550,6 +553,16 @@ TEST(SintegraEscritor, DestinoQueNaoPodeSerSubstituidoERecusado) {
         {"nome vazio", "", "nenhum nome de arquivo foi informado."},
         {"nome em branco", "   ", "nenhum nome de arquivo foi informado."},
         {"/dev/full", "/dev/full", "\"/dev/full\" não é um arquivo comum (é um dispositivo, FIFO ou socket)."},
+        // Longer than the system takes (255 bytes here, with room kept for
+        // the file written beside it): refused before the gathering, not
+        // when the file is put in place.
+        {"nome longo demais", pasta.filePath(QString(245, QLatin1Char('x')) + QStringLiteral(".txt")),
+         "o nome do arquivo é longo demais: use um nome de até 248 caracteres (letras acentuadas contam como dois)."},
+        {"nome longo demais com acentos", pasta.filePath(QString(123, QChar(0xE7)) + QStringLiteral(".txt")),
+         "o nome do arquivo é longo demais: use um nome de até 248 caracteres (letras acentuadas contam como dois)."},
+        {"caminho longo demais", caminhoLongo,
+         "o caminho do arquivo é longo demais: use uma pasta e um nome de até 4088 caracteres ao todo "
+         "(letras acentuadas contam como dois)."},
     };
     if (temDispositivo)
         casos.push_back(
@@ -585,6 +598,21 @@ TEST(SintegraEscritor, DestinoQueNaoPodeSerSubstituidoERecusado) {
     EXPECT_EQ(tipoNo(QStringLiteral("/dev/full")), devFull);
     EXPECT_EQ(QDir(QStringLiteral("/dev")).entryList({QStringLiteral("full*")}, QDir::System | QDir::AllEntries),
               QStringList{"full"});
+}
+
+// A name at the limit is written, and written again over itself.
+TEST(SintegraEscritor, NomeNoLimiteEGravadoESubstituido) {
+    BancoTeste banco;
+    banco.executa(kFilial);
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QString(244, QLatin1Char('x')) + QStringLiteral(".txt"));
+    TDMSintegra dm(banco.db(), banco.db(), QStringLiteral("01"));
+    for (int vez = 0; vez < 2; ++vez) {
+        TGeradorSintegra gerador(dm);
+        const TResultadoGeracao r = gerador.Gera(opcoes(), dados(), nome);
+        EXPECT_EQ(r.situacao, TResultadoGeracao::Situacao::Gravado) << r.motivo.toStdString();
+    }
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{QFileInfo(nome).fileName()});
 }
 
 TEST(SintegraEscritor, FilialSemCadastroERecusadaSemTocarNoArquivo) {

@@ -2,7 +2,9 @@
 
 #include "base/erro.h"
 #include "base/globais.h"
+#include "data/conexao.h"
 #include "data/conexoesmenu.h"
+#include "data/funcoesbd.h"
 #include "platform/inifile.h"
 #include "platform/pastaprograma.h"
 #include "support/bancoteste.h"
@@ -10,7 +12,9 @@
 #include "update/core/avisosgravados.h"
 #include "update/core/servidoratualizador.h"
 
+#include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -258,6 +262,41 @@ TEST_F(AtualizadorClienteTest, AtualizacaoAceitaSobreviveAQuedaEReinicia) {
     EXPECT_EQ(avisos.textos(),
               (QStringList{kPergunta, QStringLiteral("O sistema será reiniciado para aplicar as alterações.")}));
     EXPECT_TRUE(TMenuPrinConexoes::CnVeltrax().isOpen());
+}
+
+// While the server updates, the database is really free: another program
+// opens it (the embedded engine admits one process at a time). The main
+// window's kept queries of Acessos and CadUsua held transactions that made
+// the engine refuse to let go of the connection.
+TEST_F(AtualizadorClienteTest, AtualizacaoLiberaOBancoParaOServidor) {
+    CarregaAcessos(banco.db());  // as the main window does at its creation
+    TConexao::getInstancia().getConexao();
+    avisos.respostas = {true};
+    QString outroPrograma;
+    servidor.aoReceber = [&](const QString& comando) {
+        if (comando == QLatin1String("[STATUS]")) servidor.envia(QStringLiteral("[STATUS]:0|"));
+        if (comando != QLatin1String("[ATUALIZAR]")) return;
+        QTimer::singleShot(100, &servidor, [&] {
+            // The server's part: another process opens the database.
+            QTemporaryDir pasta;
+            QProcess p;
+            p.setWorkingDirectory(pasta.path());
+            p.start(QStringLiteral(PELVANTORI_BINARY_DIR "/gerasintegra"),
+                    {QStringLiteral("--banco"), banco.caminho(), QStringLiteral("--filial"), QStringLiteral("01"),
+                     QStringLiteral("--inicio"), QStringLiteral("01/02/2024"), QStringLiteral("--fim"),
+                     QStringLiteral("29/02/2024"), QStringLiteral("--saida"), QStringLiteral("Lerme.txt")});
+            p.waitForFinished(60000);
+            outroPrograma = QString::fromUtf8(p.readAllStandardError());
+            servidor.envia(QStringLiteral("[ATUALIZANDO]:5|"));
+        });
+    };
+    auto c = cliente();
+    busca(*c);
+    EXPECT_EQ(encerramentos, QList<bool>{true});
+    EXPECT_FALSE(outroPrograma.isEmpty());
+    EXPECT_FALSE(outroPrograma.startsWith(QStringLiteral("Não foi possível abrir o banco"))) << outroPrograma.toStdString();
+    EXPECT_TRUE(TMenuPrinConexoes::CnVeltrax().isOpen());  // open again afterwards
+    LiberaAcessos();
 }
 
 TEST_F(AtualizadorClienteTest, ErrosDoServidorEncerramOPrograma) {
