@@ -1,7 +1,8 @@
 #include "base/globais.h"
+#include "app/ajudaprograma.h"
 #include "app/menuprin.h"
 #include "app/servicosprograma.h"
-#include "app/traducaoqt.h"
+#include "platform/traducaoqt.h"
 #include "print/ui/instalaimpressao.h"
 #include "print/ui/telaimp.h"
 #include "services/threaddataanalyticsrest.h"
@@ -28,6 +29,8 @@
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
+    // --help and --version answer on the terminal, before a display is needed.
+    if (const std::optional<int> resposta = RespondeAjudaOuVersao(argc, argv)) return *resposta;
     QApplication app(argc, argv);
     InstalaTraducaoQt(app);  // Qt's dialogs in Portuguese; without the file, in English
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
