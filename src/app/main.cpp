@@ -1,5 +1,6 @@
 #include "base/globais.h"
 #include "app/ajudaprograma.h"
+#include "app/iconeprograma.h"
 #include "app/menuprin.h"
 #include "app/servicosprograma.h"
 #include "platform/traducaoqt.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     InstalaTraducaoQt(app);  // Qt's dialogs in Portuguese; without the file, in English
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
     app.setApplicationName(QStringLiteral("Pelvantori"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelvantori"));  // the menu entry, its name and icon
+    QApplication::setWindowIcon(IconePrograma());  // also on the messages shown before the main window
     // The settings that can be wrong are read once, before any window: the
     // program stops here, with the setting named, rather than inside one.
     if (const QString erro = VerificaConfiguracoes(); !erro.isEmpty()) {
