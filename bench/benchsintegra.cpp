@@ -23,6 +23,7 @@
 //   benchsintegra --le-piso BANCO / --le-qt BANCO
 // are the two readers, run by the benchmark itself as child processes.
 
+#include "base/linhacomando.h"
 #include "data/firebird.h"
 #include "data/leitorfirebird.h"
 
@@ -354,11 +355,38 @@ QString chaveDigest(int tamanho, quint64 semente) { return QStringLiteral("%1 %2
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
     g_programa = QCoreApplication::applicationFilePath();
-    if (args.size() == 2 && (args[0] == QLatin1String("--le-piso") || args[0] == QLatin1String("--le-qt"))) {
+    LinhaComando comando(QStringLiteral(
+        "Mede a geração do arquivo SINTEGRA num mês grande de gerademo (e num de um\n"
+        "quarto do tamanho): o piso (ler as linhas pela API do Firebird), a régua do Qt\n"
+        "SQL e a geração (gerasintegra), em tempo, CPU e memória, e confere o SHA-256 do\n"
+        "arquivo com bench/digests.txt. Roda com scripts/benchmark.sh.\n"
+        "\n"
+        "Código de saída: 0 medido e igual ao guardado; 1 arquivo diferente do\n"
+        "guardado; 3 linha de comando recusada."), 3);
+    QCommandLineParser& p = comando.parser();
+    const auto opcao = [](const char* nome, const char* descricao, const char* valor = "") {
+        return QCommandLineOption(QString::fromLatin1(nome), QString::fromUtf8(descricao), QString::fromLatin1(valor));
+    };
+    const QCommandLineOption tamanhoOpcao = opcao("tamanho", "Tamanho do mês (padrão 20000).", "N");
+    const QCommandLineOption sementeOpcao = opcao("semente", "Semente do mês (padrão 17).", "N");
+    const QCommandLineOption pastaOpcao = opcao("pasta", "Pasta dos bancos guardados entre medidas.", "DIR");
+    const QCommandLineOption repeticoesOpcao = opcao("repeticoes", "Medidas de cada programa; fica a menor (padrão 1).", "N");
+    const QCommandLineOption semQuarto = opcao("sem-quarto", "Não mede o mês de um quarto.");
+    const QCommandLineOption gravaDigestOpcao = opcao("grava-digest", "Grava o SHA-256 do arquivo em bench/digests.txt.");
+    // The two readers, run by the benchmark itself as child processes.
+    QCommandLineOption lePisoOpcao = opcao("le-piso", "Leitor do piso.", "BANCO");
+    QCommandLineOption leQtOpcao = opcao("le-qt", "Leitor da régua Qt.", "BANCO");
+    lePisoOpcao.setFlags(QCommandLineOption::HiddenFromHelp);
+    leQtOpcao.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOptions({tamanhoOpcao, sementeOpcao, pastaOpcao, repeticoesOpcao, semQuarto, gravaDigestOpcao, lePisoOpcao,
+                  leQtOpcao});
+    if (const std::optional<int> fim = comando.le()) return *fim;
+    if (!p.positionalArguments().isEmpty())
+        return comando.recusa(QStringLiteral("Argumento inválido: %1").arg(p.positionalArguments().constFirst()));
+    if (p.isSet(lePisoOpcao) || p.isSet(leQtOpcao)) {
         try {
-            const qint64 linhas = args[0] == QLatin1String("--le-piso") ? lePiso(args[1]) : leQt(args[1]);
+            const qint64 linhas = p.isSet(lePisoOpcao) ? lePiso(p.value(lePisoOpcao)) : leQt(p.value(leQtOpcao));
             std::printf("%lld\n", static_cast<long long>(linhas));
             return 0;
         } catch (const std::exception& e) {
@@ -366,27 +394,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    int tamanho = 20000;
-    quint64 semente = 17;
-    int repeticoes = 1;
-    QString pasta = QStringLiteral(PELVANTORI_BINARY_DIR "/bench-meses");
-    bool quarto = true, gravaDigest = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool temValor = i + 1 < args.size();
-        if (a == QLatin1String("--tamanho") && temValor) tamanho = args[++i].toInt();
-        else if (a == QLatin1String("--semente") && temValor) semente = args[++i].toULongLong();
-        else if (a == QLatin1String("--pasta") && temValor) pasta = args[++i];
-        else if (a == QLatin1String("--repeticoes") && temValor) repeticoes = std::max(1, args[++i].toInt());
-        else if (a == QLatin1String("--sem-quarto")) quarto = false;
-        else if (a == QLatin1String("--grava-digest")) gravaDigest = true;
-        else {
-            const bool ajuda = a == QLatin1String("--help");
-            std::fprintf(ajuda ? stdout : stderr, "uso: benchsintegra [--tamanho N] [--semente N] [--pasta DIR] "
-                                                  "[--sem-quarto] [--repeticoes N] [--grava-digest]\n");
-            return ajuda ? 0 : 3;
-        }
-    }
+    const auto valor = [&p](const QCommandLineOption& o, const char* padrao) {
+        return p.isSet(o) ? p.value(o) : QString::fromLatin1(padrao);
+    };
+    int tamanho = valor(tamanhoOpcao, "20000").toInt();
+    quint64 semente = valor(sementeOpcao, "17").toULongLong();
+    int repeticoes = std::max(1, valor(repeticoesOpcao, "1").toInt());
+    QString pasta = valor(pastaOpcao, PELVANTORI_BINARY_DIR "/bench-meses");
+    bool quarto = !p.isSet(semQuarto), gravaDigest = p.isSet(gravaDigestOpcao);
     if (tamanho < 4) return 3;
     QDir().mkpath(pasta);
 

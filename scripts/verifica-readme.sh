@@ -12,6 +12,7 @@ secoes=(
   "## The demo"
   "## The generation benchmark"
   "## Files the program keeps"
+  "## Installing: \`cmake --install\` and the .deb"
   "## How passwords and the menu's hand-over are kept"
   "## Who may give what in the user registration"
   "## Printing text reports"

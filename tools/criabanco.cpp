@@ -1,10 +1,11 @@
 // Creates a Firebird database file and runs SQL scripts on it.
-//   criabanco [--substituir] ARQUIVO.fdb SCRIPT.sql [SCRIPT.sql ...]
-// (--help prints this use; any other name beginning with "-" is refused).
+//   criabanco [--substituir] ARQUIVO.fdb [SCRIPT.sql ...]
+// (--help prints the use; an unknown option is refused with status 2).
 // User and password come from USUARIOBANCOVELTRAX / SENHABANCOVELTRAX when
 // set (the embedded engine does not check them).
 
 #include "base/erro.h"
+#include "base/linhacomando.h"
 #include "data/firebird.h"
 
 #include <QCoreApplication>
@@ -12,30 +13,29 @@
 #include <QFileInfo>
 #include <cstdio>
 
-namespace {
-
-int uso(const QString& erro) {
-    if (!erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(erro));
-    std::fprintf(erro.isEmpty() ? stdout : stderr, "uso: criabanco [--substituir] ARQUIVO.fdb [SCRIPT.sql ...]\n");
-    return erro.isEmpty() ? 0 : 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool substituir = false;
-    QStringList args;
-    for (const QString& a : app.arguments().mid(1)) {
-        if (a == QLatin1String("--help")) return uso(QString());
-        if (a == QLatin1String("--substituir")) substituir = true;
-        else if (a.startsWith(QLatin1Char('-'))) return uso(QStringLiteral("Argumento inválido: %1").arg(a));
-        else args << a;
-    }
-    if (args.isEmpty()) return uso(QStringLiteral("Falta o arquivo do banco."));
+    LinhaComando linha(QStringLiteral(
+        "Cria um arquivo de banco Firebird (motor embutido) e roda nele os scripts SQL,\n"
+        "na ordem dada (db/schema.sql e db/demo.sql dão o banco da demonstração).\n"
+        "Usuário e senha vêm de USUARIOBANCOVELTRAX e SENHABANCOVELTRAX quando definidos\n"
+        "(o motor embutido não os confere).\n"
+        "\n"
+        "Código de saída: 0 banco criado; 1 o arquivo já existe (sem --substituir) ou\n"
+        "um script falhou; 2 linha de comando recusada."), 2);
+    const QCommandLineOption substituir(QStringLiteral("substituir"),
+                                        QStringLiteral("Substitui o arquivo quando ele já existe."));
+    linha.parser().addOption(substituir);
+    linha.parser().addPositionalArgument(QStringLiteral("ARQUIVO.fdb"), QStringLiteral("O arquivo do banco a criar."));
+    linha.parser().addPositionalArgument(QStringLiteral("SCRIPT.sql"), QStringLiteral("Scripts SQL a rodar nele, em ordem."),
+                                         QStringLiteral("[SCRIPT.sql ...]"));
+    if (const std::optional<int> fim = linha.le()) return *fim;
+    const bool substitui = linha.parser().isSet(substituir);
+    QStringList args = linha.parser().positionalArguments();
+    if (args.isEmpty()) return linha.recusa(QStringLiteral("Falta o arquivo do banco."));
     const QString arquivo = QFileInfo(args.takeFirst()).absoluteFilePath();
     if (QFileInfo::exists(arquivo)) {
-        if (!substituir) {
+        if (!substitui) {
             std::fprintf(stderr, "O arquivo %s já existe (use --substituir).\n", qPrintable(arquivo));
             return 1;
         }

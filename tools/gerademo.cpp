@@ -17,6 +17,7 @@
 // USUARIOBANCOVELTRAX / SENHABANCOVELTRAX.
 
 #include "base/erro.h"
+#include "base/linhacomando.h"
 #include "data/firebird.h"
 
 #include <QCoreApplication>
@@ -1287,31 +1288,38 @@ private:
     int m_idInutilizacao = 0;
 };
 
-int uso(const char* erro) {
-    if (erro) std::fprintf(stderr, "%s\n", erro);
-    std::fprintf(erro ? stderr : stdout, "uso: gerademo [--semente N] [--tamanho N] ARQUIVO.fdb\n");
-    return erro ? 3 : 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    quint64 semente = 17;
-    int tamanho = 40;
-    QString arquivo;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        bool ok = true;
-        if (a == QLatin1String("--help")) return uso(nullptr);
-        if (a == QLatin1String("--semente") && i + 1 < args.size()) semente = args[++i].toULongLong(&ok);
-        else if (a == QLatin1String("--tamanho") && i + 1 < args.size()) tamanho = args[++i].toInt(&ok);
-        else if (!a.startsWith(QLatin1String("--")) && arquivo.isEmpty()) arquivo = a;
-        else ok = false;
-        if (!ok || tamanho < 1) return uso(qPrintable(QStringLiteral("Argumento inválido: %1").arg(a)));
-    }
-    if (arquivo.isEmpty()) return uso("Falta o arquivo do banco.");
+    LinhaComando linha(QStringLiteral(
+        "Grava num banco feito de db/schema.sql e db/demo.sql o mês da empresa de\n"
+        "demonstração: fevereiro de 2024 das filiais 01 (São Paulo) e 02 (Belo\n"
+        "Horizonte), com as entradas e o estoque de janeiro. A mesma semente e o mesmo\n"
+        "tamanho dão as mesmas linhas. Usuário e senha do banco vêm de\n"
+        "USUARIOBANCOVELTRAX e SENHABANCOVELTRAX.\n"
+        "\n"
+        "Código de saída: 0 mês gravado; 2 falhou (o banco já tem notas, não abre…);\n"
+        "3 linha de comando recusada."), 3);
+    const QCommandLineOption sementeOpcao(QStringLiteral("semente"), QStringLiteral("A semente do sorteio (padrão 17)."),
+                                          QStringLiteral("N"));
+    const QCommandLineOption tamanhoOpcao(
+        QStringLiteral("tamanho"),
+        QStringLiteral("Notas de saída com itens da filial 01 (padrão 40); o resto do mês cresce com ele."),
+        QStringLiteral("N"));
+    linha.parser().addOptions({sementeOpcao, tamanhoOpcao});
+    linha.parser().addPositionalArgument(QStringLiteral("ARQUIVO.fdb"), QStringLiteral("O banco a preencher."));
+    if (const std::optional<int> fim = linha.le()) return *fim;
+    bool ok = true;
+    const quint64 semente = linha.parser().isSet(sementeOpcao) ? linha.parser().value(sementeOpcao).toULongLong(&ok) : 17;
+    if (!ok) return linha.recusa(QStringLiteral("Argumento inválido: --semente %1").arg(linha.parser().value(sementeOpcao)));
+    const int tamanho = linha.parser().isSet(tamanhoOpcao) ? linha.parser().value(tamanhoOpcao).toInt(&ok) : 40;
+    if (!ok || tamanho < 1)
+        return linha.recusa(QStringLiteral("Argumento inválido: --tamanho %1").arg(linha.parser().value(tamanhoOpcao)));
+    const QStringList posicionais = linha.parser().positionalArguments();
+    if (posicionais.size() > 1) return linha.recusa(QStringLiteral("Argumento inválido: %1").arg(posicionais[1]));
+    if (posicionais.isEmpty()) return linha.recusa(QStringLiteral("Falta o arquivo do banco."));
+    const QString arquivo = posicionais.constFirst();
 
     const QString nomeConexao = firebird::novoNomeConexao(QStringLiteral("gerademo"));
     int situacao = 0;

@@ -18,10 +18,12 @@
 // Enter); the number as the window's check leaves it.
 //
 // Exit status: 0 the file was written, 1 the run stopped, 2 it failed,
-// 3 bad arguments. The divergence list goes to the standard output.
+// 3 bad arguments (an unknown option among them). The divergence list goes
+// to the standard output.
 
 #include "base/erro.h"
 #include "base/globais.h"
+#include "base/linhacomando.h"
 #include "data/conexao.h"
 #include "data/empresa.h"
 #include "data/firebird.h"
@@ -152,51 +154,74 @@ const std::map<QString, Atribui>& camposOpcoes() {
     return campos;
 }
 
-int uso(const QString& erro) {
-    if (!erro.isEmpty()) escreve(stderr, erro);
-    escreve(erro.isEmpty() ? stdout : stderr, QStringLiteral(
-        "uso: gerasintegra --banco ARQUIVO.fdb --filial CODIGO --inicio dd/mm/aaaa --fim dd/mm/aaaa "
-        "--saida ARQUIVO.txt [--opcao Nome[=valor] ...] [--contato X] [--telefone X] [--fax X] [--numero X] "
-        "[--finalidade 0|1] [--contingencia sim|nao] [--progresso]"));
-    return erro.isEmpty() ? 0 : 3;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    std::map<QString, QString> valores;
+    LinhaComando linha(QStringLiteral(
+        "Gera o arquivo SINTEGRA sem janela, com o núcleo da janela \"Gerador Sintegra\":\n"
+        "a mesma filial, o mesmo período e as mesmas escolhas dão o mesmo arquivo.\n"
+        "O nome da empresa vem de EMPRESA; telefone, fax e número do endereço dos\n"
+        "registros 10 e 11 vêm da filial quando nenhuma opção os dá. Usuário e senha do\n"
+        "banco vêm de USUARIOBANCOVELTRAX e SENHABANCOVELTRAX. As divergências saem na\n"
+        "saída padrão; o progresso (--progresso) e os avisos, na saída de erros.\n"
+        "\n"
+        "--opcao dá um campo das opções da geração pelo nome (ckECF, ckNfSaidC,\n"
+        "ckNfEntrC, GNRE, Gera60D, Gera60I, MostraMensagens, EstAtualOuEmData=1,\n"
+        "DataEstoque=31/01/2024 …); um nome sozinho marca a opção.\n"
+        "\n"
+        "Código de saída: 0 arquivo gravado; 1 geração interrompida; 2 falhou;\n"
+        "3 linha de comando recusada."), 3);
+    QCommandLineParser& p = linha.parser();
+    const auto opcaoComValor = [](const char* nome, const char* descricao, const char* valor) {
+        return QCommandLineOption(QString::fromLatin1(nome), QString::fromUtf8(descricao), QString::fromUtf8(valor));
+    };
+    const QCommandLineOption bancoOpcao =
+        opcaoComValor("banco", "O banco da suíte (arquivo ou servidor:arquivo).", "ARQUIVO.fdb");
+    const QCommandLineOption filialOpcao = opcaoComValor("filial", "O código da filial.", "CODIGO");
+    const QCommandLineOption inicioOpcao = opcaoComValor("inicio", "O primeiro dia do período.", "dd/mm/aaaa");
+    const QCommandLineOption fimOpcao = opcaoComValor("fim", "O último dia do período.", "dd/mm/aaaa");
+    const QCommandLineOption saidaOpcao = opcaoComValor("saida", "O arquivo SINTEGRA a gravar.", "ARQUIVO.txt");
+    const QCommandLineOption opcaoOpcao =
+        opcaoComValor("opcao", "Um campo das opções da geração (repetível).", "Nome[=valor]");
+    const QCommandLineOption contatoOpcao = opcaoComValor("contato", "O contato do registro 11.", "X");
+    const QCommandLineOption telefoneOpcao = opcaoComValor("telefone", "O telefone do registro 11.", "X");
+    const QCommandLineOption faxOpcao = opcaoComValor("fax", "O fax do registro 10.", "X");
+    const QCommandLineOption numeroOpcao = opcaoComValor("numero", "O número do endereço do registro 11.", "X");
+    const QCommandLineOption finalidadeOpcao =
+        opcaoComValor("finalidade", "A finalidade do arquivo: 0 normal, 1 retificação.", "0|1");
+    const QCommandLineOption contingenciaOpcao =
+        opcaoComValor("contingencia", "A resposta à pergunta sobre NFC-e em contingência (padrão: sim).", "sim|nao");
+    const QCommandLineOption progressoOpcao(QStringLiteral("progresso"), QStringLiteral("Mostra o progresso."));
+    // The options with a value, but for --opcao (it repeats).
+    const QList<QCommandLineOption> comValor = {bancoOpcao, filialOpcao, inicioOpcao, fimOpcao, saidaOpcao, contatoOpcao,
+                                                telefoneOpcao, faxOpcao, numeroOpcao, finalidadeOpcao, contingenciaOpcao};
+    p.addOptions(comValor);
+    p.addOptions({opcaoOpcao, progressoOpcao});
+    if (const std::optional<int> termina = linha.le()) return *termina;
+    if (!p.positionalArguments().isEmpty())
+        return linha.recusa(QStringLiteral("Argumento inválido: %1").arg(p.positionalArguments().constFirst()));
     TOpcoesGeracao opcoes;
-    bool progresso = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--help")) return uso(QString());
-        if (a == QLatin1String("--progresso")) {
-            progresso = true;
-            continue;
-        }
-        if (!a.startsWith(QLatin1String("--")) || i + 1 >= args.size())
-            return uso(QStringLiteral("Argumento inválido: %1").arg(a));
-        const QString nome = a.mid(2);
-        const QString valor = args[++i];
-        if (nome == QLatin1String("opcao")) {
-            const qsizetype igual = valor.indexOf(QLatin1Char('='));
-            const QString campo = igual < 0 ? valor : valor.left(igual);
-            const auto it = camposOpcoes().find(campo);
-            if (it == camposOpcoes().end() || !it->second(opcoes, igual < 0 ? QString() : valor.mid(igual + 1)))
-                return uso(QStringLiteral("Opção inválida: %1").arg(valor));
-            continue;
-        }
-        valores[nome] = valor;
+    for (const QString& valor : p.values(opcaoOpcao)) {
+        const qsizetype igual = valor.indexOf(QLatin1Char('='));
+        const QString campo = igual < 0 ? valor : valor.left(igual);
+        const auto it = camposOpcoes().find(campo);
+        if (it == camposOpcoes().end() || !it->second(opcoes, igual < 0 ? QString() : valor.mid(igual + 1)))
+            return linha.recusa(QStringLiteral("Opção inválida: %1").arg(valor));
     }
+    // The options given, by name (for a value absent and one given empty differ).
+    std::map<QString, QString> valores;
+    for (const QCommandLineOption& o : comValor)
+        if (p.isSet(o)) valores[o.names().constFirst()] = p.value(o);
+    const bool progresso = p.isSet(progressoOpcao);
     for (const char* obrigatorio : {"banco", "filial", "inicio", "fim", "saida"})
         if (!valores.count(QLatin1String(obrigatorio)))
-            return uso(QStringLiteral("Falta --%1.").arg(QLatin1String(obrigatorio)));
+            return linha.recusa(QStringLiteral("Falta --%1.").arg(QLatin1String(obrigatorio)));
     for (const char* nome : {"inicio", "fim"})
         if (!formaDeData(valores[QLatin1String(nome)]))
-            return uso(QStringLiteral("Data inválida em --%1: \"%2\" (escreva dd/mm/aaaa, com o ano em quatro algarismos).")
-                           .arg(QLatin1String(nome), valores[QLatin1String(nome)]));
+            return linha.recusa(
+                QStringLiteral("Data inválida em --%1: \"%2\" (escreva dd/mm/aaaa, com o ano em quatro algarismos).")
+                    .arg(QLatin1String(nome), valores[QLatin1String(nome)]));
     opcoes.DataInicial = valores["inicio"];
     opcoes.DataFinal = valores["fim"];
 

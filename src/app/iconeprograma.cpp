@@ -1,30 +1,14 @@
 #include "app/iconeprograma.h"
 
-#include <QFont>
-#include <QPainter>
-#include <QPixmap>
+#include <QString>
 
-// A blue tile with the suite's "V", drawn at the usual icon sizes.
+// The files of instalacao/icones (a blue tile with the suite's "V"), the same
+// pictures the installed menu entry shows.
 QIcon IconePrograma() {
     static const QIcon icone = [] {
         QIcon i;
-        for (int lado : {16, 24, 32, 48, 64}) {
-            QPixmap p(lado, lado);
-            p.fill(Qt::transparent);
-            QPainter pintor(&p);
-            pintor.setRenderHint(QPainter::Antialiasing);
-            pintor.setPen(Qt::NoPen);
-            pintor.setBrush(QColor(0x1f, 0x4e, 0x79));
-            pintor.drawRoundedRect(QRectF(0, 0, lado, lado), lado / 6.0, lado / 6.0);
-            QFont fonte;
-            fonte.setBold(true);
-            fonte.setPixelSize(qRound(lado * 0.75));
-            pintor.setFont(fonte);
-            pintor.setPen(Qt::white);
-            pintor.drawText(QRect(0, 0, lado, lado), Qt::AlignCenter, QStringLiteral("V"));
-            pintor.end();
-            i.addPixmap(p);
-        }
+        for (int lado : {16, 24, 32, 48, 64, 128, 256})
+            i.addFile(QStringLiteral(":/icones/pelvantori-%1.png").arg(lado), QSize(lado, lado));
         return i;
     }();
     return icone;

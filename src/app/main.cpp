@@ -1,7 +1,9 @@
 #include "base/globais.h"
+#include "app/ajudaprograma.h"
+#include "app/iconeprograma.h"
 #include "app/menuprin.h"
 #include "app/servicosprograma.h"
-#include "app/traducaoqt.h"
+#include "platform/traducaoqt.h"
 #include "print/ui/instalaimpressao.h"
 #include "print/ui/telaimp.h"
 #include "services/threaddataanalyticsrest.h"
@@ -28,10 +30,14 @@
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
+    // --help and --version answer on the terminal, before a display is needed.
+    if (const std::optional<int> resposta = RespondeAjudaOuVersao(argc, argv)) return *resposta;
     QApplication app(argc, argv);
     InstalaTraducaoQt(app);  // Qt's dialogs in Portuguese; without the file, in English
     TextoVersao.set(QString::fromLatin1(VersaoPrograma));
     app.setApplicationName(QStringLiteral("Pelvantori"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelvantori"));  // the menu entry, its name and icon
+    QApplication::setWindowIcon(IconePrograma());  // also on the messages shown before the main window
     // The settings that can be wrong are read once, before any window: the
     // program stops here, with the setting named, rather than inside one.
     if (const QString erro = VerificaConfiguracoes(); !erro.isEmpty()) {

@@ -83,7 +83,7 @@ QString TLogArquivo::getPasta() const {
     return FPasta;
 }
 
-QString TLogArquivo::pastaLog() { return platform::pastaPrograma() + QStringLiteral("log/"); }
+QString TLogArquivo::pastaLog() { return platform::pastaGravacao(platform::Gravacao::Dados) + QStringLiteral("log/"); }
 
 QString TLogArquivo::nomeClasse(const QObject* objeto) {
     return objeto ? QString::fromLatin1(objeto->metaObject()->className()) : QString();

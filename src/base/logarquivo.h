@@ -1,7 +1,8 @@
 #pragma once
 // The file log: technical events (connection failures, the steps of the XML
 // mailing, the login's progress) in one text file per day under
-// <program folder>/log/.
+// <program folder>/log/ (under ~/.local/share/Pelvantori/log/ when the
+// program folder cannot be written: platform::pastaGravacao).
 //
 //   getLogArquivo()->Erro(this, "Falha ao conectar");        // a QObject
 //   getLogArquivo()->Info("TConexao", "Conexão aberta");     // a class name
@@ -66,16 +67,17 @@ public:
     // Starts an archiving pass over the log folder on a worker; returns at once.
     void ValidaLogs();
 
-    // The log folder, ending in '/': <program folder>/log/. When the program
-    // folder is moved (definePastaPrograma), the log follows it on its next
-    // line and creates the folder there.
+    // The log folder, ending in '/': pastaLog(). When the program folder is
+    // moved (definePastaPrograma), the log follows it on its next line and
+    // creates the folder there.
     QString getPasta() const;
 
     // Waits until every line and archiving pass issued so far is done (tests,
     // program shutdown).
     static void aguardaGravacao();
 
-    // <program folder>/log/
+    // <program folder>/log/, or the user's data folder's log/ when the
+    // program folder cannot be written (platform::pastaGravacao).
     static QString pastaLog();
     // Class name of a QObject, empty for nullptr.
     static QString nomeClasse(const QObject* objeto);

@@ -47,7 +47,8 @@ bool TFuncoesGerais::VerificaConexaoInternet(bool levantaErro, int msLimite) {
 
 void TFuncoesGerais::ExtraiRecurso(const QString& nomeRecurso, const QString& nomeArquivo, int tipo, const QString& pasta) {
     static const char* const tipos[] = {"TEXT", "EXEFILE", "DLLFILE", "RCDATA"};
-    const QString destino = QDir(pasta.isEmpty() ? platform::pastaPrograma() : pasta).filePath(nomeArquivo);
+    const QString destino =
+        QDir(pasta.isEmpty() ? platform::pastaGravacao(platform::Gravacao::Dados) : pasta).filePath(nomeArquivo);
     if (QFileInfo::exists(destino)) return;
     if (tipo < 0 || tipo > 3) return;
     QFile recurso(QStringLiteral(":/%1/%2").arg(QLatin1String(tipos[tipo]), nomeRecurso));

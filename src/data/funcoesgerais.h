@@ -27,7 +27,8 @@ public:
     static QString mensagemSemInternet(int brancos);
 
     // Writes the program resource ":/<TIPO>/<nomeRecurso>" to
-    // pasta/nomeArquivo (pasta empty: the program folder) unless that file
+    // pasta/nomeArquivo (pasta empty: the program folder, or the user's data
+    // folder when it cannot be written: platform::pastaGravacao) unless that file
     // exists. tipo: 0 TEXT, 1 EXEFILE, 2 DLLFILE, 3 RCDATA; any other does
     // nothing. Raises Erro for a missing resource or an unwritable file.
     static void ExtraiRecurso(const QString& nomeRecurso, const QString& nomeArquivo, int tipo,

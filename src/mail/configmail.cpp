@@ -40,7 +40,7 @@ const QString TConfigMail::PadraoServidor = QStringLiteral("smtp.seudominio.com.
 const QString TConfigMail::PadraoUsuario = QStringLiteral("SEU LOGIN");
 const QString TConfigMail::PadraoSenha = QStringLiteral("SUA SENHA");
 
-QString TConfigMail::Arquivo() { return platform::arquivoNaPastaPrograma(QStringLiteral("ConfigMail.ini")); }
+QString TConfigMail::Arquivo() { return platform::arquivoGravacao(QStringLiteral("ConfigMail.ini")); }
 
 bool TConfigMail::Existe() { return QFileInfo(Arquivo()).isFile(); }
 

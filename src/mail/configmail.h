@@ -27,7 +27,10 @@ struct TConfigMail {
     static const QString PadraoUsuario;       // "SEU LOGIN"
     static const QString PadraoSenha;         // "SUA SENHA"
 
-    // The file's path (found without regard to case).
+    // The file's path (found without regard to case): in the program folder,
+    // shared with the suite's other modules, or in the user's configuration
+    // folder when the program folder cannot be written
+    // (platform::arquivoGravacao). Read and written there alike.
     static QString Arquivo();
     static bool Existe();
     // Reads the file (a missing file gives the defaults). An "OpcaoEnvio"

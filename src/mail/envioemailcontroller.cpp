@@ -72,7 +72,8 @@ QString erroZip(int codigo) {
 
 TEnvioEmailController::TEnvioEmailController(const QSqlDatabase& conexao, const QString& codEmpresa,
                                              const QString& usuario)
-    : FPasta(platform::pastaPrograma() + QStringLiteral("tmp_xml_") + ParteNomeArquivo(codEmpresa) + QLatin1Char('/')),
+    : FPasta(platform::pastaGravacao(platform::Gravacao::Dados) + QStringLiteral("tmp_xml_") +
+             ParteNomeArquivo(codEmpresa) + QLatin1Char('/')),
       FConexao(conexao),
       FCodEmpresa(codEmpresa),
       FUsuario(usuario),

@@ -116,7 +116,9 @@ public:
     static QStringList ListaEmails(const QString& destinatarios);
 
     const TConfgEnvioEmail& configuracao() const { return FConfig; }
-    // The work folder: program folder + "tmp_xml_" + branch code.
+    // The work folder: program folder + "tmp_xml_" + branch code (the user's
+    // data folder in place of the program folder when that cannot be
+    // written: platform::pastaGravacao).
     QString pastaTrabalho() const { return FPasta; }
 
 private:

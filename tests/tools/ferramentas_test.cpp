@@ -1,6 +1,7 @@
-// The development tools read their arguments: --help prints the use and
-// touches nothing; an unknown option is refused without creating anything;
-// a database another process holds is said so in Portuguese.
+// The development tools read their arguments with Qt's parser: --help and
+// --version answer and touch nothing; an unknown option is refused without
+// creating anything; a database another process holds is said so in
+// Portuguese.
 
 #include "support/bancoteste.h"
 
@@ -33,31 +34,67 @@ Execucao roda(const char* ferramenta, const QStringList& argumentos) {
 
 }  // namespace
 
-TEST(Ferramentas, AjudaMostraOUsoENaoCriaNada) {
+TEST(Ferramentas, AjudaEVersaoRespondemENaoCriamNada) {
     for (const char* ferramenta : {"criabanco", "parametromenu", "gerasintegra", "gerademo", "benchsintegra"}) {
         SCOPED_TRACE(ferramenta);
-        const Execucao r = roda(ferramenta, {QStringLiteral("--help")});
-        EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
-        EXPECT_TRUE(r.saida.startsWith("uso: " + QByteArray(ferramenta))) << r.saida.toStdString();
-        EXPECT_TRUE(r.erros.isEmpty()) << r.erros.toStdString();
-        EXPECT_TRUE(r.restos.isEmpty()) << r.restos.join(QLatin1Char(' ')).toStdString();
+        for (const char* ajuda : {"--help", "-h"}) {
+            // Whatever else the line holds, even an unknown option.
+            const Execucao r = roda(ferramenta, {QStringLiteral("--desconhecida"), QString::fromLatin1(ajuda)});
+            EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+            EXPECT_TRUE(r.saida.startsWith("Uso: " + QByteArray(ferramenta) + " [opções]")) << r.saida.toStdString();
+            EXPECT_TRUE(r.saida.contains("\nOpções:\n  -h, --help")) << r.saida.toStdString();
+            EXPECT_TRUE(r.saida.contains("Código de saída: 0 ")) << r.saida.toStdString();
+            EXPECT_TRUE(r.erros.isEmpty()) << r.erros.toStdString();
+            EXPECT_TRUE(r.restos.isEmpty()) << r.restos.join(QLatin1Char(' ')).toStdString();
+        }
+        for (const char* versao : {"--version", "-v"}) {
+            const Execucao r = roda(ferramenta, {QString::fromLatin1(versao)});
+            EXPECT_EQ(r.codigo, 0);
+            EXPECT_EQ(r.saida, QByteArray(ferramenta) + " v.29.06da0(QZ)\n");
+            EXPECT_TRUE(r.restos.isEmpty());
+        }
     }
 }
 
-TEST(Ferramentas, CriaBancoRecusaOpcaoDesconhecida) {
+// Every tool refuses an unknown option, a missing value or a stray argument
+// with its own status for a bad command line, the reason and the use line,
+// and makes nothing.
+TEST(Ferramentas, LinhaDeComandoRecusadaComASituacaoDeCadaFerramenta) {
     struct Caso {
+        const char* ferramenta;
         QStringList argumentos;
+        int codigo;
         const char* erro;
     } casos[] = {
-        {{QStringLiteral("-h")}, "Argumento inválido: -h"},
-        {{QStringLiteral("--substitui"), QStringLiteral("x.fdb")}, "Argumento inválido: --substitui"},
-        {{QStringLiteral("--substituir")}, "Falta o arquivo do banco."},
+        {"criabanco", {QStringLiteral("-x")}, 2, "Opção desconhecida 'x'."},
+        {"criabanco", {QStringLiteral("--substitui"), QStringLiteral("x.fdb")}, 2, "Opção desconhecida 'substitui'."},
+        {"criabanco", {QStringLiteral("--substituir")}, 2, "Falta o arquivo do banco."},
+        {"parametromenu", {QStringLiteral("DEMO"), QStringLiteral("123")}, 2,
+         "São quatro argumentos: usuário, senha, filial e data (2 dados)."},
+        {"parametromenu", {QStringLiteral("--senha"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                           QStringLiteral("4")},
+         2, "Opção desconhecida 'senha'."},
+        {"gerademo", {QStringLiteral("--tamanho")}, 3, "Faltando valor após '--tamanho'."},
+        {"gerademo", {QStringLiteral("--tamanho"), QStringLiteral("0"), QStringLiteral("x.fdb")}, 3,
+         "Argumento inválido: --tamanho 0"},
+        {"gerademo", {QStringLiteral("a.fdb"), QStringLiteral("b.fdb")}, 3, "Argumento inválido: b.fdb"},
+        {"gerademo", {}, 3, "Falta o arquivo do banco."},
+        {"gerasintegra", {QStringLiteral("--banco"), QStringLiteral("x.fdb"), QStringLiteral("--cor"),
+                          QStringLiteral("azul")},
+         3, "Opção desconhecida 'cor'."},
+        {"gerasintegra", {QStringLiteral("--opcao"), QStringLiteral("NaoExiste")}, 3, "Opção inválida: NaoExiste"},
+        {"gerasintegra", {QStringLiteral("--banco"), QStringLiteral("x.fdb")}, 3, "Falta --filial."},
+        {"gerasintegra", {QStringLiteral("x.fdb")}, 3, "Argumento inválido: x.fdb"},
+        {"benchsintegra", {QStringLiteral("--tamanhos"), QStringLiteral("4")}, 3, "Opção desconhecida 'tamanhos'."},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.argumentos.join(QLatin1Char(' ')).toStdString());
-        const Execucao r = roda("criabanco", c.argumentos);
-        EXPECT_EQ(r.codigo, 2);
-        EXPECT_TRUE(r.erros.startsWith(QByteArray(c.erro) + "\nuso: criabanco")) << r.erros.toStdString();
+        SCOPED_TRACE(std::string(c.ferramenta) + " " + c.argumentos.join(QLatin1Char(' ')).toStdString());
+        const Execucao r = roda(c.ferramenta, c.argumentos);
+        EXPECT_EQ(r.codigo, c.codigo);
+        const QByteArray esperado =
+            QByteArray(c.ferramenta) + ": " + c.erro + "\nUso: " + QByteArray(c.ferramenta) + " [opções]";
+        EXPECT_TRUE(r.erros.startsWith(esperado)) << r.erros.toStdString();
+        EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
         EXPECT_TRUE(r.restos.isEmpty()) << r.restos.join(QLatin1Char(' ')).toStdString();
     }
 }

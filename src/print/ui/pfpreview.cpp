@@ -848,8 +848,11 @@ void TPFPreview::exporta(const QString& tipo) {
     QString filtro;
     for (const Filtro& f : filtros)
         if (tipo == QLatin1String(f.tipo)) filtro = QString::fromUtf8(f.filtro);
-    const QString arquivo =
-        QFileDialog::getSaveFileName(this, windowTitle(), platform::pastaPrograma(), filtro);
+    // The dialog starts in the program folder, or in the home folder when the
+    // user cannot write there (an installed program).
+    const QString inicio =
+        platform::pastaGravavel(platform::pastaPrograma()) ? platform::pastaPrograma() : QDir::homePath();
+    const QString arquivo = QFileDialog::getSaveFileName(this, windowTitle(), inicio, filtro);
     if (arquivo.isEmpty()) return;
     if (tipo == QLatin1String("PDF")) ExportaPDF(arquivo);
     else if (tipo == QLatin1String("RTF")) ExportaWord(arquivo);

@@ -88,7 +88,7 @@ void PExtraiLogosBancos(const QString& raizRecursos) {
         algum = algum || QFile::exists(raiz + QStringLiteral("RCDATA/") + QLatin1String(recurso));
     if (!algum) return;  // this build carries no logos
     try {
-        const QString pasta = platform::pastaPrograma() + QStringLiteral("Logos");
+        const QString pasta = platform::pastaGravacao(platform::Gravacao::Dados) + QStringLiteral("Logos");
         if (!QDir().mkpath(pasta)) throw Erro(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
         for (const auto& [recurso, arquivo] : logos) {
             const QString destino = QDir(pasta).filePath(QLatin1String(arquivo));

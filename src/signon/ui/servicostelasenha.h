@@ -32,7 +32,8 @@ void PAtualizaNFeLogin(const QString& codEmpresa);
 // acknowledged yet.
 void PAvisoCodigoBeneficio();
 // The bank logos "097.bmp" and "001.bmp" in the folder "Logos" of the program
-// folder, from the resources RCDATA/CREDISISBMP and RCDATA/BBBMP under
+// folder (of the user's data folder when it cannot be written:
+// platform::pastaGravacao), from the resources RCDATA/CREDISISBMP and RCDATA/BBBMP under
 // raizRecursos; existing files are kept. A build without the logos writes
 // nothing. Failures go to the file log only.
 void PExtraiLogosBancos(const QString& raizRecursos = QStringLiteral(":/"));

@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -116,13 +115,7 @@ QString TFGeraSintegra::pastaInicial() const {
     return QFileInfo(pasta).isDir() ? pasta : QDir::homePath();
 }
 
-QString TFGeraSintegra::ArquivoOpcoes() {
-    const QFileInfo pasta(platform::pastaPrograma());
-    if (pasta.isDir() && pasta.isWritable()) return platform::arquivoNaPastaPrograma(QStringLiteral("Brenomix.ini"));
-    const QString outra = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(outra);
-    return platform::localizaArquivo(outra, QStringLiteral("Brenomix.ini"));
-}
+QString TFGeraSintegra::ArquivoOpcoes() { return platform::arquivoGravacao(QStringLiteral("Brenomix.ini")); }
 
 // ---- Controls -------------------------------------------------------------------------
 

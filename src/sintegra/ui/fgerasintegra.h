@@ -74,7 +74,7 @@ public:
 
     // The file where the options are remembered: "Brenomix.ini" in the program
     // folder, or in the user's configuration folder when the program folder
-    // cannot be written.
+    // cannot be written (platform::arquivoGravacao); read from the same place.
     static QString ArquivoOpcoes();
 
     // The hooks new windows start with.

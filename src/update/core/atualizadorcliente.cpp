@@ -325,7 +325,7 @@ void TAtualizadorCliente::PGravaRecusa() {
 }
 
 void TAtualizadorCliente::PGravaServidorIni(const QString& host) {
-    platform::IniFile ini(platform::arquivoNaPastaPrograma(QStringLiteral("Veltrax.ini")));
+    platform::IniFile ini(platform::arquivoGravacao(QStringLiteral("Veltrax.ini")));
     ini.writeString(QStringLiteral("ATUALIZADOR"), QStringLiteral("Servidor"), host);
     ini.updateFile();
 }

@@ -6,6 +6,7 @@
 #include "data/conexao.h"
 #include "data/parametrosbo.h"
 #include "data/querybdedbexpress.h"
+#include "platform/pacotesistema.h"
 #include "platform/pastaprograma.h"
 #include "update/core/arquivoexecutavel.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -94,7 +96,19 @@ bool TAtualizacaoInicial::FAtualizaVersaoInicial() {
     if (pasta.isEmpty()) return false;
 
     const QFileInfo atual(m_executavel);
-    QDir(atual.absolutePath()).mkpath(kPastaBackup);  // a failure shows at the backup
+    const QDir pastaExecutavel(atual.absolutePath());
+    // The package manager is asked once, and only when it matters: it takes a moment.
+    std::optional<QString> pacote;
+    const auto pacoteDono = [&]() -> const QString& {
+        if (!pacote)
+            pacote = m_ganchos.pacoteDono ? m_ganchos.pacoteDono(m_executavel) : platform::pacoteDoArquivo(m_executavel);
+        return *pacote;
+    };
+    const bool gravavel = platform::pastaGravavel(pastaExecutavel.absolutePath());
+    // The backup folder is made ahead (a failure shows at the backup), never
+    // in the folder of a package.
+    if (gravavel && !QFileInfo(pastaExecutavel.filePath(kPastaBackup)).isDir() && pacoteDono().isEmpty())
+        pastaExecutavel.mkpath(kPastaBackup);
 
     const QString candidato = platform::localizaArquivo(pasta, atual.fileName());
     const QFileInfo ci(candidato);
@@ -119,6 +133,27 @@ bool TAtualizacaoInicial::FAtualizaVersaoInicial() {
         if (!autorizado.isValid()) autorizado = DataZero();
         const qint64 dias = qAbs(autorizado.msecsTo(agora())) / (24LL * 60 * 60 * 1000);
         if (dias > 2) return false;
+    }
+    // A newer build waits, but this program cannot take it.
+    const QString nova = QDir::toNativeSeparators(candidato);
+    if (!pacoteDono().isEmpty()) {
+        const QString texto =
+            QStringLiteral("Há uma nova versão do programa em \"%1\", mas este programa foi instalado pelo "
+                           "gerenciador de pacotes do sistema (pacote %2) e não é substituído pela atualização "
+                           "automática: peça ao administrador que instale a nova versão do pacote.")
+                .arg(nova, pacoteDono());
+        getLogArquivo()->Alerta(kOrigem, texto);
+        m_avisos.alerta(texto + kContinua);
+        return false;
+    }
+    if (!gravavel) {
+        const QString texto =
+            QStringLiteral("Há uma nova versão do programa em \"%1\", mas a pasta do programa \"%2\" não pode ser "
+                           "gravada por este usuário: peça ao administrador que atualize o programa.")
+                .arg(nova, QDir::toNativeSeparators(pastaExecutavel.absolutePath()));
+        getLogArquivo()->Alerta(kOrigem, texto);
+        m_avisos.alerta(texto + kContinua);
+        return false;
     }
     return troca(candidato, novo);
 }

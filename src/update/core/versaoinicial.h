@@ -18,6 +18,13 @@
 // that the next start sees the same date and does nothing). A copy that fails
 // leaves the program untouched; a failure after the backup puts the backup
 // back. Either way the program starts normally after a message.
+//
+// A program that cannot replace itself is left alone, with a message saying
+// why, when a newer build waits: one installed by the system's package
+// manager (its executable belongs to a package, such as the .deb in
+// /opt/pelvantori: a new version comes with the package, which would
+// otherwise no longer match what dpkg installed), or one whose folder this
+// user cannot write. Nothing is created in its folder then.
 
 #include "update/core/avisosatualizacao.h"
 
@@ -43,10 +50,13 @@ public:
     void defineAgora(const QDateTime& agora) { m_agora = agora; }
 
     // Points in the swap where a test can step in: after the candidate was
-    // copied, and after the backup, just before the copy is put in place.
+    // copied, and after the backup, just before the copy is put in place;
+    // and the package that owns the executable (default: the system's
+    // package manager, platform::pacoteDoArquivo).
     struct Ganchos {
         std::function<void()> aposCopia;
         std::function<void(const QString& copia)> antesDeInstalar;
+        std::function<QString(const QString& executavel)> pacoteDono;
     };
     void defineGanchos(Ganchos ganchos) { m_ganchos = std::move(ganchos); }
 

@@ -68,6 +68,7 @@ TEST(SintegraPontaAPonta, FerramentaRecusaAnoDeDoisAlgarismos) {
         ferramenta.start(QStringLiteral(PELVANTORI_BINARY_DIR "/gerasintegra"), base + c.argumentos);
         ASSERT_TRUE(ferramenta.waitForFinished(60000));
         EXPECT_EQ(ferramenta.exitCode(), 3) << c.erro.toStdString();
-        EXPECT_EQ(QString::fromUtf8(ferramenta.readAllStandardError()).section(QLatin1Char('\n'), 0, 0), c.erro);
+        EXPECT_EQ(QString::fromUtf8(ferramenta.readAllStandardError()).section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("gerasintegra: ") + c.erro);
     }
 }

@@ -3,6 +3,7 @@
 #include "data/parametrosbo.h"
 #include "support/bancoteste.h"
 #include "support/conexaoprograma.h"
+#include "support/pastasomenteleitura.h"
 #include "update/core/avisosgravados.h"
 
 #include <QCoreApplication>
@@ -48,36 +49,6 @@ QByteArray buildDe(const QString& caminho) {
 
 qint64 dataDe(const QString& caminho) { return QFileInfo(caminho).lastModified().toMSecsSinceEpoch(); }
 
-// Makes a folder unwritable, also for root (immutable flag), for the life of
-// the object.
-class PastaSomenteLeitura {
-public:
-    explicit PastaSomenteLeitura(const QString& pasta) : m_pasta(pasta) {
-        QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        if (gravavel()) {
-            m_imutavel = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), pasta}) == 0;
-        }
-        m_ok = !gravavel();
-    }
-    ~PastaSomenteLeitura() {
-        if (m_imutavel) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_pasta});
-        QFile::setPermissions(m_pasta, QFile::permissions(m_pasta) | QFileDevice::WriteOwner);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    bool gravavel() const {
-        QFile teste(QDir(m_pasta).filePath(QStringLiteral(".teste-gravacao")));
-        if (!teste.open(QIODevice::WriteOnly)) return false;
-        teste.remove();
-        return true;
-    }
-    QString m_pasta;
-    bool m_imutavel = false;
-    bool m_ok = false;
-};
-
 class VersaoInicialTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,6 +81,9 @@ protected:
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
     bool executa(TAtualizacaoInicial::Ganchos ganchos = {}) {
+        // The test's program belongs to no package (dpkg is not asked: that
+        // takes a moment each time).
+        if (!ganchos.pacoteDono) ganchos.pacoteDono = [](const QString&) { return QString(); };
         TAtualizacaoInicial a(avisos, executavel);
         a.defineAgora(agora);
         a.defineGanchos(std::move(ganchos));
@@ -308,14 +282,51 @@ TEST_F(VersaoInicialTest, CandidatoQueNaoEProgramaRecusadoAntesDaCopia) {
     esperaIntocado();
 }
 
+// A program folder this user cannot write: the newer build is not taken,
+// and the message says why before anything is tried.
 TEST_F(VersaoInicialTest, PastaDoProgramaSemGravacaoDeixaOProgramaIntocado) {
     gravaPrograma(candidato, "nova", dataAtual.addSecs(60));
     PastaSomenteLeitura somenteLeitura(programa);
     if (!somenteLeitura.ok()) GTEST_SKIP() << "não foi possível tirar a permissão de gravação da pasta";
     EXPECT_FALSE(executa());
     ASSERT_EQ(avisos.registros.size(), 1u);
-    EXPECT_TRUE(avisos.registros[0].texto.startsWith(QStringLiteral("Não foi possível copiar a nova versão")));
+    EXPECT_EQ(avisos.registros[0].tipo, "alerta");
+    EXPECT_TRUE(avisos.registros[0].texto.startsWith(
+        QStringLiteral("Há uma nova versão do programa em \"%1\", mas a pasta do programa \"%2\" não pode ser gravada "
+                       "por este usuário")
+            .arg(candidato, programa)))
+        << avisos.registros[0].texto.toStdString();
+    EXPECT_TRUE(avisos.registros[0].texto.endsWith(QStringLiteral("O programa continuará na versão atual.")));
     esperaIntocado();
+    EXPECT_FALSE(QFileInfo::exists(QDir(programa).filePath(QStringLiteral("VERSOES_OLD"))));
+}
+
+// A program installed by the system's package manager is updated with its
+// package: a newer build is not taken and nothing is made in its folder;
+// with nothing newer, nothing is said.
+TEST_F(VersaoInicialTest, ProgramaDeUmPacoteNaoESubstituidoNemGanhaABackup) {
+    QStringList perguntas;
+    TAtualizacaoInicial::Ganchos ganchos;
+    ganchos.pacoteDono = [&perguntas](const QString& exe) {
+        perguntas << exe;
+        return QStringLiteral("pelvantori");
+    };
+    EXPECT_FALSE(executa(ganchos));  // nothing in the versions folder
+    EXPECT_TRUE(avisos.registros.empty()) << avisos.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(perguntas, QStringList{executavel});  // asked once
+
+    gravaPrograma(candidato, "nova", dataAtual.addSecs(60));
+    EXPECT_FALSE(executa(ganchos));
+    ASSERT_EQ(avisos.registros.size(), 1u);
+    EXPECT_EQ(avisos.registros[0].tipo, "alerta");
+    EXPECT_TRUE(avisos.registros[0].texto.startsWith(
+        QStringLiteral("Há uma nova versão do programa em \"%1\", mas este programa foi instalado pelo gerenciador de "
+                       "pacotes do sistema (pacote pelvantori) e não é substituído pela atualização automática")
+            .arg(candidato)))
+        << avisos.registros[0].texto.toStdString();
+    esperaIntocado();
+    EXPECT_FALSE(QFileInfo::exists(QDir(programa).filePath(QStringLiteral("VERSOES_OLD"))));
+    EXPECT_EQ(buildDe(candidato), "nova");
 }
 
 TEST_F(VersaoInicialTest, FalhaDepoisDaBackupRestauraOProgramaAnterior) {

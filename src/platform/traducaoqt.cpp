@@ -1,4 +1,4 @@
-#include "app/traducaoqt.h"
+#include "platform/traducaoqt.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

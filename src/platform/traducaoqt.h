@@ -1,6 +1,7 @@
 #pragma once
-// Qt's own texts (the buttons of the message boxes, the file dialogs) in
-// Portuguese: the "qtbase_pt_BR" translation that the system's Qt ships.
+// Qt's own texts (the buttons of the message boxes, the file dialogs, the
+// use that the program and its tools print for --help) in Portuguese: the
+// "qtbase_pt_BR" translation that the system's Qt ships.
 
 #include <QLibraryInfo>
 #include <QString>
