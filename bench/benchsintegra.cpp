@@ -1,27 +1,33 @@
-// Benchmark of the SINTEGRA generation on a large month (not a test: run it
+// Benchmark of the SINTEGRA generation on large months (not a test: run it
 // with scripts/benchmark.sh).
 //
-//   benchsintegra [--tamanho N] [--semente N] [--pasta DIR] [--sem-quarto]
+//   benchsintegra [--tamanho N [--sem-quarto]] [--semente N] [--pasta DIR]
 //                 [--repeticoes N] [--grava-digest]
 //
-// For the month of gerademo at size N (and at N/4, to see how the cost
-// grows), in an embedded database kept in DIR between runs, three programs
+// For the months of gerademo at sizes 5,000, 20,000 and 80,000 (or at N and
+// N/4, or N alone), each made once in an embedded database kept in DIR
+// between runs (the time its making took kept beside it), three programs
 // are run, one after the other, as many times as asked:
 //   - the floor: a child process reads once every row of the period and
 //     branch that the file is built from, one plain statement per source
 //     table, through Firebird's own API (firebird::TLeitor), fetching each
-//     row and discarding it;
+//     row and discarding it. It is the shape of the statements the file
+//     needs, not the physical limit: a program that reads less, or reads
+//     it otherwise, can go below it;
 //   - the Qt yardstick: the same reads through Qt SQL (QSqlQuery, every
 //     value read), as the rest of the program reads;
 //   - the generation: build/gerasintegra writes the whole file.
 // Each is measured from outside: wall time, CPU time (user + system, from
-// the child's resource usage) and peak memory (max RSS); the times kept are
-// the least of the repetitions. The file's SHA-256 is compared with
-// bench/digests.txt, so that a change made for speed cannot change a byte
-// of the file (--grava-digest records it).
+// the child's resource usage) and peak memory (max RSS), the times kept the
+// least of the repetitions; and from the engine: the pages it fetched from
+// its cache for the run (every connection of the run to the database),
+// which do not drift with the machine's load as times do. The file's
+// SHA-256 is compared with bench/digests.txt, so that a change made for
+// speed cannot change a byte of the file (--grava-digest records it).
 //
 //   benchsintegra --le-piso BANCO / --le-qt BANCO
-// are the two readers, run by the benchmark itself as child processes.
+// are the two readers, run by the benchmark itself as child processes: they
+// print the rows read and the pages fetched.
 
 #include "base/linhacomando.h"
 #include "data/firebird.h"
@@ -36,8 +42,11 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSqlError>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
@@ -69,7 +78,9 @@ struct Processo {
 
 qint64 msDe(const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; }
 
-Processo roda(const QString& programa, const QStringList& argumentos, const QString& saidaPadrao) {
+// Standard output to saidaPadrao; standard error to saidaErros when given.
+Processo roda(const QString& programa, const QStringList& argumentos, const QString& saidaPadrao,
+              const QString& saidaErros = QString()) {
     std::vector<QByteArray> textos;
     textos.push_back(programa.toLocal8Bit());
     for (const QString& a : argumentos) textos.push_back(a.toLocal8Bit());
@@ -80,6 +91,9 @@ Processo roda(const QString& programa, const QStringList& argumentos, const QStr
     posix_spawn_file_actions_init(&acoes);
     const QByteArray destino = saidaPadrao.toLocal8Bit();
     posix_spawn_file_actions_addopen(&acoes, 1, destino.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const QByteArray erros = saidaErros.toLocal8Bit();
+    if (!erros.isEmpty())
+        posix_spawn_file_actions_addopen(&acoes, 2, erros.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Processo r;
     QElapsedTimer relogio;
     relogio.start();
@@ -171,14 +185,24 @@ Fonte fonte(const char* texto) {
     return f;
 }
 
-// The floor: every source row through Firebird's own API, fetched and
-// discarded. Returns the rows read.
-qint64 lePiso(const QString& banco) {
-    const QString nome = firebird::novoNomeConexao(QStringLiteral("piso"));
+// What a reader read: rows, and the pages the engine fetched for them.
+struct Leitura {
     qint64 linhas = 0;
+    qint64 paginas = -1;
+};
+
+// The floor: every source row through Firebird's own API, fetched and
+// discarded. The Qt connection, open the whole run as in the other two,
+// names the database for the reader and asks the engine for its pages.
+Leitura lePiso(const QString& banco) {
+    const QString nome = firebird::novoNomeConexao(QStringLiteral("piso"));
+    Leitura r;
     {
-        // The Qt connection only names the database for the reader.
         QSqlDatabase db = firebird::configura(nome, {banco, QStringLiteral("SYSDBA"), QString()});
+        if (!db.open()) {
+            std::fprintf(stderr, "Não foi possível abrir o banco: %s\n", qPrintable(db.lastError().text()));
+            std::exit(2);
+        }
         firebird::TLeitor leitor(db);
         for (const auto& [tabela, sql] : fontes()) {
             const Fonte f = fonte(sql);
@@ -189,17 +213,19 @@ qint64 lePiso(const QString& banco) {
                 else q.Liga(p, f.nomes[i] == 'I' ? kInicio : kFim);
             }
             q.Executa();
-            while (q.Proxima()) ++linhas;
+            while (q.Proxima()) ++r.linhas;
         }
+        r.paginas = firebird::paginasBuscadas(db);
+        db.close();
     }
     QSqlDatabase::removeDatabase(nome);
-    return linhas;
+    return r;
 }
 
 // The Qt yardstick: the same rows through Qt SQL, every value read.
-qint64 leQt(const QString& banco) {
+Leitura leQt(const QString& banco) {
     const QString nome = firebird::novoNomeConexao(QStringLiteral("regua"));
-    qint64 linhas = 0;
+    Leitura r;
     {
         QSqlDatabase db = firebird::configura(nome, {banco, QStringLiteral("SYSDBA"), QString()});
         if (!db.open()) {
@@ -220,34 +246,53 @@ qint64 leQt(const QString& banco) {
             const int colunas = q.record().count();
             while (q.next()) {
                 for (int c = 0; c < colunas; ++c) (void)q.value(c);
-                ++linhas;
+                ++r.linhas;
             }
         }
+        r.paginas = firebird::paginasBuscadas(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(nome);
-    return linhas;
+    return r;
 }
 
-// The least wall and CPU times of the runs, and the highest peak memory.
+// The least wall and CPU times of the runs, the highest peak memory, the
+// least pages fetched (the same run after run, but for the engine's own
+// housekeeping).
 struct Tempos {
     qint64 ms = -1;
     qint64 cpuMs = -1;
     long maxRssKiB = 0;
-    void soma(const Processo& p) {
+    qint64 paginas = -1;
+    void soma(const Processo& p, qint64 paginasDaVez = -1) {
         if (ms < 0 || p.ms < ms) ms = p.ms;
         if (cpuMs < 0 || p.cpuMs < cpuMs) cpuMs = p.cpuMs;
         maxRssKiB = std::max(maxRssKiB, p.maxRssKiB);
+        if (paginasDaVez >= 0 && (paginas < 0 || paginasDaVez < paginas)) paginas = paginasDaVez;
     }
+};
+
+// The making of a month, as measured when it was made (kept beside it).
+struct Criacao {
+    Tempos tempos;
+    QString quando;   // "dd/mm/aaaa hh:mm, carga X"
 };
 
 struct Medida {
     int tamanho = 0;
     Tempos piso, regua, geracao;
+    Criacao criacao;
     qint64 linhasLidas = 0;
     qint64 linhasArquivo = 0;
     QByteArray digest;
 };
+
+// The machine's load: the average of runnable processes over the last
+// minute, as /proc/loadavg gives it.
+QString carga() {
+    const QList<QByteArray> partes = le(QStringLiteral("/proc/loadavg")).split(' ');
+    return partes.isEmpty() ? QStringLiteral("?") : QString::fromLatin1(partes.front());
+}
 
 const QStringList kOpcoes = {"--opcao", "ckECF", "--opcao", "ckNfSaidC", "--opcao", "ckNfEntrC", "--opcao", "Gera60D",
                              "--opcao", "Gera60I", "--opcao", "ConverterUnidadeNF", "--opcao", "MostraMensagens",
@@ -256,28 +301,37 @@ const QStringList kOpcoes = {"--opcao", "ckECF", "--opcao", "ckNfSaidC", "--opca
 
 QString g_programa;   // this executable, for the readers' child processes
 
-// Runs one of the readers in a child process; its output is the row count.
-Processo leitor(const char* modo, const QString& banco, const QString& pasta, qint64* linhas) {
+// Runs one of the readers in a child process; its output is the rows read
+// and the pages fetched.
+Processo leitor(const char* modo, const QString& banco, const QString& pasta, Leitura* leitura) {
     const QString saida = QDir(pasta).filePath(QStringLiteral("leitura.txt"));
     const Processo p = roda(g_programa, {QLatin1String(modo), banco}, saida);
     if (p.status != 0) {
         std::fprintf(stderr, "A leitura %s falhou (%d).\n", modo, p.status);
         std::exit(2);
     }
-    if (linhas) *linhas = le(saida).trimmed().toLongLong();
+    if (leitura) {
+        const QList<QByteArray> partes = le(saida).simplified().split(' ');
+        leitura->linhas = partes.value(0).toLongLong();
+        leitura->paginas = partes.size() > 1 ? partes[1].toLongLong() : -1;
+    }
     return p;
 }
 
-Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) {
-    Medida m;
-    m.tamanho = tamanho;
-    // A month per size, seed and version of the scripts it is built from.
-    const QByteArray scripts = le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/schema.sql")) +
-                               le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/demo.sql")) +
-                               le(QStringLiteral(PELVANTORI_SOURCE_DIR "/tools/gerademo.cpp"));
-    const QString versao = QString::fromLatin1(QCryptographicHash::hash(scripts, QCryptographicHash::Sha1).toHex().left(8));
-    const QString banco =
-        QDir(pasta).filePath(QStringLiteral("mes-%1-%2-%3.fdb").arg(tamanho).arg(semente).arg(versao));
+// The month's file: per size, seed and version of what makes its rows.
+QString arquivoDoMes(const QString& pasta, int tamanho, quint64 semente) {
+    QByteArray fontes;
+    for (const char* f : {"/db/schema.sql", "/db/demo.sql", "/tools/gerademo.cpp", "/src/data/gravadorfirebird.h",
+                          "/src/data/gravadorfirebird.cpp"})
+        fontes += le(QStringLiteral(PELVANTORI_SOURCE_DIR) + QLatin1String(f));
+    const QString versao = QString::fromLatin1(QCryptographicHash::hash(fontes, QCryptographicHash::Sha1).toHex().left(8));
+    return QDir(pasta).filePath(QStringLiteral("mes-%1-%2-%3.fdb").arg(tamanho).arg(semente).arg(versao));
+}
+
+// Makes the month (once), keeping beside it what its making took: wall, CPU
+// and peak memory of gerademo, when, and the machine's load then.
+Criacao criaMes(const QString& banco, int tamanho, quint64 semente) {
+    const QString nomeCriacao = banco + QStringLiteral(".criacao");
     if (!QFileInfo::exists(banco)) {
         std::printf("Criando o mês de tamanho %d em %s ...\n", tamanho, qPrintable(banco));
         std::fflush(stdout);
@@ -286,6 +340,7 @@ Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) 
         firebird::criaBancoComScripts({parcial, QStringLiteral("SYSDBA"), QString()},
                                       {QString::fromUtf8(le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/schema.sql"))),
                                        QString::fromUtf8(le(QStringLiteral(PELVANTORI_SOURCE_DIR "/db/demo.sql")))});
+        const QString cargaAntes = carga();
         const Processo p = roda(QStringLiteral(PELVANTORI_BINARY_DIR "/gerademo"),
                                 {QStringLiteral("--semente"), QString::number(semente), QStringLiteral("--tamanho"),
                                  QString::number(tamanho), parcial},
@@ -294,26 +349,68 @@ Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) 
             std::fprintf(stderr, "gerademo falhou (%d).\n", p.status);
             std::exit(2);
         }
+        QFile f(nomeCriacao);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(QStringLiteral("%1 %2 %3 %4, carga %5\n")
+                        .arg(p.ms)
+                        .arg(p.cpuMs)
+                        .arg(p.maxRssKiB)
+                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")), cargaAntes)
+                        .toUtf8());
+        f.close();
         QFile::rename(parcial, banco);
-        std::printf("  %lld s\n", p.ms / 1000);
+        std::printf("  %.1f s\n", p.ms / 1000.0);
+        // The same size and seed made by an earlier version serves no more
+        // (the month of 80,000 takes some 800 MB).
+        const QFileInfo este(banco);
+        const QString prefixo = QStringLiteral("mes-%1-%2-").arg(tamanho).arg(semente);
+        for (const QFileInfo& velho : este.dir().entryInfoList({prefixo + QStringLiteral("*")}, QDir::Files))
+            if (!velho.fileName().startsWith(este.fileName())) QFile::remove(velho.filePath());
     }
+    Criacao c;
+    const QString texto = QString::fromUtf8(le(nomeCriacao)).trimmed();
+    const QStringList partes = texto.split(QLatin1Char(' '));
+    if (partes.size() >= 4) {
+        Processo p;
+        p.ms = partes[0].toLongLong();
+        p.cpuMs = partes[1].toLongLong();
+        p.maxRssKiB = partes[2].toLong();
+        c.tempos.soma(p);
+        c.quando = texto.section(QLatin1Char(' '), 3);
+    }
+    return c;
+}
+
+Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) {
+    Medida m;
+    m.tamanho = tamanho;
+    const QString banco = arquivoDoMes(pasta, tamanho, semente);
+    m.criacao = criaMes(banco, tamanho, semente);
     const QString saida = QDir(pasta).filePath(QStringLiteral("sintegra-%1.txt").arg(tamanho));
     const QString divergencias = QDir(pasta).filePath(QStringLiteral("divergencias-%1.txt").arg(tamanho));
+    const QString erros = QDir(pasta).filePath(QStringLiteral("geracao-%1.txt").arg(tamanho));
+    static const QRegularExpression paginas(QStringLiteral("(\\d+) páginas buscadas"));
     leitor("--le-piso", banco, pasta, nullptr);   // the first read brings the file into the system's cache
     for (int i = 0; i < repeticoes; ++i) {
         // Interleaved, so that a slower spell of the machine weighs on all three.
-        m.piso.soma(leitor("--le-piso", banco, pasta, &m.linhasLidas));
-        m.regua.soma(leitor("--le-qt", banco, pasta, nullptr));
+        Leitura piso, regua;
+        const Processo p = leitor("--le-piso", banco, pasta, &piso);
+        m.piso.soma(p, piso.paginas);
+        m.linhasLidas = piso.linhas;
+        const Processo q = leitor("--le-qt", banco, pasta, &regua);
+        m.regua.soma(q, regua.paginas);
         const Processo g = roda(QStringLiteral(PELVANTORI_BINARY_DIR "/gerasintegra"),
                                 QStringList{"--banco", banco, "--filial", kFilial, "--inicio", "01/02/2024", "--fim",
                                             "29/02/2024", "--saida", saida} +
                                     kOpcoes,
-                                divergencias);
+                                divergencias, erros);
+        const QString relato = QString::fromUtf8(le(erros));
         if (g.status != 0) {
-            std::fprintf(stderr, "gerasintegra falhou (%d).\n", g.status);
+            std::fprintf(stderr, "gerasintegra falhou (%d): %s\n", g.status, qPrintable(relato));
             std::exit(2);
         }
-        m.geracao.soma(g);
+        const QRegularExpressionMatch achado = paginas.match(relato);
+        m.geracao.soma(g, achado.hasMatch() ? achado.captured(1).toLongLong() : -1);
     }
     // Read in pieces: a child started later takes this process's peak
     // memory as its own start (posix_spawn shares it until the exec), so
@@ -334,20 +431,39 @@ Medida mede(const QString& pasta, int tamanho, quint64 semente, int repeticoes) 
     return m;
 }
 
-double razao(qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; }
+// a / b, with the decimals asked; "?" when either is not known.
+QString razao(qint64 a, qint64 b, int casas = 2) {
+    return a >= 0 && b > 0 ? QString::number(double(a) / double(b), 'f', casas) : QStringLiteral("?");
+}
+
+// 12345678 as "12,345,678".
+QString milhares(qint64 n) {
+    if (n < 0) return QStringLiteral("?");
+    QString s = QString::number(n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3) s.insert(i, QLatin1Char(','));
+    return s;
+}
 
 void mostra(const Medida& m) {
-    auto linha = [](const char* nome, const Tempos& t) {
-        std::printf("  %-34s CPU %8.2f s   parede %8.2f s   pico %7.1f MiB\n", nome, t.cpuMs / 1000.0, t.ms / 1000.0,
-                    t.maxRssKiB / 1024.0);
+    auto linha = [](const char* nome, const Tempos& t, const QString& fim) {
+        // Padded by characters, not bytes: the names carry accents.
+        std::printf("  %s CPU %8.2f s   parede %8.2f s   pico %7.1f MiB   %s\n",
+                    qPrintable(QString::fromUtf8(nome).leftJustified(30)), t.cpuMs / 1000.0, t.ms / 1000.0,
+                    t.maxRssKiB / 1024.0, qPrintable(fim));
     };
+    const auto paginas = [](const Tempos& t) { return QStringLiteral("páginas %1").arg(milhares(t.paginas), 12); };
     std::printf("Tamanho %d (%lld linhas de origem, %lld linhas no arquivo):\n", m.tamanho,
                 static_cast<long long>(m.linhasLidas), static_cast<long long>(m.linhasArquivo));
-    linha("piso (API do Firebird)", m.piso);
-    linha("régua Qt SQL", m.regua);
-    linha("geração (gerasintegra)", m.geracao);
+    linha("piso (API do Firebird)", m.piso, paginas(m.piso));
+    linha("régua Qt SQL", m.regua, paginas(m.regua));
+    linha("geração (gerasintegra)", m.geracao, paginas(m.geracao));
+    if (m.criacao.tempos.ms >= 0)
+        linha("criação do mês (gerademo)", m.criacao.tempos, QStringLiteral("(%1)").arg(m.criacao.quando));
+    else
+        std::printf("  criação do mês (gerademo): não medida (o mês foi criado sem o registro dela)\n");
     std::printf("  SHA-256 do arquivo: %s\n", m.digest.constData());
 }
+
 // bench/digests.txt: "tamanho semente sha256" a line.
 QString chaveDigest(int tamanho, quint64 semente) { return QStringLiteral("%1 %2").arg(tamanho).arg(semente); }
 
@@ -357,10 +473,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     g_programa = QCoreApplication::applicationFilePath();
     LinhaComando comando(QStringLiteral(
-        "Mede a geração do arquivo SINTEGRA num mês grande de gerademo (e num de um\n"
-        "quarto do tamanho): o piso (ler as linhas pela API do Firebird), a régua do Qt\n"
-        "SQL e a geração (gerasintegra), em tempo, CPU e memória, e confere o SHA-256 do\n"
-        "arquivo com bench/digests.txt. Roda com scripts/benchmark.sh.\n"
+        "Mede a geração do arquivo SINTEGRA nos meses de gerademo de 5000, 20000 e\n"
+        "80000 notas (ou num tamanho dado e no de um quarto dele): o piso (ler as\n"
+        "linhas pela API do Firebird), a régua do Qt SQL e a geração (gerasintegra),\n"
+        "em tempo, CPU, memória e páginas lidas, e confere o SHA-256 do arquivo com\n"
+        "bench/digests.txt. Roda com scripts/benchmark.sh.\n"
         "\n"
         "Código de saída: 0 medido e igual ao guardado; 1 arquivo diferente do\n"
         "guardado; 3 linha de comando recusada."), 3);
@@ -368,11 +485,11 @@ int main(int argc, char** argv) {
     const auto opcao = [](const char* nome, const char* descricao, const char* valor = "") {
         return QCommandLineOption(QString::fromLatin1(nome), QString::fromUtf8(descricao), QString::fromLatin1(valor));
     };
-    const QCommandLineOption tamanhoOpcao = opcao("tamanho", "Tamanho do mês (padrão 20000).", "N");
+    const QCommandLineOption tamanhoOpcao = opcao("tamanho", "Mede só o mês deste tamanho e o de um quarto dele (sem --tamanho: os meses de 5000, 20000 e 80000).", "N");
     const QCommandLineOption sementeOpcao = opcao("semente", "Semente do mês (padrão 17).", "N");
     const QCommandLineOption pastaOpcao = opcao("pasta", "Pasta dos bancos guardados entre medidas.", "DIR");
     const QCommandLineOption repeticoesOpcao = opcao("repeticoes", "Medidas de cada programa; fica a menor (padrão 1).", "N");
-    const QCommandLineOption semQuarto = opcao("sem-quarto", "Não mede o mês de um quarto.");
+    const QCommandLineOption semQuarto = opcao("sem-quarto", "Com --tamanho, não mede o mês de um quarto.");
     const QCommandLineOption gravaDigestOpcao = opcao("grava-digest", "Grava o SHA-256 do arquivo em bench/digests.txt.");
     // The two readers, run by the benchmark itself as child processes.
     QCommandLineOption lePisoOpcao = opcao("le-piso", "Leitor do piso.", "BANCO");
@@ -386,8 +503,8 @@ int main(int argc, char** argv) {
         return comando.recusa(QStringLiteral("Argumento inválido: %1").arg(p.positionalArguments().constFirst()));
     if (p.isSet(lePisoOpcao) || p.isSet(leQtOpcao)) {
         try {
-            const qint64 linhas = p.isSet(lePisoOpcao) ? lePiso(p.value(lePisoOpcao)) : leQt(p.value(leQtOpcao));
-            std::printf("%lld\n", static_cast<long long>(linhas));
+            const Leitura l = p.isSet(lePisoOpcao) ? lePiso(p.value(lePisoOpcao)) : leQt(p.value(leQtOpcao));
+            std::printf("%lld %lld\n", static_cast<long long>(l.linhas), static_cast<long long>(l.paginas));
             return 0;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
@@ -397,31 +514,42 @@ int main(int argc, char** argv) {
     const auto valor = [&p](const QCommandLineOption& o, const char* padrao) {
         return p.isSet(o) ? p.value(o) : QString::fromLatin1(padrao);
     };
-    int tamanho = valor(tamanhoOpcao, "20000").toInt();
-    quint64 semente = valor(sementeOpcao, "17").toULongLong();
-    int repeticoes = std::max(1, valor(repeticoesOpcao, "1").toInt());
-    QString pasta = valor(pastaOpcao, PELVANTORI_BINARY_DIR "/bench-meses");
-    bool quarto = !p.isSet(semQuarto), gravaDigest = p.isSet(gravaDigestOpcao);
-    if (tamanho < 4) return 3;
+    const int tamanho = p.isSet(tamanhoOpcao) ? p.value(tamanhoOpcao).toInt() : 0;
+    const quint64 semente = valor(sementeOpcao, "17").toULongLong();
+    const int repeticoes = std::max(1, valor(repeticoesOpcao, "1").toInt());
+    const QString pasta = valor(pastaOpcao, PELVANTORI_BINARY_DIR "/bench-meses");
+    const bool quarto = !p.isSet(semQuarto), gravaDigest = p.isSet(gravaDigestOpcao);
+    std::vector<int> tamanhos = {5000, 20000, 80000};
+    if (p.isSet(tamanhoOpcao)) {
+        if (tamanho < 4) return comando.recusa(QStringLiteral("Argumento inválido: --tamanho %1").arg(p.value(tamanhoOpcao)));
+        tamanhos = quarto ? std::vector<int>{tamanho / 4, tamanho} : std::vector<int>{tamanho};
+    }
     QDir().mkpath(pasta);
 
+    const QString cargaInicial = carga();
     std::vector<Medida> medidas;
-    medidas.push_back(mede(pasta, tamanho, semente, repeticoes));
-    if (quarto) medidas.push_back(mede(pasta, tamanho / 4, semente, repeticoes));
+    for (int t : tamanhos) medidas.push_back(mede(pasta, t, semente, repeticoes));
+    std::printf("\n");
     for (const Medida& m : medidas) mostra(m);
     std::printf("\n");
     for (const Medida& m : medidas)
-        std::printf("Tamanho %6d: geração/piso em CPU %.2f (parede %.2f); régua Qt/piso em CPU %.2f; "
-                    "pico da geração %.1f MiB\n",
-                    m.tamanho, razao(m.geracao.cpuMs, m.piso.cpuMs), razao(m.geracao.ms, m.piso.ms),
-                    razao(m.regua.cpuMs, m.piso.cpuMs), m.geracao.maxRssKiB / 1024.0);
-    if (medidas.size() == 2) {
-        const Medida& g = medidas[0];
-        const Medida& p = medidas[1];
-        std::printf("Crescimento de %d para %d: CPU %.2fx, parede %.2fx, memória %.2fx\n", p.tamanho, g.tamanho,
-                    razao(g.geracao.cpuMs, p.geracao.cpuMs), razao(g.geracao.ms, p.geracao.ms),
-                    razao(g.geracao.maxRssKiB, p.geracao.maxRssKiB));
+        std::printf("Tamanho %6d: geração/piso em CPU %s (parede %s), em páginas %s; régua Qt/piso em CPU %s; "
+                    "pico da geração %.1f MiB; criação do mês/geração em parede %s\n",
+                    m.tamanho, qPrintable(razao(m.geracao.cpuMs, m.piso.cpuMs)),
+                    qPrintable(razao(m.geracao.ms, m.piso.ms)), qPrintable(razao(m.geracao.paginas, m.piso.paginas, 3)),
+                    qPrintable(razao(m.regua.cpuMs, m.piso.cpuMs)), m.geracao.maxRssKiB / 1024.0,
+                    qPrintable(razao(m.criacao.tempos.ms, m.geracao.ms)));
+    for (size_t i = 1; i < medidas.size(); ++i) {
+        const Medida& p = medidas[i - 1];
+        const Medida& g = medidas[i];
+        std::printf("Crescimento de %d para %d: CPU %sx, parede %sx, memória %sx, páginas %sx\n", p.tamanho, g.tamanho,
+                    qPrintable(razao(g.geracao.cpuMs, p.geracao.cpuMs)), qPrintable(razao(g.geracao.ms, p.geracao.ms)),
+                    qPrintable(razao(g.geracao.maxRssKiB, p.geracao.maxRssKiB)),
+                    qPrintable(razao(g.geracao.paginas, p.geracao.paginas)));
     }
+    std::printf("Carga da máquina (média de um minuto): %s no início, %s no fim; %s.\n", qPrintable(cargaInicial),
+                qPrintable(carga()),
+                qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
 
     // The file must stay the same, byte for byte.
     const QString nomeDigests = QStringLiteral(PELVANTORI_SOURCE_DIR "/bench/digests.txt");

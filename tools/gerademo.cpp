@@ -19,6 +19,7 @@
 #include "base/erro.h"
 #include "base/linhacomando.h"
 #include "data/firebird.h"
+#include "data/gravadorfirebird.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -32,7 +33,10 @@
 #include <cstdio>
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -104,62 +108,62 @@ QString serieCodificada(const QString& serie) {
 
 using Campos = std::vector<std::pair<const char*, QVariant>>;
 
-// One prepared INSERT per table and list of columns; a commit every few
-// thousand rows.
+// One prepared statement per table and list of columns, run through the
+// bulk writer (Firebird's own API, gravadorfirebird.h) in one transaction:
+// the values converted as Qt's driver converts them, so that the rows are
+// those a QSqlQuery would write.
 class Gravador {
 public:
-    explicit Gravador(QSqlDatabase& db) : m_db(db) { m_db.transaction(); }
-    ~Gravador() {
-        m_consultas.clear();
-        if (m_db.isOpen()) m_db.rollback();
-    }
-    void insere(const char* tabela, const Campos& campos) { grava("INSERT INTO", tabela, campos, QString()); }
+    explicit Gravador(QSqlDatabase& db) : m_gravador(db) {}
+    void insere(const char* tabela, const Campos& campos) { grava("INSERT INTO", tabela, campos, nullptr); }
     // Reference rows that the base script may already hold.
     void atualizaOuInsere(const char* tabela, const Campos& campos, const char* chave) {
-        grava("UPDATE OR INSERT INTO", tabela, campos, QStringLiteral(" MATCHING (%1)").arg(QLatin1String(chave)));
+        grava("UPDATE OR INSERT INTO", tabela, campos, chave);
     }
     void executa(const QString& sql, const std::vector<QVariant>& valores = {}) {
-        QSqlQuery q(m_db);
-        if (!q.prepare(sql)) falha(q, sql);
-        for (const QVariant& v : valores) q.addBindValue(v);
-        if (!q.exec()) falha(q, sql);
+        firebird::TComandoGravador& q = comando(sql.toStdString(), [&] { return sql; });
+        for (size_t i = 0; i < valores.size(); ++i) q.Liga(static_cast<int>(i), valores[i]);
+        q.Executa();
     }
+    // What was written so far, seen by the program's own connection.
+    void confirma() { m_gravador.Confirma(); }
     void termina() {
-        m_consultas.clear();
-        if (!m_db.commit()) throw Erro(QStringLiteral("Falha ao gravar: ") + m_db.lastError().text());
+        m_comandos.clear();
+        m_gravador.Termina();
     }
     qint64 linhas() const { return m_linhas; }
 
 private:
-    void grava(const char* verbo, const char* tabela, const Campos& campos, const QString& fim) {
-        QString chave = QLatin1String(verbo) + QLatin1Char(' ') + QLatin1String(tabela) + QLatin1String(" (");
-        QString marcas;
-        for (size_t i = 0; i < campos.size(); ++i) {
-            if (i) chave += QLatin1String(", "), marcas += QLatin1String(", ");
-            chave += QLatin1String(campos[i].first);
-            marcas += QLatin1Char('?');
-        }
-        chave += QLatin1String(") VALUES (") + marcas + QLatin1Char(')') + fim;
-        auto it = m_consultas.find(chave);
-        if (it == m_consultas.end()) {
-            it = m_consultas.emplace(chave, QSqlQuery(m_db)).first;
-            if (!it->second.prepare(chave)) falha(it->second, chave);
-        }
-        QSqlQuery& q = it->second;
-        for (size_t i = 0; i < campos.size(); ++i) q.bindValue(static_cast<int>(i), campos[i].second);
-        if (!q.exec()) falha(q, chave);
-        if (++m_linhas % 20000 == 0) {
-            m_consultas.clear();
-            if (!m_db.commit() || !m_db.transaction())
-                throw Erro(QStringLiteral("Falha ao gravar: ") + m_db.lastError().text());
-        }
+    void grava(const char* verbo, const char* tabela, const Campos& campos, const char* chave) {
+        m_chave.assign(verbo).append(1, ' ').append(tabela);
+        for (const auto& [coluna, valor] : campos) m_chave.append(1, ',').append(coluna);
+        if (chave) m_chave.append(1, '/').append(chave);
+        firebird::TComandoGravador& q = comando(m_chave, [&] {
+            QString sql = QLatin1String(verbo) + QLatin1Char(' ') + QLatin1String(tabela) + QLatin1String(" (");
+            QString marcas;
+            for (size_t i = 0; i < campos.size(); ++i) {
+                if (i) sql += QLatin1String(", "), marcas += QLatin1String(", ");
+                sql += QLatin1String(campos[i].first);
+                marcas += QLatin1Char('?');
+            }
+            sql += QLatin1String(") VALUES (") + marcas + QLatin1Char(')');
+            if (chave) sql += QStringLiteral(" MATCHING (%1)").arg(QLatin1String(chave));
+            return sql;
+        });
+        for (size_t i = 0; i < campos.size(); ++i) q.Liga(static_cast<int>(i), campos[i].second);
+        q.Executa();
+        ++m_linhas;
     }
-    [[noreturn]] static void falha(const QSqlQuery& q, const QString& sql) {
-        throw Erro(QStringLiteral("Falha em \"%1\": %2").arg(sql, q.lastError().text()));
+    template <class Texto>
+    firebird::TComandoGravador& comando(const std::string& chave, Texto texto) {
+        auto it = m_comandos.find(chave);
+        if (it == m_comandos.end()) it = m_comandos.emplace(chave, m_gravador.Prepara(texto())).first;
+        return it->second;
     }
 
-    QSqlDatabase& m_db;
-    std::map<QString, QSqlQuery> m_consultas;
+    firebird::TGravador m_gravador;
+    std::unordered_map<std::string, firebird::TComandoGravador> m_comandos;   // released before the writer
+    std::string m_chave;
     qint64 m_linhas = 0;
 };
 
@@ -1043,6 +1047,7 @@ private:
         // 88DV: an item of printer 1's first receipt brought back and
         // invoiced by an NF-e.
         {
+            g.confirma();   // the receipts, for the connection that reads them
             QSqlQuery q(QSqlDatabase::database(m_nomeConexao));
             q.prepare(QStringLiteral("SELECT FIRST 1 V.CUPOM, V.CODPROD, V.VLRUNIT, V.ALIQICMS, V.CODALIQICMS "
                                      "FROM VENDPDV V "
@@ -1288,6 +1293,34 @@ private:
     int m_idInutilizacao = 0;
 };
 
+// The month's rows do not wait for the disk at every page the engine
+// writes: the database's forced writes are off while it is filled, from
+// before the program's connection opens it to after it closed it.
+class SemEsperarODisco {
+public:
+    explicit SemEsperarODisco(const QSqlDatabase& banco) {
+        try {
+            m_semEspera.emplace(banco);
+        } catch (const std::exception&) {
+            // Not openable (opening it says why), or not this user's to
+            // change: the rows wait for the disk.
+        }
+    }
+    ~SemEsperarODisco() {
+        if (!m_semEspera) return;
+        try {
+            m_semEspera->Termina();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "As escritas forçadas do banco ficaram desligadas: %s\n", qPrintable(mensagemDe(e)));
+        }
+    }
+    SemEsperarODisco(const SemEsperarODisco&) = delete;
+    SemEsperarODisco& operator=(const SemEsperarODisco&) = delete;
+
+private:
+    std::optional<firebird::TSemEscritaForcada> m_semEspera;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1328,6 +1361,7 @@ int main(int argc, char** argv) {
             nomeConexao, {QFileInfo(arquivo).absoluteFilePath(),
                           qEnvironmentVariable("USUARIOBANCOVELTRAX", QStringLiteral("SYSDBA")),
                           qEnvironmentVariable("SENHABANCOVELTRAX")});
+        const SemEsperarODisco semEspera(db);
         if (!db.open()) {
             std::fprintf(stderr, "Não foi possível abrir o banco: %s\n", qPrintable(db.lastError().text()));
             return 2;

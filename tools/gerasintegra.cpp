@@ -259,10 +259,12 @@ int main(int argc, char** argv) {
             for (const QString& d : r.divergencias) escreve(stdout, d);
             switch (r.situacao) {
             case TResultadoGeracao::Situacao::Gravado:
-                escreve(stderr, QStringLiteral("Arquivo gravado: %1 linhas em %2 ms (%3 comandos de leitura em lote).")
+                escreve(stderr, QStringLiteral("Arquivo gravado: %1 linhas em %2 ms (%3 comandos de leitura em lote, "
+                                               "%4 páginas buscadas no banco).")
                                     .arg(r.linhasGravadas)
                                     .arg(relogio.elapsed())
-                                    .arg(dm.ComandosLeitores()));
+                                    .arg(dm.ComandosLeitores())
+                                    .arg(firebird::paginasBuscadas(db)));
                 situacao = 0;
                 break;
             case TResultadoGeracao::Situacao::Interrompido:

@@ -1,6 +1,7 @@
 #include "data/firebird.h"
 
 #include "base/erro.h"
+#include "data/apifirebird.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cerrno>
+#include <optional>
 #include <ibase.h>
 
 namespace firebird {
@@ -163,6 +165,51 @@ QVariant valorPelas(const QSqlQuery& consulta, const QSqlRecord& colunas, const 
     return i < 0 ? consulta.value(campo) : valorCampo(colunas.field(i), consulta.value(i));
 }
 
+qint64 paginasBuscadas(const QSqlDatabase& conexao) {
+    const QVariant alca = conexao.isOpen() ? conexao.driver()->handle() : QVariant();
+    // Qt's driver gives its isc_db_handle (an integer).
+    if (!alca.isValid() || alca.metaType() != QMetaType::fromType<isc_db_handle>()) return -1;
+    isc_db_handle banco = *static_cast<const isc_db_handle*>(alca.constData());
+    const ISC_SCHAR itens[] = {isc_info_fetches, isc_info_end};
+    ISC_SCHAR resposta[32] = {};
+    ISC_STATUS_ARRAY status{};
+    if (isc_database_info(status, &banco, sizeof itens, itens, sizeof resposta, resposta) || resposta[0] != isc_info_fetches)
+        return -1;
+    // The item, the length of its value (two bytes) and the value.
+    const short n = static_cast<short>(isc_vax_integer(resposta + 1, 2));
+    if (n <= 0 || n > 8) return -1;
+    return isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(resposta + 3), n);
+}
+
+namespace {
+
+Firebird::IAttachment* anexaComEscritaForcada(const QSqlDatabase& conexao, bool ligada) {
+    return api::anexa(conexao, [ligada](Firebird::IXpbBuilder* dpb, api::TStatus& st) {
+        dpb->insertInt(&st, isc_dpb_force_write, ligada ? 1 : 0);
+    });
+}
+
+}  // namespace
+
+TSemEscritaForcada::TSemEscritaForcada(const QSqlDatabase& conexao)
+    : m_banco(conexao), m_conexao(anexaComEscritaForcada(conexao, false)) {}
+
+TSemEscritaForcada::~TSemEscritaForcada() {
+    try {
+        Termina();
+    } catch (const Erro&) {
+    }
+}
+
+void TSemEscritaForcada::Termina() {
+    if (!m_conexao) return;
+    auto* conexao = static_cast<Firebird::IAttachment*>(m_conexao);
+    m_conexao = nullptr;
+    api::desanexa(conexao);
+    Firebird::IAttachment* religa = anexaComEscritaForcada(m_banco, true);
+    api::desanexa(religa);
+}
+
 namespace {
 
 QString mensagemStatus(const ISC_STATUS* status) {
@@ -257,10 +304,24 @@ void criaBancoComScripts(const Parametros& p, const QStringList& scripts) {
     try {
         {
             QSqlDatabase db = configura(nome, p);
+            // Each statement of a script commits on its own: with forced
+            // writes every commit would wait for the disk.
+            std::optional<TSemEscritaForcada> semEspera;
+            try {
+                semEspera.emplace(db);
+            } catch (const Erro&) {
+                // The scripts only run slower.
+            }
             if (!db.open())
                 throw Erro(QStringLiteral("Não foi possível abrir o banco criado.\rMotivo: %1").arg(db.lastError().text()));
-            for (const QString& script : scripts) executaScript(db, script);
+            try {
+                for (const QString& script : scripts) executaScript(db, script);
+            } catch (...) {
+                db.close();   // before the forced writes change again
+                throw;
+            }
             db.close();
+            if (semEspera) semEspera->Termina();
         }
         QSqlDatabase::removeDatabase(nome);
     } catch (...) {

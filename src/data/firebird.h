@@ -73,6 +73,35 @@ QVariant valorPelas(const QSqlQuery& consulta, const QSqlRecord& colunas, const 
 void esqueceEstruturas(const QSqlDatabase& conexao);
 void esqueceEstruturas();
 
+// Pages the engine fetched from its cache for the database of an open
+// connection since this program opened the database: every connection of
+// the program to it, the bulk reader's too, counted by the engine (the
+// benchmark's measure of the work a run asks of it). -1 when the driver does
+// not say.
+qint64 paginasBuscadas(const QSqlDatabase& conexao);
+
+// While one lives, the database does not wait for the disk at every page
+// the engine writes (its forced writes are off): for a tool that fills a
+// database with many rows. The engine reopens the database file to change
+// them, so one is made before any connection opens the database (it keeps
+// an attachment of its own, which the others share) and ends after the last
+// one closed it, turning them on again (as a new database has them). The
+// connection names the database (configured, not open). Raises Erro when the
+// database cannot be opened, or its owner or SYSDBA is not the user.
+class TSemEscritaForcada {
+public:
+    explicit TSemEscritaForcada(const QSqlDatabase& conexao);
+    ~TSemEscritaForcada();   // Termina, its failure left unsaid
+    TSemEscritaForcada(const TSemEscritaForcada&) = delete;
+    TSemEscritaForcada& operator=(const TSemEscritaForcada&) = delete;
+    // Forced writes on again; Erro when they could not be.
+    void Termina();
+
+private:
+    QSqlDatabase m_banco;
+    void* m_conexao = nullptr;   // the attachment (Firebird::IAttachment)
+};
+
 // Creates an empty database file (dialect 3, default character set WIN1252).
 // Throws Erro with the server's message on failure.
 void criaBanco(const Parametros& p);

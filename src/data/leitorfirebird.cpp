@@ -1,83 +1,21 @@
 #include "data/leitorfirebird.h"
 
 #include "base/erro.h"
-#include "data/conexao.h"
-#include "data/firebird.h"
+#include "data/apifirebird.h"
 
 #include <QTime>
 #include <cmath>
 #include <cstring>
-#include <firebird/Interface.h>
 
 namespace firebird {
 
-namespace {
-
 using namespace Firebird;
-
-constexpr unsigned kDialeto = 3;
-constexpr unsigned kCharsetUtf8 = 4;
-constexpr unsigned kCharsetOctets = 1;
-// Days from Firebird's day 0 (17/11/1858) to the Julian day Qt counts from.
-constexpr qint64 kDiaJulianoZero = 2400001;
-
-IMaster* mestre() {
-    static IMaster* m = fb_get_master_interface();
-    return m;
-}
-
-// The text of a failed call, translated as the program translates database
-// errors.
-[[noreturn]] void lanca(IStatus* status) {
-    char texto[2048] = {};
-    mestre()->getUtilInterface()->formatStatus(texto, sizeof texto - 1, status);
-    throw Erro(TraduzErroBanco(QString::fromUtf8(texto)));
-}
-
-// A status that raises Erro when a call fails.
-class TStatus {
-public:
-    TStatus() : m_status(mestre()->getStatus()), m_wrapper(m_status) {}
-    ~TStatus() { m_status->dispose(); }
-    CheckStatusWrapper* operator&() { return &m_wrapper; }
-    bool falhou() const { return (m_wrapper.getState() & IStatus::STATE_ERRORS) != 0; }
-    void verifica() {
-        if (falhou()) {
-            IStatus* copia = m_status->clone();
-            m_status->init();
-            struct Libera {
-                IStatus* s;
-                ~Libera() { s->dispose(); }
-            } libera{copia};
-            lanca(copia);
-        }
-    }
-
-private:
-    IStatus* m_status;
-    CheckStatusWrapper m_wrapper;
-};
-
-template <class T>
-void libera(T*& p) {
-    if (p) {
-        p->release();
-        p = nullptr;
-    }
-}
-
-// The database path as fbclient takes it from the Qt connection's parts.
-QByteArray caminhoDoBanco(const QSqlDatabase& c) {
-    QString caminho = c.databaseName();
-    if (!c.hostName().isEmpty()) {
-        QString host = c.hostName();
-        if (c.port() > 0) host += QLatin1Char('/') + QString::number(c.port());
-        caminho = host + QLatin1Char(':') + caminho;
-    }
-    return caminho.toUtf8();
-}
-
-}  // namespace
+using api::kCharsetOctets;
+using api::kCharsetUtf8;
+using api::kDiaJulianoZero;
+using api::kDialeto;
+using api::libera;
+using api::TStatus;
 
 // ---- The reader --------------------------------------------------------------
 
@@ -94,54 +32,13 @@ struct TLeitor::Interno {
             if (st.falhou()) transacao->release();
             transacao = nullptr;
         }
-        if (conexao) {
-            TStatus st2;
-            firebird::preparaChamadaMotor();
-            conexao->detach(&st2);
-            if (st2.falhou()) conexao->release();
-            conexao = nullptr;
-        }
+        api::desanexa(conexao);
     }
 };
 
 TLeitor::TLeitor(const QSqlDatabase& conexao) : d(std::make_unique<Interno>()) {
-    TStatus st;
-    IUtil* util = mestre()->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    st.verifica();
-    struct LiberaDpb {
-        IXpbBuilder* b;
-        ~LiberaDpb() { b->dispose(); }
-    } liberaDpb{dpb};
-    const QByteArray usuario = conexao.userName().toUtf8();
-    const QByteArray senha = conexao.password().toUtf8();
-    if (!usuario.isEmpty()) dpb->insertString(&st, isc_dpb_user_name, usuario.constData());
-    if (!senha.isEmpty()) dpb->insertString(&st, isc_dpb_password, senha.constData());
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-    st.verifica();
-
-    IProvider* provedor = mestre()->getDispatcher();
-    struct LiberaProvedor {
-        IProvider* p;
-        ~LiberaProvedor() { p->release(); }
-    } liberaProvedor{provedor};
-    const QByteArray caminho = caminhoDoBanco(conexao);
-    firebird::preparaChamadaMotor();
-    d->conexao = provedor->attachDatabase(&st, caminho.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    st.verifica();
-
-    IXpbBuilder* tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    st.verifica();
-    struct LiberaTpb {
-        IXpbBuilder* b;
-        ~LiberaTpb() { b->dispose(); }
-    } liberaTpb{tpb};
-    tpb->insertTag(&st, isc_tpb_read);
-    tpb->insertTag(&st, isc_tpb_concurrency);
-    tpb->insertTag(&st, isc_tpb_wait);
-    st.verifica();
-    d->transacao = d->conexao->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    st.verifica();
+    d->conexao = api::anexa(conexao);
+    d->transacao = api::iniciaTransacao(d->conexao, {isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait});
 }
 
 TLeitor::~TLeitor() = default;
@@ -320,7 +217,7 @@ void TConsultaLeitor::Executa() {
     IMessageMetadata* entrada = nullptr;
     std::vector<unsigned char> mensagem;
     if (!d->parametros.empty()) {
-        IMetadataBuilder* b = mestre()->getMetadataBuilder(&st, static_cast<unsigned>(d->parametros.size()));
+        IMetadataBuilder* b = api::mestre()->getMetadataBuilder(&st, static_cast<unsigned>(d->parametros.size()));
         st.verifica();
         for (unsigned i = 0; i < d->parametros.size(); ++i) {
             const Parametro& p = d->parametros[i];

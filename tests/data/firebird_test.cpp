@@ -1,5 +1,7 @@
 #include "data/firebird.h"
 #include "data/funcoesbd.h"
+#include "data/gravadorfirebird.h"
+#include "data/leitorfirebird.h"
 #include "support/bancoteste.h"
 
 #include <QSqlQuery>
@@ -93,4 +95,34 @@ TEST(Firebird, ColunasGuardadasPorConexaoETexto) {
     ASSERT_TRUE(q.exec(sql));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(firebird::registroPelas(q, firebird::estrutura(q)).count(), 4);
+}
+
+// The page fetches of a database count what every connection of the program
+// asks of it, the bulk reader's own attachment too: the benchmark compares
+// runs by them.
+TEST(Firebird, PaginasBuscadasContamTodasAsConexoes) {
+    BancoTeste banco;
+    banco.executa(QStringLiteral("CREATE TABLE T (ID INTEGER, NOME VARCHAR(40))"));
+    QSqlDatabase db = banco.db();
+    {
+        firebird::TGravador gravador(db);
+        auto g = gravador.Prepara(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (?, ?)"));
+        for (int i = 0; i < 20000; ++i) g.Liga(0, i).Liga(1, QStringLiteral("linha %1").arg(i)).Executa();
+        gravador.Termina();
+    }
+    const qint64 antes = firebird::paginasBuscadas(db);
+    ASSERT_GT(antes, 0);
+    EXPECT_EQ(firebird::paginasBuscadas(db), antes);   // asking fetches nothing
+    {
+        firebird::TLeitor leitor(db);
+        auto q = leitor.Prepara(QStringLiteral("SELECT * FROM T"));
+        q.Executa();
+        int linhas = 0;
+        while (q.Proxima()) ++linhas;
+        ASSERT_EQ(linhas, 20000);
+    }
+    // Each row is fetched from its data page at least.
+    EXPECT_GT(firebird::paginasBuscadas(db) - antes, 20000);
+    QSqlDatabase fechada = QSqlDatabase::cloneDatabase(db, QStringLiteral("paginas-fechada"));
+    EXPECT_EQ(firebird::paginasBuscadas(fechada), -1);
 }
