@@ -64,7 +64,7 @@ qint64 numeroNota(const QString& numero, const QString& codFornec) {
 // An incoming item of a product with substitution tax as the statement
 // gives it (columns by position, see kColunasEntrada).
 struct LinhaEntrada {
-    QString cgcCpf, codFornec, modelo, serie, numeroNf, numeroOriginal, cfop, codTribut, codProd, produto;
+    QString cgcCpf, codFornec, modelo, serie, numeroNf, numeroOriginal, cfop, codTribut, codProd;
     QDate dataEntrada;
     double quantidade = 0, vlrBruto = 0, descontoItem = 0, baseIcm = 0, vlrBaseIcms = 0, aliqIcm = 0,
            vlrIcms = 0, aliqInternaSt = 0, valorSubstrib = 0, valorStForaNf = 0, vlrBaseIcmsOpAnterior = 0,
@@ -72,9 +72,13 @@ struct LinhaEntrada {
            vlrIpi = 0;
 };
 
-// The branch's incoming items of products with substitution tax, the
-// product's own code (P.CODPROD) last; the statements below add the dates
-// and the order.
+// The branch's incoming items with a substitution-tax code; the statements
+// below add the dates and the order. The invoices of the dates lead (the
+// outer join keeps that order; the condition on the item's code leaves
+// only invoices with such items), so that only their items are read, not
+// the branch's of every date. Within an invoice the items come in its item
+// order (ID_ITEM, then as the table keeps them), so that the order never
+// rests on the engine's plan.
 const QString kColunasEntrada = QStringLiteral(
     "SELECT F.CGCCPF, F.CODFORNEC, C.MODELO, C.SERIE, C.NUMERONF, C.NUMERONFORIGINAL, I.CFOP, I.CODTRIBUT, "
     "C.DT_ENTRADA, I.CODPROD, "
@@ -84,15 +88,14 @@ const QString kColunasEntrada = QStringLiteral(
     "COALESCE(I.ALIQINTERNAST, 0), COALESCE(I.VALORSUBSTRIB, 0), COALESCE(S.VALORSTFORANF, 0), "
     "COALESCE(I.VLRBASEICMSOPANTERIOR, 0), COALESCE(I.ALIQUOTAICMSOPANTERIOR, 0), "
     "COALESCE(I.VLRBASEICMSSTANTERIOR, 0), COALESCE(I.ALIQUOTAICMSSTANTERIOR, 0), "
-    "COALESCE(I.VLRICMSSTANTERIOR, 0), COALESCE(I.VLRIPI, 0), P.CODPROD "
-    "FROM NFENTRI I "
-    "INNER JOIN NFENTRC C ON C.CODEMPRESA = I.CODEMPRESA AND C.CODFORNEC = I.CODFORNEC "
-    "AND C.NUMERONF = I.NUMERONF "
+    "COALESCE(I.VLRICMSSTANTERIOR, 0), COALESCE(I.VLRIPI, 0) "
+    "FROM NFENTRC C "
+    "LEFT JOIN NFENTRI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMERONF = C.NUMERONF "
+    "AND I.CODFORNEC = C.CODFORNEC "
     "INNER JOIN FORNECE F ON F.CODFORNEC = I.CODFORNEC "
-    "INNER JOIN PRODUTO P ON P.CODPROD = I.CODPROD AND P.SUBSTRIB = 'S' "
     "LEFT JOIN NFENTRIICMSST S ON S.CODEMPRESA = I.CODEMPRESA AND S.NUMERONF = I.NUMERONF "
     "AND S.CODFORNEC = I.CODFORNEC AND S.CODPROD = I.CODPROD "
-    "WHERE I.CODEMPRESA = ? "
+    "WHERE C.CODEMPRESA = ? "
     "AND I.CODTRIBUT IN ('010', '030', '060', '070') ");
 
 LinhaEntrada linhaEntrada(const firebird::TConsultaLeitor& q) {
@@ -123,7 +126,6 @@ LinhaEntrada linhaEntrada(const firebird::TConsultaLeitor& q) {
     l.aliqIcmsStAnterior = q.Numero(23);
     l.vlrIcmsStAnterior = q.Numero(24);
     l.vlrIpi = q.Numero(25);
-    l.produto = q.Texto(26);
     return l;
 }
 
@@ -183,17 +185,19 @@ void TDMSintegra::VerificaEstoqueST() {
     qProdutos.Fecha();
     if (produtos.empty()) return;
     QHash<QString, ProdutoST*> porCodigo;
-    for (ProdutoST& p : produtos) porCodigo.insert(p.codProd, &p);
+    for (ProdutoST& p : produtos) porCodigo.insert(TCadastrosSintegra::Chave(p.codProd), &p);
 
     // 2. The entries behind each product's stock, all products at once: the
     // period's, then the earlier ones (read only while some product still
-    // wants them).
+    // wants them). Items of other products are passed over here (the
+    // products above are those with substitution tax).
     {
         firebird::TConsultaLeitor q = Leitor().Prepara(kColunasEntrada + QStringLiteral(
-            "AND C.DT_ENTRADA BETWEEN ? AND ? ORDER BY C.DT_ENTRADA, C.NUMERONF, C.CODFORNEC"));
+            "AND C.DT_ENTRADA BETWEEN ? AND ? "
+            "ORDER BY C.DT_ENTRADA, C.NUMERONF, C.CODFORNEC, I.ID_ITEM, I.RDB$DB_KEY"));
         q.Liga(0, codEmpresa).Liga(1, inicio).Liga(2, fim).Executa();
         while (q.Proxima()) {
-            ProdutoST* p = porCodigo.value(q.Texto(26));
+            ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(9)));
             if (!p || q.Data(8) > p->ultimaSaida) continue;
             p->entradas.push_back(linhaEntrada(q));
             p->quantidade += p->entradas.back().quantidade;
@@ -204,10 +208,11 @@ void TDMSintegra::VerificaEstoqueST() {
         if (p.estoqueAnterior > p.quantidade) ++faltando;
     if (faltando > 0) {
         firebird::TConsultaLeitor q = Leitor().Prepara(kColunasEntrada + QStringLiteral(
-            "AND C.DT_ENTRADA < ? ORDER BY C.DT_ENTRADA DESC, C.NUMERONF DESC, C.CODFORNEC DESC"));
+            "AND C.DT_ENTRADA < ? "
+            "ORDER BY C.DT_ENTRADA DESC, C.NUMERONF DESC, C.CODFORNEC DESC, I.ID_ITEM DESC, I.RDB$DB_KEY DESC"));
         q.Liga(0, codEmpresa).Liga(1, inicio).Executa();
         while (faltando > 0 && q.Proxima()) {
-            ProdutoST* p = porCodigo.value(q.Texto(26));
+            ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(9)));
             if (!p || !(p->estoqueAnterior > p->quantidade)) continue;
             p->entradas.push_back(linhaEntrada(q));
             p->quantidade += p->entradas.back().quantidade;
