@@ -21,6 +21,7 @@ QString TCadastrosSintegra::Chave(const QString& codigo) {
 void TCadastrosSintegra::Limpa() {
     m_produtos.reset();
     m_produtosPorCodigo.clear();
+    m_produtosDaBase.reset();
     m_materiais.reset();
     m_estados.reset();
     m_csts.reset();
@@ -39,8 +40,8 @@ auto acha(const Mapa& mapa, const QString& codigo) -> decltype(&*mapa.constBegin
 
 // ---- Products ---------------------------------------------------------------------
 
-void TCadastrosSintegra::leProdutos() {
-    firebird::TConsultaLeitor q = m_dm.LeitorLocal().Prepara(QStringLiteral(
+QHash<QString, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeitor& leitor) {
+    firebird::TConsultaLeitor q = leitor.Prepara(QStringLiteral(
         "SELECT P.CODPROD, P.DESCRICAO, P.UNIDADESAIDA, P.CODTRIBUT00, C.CODIGONCM, P.SUBSTRIBSAIDA, P.SUBSTRIB, "
         "P.REFERENCIA, P.REFFABRICANTE, P.TIPOPROD, P.ALIQIPI, P.ALIQICMSREG00, P.BASEICMSREG00, "
         "P.PERCBASESUBSTRIBSAIDA, P.PRECO, P.LUCROSUBSTRIB "
@@ -69,8 +70,10 @@ void TCadastrosSintegra::leProdutos() {
         const QString chave = Chave(p.CodProd);
         produtos.insert(chave, std::move(p));
     }
-    m_produtos = std::move(produtos);
+    return produtos;
 }
+
+void TCadastrosSintegra::leProdutos() { m_produtos = leProdutos(m_dm.LeitorLocal()); }
 
 const TProdutoCadastro* TCadastrosSintegra::Produto(const QString& codProd) {
     if (!m_produtos) leProdutos();
@@ -88,6 +91,21 @@ const TProdutoCadastro* TCadastrosSintegra::Produto(TCodigo codProd) {
         if (!p) p = &nenhum;
     }
     return p == &nenhum ? nullptr : p;
+}
+
+const QHash<QString, TProdutoCadastro>& TCadastrosSintegra::ProdutosDaBase() {
+    // One table for both when the local database is the run's (the local
+    // reader is then the run's reader).
+    if (&m_dm.LeitorLocal() == &m_dm.Leitor()) {
+        if (!m_produtos) leProdutos();
+        return *m_produtos;
+    }
+    if (!m_produtosDaBase) m_produtosDaBase = leProdutos(m_dm.Leitor());
+    return *m_produtosDaBase;
+}
+
+const TProdutoCadastro* TCadastrosSintegra::ProdutoDaBase(const QString& codProd) {
+    return acha(ProdutosDaBase(), codProd);
 }
 
 // ---- Materials ------------------------------------------------------------------

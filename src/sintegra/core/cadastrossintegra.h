@@ -3,7 +3,10 @@
 // products (with their NCM), materials, states, tax codes, operations and
 // fuel tanks. Each is read whole, once per run, through the run's bulk
 // reader, the first time something asks for it, and kept in a hash by its
-// code; a look-up never goes to the database again. Codes compare as the
+// code; a look-up never goes to the database again. The products are read
+// from the local database (Produto) and from the run's one (ProdutoDaBase,
+// ProdutosDaBase: the stages that join the movements and invoices to their
+// products); when the two are the same database, once for both. Codes compare as the
 // database compares them: trailing blanks do not count.
 //
 // Values are those the program's connections read: texts as stored (CHAR
@@ -18,6 +21,9 @@
 #include <vector>
 
 class TDMSintegra;
+namespace firebird {
+class TLeitor;
+}
 
 namespace sintegra {
 
@@ -66,6 +72,11 @@ public:
     // The same for a code: each code's answer is kept by its number, so the
     // products of a run's items, asked again and again, are found at once.
     const TProdutoCadastro* Produto(TCodigo codProd);
+    // The product as the run's database has it (the database of the
+    // invoices and movements), and that database's whole table by code
+    // without trailing blanks.
+    const TProdutoCadastro* ProdutoDaBase(const QString& codProd);
+    const QHash<QString, TProdutoCadastro>& ProdutosDaBase();
     const TMaterialCadastro* Material(const QString& codMat);
     const TEstadoCadastro* Estado(const QString& uf);
     const TCstCadastro* Cst(const QString& codTribut);
@@ -82,6 +93,7 @@ public:
 
 private:
     void leProdutos();
+    static QHash<QString, TProdutoCadastro> leProdutos(firebird::TLeitor& leitor);
     void leMateriais();
     void leEstados();
     void leCsts();
@@ -90,6 +102,8 @@ private:
     TDMSintegra& m_dm;
     std::optional<QHash<QString, TProdutoCadastro>> m_produtos;
     std::vector<const TProdutoCadastro*> m_produtosPorCodigo;   // by code number; null: not asked yet
+    // The run's database's, when it is not the local one.
+    std::optional<QHash<QString, TProdutoCadastro>> m_produtosDaBase;
     std::optional<QHash<QString, TMaterialCadastro>> m_materiais;
     std::optional<QHash<QString, TEstadoCadastro>> m_estados;
     std::optional<QHash<QString, TCstCadastro>> m_csts;

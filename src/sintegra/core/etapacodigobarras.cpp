@@ -11,27 +11,79 @@
 
 #include "base/funcoes.h"
 #include "data/leitorfirebird.h"
+#include "sintegra/core/cadastrossintegra.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 using namespace sintegra;
 
 namespace {
 
-struct ProdutoEAN {
-    QString codProd, referencia, descricao, unidade, refFabricante;
+// Codes in the order the database sorts them: trailing blanks do not
+// count, a shorter code compares as if padded with blanks.
+bool antesNoBanco(QStringView a, QStringView b) {
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar x = i < a.size() ? a[i] : QLatin1Char(' ');
+        const QChar y = i < b.size() ? b[i] : QLatin1Char(' ');
+        if (x != y) return x.unicode() < y.unicode();
+    }
+    return false;
+}
+
+// The codes the branch moved: in the period, and up to its first day. One
+// reading of the branch's movements up to the period's end, each code kept
+// once (by its code without trailing blanks, as the database compares
+// codes), as the first movement names it.
+struct CodigosMovidos {
+    QHash<QString, QString> noPeriodo;
+    QHash<QString, QString> ateOInicio;
 };
 
-// The statement's placeholders: the branch, then the period's first day
-// and, when it has one, its last.
-std::vector<ProdutoEAN> lista(TDMSintegra& dm, const QString& sql, bool comFim) {
-    firebird::TConsultaLeitor q = dm.Leitor().Prepara(sql);
-    q.Liga(0, dm.CodEmpresa()).Liga(1, dm.DataInicialData());
-    if (comFim) q.Liga(2, dm.DataFinalData());
-    q.Executa();
+CodigosMovidos codigosMovidos(TDMSintegra& dm) {
+    const QDate inicio = dm.DataInicialData(), fim = dm.DataFinalData();
+    firebird::TConsultaLeitor q = dm.Leitor().Prepara(QStringLiteral(
+        "SELECT CODPROD, DT_MOVIMENTO FROM MVGERAL WHERE CODEMPRESA = ? AND DT_MOVIMENTO <= ?"));
+    q.Liga(0, dm.CodEmpresa()).Liga(1, std::max(inicio, fim)).Executa();
+    CodigosMovidos r;
+    while (q.Proxima()) {
+        const QDate dia = q.Data(1);
+        const bool noPeriodo = dia >= inicio && dia <= fim;
+        const bool ateOInicio = dia <= inicio;
+        QString codigo = q.Texto(0);
+        const QString chave = TCadastrosSintegra::Chave(codigo);
+        if (noPeriodo && !r.noPeriodo.contains(chave)) r.noPeriodo.insert(chave, codigo);
+        if (ateOInicio && !r.ateOInicio.contains(chave)) r.ateOInicio.insert(chave, std::move(codigo));
+    }
+    return r;
+}
+
+// The codes of the branch with some stock in one of their grades.
+QSet<QString> codigosEmEstoque(TDMSintegra& dm) {
+    firebird::TConsultaLeitor q =
+        dm.Leitor().Prepara(QStringLiteral("SELECT CODPROD FROM COMPPROD WHERE CODEMPRESA = ? AND ESTOQUE > 0"));
+    q.Liga(0, dm.CodEmpresa()).Executa();
+    QSet<QString> r;
+    while (q.Proxima()) r.insert(TCadastrosSintegra::Chave(q.Texto(0)));
+    return r;
+}
+
+struct ProdutoEAN {
+    QString codProd;
+    const TProdutoCadastro* produto;
+};
+
+// The registered products among the codes (by code without trailing
+// blanks, with the code as moved), in code order.
+std::vector<ProdutoEAN> emOrdem(TCadastrosSintegra& cadastros, const QHash<QString, QString>& codigos) {
     std::vector<ProdutoEAN> r;
-    while (q.Proxima()) r.push_back({q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4)});
+    for (auto it = codigos.constBegin(); it != codigos.constEnd(); ++it)
+        if (const TProdutoCadastro* p = cadastros.ProdutoDaBase(it.key())) r.push_back({it.value(), p});
+    std::sort(r.begin(), r.end(),
+              [](const ProdutoEAN& a, const ProdutoEAN& b) { return antesNoBanco(a.codProd, b.codProd); });
     return r;
 }
 
@@ -40,34 +92,30 @@ std::vector<ProdutoEAN> lista(TDMSintegra& dm, const QString& sql, bool comFim) 
 void TDMSintegra::VerificaCodigoBarras() {
     const QString texto = QStringLiteral("Verificando Movimentação de Produtos");
     MostraStatus(0, texto);
-    const QString colunas = QStringLiteral(
-        "SELECT DISTINCT M.CODPROD, P.REFERENCIA, P.DESCRICAO, P.UNIDADESAIDA, P.REFFABRICANTE "
-        "FROM MVGERAL M INNER JOIN PRODUTO P ON P.CODPROD = M.CODPROD ");
-    const std::vector<ProdutoEAN> movimentados = lista(*this, colunas + QStringLiteral(
-        "WHERE M.CODEMPRESA = ? AND M.DT_MOVIMENTO BETWEEN ? AND ?"), true);
-    const std::vector<ProdutoEAN> emEstoque = lista(*this, colunas + QStringLiteral(
-        "INNER JOIN COMPPROD C ON C.CODEMPRESA = M.CODEMPRESA AND C.CODPROD = M.CODPROD "
-        "WHERE M.CODEMPRESA = ? AND M.DT_MOVIMENTO <= ? AND C.ESTOQUE > 0"), false);
+    // The products moved in the period, then those moved up to its first
+    // day that the branch has in stock and did not move in it.
+    CodigosMovidos movidos = codigosMovidos(*this);
+    const QSet<QString> emEstoque = codigosEmEstoque(*this);
+    for (auto it = movidos.ateOInicio.begin(); it != movidos.ateOInicio.end();)
+        it = emEstoque.contains(it.key()) && !movidos.noPeriodo.contains(it.key()) ? std::next(it)
+                                                                                  : movidos.ateOInicio.erase(it);
+    const std::vector<ProdutoEAN> movimentados = emOrdem(Cadastros(), movidos.noPeriodo);
+    const std::vector<ProdutoEAN> soEmEstoque = emOrdem(Cadastros(), movidos.ateOInicio);
 
-    IniciaProgresso(texto, static_cast<int>(movimentados.size() + emEstoque.size()));
-    QSet<QString> codigos;
+    IniciaProgresso(texto, static_cast<int>(movimentados.size() + soEmEstoque.size()));
     const auto adiciona = [&](const ProdutoEAN& p) {
         CodigoAtual = p.codProd;
         AvancaProgresso(texto + QLatin1Char(' '), p.codProd);
         TRegistro88EAN l;
         l.CodigoProd = p.codProd;
-        l.Descricao = p.descricao;
-        l.Unidade = p.unidade;
-        l.CodigoBarras = Apara(UsaRefFabricanteCodBarra ? p.refFabricante : p.referencia);
+        l.Descricao = p.produto->Descricao;
+        l.Unidade = p.produto->UnidadeSaida;
+        l.CodigoBarras = Apara(UsaRefFabricanteCodBarra ? p.produto->RefFabricante : p.produto->Referencia);
         l.Versao = static_cast<int>(l.CodigoBarras.size());
         Tipo88EAN.Adiciona(std::move(l));
         AdicionaRegistro75(p.codProd, QStringLiteral("Produto"));
     };
-    for (const ProdutoEAN& p : movimentados) {
-        codigos.insert(p.codProd);
-        adiciona(p);
-    }
-    for (const ProdutoEAN& p : emEstoque)
-        if (!codigos.contains(p.codProd)) adiciona(p);
+    for (const ProdutoEAN& p : movimentados) adiciona(p);
+    for (const ProdutoEAN& p : soEmEstoque) adiciona(p);
     FinalizaProgresso();
 }

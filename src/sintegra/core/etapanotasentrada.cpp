@@ -293,20 +293,14 @@ const TNotasEntrada::TSTForaDaNota* TNotasEntrada::STForaDaNota(const TCabecalho
 }
 
 void TNotasEntrada::leProdutosECsts() {
-    // The products' and tax codes' marks the items take, read once per
-    // run from the database of the invoices, by code without trailing
-    // blanks (as the database compares codes).
+    // The products' and tax codes' marks the items take, from the database
+    // of the invoices (its products as the run read them once), by code
+    // without trailing blanks (as the database compares codes).
     if (m_produtosECstsLidos) return;
     m_produtosECstsLidos = true;
-    {
-        firebird::TConsultaLeitor q = leitor(false).Prepara(
-            QStringLiteral("SELECT CODPROD, SUBSTRIB, LUCROSUBSTRIB FROM PRODUTO"));
-        q.Executa();
-        while (q.Proxima())
-            if (!q.Nulo(0))
-                m_produtosDaEntrada.insert(TCadastrosSintegra::Chave(q.Texto(0)),
-                                           TProdutoEntrada{q.Texto(1), q.Numero(2)});
-    }
+    const QHash<QString, TProdutoCadastro>& produtos = m_dm.Cadastros().ProdutosDaBase();
+    for (auto p = produtos.constBegin(); p != produtos.constEnd(); ++p)
+        m_produtosDaEntrada.insert(p.key(), TProdutoEntrada{p->Substrib, p->LucroSubstrib});
     firebird::TConsultaLeitor q = leitor(false).Prepara(QStringLiteral("SELECT CODTRIBUT, ISENTOOUTRAS FROM CST"));
     q.Executa();
     while (q.Proxima())

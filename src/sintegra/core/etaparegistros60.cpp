@@ -585,16 +585,10 @@ private:
             TCodigo codigo;
         };
         TPorBytes<TProdutoECF> tiposProduto;
-        {
-            firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral("SELECT CODPROD, TIPOPROD FROM PRODUTO"));
-            q.Executa();
-            while (q.Proxima()) {
-                if (q.Nulo(0)) continue;
-                const QString codigo = chave(q.Texto(0));
-                tiposProduto.insert_or_assign(codigo.toUtf8().toStdString(),
-                                              TProdutoECF{TCodigo(q.Texto(1)), TCodigo(Apara(codigo))});
-            }
-        }
+        const QHash<QString, TProdutoCadastro>& produtos = m_dm.Cadastros().ProdutosDaBase();
+        for (auto p = produtos.constBegin(); p != produtos.constEnd(); ++p)
+            tiposProduto.insert_or_assign(p.key().toUtf8().toStdString(),
+                                          TProdutoECF{TCodigo(p->TipoProd), TCodigo(Apara(p.key()))});
 
         firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
             "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "

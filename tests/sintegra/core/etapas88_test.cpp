@@ -402,6 +402,48 @@ TEST(SintegraRegistros88Reunidos, EstoqueComSubstituicaoEAsEntradasQueOSustentam
                   "11222333000181 55/1 4001 1403 060 it1 02/02/2024 ST4 q5 p10 d0 b50 st0 a0 a18 ipi0"}));
 }
 
+// Two items of one product in one invoice come in the invoice's item
+// order (ID_ITEM), whatever the order the table keeps them in: the
+// period's in that order, the earlier ones newest first, so the last item
+// of an earlier invoice is taken first and the next one only while the
+// stock is not covered.
+TEST(SintegraRegistros88Reunidos, EstoqueComSubstituicaoItensDeUmaNotaNaOrdemDaNota) {
+    const QString colunas = QStringLiteral(", QUANTIDADE, PRECONF, BASEICM, ALIQICM, VLRBASEICMS, VALORSUBSTRIB, ALIQINTERNAST");
+    const auto item = [&](const char* numero, int idItem, double quantidade) {
+        return QStringLiteral(
+                   "INSERT INTO NFENTRI (CODEMPRESA, NUMERONF, CODFORNEC, ID_ITEM, CODPROD, CODGRADE, CFOP, CODTRIBUT%3) "
+                   "VALUES ('01', '%1', 'F1', %2, 'ST1', '001', '1403', '060', %4, 10, 100, 18, %5, %6, 18);")
+            .arg(QLatin1String(numero))
+            .arg(idItem)
+            .arg(colunas)
+            .arg(quantidade)
+            .arg(quantidade * 10)
+            .arg(quantidade);
+    };
+    const auto nota = [](const char* numero, const char* data) {
+        return QStringLiteral("INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, SERIE, MODELO, DT_ENTRADA) "
+                              "VALUES ('01', '%1', 'F1', '1', '55', '%2');")
+            .arg(QLatin1String(numero), QLatin1String(data));
+    };
+    // 7 in stock before the period; the period's invoice brings 3 (its
+    // items kept in the table in reverse order), the earlier one 2 + 4.
+    Modulo m(filial() +
+             QStringLiteral(
+                 "INSERT INTO CLIENTE (CODCLIENTE, NOME, ESTADO) VALUES ('RJ1', 'Auto Center Guanabara', 'RJ');"
+                 "INSERT INTO FORNECE (CODFORNEC, NOME, CGCCPF, ESTADO) VALUES ('F1', 'Metalúrgica', '11.222.333/0001-81', 'SP');"
+                 "INSERT INTO PRODUTO (CODPROD, DESCRICAO, SUBSTRIB) VALUES ('ST1', 'Fluido de freio', 'S');") +
+             vendaForaDoEstado("900", "2024-02-20", "ST1", 7) + nota("1001", "2024-02-05") + item("1001", 2, 2) +
+             item("1001", 1, 1) + nota("1000", "2024-01-20") + item("1000", 1, 2) + item("1000", 2, 4));
+    TOpcoesGeracao o = opcoes();
+    o.reg88STETSTITNF = true;
+    ASSERT_TRUE(m->GeraRegistros(o));
+    QStringList quantidades;
+    for (const TRegistro88STITNF& l : m->Tipo88stitnf)
+        quantidades << QStringLiteral("%1 q%2").arg(l.Numnf).arg(l.Quantidade);
+    EXPECT_EQ(quantidades, (QStringList{"1001 q1", "1001 q2", "1000 q4"}));
+    EXPECT_EQ(linhas88STES(*m.dm), (QStringList{"12345678000195 31/01/2024 ST1 7 1.8 1"}));
+}
+
 namespace {
 
 // Receipts of "FF" items (substitution tax) on point of sale 0001.
