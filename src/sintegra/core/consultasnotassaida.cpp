@@ -93,12 +93,85 @@ firebird::TConsultaLeitor consultaDaFilial(TDMSintegra& dm, const QString& sql, 
     return q;
 }
 
+// The operations, read once: a header takes its own by code (the code is
+// the table's key).
+QHash<qint64, TOperacaoNotaSaida> leOperacoes(TDMSintegra& dm) {
+    QHash<qint64, TOperacaoNotaSaida> operacoes;
+    firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(QStringLiteral(
+        "SELECT CODOPER, GERALIVROS, TPOPERACAO, IPISEMPREBASEICM, GERALIVROIPI, GERARCREDITODEBITODEIPI, "
+        "FRETEINCIDEICMS, DEVCMP, OUTRASDESPESASTRIBUTADAS, NOTACOMPLEMENTODIFAL, IPIINCIDEFRETE, "
+        "IPINFNAODESTACA FROM CDOPERC"));
+    q.Executa();
+    while (q.Proxima()) {
+        TOperacaoNotaSaida o;
+        int i = 1;
+        auto texto = [&] { return CodigoSemEspacos(q, i++); };
+        o.GeraLivros = texto();
+        o.TpOperacao = texto();
+        o.IpiSempreBaseIcm = texto();
+        o.GeraLivroIpi = texto();
+        o.GerarCreditoDebitoDeIpi = texto();
+        o.FreteIncideIcms = texto();
+        o.DevCmp = texto();
+        o.OutrasDespesasTributadas = texto();
+        o.NotaComplementoDifal = q.Numero(i++);
+        o.IpiIncideFrete = texto();
+        o.IpiNfNaoDestaca = texto();
+        operacoes.insert(q.Inteiro(0), o);
+    }
+    return operacoes;
+}
+
+// The customers with their cities, read once, by code as stored: a header
+// takes its own by code (the code is the table's key).
+QHash<QString, TClienteNotaSaida> leClientes(TDMSintegra& dm) {
+    QHash<QString, TClienteNotaSaida> clientes;
+    // The address and telephone go only to the XML side file: read when
+    // it is asked for, each column that the customer table has (older
+    // databases lack them; the side file then goes without).
+    QString contato;
+    for (const char* coluna : {"ENDERECO", "BAIRRO", "CEP", "FONE", "FAX"})
+        contato += dm.GeraIntegTron && dm.ExisteCampo(dm.CnVeltraxLocal(), QStringLiteral("CLIENTE"),
+                                                      QLatin1String(coluna))
+                       ? QStringLiteral(", CL.") + QLatin1String(coluna)
+                       : QStringLiteral(", CAST(NULL AS VARCHAR(1))");
+    firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(
+        QStringLiteral("SELECT CL.CODCLIENTE, CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, "
+                       "CL.PESSOA_FJ, CI.CIDADE") +
+        contato + QStringLiteral(" FROM CLIENTE CL LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE"));
+    q.Executa();
+    while (q.Proxima()) {
+        TClienteNotaSaida c;
+        int i = 1;
+        auto texto = [&] { return CodigoSemEspacos(q, i++); };
+        auto bruto = [&] { return CodigoComoEsta(q, i++); };
+        c.CgcCpf = bruto();
+        c.EstadoNulo = q.Nulo(i);
+        c.Estado = bruto();
+        c.EstadoEnt = texto();
+        c.InscEst = bruto();
+        c.Nome = bruto();
+        c.PessoaFJ = texto();
+        c.CidadeNula = q.Nulo(i);
+        c.Cidade = texto();
+        c.Endereco = texto();
+        c.Bairro = texto();
+        c.Cep = texto();
+        c.Fone = texto();
+        c.Fax = texto();
+        clientes.insert(q.Texto(0), c);
+    }
+    return clientes;
+}
+
 }  // namespace
 
 QString TNotasSaidaPeriodo::Chave(const QString& numNf, const QString& serie) {
     return semBrancosFinais(numNf) + QLatin1Char('\x1f') + semBrancosFinais(serie);
 }
 
+// The headers first, then what completes them, their items, alternate
+// recipients and orders.
 void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
     m_cabecalhos.clear();
     m_itens.clear();
@@ -106,138 +179,95 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
     m_complementos.clear();
     m_pedidosImportacao.clear();
 
-    // The operations and the customers with their cities, read once: a
-    // header takes its own by code (the codes are the tables' keys).
-    QHash<qint64, TOperacaoNotaSaida> operacoes;
-    {
-        firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(QStringLiteral(
-            "SELECT CODOPER, GERALIVROS, TPOPERACAO, IPISEMPREBASEICM, GERALIVROIPI, GERARCREDITODEBITODEIPI, "
-            "FRETEINCIDEICMS, DEVCMP, OUTRASDESPESASTRIBUTADAS, NOTACOMPLEMENTODIFAL, IPIINCIDEFRETE, "
-            "IPINFNAODESTACA FROM CDOPERC"));
-        q.Executa();
-        while (q.Proxima()) {
-            TOperacaoNotaSaida o;
-            int i = 1;
-            auto texto = [&] { return CodigoSemEspacos(q, i++); };
-            o.GeraLivros = texto();
-            o.TpOperacao = texto();
-            o.IpiSempreBaseIcm = texto();
-            o.GeraLivroIpi = texto();
-            o.GerarCreditoDebitoDeIpi = texto();
-            o.FreteIncideIcms = texto();
-            o.DevCmp = texto();
-            o.OutrasDespesasTributadas = texto();
-            o.NotaComplementoDifal = q.Numero(i++);
-            o.IpiIncideFrete = texto();
-            o.IpiNfNaoDestaca = texto();
-            operacoes.insert(q.Inteiro(0), o);
-        }
-    }
-    QHash<QString, TClienteNotaSaida> clientes;   // by code as stored
-    {
-        // The address and telephone go only to the XML side file: read when
-        // it is asked for, each column that the customer table has (older
-        // databases lack them; the side file then goes without).
-        QString contato;
-        for (const char* coluna : {"ENDERECO", "BAIRRO", "CEP", "FONE", "FAX"})
-            contato += dm.GeraIntegTron && dm.ExisteCampo(dm.CnVeltraxLocal(), QStringLiteral("CLIENTE"),
-                                                          QLatin1String(coluna))
-                           ? QStringLiteral(", CL.") + QLatin1String(coluna)
-                           : QStringLiteral(", CAST(NULL AS VARCHAR(1))");
-        firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(
-            QStringLiteral("SELECT CL.CODCLIENTE, CL.CGCCPF, CL.ESTADO, CL.ESTADOENT, CL.INSCEST, CL.NOME, "
-                           "CL.PESSOA_FJ, CI.CIDADE") +
-            contato + QStringLiteral(" FROM CLIENTE CL LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE"));
-        q.Executa();
-        while (q.Proxima()) {
-            TClienteNotaSaida c;
-            int i = 1;
-            auto texto = [&] { return CodigoSemEspacos(q, i++); };
-            auto bruto = [&] { return CodigoComoEsta(q, i++); };
-            c.CgcCpf = bruto();
-            c.EstadoNulo = q.Nulo(i);
-            c.Estado = bruto();
-            c.EstadoEnt = texto();
-            c.InscEst = bruto();
-            c.Nome = bruto();
-            c.PessoaFJ = texto();
-            c.CidadeNula = q.Nulo(i);
-            c.Cidade = texto();
-            c.Endereco = texto();
-            c.Bairro = texto();
-            c.Cep = texto();
-            c.Fone = texto();
-            c.Fax = texto();
-            clientes.insert(q.Texto(0), c);
-        }
-    }
+    const QHash<qint64, TOperacaoNotaSaida> operacoes = leOperacoes(dm);
+    const QHash<QString, TClienteNotaSaida> clientes = leClientes(dm);
+    const QHash<QString, qsizetype> posicao = leCabecalhos(dm, operacoes, clientes);
+    completaCabecalhos(dm, posicao);
+    leItens(dm);
 
-    // The headers: one row per invoice of the branch in the period that
-    // has its operation and customer. The joins keep the rows and the
-    // order the engine gives; they name the operation and the customer row
-    // met (the last two columns), whose values were read above.
+    // The branch's alternate recipients and orders are read whole (their
+    // tables have no index by invoice) and those of the period's invoices
+    // kept.
+    QSet<QString> notas, numeros;
+    for (const TCabecalhoNotaSaida& c : m_cabecalhos) {
+        notas.insert(Chave(c.NumNf, c.Serie));
+        numeros.insert(semBrancosFinais(c.NumNf));
+    }
+    leComplementos(dm, notas);
+    lePedidosImportacao(dm, numeros);
+}
+
+// The headers: one row per invoice of the branch in the period that
+// has its operation and customer. The joins keep the rows and the
+// order the engine gives; they name the operation and the customer row
+// met (the last two columns), whose values were read before. Gives the
+// position of each header by number and series as stored.
+QHash<QString, qsizetype> TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
+                                                        const QHash<qint64, TOperacaoNotaSaida>& operacoes,
+                                                        const QHash<QString, TClienteNotaSaida>& clientes) {
     QHash<QString, qsizetype> posicao;   // header by number and series as stored
-    {
-        firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
-            "SELECT C.CODEMPRESA, C.NUMNF, C.SERIE, C.MODELO AS MODELONF, C.DT_EMISSAO, C.FRETE, C.SEGURO, "
-            "C.OUTRASDESPESAS, C.TOTALICMSSUBSTRIB, C.BASEICM, C.TOTALICM, C.TOTALIPI, C.CANCELADO, C.TOTALNF, "
-            "C.DESCONTOPERC, C.ENCFORANF, C.BASEIPI, C.TIPOFRETE, C.BASESUBSTRIB, C.NOP, C.NOP2, "
-            "C.CODCLIENTE, CL.CODCLIENTE, O.CODOPER "
-            "FROM NFSAIDC C "
-            "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
-            "INNER JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
-            "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ? "
-            "ORDER BY C.NUMNF"), true);
-        while (q.Proxima()) {
-            TCabecalhoNotaSaida c;
-            int i = 1;
-            auto texto = [&] { return CodigoSemEspacos(q, i++); };
-            auto bruto = [&] { return CodigoComoEsta(q, i++); };
-            auto valor = [&] { return q.Numero(i++); };
-            c.NumNf = bruto();
-            c.Serie = bruto();
-            const QString chave = c.NumNf + QLatin1Char('\x1f') + c.Serie;
-            if (posicao.contains(chave)) continue;
-            c.ModeloNf = texto();
-            c.Emissao = q.Data(i++);
-            c.Frete = valor();
-            c.Seguro = valor();
-            c.OutrasDespesas = valor();
-            c.TotalIcmsSubstrib = valor();
-            c.BaseIcm = valor();
-            c.TotalIcm = valor();
-            c.TotalIpi = valor();
-            c.Cancelado = texto();
-            c.TotalNf = valor();
-            c.DescontoPerc = valor();
-            c.EncForaNf = valor();
-            c.BaseIpi = valor();
-            c.TipoFrete = texto();
-            c.BaseSubstrib = valor();
-            c.Nop = bruto();
-            c.Nop2Nulo = q.Nulo(i);
-            c.Nop2 = bruto();
-            c.CodCliente = texto();
-            const auto cliente = clientes.constFind(q.Texto(i++));
-            const auto operacao = operacoes.constFind(q.Inteiro(i));
-            if (cliente == clientes.constEnd() || operacao == operacoes.constEnd())   // read in the same snapshot
-                throw Erro(QStringLiteral("O cliente ou a operação da nota fiscal %1, série %2, não foi encontrado.")
-                               .arg(c.NumNf.Texto(), c.Serie.Texto()));
-            static_cast<TClienteNotaSaida&>(c) = *cliente;
-            static_cast<TOperacaoNotaSaida&>(c) = *operacao;
-            c.Modelo = QStringLiteral("01");
-            c.Denegada = QStringLiteral("N");
-            c.NfseValida = 1;
-            posicao.insert(chave, static_cast<qsizetype>(m_cabecalhos.size()));
-            m_cabecalhos.push_back(std::move(c));
-        }
+    firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
+        "SELECT C.CODEMPRESA, C.NUMNF, C.SERIE, C.MODELO AS MODELONF, C.DT_EMISSAO, C.FRETE, C.SEGURO, "
+        "C.OUTRASDESPESAS, C.TOTALICMSSUBSTRIB, C.BASEICM, C.TOTALICM, C.TOTALIPI, C.CANCELADO, C.TOTALNF, "
+        "C.DESCONTOPERC, C.ENCFORANF, C.BASEIPI, C.TIPOFRETE, C.BASESUBSTRIB, C.NOP, C.NOP2, "
+        "C.CODCLIENTE, CL.CODCLIENTE, O.CODOPER "
+        "FROM NFSAIDC C "
+        "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
+        "INNER JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
+        "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ? "
+        "ORDER BY C.NUMNF"), true);
+    while (q.Proxima()) {
+        TCabecalhoNotaSaida c;
+        int i = 1;
+        auto texto = [&] { return CodigoSemEspacos(q, i++); };
+        auto bruto = [&] { return CodigoComoEsta(q, i++); };
+        auto valor = [&] { return q.Numero(i++); };
+        c.NumNf = bruto();
+        c.Serie = bruto();
+        const QString chave = c.NumNf + QLatin1Char('\x1f') + c.Serie;
+        if (posicao.contains(chave)) continue;
+        c.ModeloNf = texto();
+        c.Emissao = q.Data(i++);
+        c.Frete = valor();
+        c.Seguro = valor();
+        c.OutrasDespesas = valor();
+        c.TotalIcmsSubstrib = valor();
+        c.BaseIcm = valor();
+        c.TotalIcm = valor();
+        c.TotalIpi = valor();
+        c.Cancelado = texto();
+        c.TotalNf = valor();
+        c.DescontoPerc = valor();
+        c.EncForaNf = valor();
+        c.BaseIpi = valor();
+        c.TipoFrete = texto();
+        c.BaseSubstrib = valor();
+        c.Nop = bruto();
+        c.Nop2Nulo = q.Nulo(i);
+        c.Nop2 = bruto();
+        c.CodCliente = texto();
+        const auto cliente = clientes.constFind(q.Texto(i++));
+        const auto operacao = operacoes.constFind(q.Inteiro(i));
+        if (cliente == clientes.constEnd() || operacao == operacoes.constEnd())   // read in the same snapshot
+            throw Erro(QStringLiteral("O cliente ou a operação da nota fiscal %1, série %2, não foi encontrado.")
+                           .arg(c.NumNf.Texto(), c.Serie.Texto()));
+        static_cast<TClienteNotaSaida&>(c) = *cliente;
+        static_cast<TOperacaoNotaSaida&>(c) = *operacao;
+        c.Modelo = QStringLiteral("01");
+        c.Denegada = QStringLiteral("N");
+        c.NfseValida = 1;
+        posicao.insert(chave, static_cast<qsizetype>(m_cabecalhos.size()));
+        m_cabecalhos.push_back(std::move(c));
     }
+    return posicao;
+}
 
-    // What the order, the NF-e, NFC-e and NFS-e complements add to a
-    // header, each table read once for the period's invoices joined to
-    // their header. Where an invoice has more than one row, its first row
-    // gives the values (as the index gives them), and an NF-e complement
-    // kept twice never repeats the invoice.
+// What the order, the NF-e, NFC-e and NFS-e complements add to a
+// header, each table read once for the period's invoices joined to
+// their header. Where an invoice has more than one row, its first row
+// gives the values (as the index gives them), and an NF-e complement
+// kept twice never repeats the invoice.
+void TNotasSaidaPeriodo::completaCabecalhos(TDMSintegra& dm, const QHash<QString, qsizetype>& posicao) {
     const QString doPeriodo = QStringLiteral("WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?");
     auto cadaNota = [&](const QString& sql, auto&& usa) {
         firebird::TConsultaLeitor q = consultaDaFilial(dm, sql, true);
@@ -286,108 +316,99 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
                             "AND TRIM(L.NUMNF) <> '' AND L.NUMERONFSE IS NULL ") +
                  doPeriodo,
              [](const firebird::TConsultaLeitor&, TCabecalhoNotaSaida& c, bool) { c.NfseValida = 0; });
+}
 
-    // The items of the period's invoice numbers, by number and, within a
-    // number, in the database's order, under whatever series they are kept
-    // (the invoice's own or its normal form): the invoice takes them by key.
-    {
-        firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
-            "SELECT I.NUMNF, I.SERIE, I.CODPROD, I.CFOP, I.CODTRIBUT, I.CODCSOSN, I.QUANTIDADE, I.PRECOUNIT, "
-            "I.QTDEUNIDPADRAO, "
-            "CASE WHEN I.QTDEUNIDPADRAO > 0 THEN I.PRECOUNIT * I.QUANTIDADE / I.QTDEUNIDPADRAO "
-            "ELSE I.PRECOUNIT END AS PRECOUNIDPADRAO, "
-            "CASE WHEN I.TOTDESCITEM > 0 THEN I.TOTDESCITEM "
-            "ELSE I.DESCONTOVLR * I.QUANTIDADE + COALESCE(I.DESCRATEADO, 0) END AS TOTDESC, "
-            "I.QUANTIDADE * I.PRECOUNIT AS TOTAL, "
-            "I.TOTALRATEADO, I.ALIQICM, I.BASEICM, I.DESCONTOVLR, I.TOTACRESCIMO, I.VLRRATEIOFRETE, I.ALIQIPI, "
-            "I.VALORIPI, I.ICMSDESONERADO, I.VLRICMSDESONERADO, I.VLRICMSSTNDEST, I.VLRIPINDEST, I.VLRICMS, "
-            "I.PERCDIFERIM, I.VLRICMSST, I.VLRBASEICMSST, I.PERCBASESUBSTRIBSAIDA, I.PERCICMSSUBSTRIBSAIDA, "
-            "I.VALORFCPST "
-            "FROM (SELECT DISTINCT C.CODEMPRESA, C.NUMNF FROM NFSAIDC C "
-            "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?) N "
-            "INNER JOIN NFSAIDI I ON I.CODEMPRESA = N.CODEMPRESA AND I.NUMNF = N.NUMNF"), true);
-        // An invoice's items come one after another: the key is made again
-        // only when the number or series read changes.
-        QByteArray numeroAnterior;
-        TCodigo serieAnterior;
-        std::vector<int>* daNota = nullptr;
-        while (q.Proxima()) {
-            TItemNotaSaida t;
-            int i = 0;
-            auto valor = [&] { return q.Numero(i++); };
-            t.Serie = CodigoComoEsta(q, 1);
-            const QByteArrayView numero = q.Bytes(0);
-            if (!daNota || numero != QByteArrayView(numeroAnterior) || t.Serie != serieAnterior) {
-                daNota = &m_itensPorNota[Chave(QString::fromUtf8(numero), t.Serie)];
-                numeroAnterior = numero.toByteArray();
-                serieAnterior = t.Serie;
-            }
-            i = 2;
-            t.CodProdNulo = q.Nulo(i);
-            t.CodProd = CodigoSemEspacos(q, i++);
-            t.Cfop = CodigoSemEspacos(q, i++);
-            t.CodTributNulo = q.Nulo(i);
-            t.CodTribut = CodigoSemEspacos(q, i++);
-            t.CodCsosn = CodigoSemEspacos(q, i++);
-            t.Quantidade = valor();
-            t.PrecoUnit = valor();
-            t.QtdeUnidPadrao = valor();
-            t.PrecoUnidPadrao = valor();
-            t.TotDesc = valor();
-            t.Total = valor();
-            t.TotalRateado = valor();
-            t.AliqIcm = valor();
-            t.BaseIcm = valor();
-            t.DescontoVlr = valor();
-            t.TotAcrescimo = valor();
-            t.VlrRateioFrete = valor();
-            t.AliqIpi = valor();
-            t.ValorIpi = valor();
-            t.IcmsDesonerado = valor();
-            t.VlrIcmsDesonerado = valor();
-            t.VlrIcmsStNDest = valor();
-            t.VlrIpiNDest = valor();
-            t.VlrIcms = valor();
-            t.PercDiferim = valor();
-            t.VlrIcmsSt = valor();
-            t.VlrBaseIcmsSt = valor();
-            t.PercBaseSubsTribSaida = valor();
-            t.PercIcmsSubsTribSaida = valor();
-            t.ValorFcpSt = valor();
-            daNota->push_back(static_cast<int>(m_itens.size()));
-            m_itens.push_back(std::move(t));
+// The items of the period's invoice numbers, by number and, within a
+// number, in the database's order, under whatever series they are kept
+// (the invoice's own or its normal form): the invoice takes them by key.
+void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
+    firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
+        "SELECT I.NUMNF, I.SERIE, I.CODPROD, I.CFOP, I.CODTRIBUT, I.CODCSOSN, I.QUANTIDADE, I.PRECOUNIT, "
+        "I.QTDEUNIDPADRAO, "
+        "CASE WHEN I.QTDEUNIDPADRAO > 0 THEN I.PRECOUNIT * I.QUANTIDADE / I.QTDEUNIDPADRAO "
+        "ELSE I.PRECOUNIT END AS PRECOUNIDPADRAO, "
+        "CASE WHEN I.TOTDESCITEM > 0 THEN I.TOTDESCITEM "
+        "ELSE I.DESCONTOVLR * I.QUANTIDADE + COALESCE(I.DESCRATEADO, 0) END AS TOTDESC, "
+        "I.QUANTIDADE * I.PRECOUNIT AS TOTAL, "
+        "I.TOTALRATEADO, I.ALIQICM, I.BASEICM, I.DESCONTOVLR, I.TOTACRESCIMO, I.VLRRATEIOFRETE, I.ALIQIPI, "
+        "I.VALORIPI, I.ICMSDESONERADO, I.VLRICMSDESONERADO, I.VLRICMSSTNDEST, I.VLRIPINDEST, I.VLRICMS, "
+        "I.PERCDIFERIM, I.VLRICMSST, I.VLRBASEICMSST, I.PERCBASESUBSTRIBSAIDA, I.PERCICMSSUBSTRIBSAIDA, "
+        "I.VALORFCPST "
+        "FROM (SELECT DISTINCT C.CODEMPRESA, C.NUMNF FROM NFSAIDC C "
+        "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?) N "
+        "INNER JOIN NFSAIDI I ON I.CODEMPRESA = N.CODEMPRESA AND I.NUMNF = N.NUMNF"), true);
+    // An invoice's items come one after another: the key is made again
+    // only when the number or series read changes.
+    QByteArray numeroAnterior;
+    TCodigo serieAnterior;
+    std::vector<int>* daNota = nullptr;
+    while (q.Proxima()) {
+        TItemNotaSaida t;
+        int i = 0;
+        auto valor = [&] { return q.Numero(i++); };
+        t.Serie = CodigoComoEsta(q, 1);
+        const QByteArrayView numero = q.Bytes(0);
+        if (!daNota || numero != QByteArrayView(numeroAnterior) || t.Serie != serieAnterior) {
+            daNota = &m_itensPorNota[Chave(QString::fromUtf8(numero), t.Serie)];
+            numeroAnterior = numero.toByteArray();
+            serieAnterior = t.Serie;
         }
+        i = 2;
+        t.CodProdNulo = q.Nulo(i);
+        t.CodProd = CodigoSemEspacos(q, i++);
+        t.Cfop = CodigoSemEspacos(q, i++);
+        t.CodTributNulo = q.Nulo(i);
+        t.CodTribut = CodigoSemEspacos(q, i++);
+        t.CodCsosn = CodigoSemEspacos(q, i++);
+        t.Quantidade = valor();
+        t.PrecoUnit = valor();
+        t.QtdeUnidPadrao = valor();
+        t.PrecoUnidPadrao = valor();
+        t.TotDesc = valor();
+        t.Total = valor();
+        t.TotalRateado = valor();
+        t.AliqIcm = valor();
+        t.BaseIcm = valor();
+        t.DescontoVlr = valor();
+        t.TotAcrescimo = valor();
+        t.VlrRateioFrete = valor();
+        t.AliqIpi = valor();
+        t.ValorIpi = valor();
+        t.IcmsDesonerado = valor();
+        t.VlrIcmsDesonerado = valor();
+        t.VlrIcmsStNDest = valor();
+        t.VlrIpiNDest = valor();
+        t.VlrIcms = valor();
+        t.PercDiferim = valor();
+        t.VlrIcmsSt = valor();
+        t.VlrBaseIcmsSt = valor();
+        t.PercBaseSubsTribSaida = valor();
+        t.PercIcmsSubsTribSaida = valor();
+        t.ValorFcpSt = valor();
+        daNota->push_back(static_cast<int>(m_itens.size()));
+        m_itens.push_back(std::move(t));
     }
+}
 
-    // The branch's alternate recipients and orders are read whole (their
-    // tables have no index by invoice) and those of the period's invoices
-    // kept.
-    QSet<QString> notas, numeros;
-    for (const TCabecalhoNotaSaida& c : m_cabecalhos) {
-        notas.insert(Chave(c.NumNf, c.Serie));
-        numeros.insert(semBrancosFinais(c.NumNf));
+// The alternate recipients; the first row of an invoice.
+void TNotasSaidaPeriodo::leComplementos(TDMSintegra& dm, const QSet<QString>& notas) {
+    firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
+        "SELECT X.NUMNF, X.SERIE, X.NOME, X.CGCCPF, X.INSCEST, X.ESTADO FROM COMPLNF X WHERE X.CODEMPRESA = ?"),
+        false);
+    while (q.Proxima()) {
+        const QString chave = Chave(q.Texto(0), q.Texto(1));
+        if (notas.contains(chave) && !m_complementos.contains(chave))
+            m_complementos.insert(chave, TComplementoNotaSaida{q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5)});
     }
+}
 
-    // The alternate recipients; the first row of an invoice.
-    {
-        firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
-            "SELECT X.NUMNF, X.SERIE, X.NOME, X.CGCCPF, X.INSCEST, X.ESTADO FROM COMPLNF X WHERE X.CODEMPRESA = ?"),
-            false);
-        while (q.Proxima()) {
-            const QString chave = Chave(q.Texto(0), q.Texto(1));
-            if (notas.contains(chave) && !m_complementos.contains(chave))
-                m_complementos.insert(chave, TComplementoNotaSaida{q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5)});
-        }
-    }
-
-    // The orders of type "56" (a sale already registered on a fiscal
-    // printer), under whatever series they are kept.
-    {
-        firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
-            "SELECT P.NUMNF, P.SERIE FROM NFEPEDI P WHERE P.CODEMPRESA = ? AND P.TIPOPEDIDO = '56'"), false);
-        while (q.Proxima())
-            if (numeros.contains(semBrancosFinais(q.Texto(0)))) m_pedidosImportacao.insert(Chave(q.Texto(0), q.Texto(1)));
-    }
+// The orders of type "56" (a sale already registered on a fiscal
+// printer), under whatever series they are kept.
+void TNotasSaidaPeriodo::lePedidosImportacao(TDMSintegra& dm, const QSet<QString>& numeros) {
+    firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
+        "SELECT P.NUMNF, P.SERIE FROM NFEPEDI P WHERE P.CODEMPRESA = ? AND P.TIPOPEDIDO = '56'"), false);
+    while (q.Proxima())
+        if (numeros.contains(semBrancosFinais(q.Texto(0)))) m_pedidosImportacao.insert(Chave(q.Texto(0), q.Texto(1)));
 }
 
 const TComplementoNotaSaida* TNotasSaidaPeriodo::Complemento(const QString& numNf, const QString& serie) const {

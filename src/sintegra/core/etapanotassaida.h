@@ -115,6 +115,14 @@ public:
     static QString Chave(const QString& numNf, const QString& serie);
 
 private:
+    // The parts of Le, in its order.
+    QHash<QString, qsizetype> leCabecalhos(TDMSintegra& dm, const QHash<qint64, TOperacaoNotaSaida>& operacoes,
+                                           const QHash<QString, TClienteNotaSaida>& clientes);
+    void completaCabecalhos(TDMSintegra& dm, const QHash<QString, qsizetype>& posicao);
+    void leItens(TDMSintegra& dm);
+    void leComplementos(TDMSintegra& dm, const QSet<QString>& notas);
+    void lePedidosImportacao(TDMSintegra& dm, const QSet<QString>& numeros);
+
     std::vector<TCabecalhoNotaSaida> m_cabecalhos;
     std::deque<TItemNotaSaida> m_itens;                 // never moved once read
     QHash<QString, std::vector<int>> m_itensPorNota;   // positions in m_itens

@@ -2,9 +2,11 @@
 // base, IPI, accounting value, substitution tax, exempt and other values,
 // CST) and the lines it makes.
 //
-// Shares: r is the item's part of the invoice (its TotalRateado over their
-// sum T, 1 when T is 0), rt its part among the ICMS-taxed items (0 when
-// there are none), W its freight share. Imports (CFOP 3xxx) with the import
+// Each item goes through the steps of ItensNotaSaida in order, its amounts
+// kept in a TItemEmCurso. Shares: parteDaNota is the item's part of the
+// invoice (its TotalRateado over their sum, 1 when the sum is 0),
+// parteTributada its part among the ICMS-taxed items (0 when there are
+// none), freteDoItem its freight share. Imports (CFOP 3xxx) with the import
 // base switch on add the import tax of the item's declaration line to its
 // IPI base and accounting value and gross the ICMS base up by the rate.
 // With "Ajustar diferenças de centavos" (or an IPI base that does not
@@ -87,40 +89,42 @@ const TProdutoAdicao* adicao(TDMSintegra& dm, TNotaSaida& n, const QString& codP
 // ICMS base of an imported item: the customs value (price, import tax less
 // discount, less the invoice discount) with its IPI and share of insurance
 // and other charges, grossed up by the rate and taken at the base share.
-// T: the sum of the items' TotalRateado (no charge share when 0).
-double baseImportacao(const TNotaSaida& n, const TItemNotaSaida& item, double q, double p, double u, double ipi,
-                      double parcela, double T) {
-    const double dv = item.DescontoVlr;
-    const double ai = item.AliqIcm;
-    const double e = (n.C.Seguro + n.C.OutrasDespesas) * Divide((p - dv) * q, T);
-    double b = q * (p + u - dv) * (1 - n.C.DescontoPerc / 100);
-    b = b + ipi + e;
-    b = Divide(b, (100 - ai) / 100) * (parcela / 100);
-    return arredonda(b);
+// totalRateado: the sum of the items' TotalRateado (no charge share when 0).
+double baseImportacao(const TNotaSaida& n, const TItemNotaSaida& item, double quantidade, double preco,
+                      double iiPorUnidade, double ipi, double parcela, double totalRateado) {
+    const double desconto = item.DescontoVlr;
+    const double aliqICM = item.AliqIcm;
+    const double despesas = (n.C.Seguro + n.C.OutrasDespesas) * Divide((preco - desconto) * quantidade, totalRateado);
+    double base = quantidade * (preco + iiPorUnidade - desconto) * (1 - n.C.DescontoPerc / 100);
+    base = base + ipi + despesas;
+    base = Divide(base, (100 - aliqICM) / 100) * (parcela / 100);
+    return arredonda(base);
 }
 
 struct TSomas {
-    double T = 0;    // TotalRateado of the items
-    double Tt = 0;   // the same, over the items with an ICMS rate
+    double totalRateado = 0;            // TotalRateado of the items
+    double totalRateadoTributado = 0;   // the same, over the items with an ICMS rate
 };
 
 TSomas somas(const std::vector<const TItemNotaSaida*>& itens) {
     TSomas s;
     for (const TItemNotaSaida* i : itens) {
         const TItemNotaSaida& item = *i;
-        s.T += item.TotalRateado;
-        if (item.AliqIcm > 0) s.Tt += item.TotalRateado;
+        s.totalRateado += item.TotalRateado;
+        if (item.AliqIcm > 0) s.totalRateadoTributado += item.TotalRateado;
     }
     return s;
 }
 
-}  // namespace
+// What the items of one invoice share: its settings and sums, taken once
+// before the first item, and what the cent adjustment carries from one item
+// to the next.
+struct TNotaDosItens {
+    explicit TNotaDosItens(TNotaSaida& nota) : n(nota) {}
 
-namespace sintegra {
-
-void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
+    TNotaSaida& n;
     const std::vector<const TItemNotaSaida*>& itens = n.Itens;
-    const TSomas s = somas(itens);
+    const TSomas totais = somas(itens);
     const int quantidadeItens = static_cast<int>(itens.size());
     const QString mensagemNop = QStringLiteral("Nota Fiscal ") + n.Numero + QStringLiteral(", Serie ") +
                                 n.SerieSintegra + QStringLiteral(" com natureza de operação dos itens diferente do cabeçalho");
@@ -145,314 +149,478 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
     const bool difal = n.ComplementoDifal;
     const bool regimeSimples = n.P.RegimeSimples;
 
-    double somaV = 0, somaI = 0, somaBaseIPI = 0;
+    // The rounded accounting values, IPI and IPI bases of the items so far,
+    // and the items counted.
+    double somaValorContabil = 0, somaIPI = 0, somaBaseIPI = 0;
     int contador = 0;
+};
 
-    for (const TItemNotaSaida* i : itens) {
-        const TItemNotaSaida& item = *i;
-        const double q = quantidade(dm, item);
-        const double p = preco(dm, item);
-        const double bruto = item.Total;
-        const double liquido = bruto - item.TotDesc;
-        const double aliqICM = item.AliqIcm;
-        const double aliqIPI = item.AliqIpi;
-        const bool baseIPIConfere = BaseIPIConfere(dm, n.C, item.TotDesc);
+// The amounts of one item on their way to its lines.
+struct TItemEmCurso {
+    explicit TItemEmCurso(const TItemNotaSaida& i) : item(i) {}
 
-        // 1, 2. Rate, share and CFOP.
-        double parcela = 0;
-        aliquotaEParcela(dm, item, n.Aliquota, parcela);
-        n.CFOP = item.Cfop.isEmpty() ? TCodigo(n.cfopCabecalho(0)) : item.Cfop;
-        if (avisaNop && n.CFOP != n.cfopCabecalho(0) && n.CFOP != n.cfopCabecalho(1) &&
-            n.CFOP != n.cfopCabecalho(2) && n.CFOP != n.cfopCabecalho(3))
-            dm.AdicionaMensagem(mensagemNop);
-        dm.VerificaCFOPNota(n.CFOP);
-        if (!difal) ConfereCfopComEstado(dm, n);
-        const bool importacao = n.CFOP.startsWith(QLatin1Char('3'));
-        const bool importacaoComBase = importacao && n.P.BaseImportacao;
+    const TItemNotaSaida& item;
+    double quantidade = 0, preco = 0;   // in the product's standard unit when the run converts units
+    double bruto = 0;                   // Total
+    double liquido = 0;                 // Total less the item's discount
+    double aliqICM = 0, aliqIPI = 0;
+    bool baseIPIConfere = true;
+    double percentualBase = 0;          // the part of the value that bears ICMS, percent
+    bool importacao = false;            // CFOP 3xxx
+    bool importacaoComBase = false;     // and the run forms the import base
+    double parteDaNota = 0;             // the item's part of the invoice (1 when the sum is 0)
+    double parteTributada = 0;          // its part among the ICMS-taxed items (0 when none)
+    double baseICMS = 0;
+    double freteDoItem = 0;             // its freight share, when the invoice carries the freight
+    double freteTributado = 0;          // the invoice's freight on its taxed part
+    double ipi = 0;
+    double baseIPI = 0, isentaIPI = 0, outrasIPI = 0, aliquotaIPI = 0;
+    double iiPorUnidade = 0;            // import tax of the declaration line, per unit
+    const TProdutoAdicao* linhaDI = nullptr;
+    double valorContabil = 0;
+    double icms = 0;
+    double baseST = 0, valorST = 0;     // substitution tax
+    bool ultimo = false;                // the invoice's last item
+    double isenta = 0, outras = 0;      // exempt and other ICMS
+    TCodigo codProd;                    // as the registers carry it
+};
 
-        // 3. Shares of the invoice.
-        const double rateado = item.TotalRateado;
-        const double rr = s.T > 0 ? rateado / s.T : 1.0;
-        const double rt = s.Tt > 0 && aliqICM > 0 ? rateado / s.Tt : 0.0;
+// The item's values as read, in the units of the run.
+[[gnu::always_inline]] inline void valoresDoItem(const TDMSintegra& dm, const TNotaDosItens& nota, TItemEmCurso& atual) {
+    const TItemNotaSaida& item = atual.item;
+    atual.quantidade = quantidade(dm, item);
+    atual.preco = preco(dm, item);
+    atual.bruto = item.Total;
+    atual.liquido = atual.bruto - item.TotDesc;
+    atual.aliqICM = item.AliqIcm;
+    atual.aliqIPI = item.AliqIpi;
+    atual.baseIPIConfere = BaseIPIConfere(dm, nota.n.C, item.TotDesc);
+}
 
-        // 4. ICMS base.
-        double B;
-        if (abateNfce) {
-            B = liquido * parcela / 100;
+// 1, 2. Rate, share and CFOP.
+[[gnu::always_inline]] inline void aliquotaECfop(TDMSintegra& dm, const TNotaDosItens& nota, TItemEmCurso& atual) {
+    TNotaSaida& n = nota.n;
+    const TItemNotaSaida& item = atual.item;
+    aliquotaEParcela(dm, item, n.Aliquota, atual.percentualBase);
+    n.CFOP = item.Cfop.isEmpty() ? TCodigo(n.cfopCabecalho(0)) : item.Cfop;
+    if (nota.avisaNop && n.CFOP != n.cfopCabecalho(0) && n.CFOP != n.cfopCabecalho(1) &&
+        n.CFOP != n.cfopCabecalho(2) && n.CFOP != n.cfopCabecalho(3))
+        dm.AdicionaMensagem(nota.mensagemNop);
+    dm.VerificaCFOPNota(n.CFOP);
+    if (!nota.difal) ConfereCfopComEstado(dm, n);
+    atual.importacao = n.CFOP.startsWith(QLatin1Char('3'));
+    atual.importacaoComBase = atual.importacao && n.P.BaseImportacao;
+}
+
+// 3. Shares of the invoice.
+[[gnu::always_inline]] inline void partesDaNota(const TNotaDosItens& nota, TItemEmCurso& atual) {
+    const TSomas& s = nota.totais;
+    const double rateado = atual.item.TotalRateado;
+    atual.parteDaNota = s.totalRateado > 0 ? rateado / s.totalRateado : 1.0;
+    atual.parteTributada = s.totalRateadoTributado > 0 && atual.aliqICM > 0 ? rateado / s.totalRateadoTributado : 0.0;
+}
+
+// 4. ICMS base: of the net value on an NFC-e that takes the discount off
+// the base, of the gross value when neither the invoices nor the
+// customer's state take it off, else of the net value with the additions.
+[[gnu::always_inline]] inline void baseDoICMS(TDMSintegra& dm, TNotaDosItens& nota, TItemEmCurso& atual) {
+    const TNotaSaida& n = nota.n;
+    if (nota.abateNfce) {
+        atual.baseICMS = atual.liquido * atual.percentualBase / 100;
+    } else {
+        if (!nota.abateNf && !nota.abateEstado) nota.abateEstado = abateNoEstado(dm, n.C);
+        if (!nota.abateNf && !*nota.abateEstado)
+            atual.baseICMS = atual.bruto * atual.percentualBase / 100;
+        else
+            atual.baseICMS = (atual.liquido + atual.item.TotAcrescimo) * atual.percentualBase / 100;
+    }
+}
+
+// 5. Freight share.
+[[gnu::always_inline]] inline void parteDoFrete(const TNotaDosItens& nota, TItemEmCurso& atual) {
+    atual.freteDoItem = nota.freteNaNota ? atual.item.VlrRateioFrete : 0.0;
+    atual.freteTributado = nota.frete * atual.parteTributada;
+}
+
+// 6. IPI: the item's own, or its rate on its value; on an import with the
+// import base, the rate on the price with the import tax.
+[[gnu::always_inline]] inline void valorDoIPI(TDMSintegra& dm, TNotaDosItens& nota, TItemEmCurso& atual) {
+    TNotaSaida& n = nota.n;
+    const TItemNotaSaida& item = atual.item;
+    const double aliqIPI = atual.aliqIPI;
+    const double parte = atual.parteDaNota;
+    atual.ipi = 0;
+    if (item.ValorIpi > 0)
+        atual.ipi = item.ValorIpi;
+    else if (aliqIPI > 0 && (dm.UsarIPI || ehS(n.C.GerarCreditoDebitoDeIpi) || ehS(n.C.DevCmp)))
+        atual.ipi = aliqIPI * (atual.baseIPIConfere ? atual.liquido : atual.bruto) / 100;
+    atual.aliquotaIPI = aliqIPI;
+    if (!atual.importacao) {
+        if (nota.despesasTributadas) atual.ipi += aliqIPI * nota.outrasDespesas * parte / 100;
+        if (nota.ipiIncideFrete) atual.ipi += aliqIPI * atual.freteDoItem / 100;
+    } else if (atual.importacaoComBase) {
+        atual.linhaDI = adicao(dm, n, item.CodProd);
+        atual.iiPorUnidade = atual.linhaDI ? Divide(atual.linhaDI->VlrII, atual.quantidade) : 0.0;
+        atual.ipi = 0;
+        const double precoComII = (atual.preco + atual.iiPorUnidade) * atual.quantidade;
+        if (aliqIPI > 0) {
+            atual.baseIPI = precoComII;
+            atual.ipi = aliqIPI / 100 * atual.baseIPI;
+        } else if (nota.geraLivroIPI != QLatin1String("0")) {
+            atual.outrasIPI = precoComII;
         } else {
-            if (!abateNf && !abateEstado) abateEstado = abateNoEstado(dm, n.C);
-            if (!abateNf && !*abateEstado)
-                B = bruto * parcela / 100;
-            else
-                B = (liquido + item.TotAcrescimo) * parcela / 100;
+            atual.isentaIPI = precoComII;
         }
+    } else {
+        atual.ipi += aliqIPI * item.VlrRateioFrete / 100 + aliqIPI * nota.seguro * parte / 100 +
+                     aliqIPI * n.C.EncForaNf * parte / 100;
+    }
+}
 
-        // 5. Freight share.
-        const double W = freteNaNota ? item.VlrRateioFrete : 0.0;
-        const double freteTributado = frete * rt;
+// 7. Base additions: the freight, the taxed charges and the IPI; an import
+// with the import base forms its base anew.
+[[gnu::always_inline]] inline void acrescimosDaBase(const TNotaDosItens& nota, TItemEmCurso& atual) {
+    const TNotaSaida& n = nota.n;
+    const double parte = atual.parteDaNota;
+    const double parcela = atual.percentualBase;
+    if (nota.freteIncideICMS && !n.P.FreteEstado) atual.baseICMS += atual.freteDoItem;
+    if (!atual.importacao) {
+        if (nota.despesasTributadas) atual.baseICMS += nota.outrasDespesas * parte * parcela / 100;
+        if (ehS(n.C.IpiSempreBaseIcm) && parcela > 0) atual.baseICMS += atual.ipi;
+    } else if (atual.importacaoComBase) {
+        atual.baseICMS = baseImportacao(n, atual.item, atual.quantidade, atual.preco, atual.iiPorUnidade, atual.ipi,
+                                        parcela, nota.totais.totalRateado);
+    } else {
+        atual.baseICMS += nota.seguro * parte * parcela / 100 + nota.outrasDespesas * parte * parcela / 100 + atual.ipi;
+    }
+}
 
-        // 6. IPI.
-        double I = 0;
-        if (item.ValorIpi > 0)
-            I = item.ValorIpi;
-        else if (aliqIPI > 0 && (dm.UsarIPI || ehS(n.C.GerarCreditoDebitoDeIpi) || ehS(n.C.DevCmp)))
-            I = aliqIPI * (baseIPIConfere ? liquido : bruto) / 100;
-        double baseIPI = 0, isentaIPI = 0, outrasIPI = 0;
-        double aliquotaIPI = aliqIPI;
-        double u = 0;   // import tax per unit
-        const TProdutoAdicao* linhaDI = nullptr;
-        if (!importacao) {
-            if (despesasTributadas) I += aliqIPI * outrasDespesas * rr / 100;
-            if (ipiIncideFrete) I += aliqIPI * W / 100;
-        } else if (importacaoComBase) {
-            linhaDI = adicao(dm, n, item.CodProd);
-            u = linhaDI ? Divide(linhaDI->VlrII, q) : 0.0;
-            I = 0;
-            if (aliqIPI > 0) {
-                baseIPI = (p + u) * q;
-                I = aliqIPI / 100 * baseIPI;
-            } else if (geraLivroIPI != QLatin1String("0")) {
-                outrasIPI = (p + u) * q;
-            } else {
-                isentaIPI = (p + u) * q;
-            }
-        } else {
-            I += aliqIPI * item.VlrRateioFrete / 100 + aliqIPI * seguro * rr / 100 +
-                 aliqIPI * n.C.EncForaNf * rr / 100;
-        }
+// 8. Accounting value.
+[[gnu::always_inline]] inline void valorContabilDoItem(const TNotaDosItens& nota, TItemEmCurso& atual) {
+    const TItemNotaSaida& item = atual.item;
+    double& valor = atual.valorContabil;
+    valor = nota.seguro * atual.parteDaNota + atual.liquido + atual.ipi + atual.freteDoItem;
+    if (nota.n.ModeloNf != QLatin1String("65")) valor += nota.outrasDespesas * atual.parteDaNota;
+    if (item.IcmsDesonerado > 0) valor -= item.VlrIcmsDesonerado;
+    valor += item.TotAcrescimo;
+    valor += item.VlrIcmsStNDest + item.VlrIpiNDest;
+}
 
-        // 7. Base additions.
-        if (freteIncideICMS && !n.P.FreteEstado) B += W;
-        if (!importacao) {
-            if (despesasTributadas) B += outrasDespesas * rr * parcela / 100;
-            if (ehS(n.C.IpiSempreBaseIcm) && parcela > 0) B += I;
-        } else if (importacaoComBase) {
-            B = baseImportacao(n, item, q, p, u, I, parcela, s.T);
-        } else {
-            B += seguro * rr * parcela / 100 + outrasDespesas * rr * parcela / 100 + I;
-        }
+// 9. ICMS: computed when the item has none and nothing is deferred. An
+// import with the import base carries it, and its import tax, in its value.
+[[gnu::always_inline]] inline void valorDoICMS(const TNotaDosItens&, TItemEmCurso& atual) {
+    const TItemNotaSaida& item = atual.item;
+    atual.icms = item.VlrIcms;
+    if (perto(atual.icms, 0.001) && atual.baseICMS > 0.001 && atual.aliqICM > 0.001 && perto(item.PercDiferim, 0.0001))
+        atual.icms = Arredonda(atual.aliqICM * atual.baseICMS / 100, 2);
+    if (atual.importacaoComBase) {
+        atual.valorContabil += atual.icms;
+        if (atual.linhaDI) atual.valorContabil += atual.linhaDI->VlrII;
+    }
+}
 
-        // 8. Accounting value.
-        double V = seguro * rr + liquido + I + W;
-        if (n.ModeloNf != QLatin1String("65")) V += outrasDespesas * rr;
-        if (item.IcmsDesonerado > 0) V -= item.VlrIcmsDesonerado;
-        V += item.TotAcrescimo;
-        V += item.VlrIcmsStNDest + item.VlrIpiNDest;
+// 10. Substitution tax: the item's own, else the product's percentages on
+// its net value when the invoice carries the tax.
+[[gnu::always_inline]] inline void substituicaoTributaria(const TNotaDosItens& nota, TItemEmCurso& atual) {
+    const TItemNotaSaida& item = atual.item;
+    if (item.VlrIcmsSt > 0 || item.VlrBaseIcmsSt > 0) {
+        atual.baseST = item.VlrBaseIcmsSt;
+        atual.valorST = item.VlrIcmsSt;
+    } else if (nota.n.C.TotalIcmsSubstrib > 0 && item.PercBaseSubsTribSaida > 0 &&
+               item.PercIcmsSubsTribSaida > 0) {
+        atual.baseST = item.PercBaseSubsTribSaida * atual.liquido / 100;
+        atual.valorST = item.PercIcmsSubsTribSaida * atual.baseST / 100;
+    }
+    if (atual.valorST > 0) atual.valorContabil += atual.valorST;
+    if (item.ValorFcpSt > 0.001) atual.valorContabil += item.ValorFcpSt;
+}
 
-        // 9. ICMS: computed when the item has none and nothing is deferred.
-        double icms = item.VlrIcms;
-        if (perto(icms, 0.001) && B > 0.001 && aliqICM > 0.001 && perto(item.PercDiferim, 0.0001))
-            icms = Arredonda(aliqICM * B / 100, 2);
-        if (importacaoComBase) {
-            V += icms;
-            if (linhaDI) V += linhaDI->VlrII;
-        }
-
-        // 10. Substitution tax.
-        double S = 0, Sa = 0;
-        if (item.VlrIcmsSt > 0 || item.VlrBaseIcmsSt > 0) {
-            S = item.VlrBaseIcmsSt;
-            Sa = item.VlrIcmsSt;
-        } else if (n.C.TotalIcmsSubstrib > 0 && item.PercBaseSubsTribSaida > 0 &&
-                   item.PercIcmsSubsTribSaida > 0) {
-            S = item.PercBaseSubsTribSaida * liquido / 100;
-            Sa = item.PercIcmsSubsTribSaida * S / 100;
-        }
-        if (Sa > 0) V += Sa;
-        if (item.ValorFcpSt > 0.001) V += item.ValorFcpSt;
-
-        // 11, 12. Counter and the cent adjustment.
-        ++contador;
-        const bool ultimo = contador == quantidadeItens;
-        if (dm.AjustaCentavos || !baseIPIConfere) {
-            V = arredonda(V);
-            Sa = arredonda(Sa);
-            I = arredonda(I);
-            somaV = arredonda(somaV + V);
-            somaI = arredonda(somaI + I);
-            if (ultimo) {
-                const double totalNF = arredonda(n.C.TotalNf);
-                if (totalNF != somaV && V - (somaV - totalNF) > 0.01) V -= somaV - totalNF;
-                const double totalIPI = arredonda(n.C.TotalIpi);
-                if (totalIPI != somaI && I - (somaI - totalIPI) > 0.01) I -= somaI - totalIPI;
-            }
-        } else if (!dm.UsarIPI) {
-            V = arredonda(V);
-            somaV = arredonda(somaV + V);
+// 11, 12. Counter and the cent adjustment: the rounded values add up to the
+// invoice's total and IPI, the last item taking up the difference.
+[[gnu::always_inline]] inline void ajusteDeCentavos(const TDMSintegra& dm, TNotaDosItens& nota, TItemEmCurso& atual) {
+    const TNotaSaida& n = nota.n;
+    double& valor = atual.valorContabil;
+    ++nota.contador;
+    atual.ultimo = nota.contador == nota.quantidadeItens;
+    if (dm.AjustaCentavos || !atual.baseIPIConfere) {
+        valor = arredonda(valor);
+        atual.valorST = arredonda(atual.valorST);
+        atual.ipi = arredonda(atual.ipi);
+        nota.somaValorContabil = arredonda(nota.somaValorContabil + valor);
+        nota.somaIPI = arredonda(nota.somaIPI + atual.ipi);
+        if (atual.ultimo) {
             const double totalNF = arredonda(n.C.TotalNf);
-            if (ultimo && std::fabs(somaV - totalNF) > 0.001 && V - (somaV - totalNF) > 0.01) V -= somaV - totalNF;
+            if (totalNF != nota.somaValorContabil && valor - (nota.somaValorContabil - totalNF) > 0.01)
+                valor -= nota.somaValorContabil - totalNF;
+            const double totalIPI = arredonda(n.C.TotalIpi);
+            if (totalIPI != nota.somaIPI && atual.ipi - (nota.somaIPI - totalIPI) > 0.01)
+                atual.ipi -= nota.somaIPI - totalIPI;
         }
+    } else if (!dm.UsarIPI) {
+        valor = arredonda(valor);
+        nota.somaValorContabil = arredonda(nota.somaValorContabil + valor);
+        const double totalNF = arredonda(n.C.TotalNf);
+        if (atual.ultimo && std::fabs(nota.somaValorContabil - totalNF) > 0.001 &&
+            valor - (nota.somaValorContabil - totalNF) > 0.01)
+            valor -= nota.somaValorContabil - totalNF;
+    }
+}
 
-        // 13, 14. Exempt and other ICMS.
-        double isenta = 0, outras = 0;
-        const QString isentoOutras = isentoOuOutras(dm, item);
-        const double semBase = std::max(0.0, V - B);
-        const bool paraOutras = isentoOutras.isEmpty() ? geraLivros != QLatin1String("0")
-                                                       : isentoOutras != QLatin1String("0");
-        (paraOutras ? outras : isenta) = semBase;
-        if (((perto(freteTributado, 0) && W > 0) || n.P.FreteEstado) && freteIncideICMS && freteNaNota) {
-            double& alvo = isentoOutras != QLatin1String("0") ? outras : isenta;
-            alvo = std::max(0.0, alvo - frete * rr);
-        }
+// 13, 14. Exempt and other ICMS: what the base leaves of the value, by the
+// tax code's mark (else the books'); less the freight outside the base.
+[[gnu::always_inline]] inline void isentasEOutras(TDMSintegra& dm, const TNotaDosItens& nota, TItemEmCurso& atual) {
+    const TNotaSaida& n = nota.n;
+    const TItemNotaSaida& item = atual.item;
+    const QString isentoOutras = isentoOuOutras(dm, item);
+    const double semBase = std::max(0.0, atual.valorContabil - atual.baseICMS);
+    const bool paraOutras = isentoOutras.isEmpty() ? nota.geraLivros != QLatin1String("0")
+                                                   : isentoOutras != QLatin1String("0");
+    (paraOutras ? atual.outras : atual.isenta) = semBase;
+    if (((perto(atual.freteTributado, 0) && atual.freteDoItem > 0) || n.P.FreteEstado) && nota.freteIncideICMS &&
+        nota.freteNaNota) {
+        double& alvo = isentoOutras != QLatin1String("0") ? atual.outras : atual.isenta;
+        alvo = std::max(0.0, alvo - nota.frete * atual.parteDaNota);
+    }
+}
 
-        // 15. The books take no ICMS on this operation.
-        if (B > 0 && geraLivros == QLatin1String("3")) {
-            outras += B;
-            B = 0;
-            icms = 0;
-            n.Aliquota = 0;
-        }
+// 15. The books take no ICMS on this operation.
+[[gnu::always_inline]] inline void livrosSemICMS(const TNotaDosItens& nota, TItemEmCurso& atual) {
+    if (atual.baseICMS > 0 && nota.geraLivros == QLatin1String("3")) {
+        atual.outras += atual.baseICMS;
+        atual.baseICMS = 0;
+        atual.icms = 0;
+        nota.n.Aliquota = 0;
+    }
+}
 
-        // 16. CST: the CSOSN of a Simples Nacional branch, else the tax code,
-        // each as its last three digits (a CSOSN kept with the goods' origin
-        // in front, "0102", is CSOSN 102).
-        const QString csosn = item.CodCsosn;
-        const QString codTribut = item.CodTribut;
-        n.CST = regimeSimples && !csosn.isEmpty() ? ZeroEsquerda(csosn, 3)
-                : codTribut.isEmpty()             ? QStringLiteral("000")
-                                                  : ZeroEsquerda(codTribut, 3);
+// 16. CST: the CSOSN of a Simples Nacional branch, else the tax code,
+// each as its last three digits (a CSOSN kept with the goods' origin
+// in front, "0102", is CSOSN 102).
+[[gnu::always_inline]] inline void codigoCST(const TNotaDosItens& nota, const TItemEmCurso& atual) {
+    const TItemNotaSaida& item = atual.item;
+    const QString csosn = item.CodCsosn;
+    const QString codTribut = item.CodTribut;
+    nota.n.CST = nota.regimeSimples && !csosn.isEmpty() ? ZeroEsquerda(csosn, 3)
+                 : codTribut.isEmpty()                  ? QStringLiteral("000")
+                                                        : ZeroEsquerda(codTribut, 3);
+}
 
-        // 17 to 19.
-        if (n.IcmsDesonerado > 0) isenta += n.IcmsDesonerado;
-        V = arredonda(V);
-        Sa = arredonda(Sa);
-        I = arredonda(I);
-        if (dm.UFEmpresa == QLatin1String("BA")) {
-            if (outras - Sa > 0) outras -= Sa;
-            if (outras - I > 0) outras -= I;
-        }
-        n.Total = V;
-        n.Base = B;
-        n.Icms = icms;
-        n.Isenta = isenta;
-        n.Outras = outras;
+// 17 to 19. The relieved ICMS goes to exempt, the values are rounded, and a
+// branch in "BA" keeps the substitution tax and the IPI out of other; the
+// invoice's working values are the item's.
+[[gnu::always_inline]] inline void valoresDaLinha(const TDMSintegra& dm, const TNotaDosItens& nota, TItemEmCurso& atual) {
+    TNotaSaida& n = nota.n;
+    if (n.IcmsDesonerado > 0) atual.isenta += n.IcmsDesonerado;
+    atual.valorContabil = arredonda(atual.valorContabil);
+    atual.valorST = arredonda(atual.valorST);
+    atual.ipi = arredonda(atual.ipi);
+    if (dm.UFEmpresa == QLatin1String("BA")) {
+        if (atual.outras - atual.valorST > 0) atual.outras -= atual.valorST;
+        if (atual.outras - atual.ipi > 0) atual.outras -= atual.ipi;
+    }
+    n.Total = atual.valorContabil;
+    n.Base = atual.baseICMS;
+    n.Icms = atual.icms;
+    n.Isenta = atual.isenta;
+    n.Outras = atual.outras;
+}
 
-        // 20. Register 50.
-        if (geraLivros != QLatin1String("2") && n.ModeloNf != QLatin1String("57") &&
-            n.CFOP.mid(1, 2) != QLatin1String("35") && !difal)
-            LinhaRegistro50(dm, n, V, B, icms, isenta, outras, n.Aliquota);
+// 20. Register 50.
+[[gnu::always_inline]] inline void linha50(TDMSintegra& dm, const TNotaDosItens& nota, const TItemEmCurso& atual) {
+    const TNotaSaida& n = nota.n;
+    if (nota.geraLivros != QLatin1String("2") && n.ModeloNf != QLatin1String("57") &&
+        n.CFOP.mid(1, 2) != QLatin1String("35") && !nota.difal)
+        LinhaRegistro50(dm, n, atual.valorContabil, atual.baseICMS, atual.icms, atual.isenta, atual.outras, n.Aliquota);
+}
 
-        // 21. Register 51, for invoices: a transport document (model 57, or
-        // a CFOP of the x35 group) goes to register 70 and has no IPI.
-        const bool transporte = n.ModeloNf == QLatin1String("57") || n.CFOP.mid(1, 2) == QLatin1String("35");
-        if (geraLivroIPI != QLatin1String("2") && dm.UsarIPI && !transporte) {
-            aliquotaIPI = arredonda(aliqIPI);
-            if (!importacaoComBase) {
-                isentaIPI = outrasIPI = 0;
-                double& alvo = geraLivroIPI != QLatin1String("0") ? outrasIPI : isentaIPI;
-                if (aliqIPI != 0) {
-                    if (Sa > 0) alvo = Sa;
-                    if (W > 0 && !ipiIncideFrete) alvo += W;
-                    if (outrasDespesas > 0 && !despesasTributadas) alvo += outrasDespesas * rr;
-                    if (seguro * rr > 0) alvo += seguro * rr;
-                } else {
-                    alvo = V;
-                }
-                if (baseIPIConfere) {
-                    baseIPI = V - isentaIPI - outrasIPI - I;
-                } else {
-                    baseIPI = arredonda(V - isentaIPI - outrasIPI - I - liquido + bruto);
-                    somaBaseIPI = arredonda(somaBaseIPI + baseIPI);
-                    const double baseNota = arredonda(n.C.BaseIpi);
-                    if (ultimo && baseNota != somaBaseIPI && baseIPI - (somaBaseIPI - baseNota) > 0.01)
-                        baseIPI -= somaBaseIPI - baseNota;
-                    alvo = V - baseIPI - I;
-                }
-            } else if (aliqIPI > 0) {
-                double& alvo = geraLivroIPI != QLatin1String("0") ? outrasIPI : isentaIPI;
-                alvo = V - baseIPI - I;
+// 21. Register 51, for invoices: a transport document (model 57, or
+// a CFOP of the x35 group) goes to register 70 and has no IPI. The IPI
+// base is what the value leaves after exempt, other and the IPI; when the
+// invoice's IPI base does not match its net value, the rounded bases add up
+// to it, the last item taking up the difference.
+[[gnu::always_inline]] inline void linha51(TDMSintegra& dm, TNotaDosItens& nota, TItemEmCurso& atual) {
+    const TNotaSaida& n = nota.n;
+    const double aliqIPI = atual.aliqIPI;
+    const double valor = atual.valorContabil;
+    const bool transporte = n.ModeloNf == QLatin1String("57") || n.CFOP.mid(1, 2) == QLatin1String("35");
+    if (nota.geraLivroIPI != QLatin1String("2") && dm.UsarIPI && !transporte) {
+        atual.aliquotaIPI = arredonda(aliqIPI);
+        if (!atual.importacaoComBase) {
+            atual.isentaIPI = atual.outrasIPI = 0;
+            double& alvo = nota.geraLivroIPI != QLatin1String("0") ? atual.outrasIPI : atual.isentaIPI;
+            if (aliqIPI != 0) {
+                if (atual.valorST > 0) alvo = atual.valorST;
+                if (atual.freteDoItem > 0 && !nota.ipiIncideFrete) alvo += atual.freteDoItem;
+                if (nota.outrasDespesas > 0 && !nota.despesasTributadas)
+                    alvo += nota.outrasDespesas * atual.parteDaNota;
+                if (nota.seguro * atual.parteDaNota > 0) alvo += nota.seguro * atual.parteDaNota;
+            } else {
+                alvo = valor;
             }
-            if (I > 0 && geraLivroIPI == QLatin1String("3") &&
-                (tpOperacao == QLatin1String("A") || tpOperacao == QLatin1String("B"))) {
-                outrasIPI += I;
-                I = 0;
+            if (atual.baseIPIConfere) {
+                atual.baseIPI = valor - atual.isentaIPI - atual.outrasIPI - atual.ipi;
+            } else {
+                atual.baseIPI =
+                    arredonda(valor - atual.isentaIPI - atual.outrasIPI - atual.ipi - atual.liquido + atual.bruto);
+                nota.somaBaseIPI = arredonda(nota.somaBaseIPI + atual.baseIPI);
+                const double baseNota = arredonda(n.C.BaseIpi);
+                if (atual.ultimo && baseNota != nota.somaBaseIPI &&
+                    atual.baseIPI - (nota.somaBaseIPI - baseNota) > 0.01)
+                    atual.baseIPI -= nota.somaBaseIPI - baseNota;
+                alvo = valor - atual.baseIPI - atual.ipi;
             }
-            if (!difal) LinhaRegistro51(dm, n, V, I, isentaIPI, outrasIPI, baseIPI, aliquotaIPI);
+        } else if (aliqIPI > 0) {
+            double& alvo = nota.geraLivroIPI != QLatin1String("0") ? atual.outrasIPI : atual.isentaIPI;
+            alvo = valor - atual.baseIPI - atual.ipi;
         }
-
-        // 22, 23. Product, quantity and the GAM code.
-        const TCodigo codProd = dm.VerificaProduto(item.CodProd);
-        if (dm.GeraGAM && !dm.CodigoTabSef(codProd).isEmpty()) S = liquido;
-
-        // 24. Register 53.
-        if (S > 0 && geraLivros != QLatin1String("2") && !difal) LinhaRegistro53(dm, n, S, Sa);
-
-        // 25. SAPI.
-        if (dm.GeraSAPI && tpOperacao == QLatin1String("A")) {
-            const double interna = ArredondaPorMascara(dm.AliquotaICMSProduto(codProd), 0);
-            if (!difal) {
-                TRegistro88SP03 sp;
-                sp.CNPJ = n.CNPJ;
-                sp.IE = n.IE;
-                sp.UF = n.UF;
-                sp.Modelo = n.Modelo;
-                sp.SerieNF = n.SerieSintegra;
-                sp.NumeroNF = n.NumeroNf;
-                sp.CFOP = n.CFOP;
-                sp.DataEntrada = n.Emissao;
-                sp.DataEmissao = n.Emissao;
-                sp.Emitente = QStringLiteral("P");
-                sp.Situacao = n.Situacao;
-                sp.ValorTotal = V;
-                sp.BaseICMS = B;
-                sp.ValorICMS = icms;
-                sp.Isenta = isenta;
-                sp.Outras = outras;
-                sp.Aliquota = n.Aliquota;
-                sp.AliqInterna = interna;
-                dm.AdicionaRegistro88SP03(sp);
-            }
+        if (atual.ipi > 0 && nota.geraLivroIPI == QLatin1String("3") &&
+            (nota.tpOperacao == QLatin1String("A") || nota.tpOperacao == QLatin1String("B"))) {
+            atual.outrasIPI += atual.ipi;
+            atual.ipi = 0;
         }
+        if (!nota.difal)
+            LinhaRegistro51(dm, n, valor, atual.ipi, atual.isentaIPI, atual.outrasIPI, atual.baseIPI,
+                            atual.aliquotaIPI);
+    }
+}
 
-        // 26. An NF-e that does not show its IPI.
-        if (IPINaoDestacado(n.C)) I = 0;
+// 22, 23. Product, quantity and the GAM code: a product of the GAM table
+// has its net value as the substitution base.
+[[gnu::always_inline]] inline void produtoECodigoGAM(TDMSintegra& dm, TItemEmCurso& atual) {
+    const TItemNotaSaida& item = atual.item;
+    atual.codProd = dm.VerificaProduto(item.CodProd);
+    if (dm.GeraGAM && !dm.CodigoTabSef(atual.codProd).isEmpty()) atual.baseST = atual.liquido;
+}
 
-        // 27. Register 54, or 70 for a transport document.
-        if (geraLivros != QLatin1String("2") && !n.CupomECF && !difal) {
-            if (n.linhaDeItem())
-                LinhaRegistro54(dm, n, n.CST, contador, codProd, q, bruto, item.TotDesc, B, S, I, n.Aliquota);
-            else if (n.ModeloNf != QLatin1String("65"))
-                LinhaRegistro70(dm, n, V, B, icms, isenta, outras);
+// 24. Register 53.
+[[gnu::always_inline]] inline void linha53(TDMSintegra& dm, const TNotaDosItens& nota, const TItemEmCurso& atual) {
+    if (atual.baseST > 0 && nota.geraLivros != QLatin1String("2") && !nota.difal)
+        LinhaRegistro53(dm, nota.n, atual.baseST, atual.valorST);
+}
+
+// 25. SAPI.
+[[gnu::always_inline]] inline void linha88SP03(TDMSintegra& dm, const TNotaDosItens& nota, const TItemEmCurso& atual) {
+    const TNotaSaida& n = nota.n;
+    const TCodigo& codProd = atual.codProd;
+    if (dm.GeraSAPI && nota.tpOperacao == QLatin1String("A")) {
+        const double interna = ArredondaPorMascara(dm.AliquotaICMSProduto(codProd), 0);
+        if (!nota.difal) {
+            TRegistro88SP03 sp;
+            sp.CNPJ = n.CNPJ;
+            sp.IE = n.IE;
+            sp.UF = n.UF;
+            sp.Modelo = n.Modelo;
+            sp.SerieNF = n.SerieSintegra;
+            sp.NumeroNF = n.NumeroNf;
+            sp.CFOP = n.CFOP;
+            sp.DataEntrada = n.Emissao;
+            sp.DataEmissao = n.Emissao;
+            sp.Emitente = QStringLiteral("P");
+            sp.Situacao = n.Situacao;
+            sp.ValorTotal = atual.valorContabil;
+            sp.BaseICMS = atual.baseICMS;
+            sp.ValorICMS = atual.icms;
+            sp.Isenta = atual.isenta;
+            sp.Outras = atual.outras;
+            sp.Aliquota = n.Aliquota;
+            sp.AliqInterna = interna;
+            dm.AdicionaRegistro88SP03(sp);
         }
+    }
+}
 
-        // 28. GAM-57.
-        if (dm.GeraGAM && !difal) {
-            const QString codSef = dm.CodigoTabSef(codProd);
-            if (!codSef.isEmpty()) {
-                TRegistro88CGam c;
-                c.CNPJ = n.CNPJ;
-                c.Modelo = n.Modelo;
-                c.Serie = n.SerieSintegra;
-                c.SubSerie = QStringLiteral("  ");
-                c.Numero = n.NumeroNf;
-                c.CFOP = n.CFOP;
-                c.Item = contador;
-                c.CodProd = codProd;
-                c.Quantidade = q;
-                c.BaseSubst = S;
-                c.IcmsStRepassar = liquido * 12 / 100;
-                c.IcmsStComplementar = 0;
-                dm.AdicionaRegistro88CGam(c);
-                TRegistro88DGam d;
-                d.CNPJ = n.CNPJ;
-                d.IE = n.IE;
-                d.UF = n.UF;
-                d.Modelo = QStringLiteral("01");
-                d.Serie = n.SerieSintegra;
-                d.SubSerie = QStringLiteral("  ");
-                d.Numero = n.NumeroNf;
-                d.CFOP = n.CFOP;
-                d.DataEmissao = n.Emissao;
-                d.DataEntrada = n.Emissao;
-                dm.AdicionaRegistro88DGam(d);
-            }
-            TRegistro88EGam e;
-            e.CNPJ = dm.CNPJEmpresa;
-            e.IE = dm.InscEstEmpresa;
-            e.CodProd = codProd;
-            e.CodSef = codSef;
-            dm.AdicionaRegistro88EGam(e);
+// 26. An NF-e that does not show its IPI.
+[[gnu::always_inline]] inline void ipiNaoDestacado(const TNotaDosItens& nota, TItemEmCurso& atual) {
+    if (IPINaoDestacado(nota.n.C)) atual.ipi = 0;
+}
+
+// 27. Register 54, or 70 for a transport document.
+[[gnu::always_inline]] inline void linha54Ou70(TDMSintegra& dm, const TNotaDosItens& nota, const TItemEmCurso& atual) {
+    const TNotaSaida& n = nota.n;
+    const TItemNotaSaida& item = atual.item;
+    if (nota.geraLivros != QLatin1String("2") && !n.CupomECF && !nota.difal) {
+        if (n.linhaDeItem())
+            LinhaRegistro54(dm, n, n.CST, nota.contador, atual.codProd, atual.quantidade, atual.bruto, item.TotDesc,
+                            atual.baseICMS, atual.baseST, atual.ipi, n.Aliquota);
+        else if (n.ModeloNf != QLatin1String("65"))
+            LinhaRegistro70(dm, n, atual.valorContabil, atual.baseICMS, atual.icms, atual.isenta, atual.outras);
+    }
+}
+
+// 28. GAM-57.
+[[gnu::always_inline]] inline void linhasGAM(TDMSintegra& dm, const TNotaDosItens& nota, const TItemEmCurso& atual) {
+    const TNotaSaida& n = nota.n;
+    const TCodigo& codProd = atual.codProd;
+    if (dm.GeraGAM && !nota.difal) {
+        const QString codSef = dm.CodigoTabSef(codProd);
+        if (!codSef.isEmpty()) {
+            TRegistro88CGam c;
+            c.CNPJ = n.CNPJ;
+            c.Modelo = n.Modelo;
+            c.Serie = n.SerieSintegra;
+            c.SubSerie = QStringLiteral("  ");
+            c.Numero = n.NumeroNf;
+            c.CFOP = n.CFOP;
+            c.Item = nota.contador;
+            c.CodProd = codProd;
+            c.Quantidade = atual.quantidade;
+            c.BaseSubst = atual.baseST;
+            c.IcmsStRepassar = atual.liquido * 12 / 100;
+            c.IcmsStComplementar = 0;
+            dm.AdicionaRegistro88CGam(c);
+            TRegistro88DGam d;
+            d.CNPJ = n.CNPJ;
+            d.IE = n.IE;
+            d.UF = n.UF;
+            d.Modelo = QStringLiteral("01");
+            d.Serie = n.SerieSintegra;
+            d.SubSerie = QStringLiteral("  ");
+            d.Numero = n.NumeroNf;
+            d.CFOP = n.CFOP;
+            d.DataEmissao = n.Emissao;
+            d.DataEntrada = n.Emissao;
+            dm.AdicionaRegistro88DGam(d);
         }
+        TRegistro88EGam e;
+        e.CNPJ = dm.CNPJEmpresa;
+        e.IE = dm.InscEstEmpresa;
+        e.CodProd = codProd;
+        e.CodSef = codSef;
+        dm.AdicionaRegistro88EGam(e);
+    }
+}
+
+}  // namespace
+
+namespace sintegra {
+
+void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
+    TNotaDosItens nota(n);
+    for (const TItemNotaSaida* i : nota.itens) {
+        TItemEmCurso atual(*i);
+        valoresDoItem(dm, nota, atual);
+        aliquotaECfop(dm, nota, atual);
+        partesDaNota(nota, atual);
+        baseDoICMS(dm, nota, atual);
+        parteDoFrete(nota, atual);
+        valorDoIPI(dm, nota, atual);
+        acrescimosDaBase(nota, atual);
+        valorContabilDoItem(nota, atual);
+        valorDoICMS(nota, atual);
+        substituicaoTributaria(nota, atual);
+        ajusteDeCentavos(dm, nota, atual);
+        isentasEOutras(dm, nota, atual);
+        livrosSemICMS(nota, atual);
+        codigoCST(nota, atual);
+        valoresDaLinha(dm, nota, atual);
+        linha50(dm, nota, atual);
+        linha51(dm, nota, atual);
+        produtoECodigoGAM(dm, atual);
+        linha53(dm, nota, atual);
+        linha88SP03(dm, nota, atual);
+        ipiNaoDestacado(nota, atual);
+        linha54Ou70(dm, nota, atual);
+        linhasGAM(dm, nota, atual);
     }
     n.Importacao.reset();
 }
@@ -494,8 +662,8 @@ void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         double aliquota = 0, parcela = 0;
         aliquotaEParcela(dm, item, aliquota, parcela);
         // The consumer documents share by the items' Total.
-        const double rr = s.T > 0 ? total / s.T : 1.0;
-        const double rt = s.Tt > 0 && aliqICM > 0 ? total / s.Tt : 0.0;
+        const double rr = s.totalRateado > 0 ? total / s.totalRateado : 1.0;
+        const double rt = s.totalRateadoTributado > 0 && aliqICM > 0 ? total / s.totalRateadoTributado : 0.0;
         double B = liquido * parcela / 100;
 
         double I = 0;
@@ -516,7 +684,7 @@ void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             // As the item route forms the base of an import.
             const TProdutoAdicao* linhaDI = adicao(dm, n, item.CodProd);
             const double u = linhaDI ? Divide(linhaDI->VlrII, q) : 0.0;
-            B = baseImportacao(n, item, q, p, u, I, parcela, s.T);
+            B = baseImportacao(n, item, q, p, u, I, parcela, s.totalRateado);
         } else {
             B += seguro * rr * parcela / 100 + outrasDespesas * rr * parcela / 100 + I;
         }

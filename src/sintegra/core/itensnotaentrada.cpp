@@ -54,217 +54,348 @@ QString TNotasEntrada::CfopItem(TNotaEntrada& nota, const TItemNotaEntrada& item
     return cfop;
 }
 
-void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
-    const TCabecalhoNotaEntrada& c = nota.c;
-    const bool impostosCalculados = c.ImpostosCalculado != 0;
-    const bool ipiSempreOutras = m_ipiSempreOutras == kS;
-    const QString geraLivros = c.GeraLivros;
+namespace {
 
-    for (const TItemNotaEntrada& item : nota.Itens) {
-        TValoresItem x;
-        const bool naoGeraCredito = item.NAOGERACREDITOICMS == kS;
-        const bool itemST = nota.ItemST(item);
+// What the items of one invoice share, taken once before the first item.
+struct TRotaItens {
+    TNotasEntrada& etapa;   // the stage, for its checks and the substitution tax
+    TDMSintegra& dm;
+    TNotaEntrada& nota;
+    const TCabecalhoNotaEntrada& c;
+    const bool impostosCalculados;
+    const bool ipiSempreOutras;
+    const QString geraLivros;
+    const QString& regimeTributario;
+};
 
-        // 1-3: rate, base share, CFOP.
-        x.Aliquota = item.BaseICM == 0 && naoGeraCredito ? 0 : Taxa(item.AliqICM);
-        x.b = item.AliqICM > 0 && !naoGeraCredito ? item.BaseICM : 0;
-        nota.CFOP = CfopItem(nota, item);
+// One item on its way to its lines: its values, what it takes from the
+// invoice's charges, and its code, number and CST.
+struct TItemEntrada {
+    explicit TItemEntrada(const TItemNotaEntrada& i) : item(i) {}
 
-        // 4-6: share, gross and net value, discount, ICMS base.
-        x.s = Divide(item.Total, nota.T);
-        x.g = Arredonda(item.Total, 2);
-        x.n = CalculaValorLiquidoItem(nota, item);
-        x.d = std::max(0.0, item.Total - x.n);
-        if (naoGeraCredito) x.B = 0;
-        else if (!impostosCalculados) x.B = item.VLRBASEICMS;
-        else x.B = (DescontoAbateBaseICMS(c) ? x.n : item.Total) * x.b / 100;
+    const TItemNotaEntrada& item;
+    TValoresItem x;
+    bool naoGeraCredito = false;       // NAOGERACREDITOICMS: the item takes no ICMS credit
+    bool itemST = false;               // under substitution tax
+    bool encargosTributados = false;   // the invoice's charges bear ICMS
+    double baseEncargos = 0;           // the ICMS base of its share of the charges
+    bool icmsGuardado = false;         // its ICMS is the one it keeps, not one worked out
+    QString cst;
+    TCodigo codigo;                    // product code of the lines
+    qint64 numeroItem = 0;
+};
 
-        // 7-8: the charges, with their own register 50 line.
-        const bool encargosTributados = EncargosIncidemICMS(c);
-        double baseEncargos = 0;
-        if (c.Encargos > 0 && encargosTributados) {
-            const double ec = c.Encargos * x.s;
-            double icmsEncargos = 0, aliquotaEncargos = 0;
-            if (c.AliqIcmsEncargos > 0) {
-                baseEncargos = ec;
-                icmsEncargos = c.AliqIcmsEncargos * baseEncargos / 100;
-                aliquotaEncargos = Taxa(c.AliqIcmsEncargos);
-            } else {
-                baseEncargos = ec * x.b / 100;
-                icmsEncargos = item.AliqICM * baseEncargos / 100;
-                aliquotaEncargos = Taxa(item.AliqICM);
-            }
-            if (nota.Tst > 0 && itemST) {
-                baseEncargos = icmsEncargos = 0;
-                aliquotaEncargos = 0;
-            }
-            double isentaEncargos = 0, outrasEncargos = 0;
-            if (geraLivros == QLatin1String("0") && !ipiSempreOutras) isentaEncargos = std::max(0.0, ec - baseEncargos);
-            else outrasEncargos = std::max(0.0, ec - baseEncargos);
-            TRegistro50 linha{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada, .uf = nota.UF,
-                              .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero,
-                              .cfop = nota.CFOPCabecalho, .emitente = QStringLiteral("T"), .vlrtotal = ec,
-                              .basecalc = baseEncargos, .vlricms = icmsEncargos, .isenta = isentaEncargos,
-                              .outras = outrasEncargos, .aliqicms = aliquotaEncargos, .situacao = QStringLiteral("N"),
-                              .NUMNFORIGINAL = nota.NumeroOriginal};
-            if (baseEncargos > 0 && geraLivros == QLatin1String("3")) {
-                linha.outras = baseEncargos + outrasEncargos;
-                linha.basecalc = linha.vlricms = linha.aliqicms = 0;
-            }
-            m_dm.AdicionaRegistro50(linha);
+// 1-3: rate, base share, CFOP.
+[[gnu::always_inline]] inline void aliquotaParcelaECfop(TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    TValoresItem& x = atual.x;
+    TNotaEntrada& nota = rota.nota;
+    atual.naoGeraCredito = item.NAOGERACREDITOICMS == kS;
+    atual.itemST = nota.ItemST(item);
+    const bool naoGeraCredito = atual.naoGeraCredito;
+    x.Aliquota = item.BaseICM == 0 && naoGeraCredito ? 0 : TNotasEntrada::Taxa(item.AliqICM);
+    x.b = item.AliqICM > 0 && !naoGeraCredito ? item.BaseICM : 0;
+    nota.CFOP = rota.etapa.CfopItem(nota, item);
+}
+
+// 4-6: share, gross and net value, discount, ICMS base.
+[[gnu::always_inline]] inline void valoresEBaseICMS(const TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    TValoresItem& x = atual.x;
+    const TNotaEntrada& nota = rota.nota;
+    const TCabecalhoNotaEntrada& c = rota.c;
+    x.s = Divide(item.Total, nota.T);
+    x.g = Arredonda(item.Total, 2);
+    x.n = TNotasEntrada::CalculaValorLiquidoItem(nota, item);
+    x.d = std::max(0.0, item.Total - x.n);
+    if (atual.naoGeraCredito) x.B = 0;
+    else if (!rota.impostosCalculados) x.B = item.VLRBASEICMS;
+    else x.B = (TNotasEntrada::DescontoAbateBaseICMS(c) ? x.n : item.Total) * x.b / 100;
+}
+
+// 7-8: the charges, with their own register 50 line.
+[[gnu::always_inline]] inline void encargos(TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    const TValoresItem& x = atual.x;
+    const TNotaEntrada& nota = rota.nota;
+    const TCabecalhoNotaEntrada& c = rota.c;
+    const QString& geraLivros = rota.geraLivros;
+    atual.encargosTributados = rota.etapa.EncargosIncidemICMS(c);
+    double& baseEncargos = atual.baseEncargos;
+    if (c.Encargos > 0 && atual.encargosTributados) {
+        const double ec = c.Encargos * x.s;
+        double icmsEncargos = 0, aliquotaEncargos = 0;
+        if (c.AliqIcmsEncargos > 0) {
+            baseEncargos = ec;
+            icmsEncargos = c.AliqIcmsEncargos * baseEncargos / 100;
+            aliquotaEncargos = TNotasEntrada::Taxa(c.AliqIcmsEncargos);
+        } else {
+            baseEncargos = ec * x.b / 100;
+            icmsEncargos = item.AliqICM * baseEncargos / 100;
+            aliquotaEncargos = TNotasEntrada::Taxa(item.AliqICM);
         }
-
-        // 9: IPI.
-        if (item.AliqIPI > 0) {
-            x.bi = impostosCalculados ? item.Total : item.vlrbaseipi;
-            if (Apara(c.DescontoReduzBaseIPI) == kS)
-                x.bi = (1 - c.DescPerc / 100) * (x.bi - item.DescVlr * item.Quantidade - c.DescVlrNf * x.s);
+        if (nota.Tst > 0 && atual.itemST) {
+            baseEncargos = icmsEncargos = 0;
+            aliquotaEncargos = 0;
         }
-        x.p = impostosCalculados ? item.AliqIPI * x.bi / 100 : item.VLRIPI;
-        x.p += c.IPIENCARGOS * x.s;
-        if (c.IpiIncideFrete == kS) {
-            if (item.AliqIPI > 0 && impostosCalculados) x.bi += c.FreteNF * x.s;
-            if (impostosCalculados) x.p += c.FreteNF * x.s * item.AliqIPI / 100;
+        double isentaEncargos = 0, outrasEncargos = 0;
+        if (geraLivros == QLatin1String("0") && !rota.ipiSempreOutras)
+            isentaEncargos = std::max(0.0, ec - baseEncargos);
+        else
+            outrasEncargos = std::max(0.0, ec - baseEncargos);
+        TRegistro50 linha{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada, .uf = nota.UF,
+                          .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero,
+                          .cfop = nota.CFOPCabecalho, .emitente = QStringLiteral("T"), .vlrtotal = ec,
+                          .basecalc = baseEncargos, .vlricms = icmsEncargos, .isenta = isentaEncargos,
+                          .outras = outrasEncargos, .aliqicms = aliquotaEncargos, .situacao = QStringLiteral("N"),
+                          .NUMNFORIGINAL = nota.NumeroOriginal};
+        if (baseEncargos > 0 && geraLivros == QLatin1String("3")) {
+            linha.outras = baseEncargos + outrasEncargos;
+            linha.basecalc = linha.vlricms = linha.aliqicms = 0;
         }
-        x.o = ipiSempreOutras ? c.EncNaoTribut * x.s : 0;
-        if (impostosCalculados) {
-            if (item.TipoFisc == QLatin1String("1") && x.b > 0) x.B += x.p;
-            else if (ipiSempreOutras) x.o += x.p;
+        rota.dm.AdicionaRegistro50(linha);
+    }
+}
+
+// 9: IPI.
+[[gnu::always_inline]] inline void valorDoIPI(const TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    TValoresItem& x = atual.x;
+    const TCabecalhoNotaEntrada& c = rota.c;
+    const bool impostosCalculados = rota.impostosCalculados;
+    if (item.AliqIPI > 0) {
+        x.bi = impostosCalculados ? item.Total : item.vlrbaseipi;
+        if (Apara(c.DescontoReduzBaseIPI) == kS)
+            x.bi = (1 - c.DescPerc / 100) * (x.bi - item.DescVlr * item.Quantidade - c.DescVlrNf * x.s);
+    }
+    x.p = impostosCalculados ? item.AliqIPI * x.bi / 100 : item.VLRIPI;
+    x.p += c.IPIENCARGOS * x.s;
+    if (c.IpiIncideFrete == kS) {
+        if (item.AliqIPI > 0 && impostosCalculados) x.bi += c.FreteNF * x.s;
+        if (impostosCalculados) x.p += c.FreteNF * x.s * item.AliqIPI / 100;
+    }
+    x.o = rota.ipiSempreOutras ? c.EncNaoTribut * x.s : 0;
+    if (impostosCalculados) {
+        if (item.TipoFisc == QLatin1String("1") && x.b > 0) x.B += x.p;
+        else if (rota.ipiSempreOutras) x.o += x.p;
+    }
+}
+
+// 10-11: accounting value and ICMS amount.
+[[gnu::always_inline]] inline void valorContabilEICMS(const TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    TValoresItem& x = atual.x;
+    const TCabecalhoNotaEntrada& c = rota.c;
+    if (!rota.impostosCalculados) x.v = x.n + x.p + item.vlrrateioencargos;
+    else x.v = x.n + x.p + c.EncNaoTribut * x.s + (atual.encargosTributados ? 0 : item.vlrrateioencargos);
+    atual.icmsGuardado = item.vlricms > 0 && !atual.naoGeraCredito && !(atual.encargosTributados && c.Encargos > 0);
+    x.i = atual.icmsGuardado ? item.vlricms : item.AliqICM * x.B / 100;
+}
+
+// 12-13: substitution tax, on the invoice and paid outside it.
+[[gnu::always_inline]] inline void substituicaoTributaria(TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    TValoresItem& x = atual.x;
+    TNotaEntrada& nota = rota.nota;
+    if (atual.itemST) rota.etapa.CalculaSTItem(nota, item, x, false, x.S, x.A);
+    if (Apara(rota.c.DevVenda) != kS) {
+        if (x.S > 0) {
+            x.Aliquota = 0;
+            x.B = x.i = 0;
         }
-
-        // 10-11: accounting value and ICMS amount.
-        if (!impostosCalculados) x.v = x.n + x.p + item.vlrrateioencargos;
-        else x.v = x.n + x.p + c.EncNaoTribut * x.s + (encargosTributados ? 0 : item.vlrrateioencargos);
-        const bool icmsGuardado = item.vlricms > 0 && !naoGeraCredito && !(encargosTributados && c.Encargos > 0);
-        x.i = icmsGuardado ? item.vlricms : item.AliqICM * x.B / 100;
-
-        // 12-13: substitution tax, on the invoice and paid outside it.
-        if (itemST) CalculaSTItem(nota, item, x, false, x.S, x.A);
-        if (Apara(c.DevVenda) != kS) {
-            if (x.S > 0) {
-                x.Aliquota = 0;
-                x.B = x.i = 0;
-            }
-            if (item.ValorStForaNF > 0) {
-                CalculaSTItem(nota, item, x, true, x.So, x.Ao);
-                x.Aliquota = 0;
-                x.B = x.i = 0;
-            }
+        if (item.ValorStForaNF > 0) {
+            rota.etapa.CalculaSTItem(nota, item, x, true, x.So, x.Ao);
+            x.Aliquota = 0;
+            x.B = x.i = 0;
         }
+    }
+}
 
-        // 14-15: exempt and other values.
-        x.e = x.ot = 0;
-        if (Apara(item.CodTribut).isEmpty() || Apara(item.IsentoOutras).isEmpty()) {
-            if (geraLivros == QLatin1String("0")) {
-                x.e = std::max(0.0, x.v - x.B - x.o);
-                x.ot = x.o;
-            } else {
-                x.ot = std::max(0.0, x.v - x.B);
-            }
-        } else if (Apara(item.IsentoOutras) == QLatin1String("0") && Apara(item.Substrib) != kS) {
+// 14-15: exempt and other values.
+[[gnu::always_inline]] inline void isentasEOutras(const TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    TValoresItem& x = atual.x;
+    const QString& geraLivros = rota.geraLivros;
+    x.e = x.ot = 0;
+    if (Apara(item.CodTribut).isEmpty() || Apara(item.IsentoOutras).isEmpty()) {
+        if (geraLivros == QLatin1String("0")) {
             x.e = std::max(0.0, x.v - x.B - x.o);
             x.ot = x.o;
         } else {
-            x.ot = Arredonda(std::max(0.0, x.v - x.B), 2);
+            x.ot = std::max(0.0, x.v - x.B);
         }
-        if (x.B > 0 && geraLivros == QLatin1String("3")) {
-            x.ot += x.B;
-            x.B = x.i = 0;
-            x.Aliquota = 0;
+    } else if (Apara(item.IsentoOutras) == QLatin1String("0") && Apara(item.Substrib) != kS) {
+        x.e = std::max(0.0, x.v - x.B - x.o);
+        x.ot = x.o;
+    } else {
+        x.ot = Arredonda(std::max(0.0, x.v - x.B), 2);
+    }
+    if (x.B > 0 && geraLivros == QLatin1String("3")) {
+        x.ot += x.B;
+        x.B = x.i = 0;
+        x.Aliquota = 0;
+    }
+}
+
+// 16: tax code.
+[[gnu::always_inline]] inline void codigoCST(const TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    QString& cst = atual.cst;
+    if (rota.regimeTributario == kS && !Apara(item.CodCSOSN).isEmpty()) cst = ZeroEsquerda(Apara(item.CodCSOSN), 3);
+    else cst = Apara(item.CodTribut).isEmpty() ? QStringLiteral("000") : ZeroEsquerda(Apara(item.CodTribut), 3);
+}
+
+// 17-19: register 50.
+[[gnu::always_inline]] inline void linha50(TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    TValoresItem& x = atual.x;
+    TNotaEntrada& nota = rota.nota;
+    const TCabecalhoNotaEntrada& c = rota.c;
+    if (Apara(rota.dm.UFEmpresa) == QLatin1String("BA")) {
+        if (x.ot - x.A > 0) x.ot -= x.A;
+        if (x.ot - x.p > 0) x.ot -= x.p;
+    }
+    if (item.VLRICMSDESONERADO > 0 && c.abateicmsdesonerado == QLatin1String("1")) x.v -= item.VLRICMSDESONERADO;
+    nota.Aliquota = x.Aliquota;
+    nota.IcmsDosItens.push_back({x.B, atual.icmsGuardado && x.i > 0});
+    rota.dm.AdicionaRegistro50(TRegistro50{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
+                                        .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
+                                        .numnf = nota.Numero, .cfop = nota.CFOP, .emitente = QStringLiteral("T"),
+                                        .vlrtotal = x.v, .basecalc = x.B, .vlricms = x.i, .isenta = x.e,
+                                        .outras = x.ot, .aliqicms = x.Aliquota, .situacao = QStringLiteral("N"),
+                                        .NUMNFORIGINAL = nota.NumeroOriginal});
+}
+
+// 20: register 51.
+[[gnu::always_inline]] inline void linha51(TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    TValoresItem& x = atual.x;
+    const TNotaEntrada& nota = rota.nota;
+    const TCabecalhoNotaEntrada& c = rota.c;
+    if (c.GeraLivroIPI != QLatin1String("2") && rota.dm.UsarIPI) {
+        double isentaIPI = 0, outrasIPI = 0;
+        double w = x.v;
+        if (c.IpiIncideFrete == kS && item.AliqIPI > 0)
+            w = x.v + (rota.impostosCalculados ? c.FreteNF * x.s : item.FRETE);
+        if (c.GeraLivroIPI == QLatin1String("3")) {
+            outrasIPI = w;
+            x.bi = x.p = 0;
+        } else if (c.GeraLivroIPI == QLatin1String("0")) {
+            isentaIPI = std::max(0.0, w - x.bi - x.p);
+        } else {
+            outrasIPI = std::max(0.0, w - x.bi - x.p);
         }
+        rota.dm.AdicionaRegistro51(TRegistro51{.cgc = nota.CNPJ, .Inscricao = nota.IE, .dataemissao = c.Dt_Entrada,
+                                            .uf = nota.UF, .serienf = nota.Serie, .numnf = nota.Numero,
+                                            .cfop = nota.CFOP, .vlrtotal = x.v, .valoripi = x.p,
+                                            .isenta = isentaIPI, .outras = outrasIPI,
+                                            .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
+    }
+}
 
-        // 16: tax code.
-        QString cst;
-        if (m_regimeTributario == kS && !Apara(item.CodCSOSN).isEmpty()) cst = ZeroEsquerda(Apara(item.CodCSOSN), 3);
-        else cst = Apara(item.CodTribut).isEmpty() ? QStringLiteral("000") : ZeroEsquerda(Apara(item.CodTribut), 3);
+// 21-22: product code and item number.
+[[gnu::always_inline]] inline void produtoENumero(TRotaItens& rota, TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    atual.codigo = rota.c.Materiais() ? item.CodProd : rota.dm.VerificaProduto(item.CodProd);
+    atual.numeroItem = ++rota.nota.ContadorItens;
+}
 
-        // 17-19: register 50.
-        if (Apara(m_dm.UFEmpresa) == QLatin1String("BA")) {
-            if (x.ot - x.A > 0) x.ot -= x.A;
-            if (x.ot - x.p > 0) x.ot -= x.p;
+// 23: register 53.
+[[gnu::always_inline]] inline void linha53(TRotaItens& rota, const TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    const TValoresItem& x = atual.x;
+    const TNotaEntrada& nota = rota.nota;
+    const TCabecalhoNotaEntrada& c = rota.c;
+    if (x.S + x.So > 0)
+        rota.dm.AdicionaRegistro53(TRegistro53{
+            .CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada, .uf = nota.UF,
+            .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero, .cfop = nota.CFOP,
+            .emitente = QStringLiteral("T"), .basecalc = x.S + x.So, .vlricms = x.A + x.Ao,
+            .situacao = QStringLiteral("N"),
+            .CodAntecipacao = item.ValorSubstrib > 0 ? QStringLiteral(" ") : QStringLiteral("4"),
+            .NUMNFORIGINAL = nota.NumeroOriginal});
+}
+
+// 24: GAM-57.
+[[gnu::always_inline]] inline void linhasGAM(TRotaItens& rota, const TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    const TValoresItem& x = atual.x;
+    const TNotaEntrada& nota = rota.nota;
+    const TCabecalhoNotaEntrada& c = rota.c;
+    const TCodigo& codigo = atual.codigo;
+    if (rota.dm.GeraGAM) {
+        const QString codigoSef = rota.dm.CodigoTabSef(codigo);
+        if (!codigoSef.isEmpty() && nota.Tst > 0) {
+            const double s2 = item.Total / nota.Tst;
+            rota.dm.AdicionaRegistro88CGam(TRegistro88CGam{
+                .CNPJ = nota.CNPJ, .Modelo = nota.Modelo, .Serie = nota.Serie, .Numero = nota.Numero,
+                .CFOP = nota.CFOP, .Item = atual.numeroItem, .CodProd = codigo, .Quantidade = item.Quantidade,
+                .BaseSubst = x.S, .IcmsStRepassar = c.IcmsStRepassar * s2,
+                .IcmsStComplementar = c.IcmsStComplementar * s2});
+            rota.dm.AdicionaRegistro88DGam(TRegistro88DGam{
+                .CNPJ = nota.CNPJ, .Modelo = nota.Modelo, .Serie = nota.Serie, .Numero = nota.Numero,
+                .CFOP = nota.CFOP, .IE = nota.IE, .UF = nota.UF, .DataEmissao = c.Dt_Entrada,
+                .DataEntrada = c.Dt_Entrada});
         }
-        if (item.VLRICMSDESONERADO > 0 && c.abateicmsdesonerado == QLatin1String("1")) x.v -= item.VLRICMSDESONERADO;
-        nota.Aliquota = x.Aliquota;
-        nota.IcmsDosItens.push_back({x.B, icmsGuardado && x.i > 0});
-        m_dm.AdicionaRegistro50(TRegistro50{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
-                                            .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
-                                            .numnf = nota.Numero, .cfop = nota.CFOP, .emitente = QStringLiteral("T"),
-                                            .vlrtotal = x.v, .basecalc = x.B, .vlricms = x.i, .isenta = x.e,
-                                            .outras = x.ot, .aliqicms = x.Aliquota, .situacao = QStringLiteral("N"),
-                                            .NUMNFORIGINAL = nota.NumeroOriginal});
+        rota.dm.AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = rota.dm.CNPJEmpresa, .IE = rota.dm.InscEstEmpresa,
+                                                    .CodProd = codigo, .CodSef = codigoSef});
+    }
+}
 
-        // 20: register 51.
-        if (c.GeraLivroIPI != QLatin1String("2") && m_dm.UsarIPI) {
-            double isentaIPI = 0, outrasIPI = 0;
-            double w = x.v;
-            if (c.IpiIncideFrete == kS && item.AliqIPI > 0) w = x.v + (impostosCalculados ? c.FreteNF * x.s : item.FRETE);
-            if (c.GeraLivroIPI == QLatin1String("3")) {
-                outrasIPI = w;
-                x.bi = x.p = 0;
-            } else if (c.GeraLivroIPI == QLatin1String("0")) {
-                isentaIPI = std::max(0.0, w - x.bi - x.p);
-            } else {
-                outrasIPI = std::max(0.0, w - x.bi - x.p);
-            }
-            m_dm.AdicionaRegistro51(TRegistro51{.cgc = nota.CNPJ, .Inscricao = nota.IE, .dataemissao = c.Dt_Entrada,
-                                                .uf = nota.UF, .serienf = nota.Serie, .numnf = nota.Numero,
-                                                .cfop = nota.CFOP, .vlrtotal = x.v, .valoripi = x.p,
-                                                .isenta = isentaIPI, .outras = outrasIPI,
-                                                .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
-        }
+// 25: SAPI.
+[[gnu::always_inline]] inline void linha88SP03(TRotaItens& rota, const TItemEntrada& atual) {
+    const TValoresItem& x = atual.x;
+    const TNotaEntrada& nota = rota.nota;
+    const TCabecalhoNotaEntrada& c = rota.c;
+    if (rota.dm.GeraSAPI) {
+        const double interna = c.Materiais() ? 0 : rota.dm.AliquotaICMSProduto(atual.codigo);
+        rota.dm.AdicionaRegistro88SP03(TRegistro88SP03{
+            .CNPJ = nota.CNPJ, .IE = nota.IE, .DataEntrada = c.Dt_Entrada, .UF = nota.UF, .Modelo = nota.Modelo,
+            .SerieNF = nota.Serie, .NumeroNF = nota.Numero, .CFOP = nota.CFOP, .Emitente = QStringLiteral("T"),
+            .ValorTotal = x.v, .BaseICMS = x.B, .ValorICMS = x.i, .Isenta = x.e, .Outras = x.ot,
+            .Aliquota = x.Aliquota, .Situacao = QStringLiteral("N"),
+            // Whole percent, as the register keeps it.
+            .AliqInterna = ArredondaPorMascara(interna, 0)});
+    }
+}
 
-        // 21-22: product code and item number.
-        const TCodigo codigo = c.Materiais() ? item.CodProd : m_dm.VerificaProduto(item.CodProd);
-        const qint64 numeroItem = ++nota.ContadorItens;
+// 26-27: register 54.
+[[gnu::always_inline]] inline void linha54(TRotaItens& rota, const TItemEntrada& atual) {
+    const TItemNotaEntrada& item = atual.item;
+    const TValoresItem& x = atual.x;
+    const TNotaEntrada& nota = rota.nota;
+    rota.dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,
+                                           .numnf = nota.Numero, .cfop = nota.CFOP, .cst = atual.cst,
+                                           .Item = atual.numeroItem, .codprod = atual.codigo,
+                                           .quantidade = item.Quantidade, .valortotal = x.g, .desconto = x.d,
+                                           .basecalc = x.B + atual.baseEncargos, .basesubst = x.S + x.So,
+                                           .valoripi = x.p, .aliqicms = x.Aliquota,
+                                           .NUMNFORIGINAL = nota.NumeroOriginal},
+                               nota.Origem);
+}
 
-        // 23: register 53.
-        if (x.S + x.So > 0)
-            m_dm.AdicionaRegistro53(TRegistro53{
-                .CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada, .uf = nota.UF,
-                .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero, .cfop = nota.CFOP,
-                .emitente = QStringLiteral("T"), .basecalc = x.S + x.So, .vlricms = x.A + x.Ao,
-                .situacao = QStringLiteral("N"),
-                .CodAntecipacao = item.ValorSubstrib > 0 ? QStringLiteral(" ") : QStringLiteral("4"),
-                .NUMNFORIGINAL = nota.NumeroOriginal});
+}  // namespace
 
-        // 24: GAM-57.
-        if (m_dm.GeraGAM) {
-            const QString codigoSef = m_dm.CodigoTabSef(codigo);
-            if (!codigoSef.isEmpty() && nota.Tst > 0) {
-                const double s2 = item.Total / nota.Tst;
-                m_dm.AdicionaRegistro88CGam(TRegistro88CGam{
-                    .CNPJ = nota.CNPJ, .Modelo = nota.Modelo, .Serie = nota.Serie, .Numero = nota.Numero,
-                    .CFOP = nota.CFOP, .Item = numeroItem, .CodProd = codigo, .Quantidade = item.Quantidade,
-                    .BaseSubst = x.S, .IcmsStRepassar = c.IcmsStRepassar * s2,
-                    .IcmsStComplementar = c.IcmsStComplementar * s2});
-                m_dm.AdicionaRegistro88DGam(TRegistro88DGam{
-                    .CNPJ = nota.CNPJ, .Modelo = nota.Modelo, .Serie = nota.Serie, .Numero = nota.Numero,
-                    .CFOP = nota.CFOP, .IE = nota.IE, .UF = nota.UF, .DataEmissao = c.Dt_Entrada,
-                    .DataEntrada = c.Dt_Entrada});
-            }
-            m_dm.AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = m_dm.CNPJEmpresa, .IE = m_dm.InscEstEmpresa,
-                                                        .CodProd = codigo, .CodSef = codigoSef});
-        }
-
-        // 25: SAPI.
-        if (m_dm.GeraSAPI) {
-            const double interna = c.Materiais() ? 0 : m_dm.AliquotaICMSProduto(codigo);
-            m_dm.AdicionaRegistro88SP03(TRegistro88SP03{
-                .CNPJ = nota.CNPJ, .IE = nota.IE, .DataEntrada = c.Dt_Entrada, .UF = nota.UF, .Modelo = nota.Modelo,
-                .SerieNF = nota.Serie, .NumeroNF = nota.Numero, .CFOP = nota.CFOP, .Emitente = QStringLiteral("T"),
-                .ValorTotal = x.v, .BaseICMS = x.B, .ValorICMS = x.i, .Isenta = x.e, .Outras = x.ot,
-                .Aliquota = x.Aliquota, .Situacao = QStringLiteral("N"),
-                // Whole percent, as the register keeps it.
-                .AliqInterna = ArredondaPorMascara(interna, 0)});
-        }
-
-        // 26-27: register 54.
-        m_dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,
-                                            .numnf = nota.Numero, .cfop = nota.CFOP, .cst = cst, .Item = numeroItem,
-                                            .codprod = codigo, .quantidade = item.Quantidade, .valortotal = x.g,
-                                            .desconto = x.d, .basecalc = x.B + baseEncargos,
-                                            .basesubst = x.S + x.So, .valoripi = x.p, .aliqicms = x.Aliquota,
-                                            .NUMNFORIGINAL = nota.NumeroOriginal},
-                                nota.Origem);
+void TNotasEntrada::ProcessaItens(TNotaEntrada& nota) {
+    const TCabecalhoNotaEntrada& c = nota.c;
+    TRotaItens rota{*this, m_dm, nota, c, c.ImpostosCalculado != 0, m_ipiSempreOutras == kS, c.GeraLivros,
+                    m_regimeTributario};
+    for (const TItemNotaEntrada& item : nota.Itens) {
+        TItemEntrada atual(item);
+        aliquotaParcelaECfop(rota, atual);
+        valoresEBaseICMS(rota, atual);
+        encargos(rota, atual);
+        valorDoIPI(rota, atual);
+        valorContabilEICMS(rota, atual);
+        substituicaoTributaria(rota, atual);
+        isentasEOutras(rota, atual);
+        codigoCST(rota, atual);
+        linha50(rota, atual);
+        linha51(rota, atual);
+        produtoENumero(rota, atual);
+        linha53(rota, atual);
+        linhasGAM(rota, atual);
+        linha88SP03(rota, atual);
+        linha54(rota, atual);
     }
 }
