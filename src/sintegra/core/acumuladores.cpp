@@ -135,9 +135,10 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
         linha->basesubst += m.basesubst;
         linha->valoripi += m.valoripi;
         linha->aliqicms = m.aliqicms;
+    } else if (despesa) {
+        m_despesas54.Insere(&Tipo54.Adiciona(std::move(m)));
     } else {
-        TRegistro54& nova = Tipo54.Adiciona(std::move(m));
-        if (despesa) m_despesas54.Insere(&nova);
+        Tipo54.Entrega(m);   // a product's line is finished: it leaves memory
     }
     AdicionaRegistro75(item.codprod, origem);
 }
@@ -231,7 +232,7 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
         }
         periodo();
         l.Descricao = semSeparadores(material->Descricao);
-        l.Unidade = material->UnidadeSaida;
+        l.Unidade = material->UnidadeSaida.Texto();
         l.CST = QStringLiteral("000");
         Tipo75.Adiciona(std::move(l));
         return;
@@ -261,7 +262,7 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
         l.Unidade = QStringLiteral("UND");
     } else {
         l.Descricao = semSeparadores(p.Descricao);
-        l.Unidade = p.UnidadeSaida;
+        l.Unidade = p.UnidadeSaida.Texto();
     }
     l.CodNCM = Apara(p.CodigoNCM);
     l.AliqIPI = p.AliqIPI;

@@ -15,6 +15,8 @@
 
 #include "sintegra/core/codigo.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <optional>
@@ -27,17 +29,39 @@ class TLeitor;
 
 namespace sintegra {
 
+// A registration's text kept as its UTF-8 bytes (half the memory of a
+// QString for the plain texts of the tables, read whole for the run), made
+// a QString when one is asked for. A null text stays null.
+class TTextoCadastro {
+public:
+    TTextoCadastro() = default;
+    TTextoCadastro(const QString& texto) : m_bytes(texto.toUtf8()) {}   // NOLINT(google-explicit-constructor)
+
+    QString Texto() const { return QString::fromUtf8(m_bytes); }
+    operator QString() const { return Texto(); }   // NOLINT(google-explicit-constructor)
+    QString trimmed() const { return Texto().trimmed(); }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    bool isNull() const { return m_bytes.isNull(); }
+
+    friend bool operator==(const TTextoCadastro& a, const QString& b) { return a.Texto() == b; }
+    friend bool operator==(const TTextoCadastro& a, const char* b) { return a.m_bytes == QByteArrayView(b); }
+    friend bool operator==(const TTextoCadastro& a, const TTextoCadastro& b) { return a.m_bytes == b.m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
 struct TProdutoCadastro {
-    QString CodProd;
-    QString Descricao;
-    QString UnidadeSaida;
-    QString CodTribut00;
-    QString CodigoNCM;        // of ClasFisc, by CodClasFis
-    QString SubsTribSaida;
-    QString Substrib;
-    QString Referencia;
-    QString RefFabricante;
-    QString TipoProd;
+    TTextoCadastro CodProd;
+    TTextoCadastro Descricao;
+    TTextoCadastro UnidadeSaida;
+    TTextoCadastro CodTribut00;
+    TTextoCadastro CodigoNCM;        // of ClasFisc, by CodClasFis
+    TTextoCadastro SubsTribSaida;
+    TTextoCadastro Substrib;
+    TTextoCadastro Referencia;
+    TTextoCadastro RefFabricante;
+    TTextoCadastro TipoProd;
     double AliqIPI = 0;
     double AliqICMSReg00 = 0;
     double BaseICMSReg00 = 0;
@@ -47,10 +71,10 @@ struct TProdutoCadastro {
 };
 
 struct TMaterialCadastro {
-    QString CodMat;
-    QString Descricao;
-    QString UnidadeSaida;
-    QString Substrib;
+    TTextoCadastro CodMat;
+    TTextoCadastro Descricao;
+    TTextoCadastro UnidadeSaida;
+    TTextoCadastro Substrib;
 };
 
 struct TEstadoCadastro {
@@ -59,8 +83,8 @@ struct TEstadoCadastro {
 };
 
 struct TCstCadastro {
-    QString IsentoOutras;
-    QString NaoGeraCreditoIcms;
+    TTextoCadastro IsentoOutras;
+    TTextoCadastro NaoGeraCreditoIcms;
 };
 
 class TCadastrosSintegra {

@@ -409,6 +409,7 @@ public:
     }
 
     void Executa() {
+        for (const TRegistro60I& l : m_dm.Tipo60I) m_60IAntes.insert({l.DataEmissao, l.NumSerie, l.CodProd});
         m_guardadas.Le(m_dm, m_mes);
         leDias();
 
@@ -420,6 +421,8 @@ public:
         totaisAnteriores();
         cancelamentos();
         resumo60R();
+        // No one locates a 60D line after the walk.
+        m_dm.Tipo60D.EntregaTodas();
     }
 
 private:
@@ -981,7 +984,7 @@ private:
             l.Item = item.item;
             static const TCodigo cancelado(QStringLiteral("CANC"));
             l.AliqICMS = item.cancelado ? cancelado : v.aliquota;
-            m_dm.Tipo60I.Adiciona(std::move(l));
+            m_dm.Tipo60I.Entrega(l);
         }
         m_dm.AdicionaRegistro75(v.codProd, kProduto);
     }
@@ -1120,12 +1123,13 @@ private:
         // Every item of the day asks; the day's lines are looked for once.
         if (!m_dias60IVistos.insert(std::make_pair(serie, dia)).second) return true;
         const TRegistro60I& primeira = linhas->front();
-        bool copiadas = false;
-        for (const TRegistro60I& l : m_dm.Tipo60I.Faixa(std::make_tuple(primeira.DataEmissao, primeira.NumSerie)))
-            if (l.CodProd == primeira.CodProd) copiadas = true;
+        // The sales of a printer's day with kept lines add none of their own,
+        // so the day's lines can only be there from before the walk.
+        const bool copiadas =
+            m_60IAntes.count(std::make_tuple(primeira.DataEmissao, primeira.NumSerie, primeira.CodProd)) > 0;
         if (!copiadas)
             for (const TRegistro60I& l : *linhas) {
-                m_dm.Tipo60I.Adiciona(l);
+                m_dm.Tipo60I.Entrega(l);
                 m_dm.AdicionaRegistro75(l.CodProd, kProduto);
             }
         return true;
@@ -1247,6 +1251,7 @@ private:
     bool m_ecfGeralPorFilial = false;   // ECFGERAL has CODEMPRESA
     TLinhasGuardadas m_guardadas;
     std::set<std::pair<TCodigo, QDate>> m_dias60IVistos;   // printer and day whose saved 60I lines were looked for
+    std::set<std::tuple<QDate, TCodigo, TCodigo>> m_60IAntes;   // day, printer and product of the 60I lines there before the walk
     // By printer number (without trailing blanks) and day.
     QHash<std::pair<QString, QDate>, TCuponsDia> m_cupons;
     QHash<std::pair<QString, QDate>, TGeralDia> m_geral;

@@ -20,7 +20,7 @@ bool propria(const TRegistro50* l) { return Apara(l->emitente) == QLatin1String(
 void TDMSintegra::VerificaSequenciaNotas() {
     // By emitter, series and number: numbers never decrease within a series,
     // so every gap ends at the number of the line that closes it.
-    const std::vector<TRegistro50*> linhas = Tipo50.OrdenadaPor<&TRegistro50::Ordem502>();
+    const std::vector<TRegistro50*> linhas = Tipo50.EmMemoria().OrdenadaPor<&TRegistro50::Ordem502>();
     const size_t n = linhas.size();
     IniciaProgresso(kTextoEtapa, static_cast<int>(n));
 
@@ -62,4 +62,7 @@ void TDMSintegra::VerificaSequenciaNotas() {
         AdicionaMensagem(separador);
     }
     FinalizaProgresso();
+    // The lines gathered so far are final and leave memory; the received
+    // invoices' lines, gathered later, fold among themselves.
+    Tipo50.EntregaTodas();
 }

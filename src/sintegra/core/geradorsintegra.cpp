@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <cerrno>
 
 namespace {
@@ -31,6 +32,15 @@ TResultadoGeracao resultado(TResultadoGeracao::Situacao s, const QString& motivo
     r.motivo = motivo;
     r.divergencias = dm.Divergencias.Lista();
     return r;
+}
+
+// Empties the tables whose rows wait in a temporary file of the run, so
+// that the file goes when the run ends, whether it wrote the file, was
+// stopped or failed (the other tables stay for what reads them afterwards).
+void soltaArquivosDaExecucao(TDMSintegra& dm) {
+    dm.ParaCada([](const QString&, auto& tabela, bool) {
+        if constexpr (requires { tabela.Entregues(); }) tabela.Limpa();
+    });
 }
 
 }  // namespace
@@ -140,6 +150,7 @@ TResultadoGeracao TGeradorSintegra::Gera(const TOpcoesGeracao& opcoes, TDadosArq
         arquivo.cancelWriting();
         return resultado(S::Falhou, QStringLiteral("Erro ao gerar o Sintegra\rMotivo: ") + filial, m_dm);
     }
+    const auto soltaArquivos = qScopeGuard([this] { soltaArquivosDaExecucao(m_dm); });
     try {
         if (!m_dm.GeraRegistros(opcoes, progresso, dialogo)) {
             // The user agreed to replace the file of that name: a stopped run

@@ -192,48 +192,59 @@ int comparaDia(const QDate& dia, const QString& serie, const Linha& r) {
 }
 
 // Walks a table in its sort order alongside the 60M lines (which come in the
-// same day and serial order): the rows of each printer's day, and those of
-// the days without a 60M line, kept to be listed at the end.
+// same day and serial order), once and forward only (a table may be read
+// back from a file as it is walked): the rows of each printer's day, copied,
+// and those of the days without a 60M line, kept to be listed at the end.
 template <class Tabela>
 class TCursorDia {
 public:
     using Linha = typename Tabela::Linha;
-    explicit TCursorDia(const Tabela& tabela) : m_it(tabela.begin()), m_fim(tabela.end()), m_de(m_it) {}
+    explicit TCursorDia(const Tabela& tabela) : m_it(tabela.begin()), m_fim(tabela.end()) {}
 
     // The rows of the day; a 60M line equal to the previous one gets the
     // same rows again.
-    tabela_registro::Faixa<typename Tabela::const_iterator> Dia(const QDate& dia, const QString& serie) {
-        if (m_temDia && m_dia == dia && m_serie == serie) return {m_de, m_it};
-        while (m_it != m_fim && comparaDia(dia, serie, *m_it) > 0) m_sem60M.push_back(&*m_it++);
-        m_de = m_it;
-        while (m_it != m_fim && comparaDia(dia, serie, *m_it) == 0) ++m_it;
+    const std::vector<Linha>& Dia(const QDate& dia, const QString& serie) {
+        if (m_temDia && m_dia == dia && m_serie == serie) return m_linhasDia;
+        m_linhasDia.clear();
+        while (m_it != m_fim && comparaDia(dia, serie, *m_it) > 0) {
+            m_sem60M.push_back(*m_it);
+            ++m_it;
+        }
+        while (m_it != m_fim && comparaDia(dia, serie, *m_it) == 0) {
+            m_linhasDia.push_back(*m_it);
+            ++m_it;
+        }
         m_temDia = true;
         m_dia = dia;
         m_serie = serie;
-        return {m_de, m_it};
+        return m_linhasDia;
     }
 
     // The rows left without a 60M line, in the table's order.
-    std::vector<const Linha*> Sem60M() {
-        while (m_it != m_fim) m_sem60M.push_back(&*m_it++);
+    std::vector<Linha> Sem60M() {
+        while (m_it != m_fim) {
+            m_sem60M.push_back(*m_it);
+            ++m_it;
+        }
         return std::move(m_sem60M);
     }
 
 private:
-    typename Tabela::const_iterator m_it, m_fim, m_de;
+    typename Tabela::const_iterator m_it, m_fim;
     bool m_temDia = false;
     QDate m_dia;
     QString m_serie;
-    std::vector<const Linha*> m_sem60M;
+    std::vector<Linha> m_linhasDia;
+    std::vector<Linha> m_sem60M;
 };
 
 // Lists the rows whose printer and day have no 60M line.
 template <class Linha>
-void listaSem60M(TEscritorSintegra& e, const std::vector<const Linha*>& linhas, const QString& registro) {
-    for (const Linha* r : linhas)
+void listaSem60M(TEscritorSintegra& e, const std::vector<Linha>& linhas, const QString& registro) {
+    for (const Linha& r : linhas)
         e.Divergencias().Adiciona(QStringLiteral("Registro %1, %2: o ECF não tem registro 60M nesse dia; "
                                                  "a linha não foi gravada.")
-                                      .arg(registro, documento(r->NumSerie, r->DataEmissao)));
+                                      .arg(registro, documento(r.NumSerie, r.DataEmissao)));
 }
 
 }  // namespace
@@ -249,7 +260,7 @@ void GravaRegistro60(TEscritorSintegra& e) {
     TCursorDia<TTabela60I> cursorI(dm.Tipo60I);
     QHash<QString, TTotalDoEcf> ultimoDoEcf;   // each printer's previous line
     for (const TRegistro60M& r : dm.Tipo60M) {
-        const auto linhasA = cursorA.Dia(r.DataEmissao, r.NumSerie);
+        const std::vector<TRegistro60A>& linhasA = cursorA.Dia(r.DataEmissao, r.NumSerie);
         double vendaBruta = 0;
         for (const TRegistro60A& a : linhasA) vendaBruta += ArredondaPorMascara(a.ValorTotal, 2);
         double grandeTotal = r.TotalizadorGeral;

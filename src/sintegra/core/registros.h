@@ -16,6 +16,7 @@
 // An empty Ordem keeps the order in which the rows were added.
 
 #include "sintegra/core/codigo.h"
+#include "sintegra/core/tabelaarquivo.h"
 #include "sintegra/core/tabelaregistro.h"
 
 #include <QDate>
@@ -42,8 +43,6 @@ struct TRegistro50 {
     double aliqicms = 0;
     TCodigo situacao;
     // Kept for the checks and printouts of the gathering; not in the record.
-    QString NomeEmiDest;
-    QString ObsLivroFiscal;
     QDate Dt_Entrada;
     QDate Dt_EmissaoOriginal;
     TCodigo CodEmiDest;
@@ -645,15 +644,15 @@ struct TRegistroTron {
     static auto Ordem(const TRegistroTron& r) { return std::make_tuple(r.EmitentesDestinatar, r.Numero, r.Serie); }
 };
 
-using TTabela50 = TTabelaRegistro<TRegistro50, &TRegistro50::Ordem>;
+using TTabela50 = TTabelaArquivo<TRegistro50, &TRegistro50::Ordem>;
 using TTabela51 = TTabelaRegistro<TRegistro51, &TRegistro51::Ordem>;
 using TTabela53 = TTabelaRegistro<TRegistro53, &TRegistro53::Ordem, &TRegistro53::Localiza>;
-using TTabela54 = TTabelaRegistro<TRegistro54, &TRegistro54::Ordem, &TRegistro54::Localiza>;
+using TTabela54 = TTabelaArquivo<TRegistro54, &TRegistro54::Ordem, &TRegistro54::Localiza>;
 using TTabela55 = TTabelaRegistro<TRegistro55, &TRegistro55::Ordem>;
 using TTabela60M = TTabelaRegistro<TRegistro60M, &TRegistro60M::Ordem>;
 using TTabela60A = TTabelaRegistro<TRegistro60A, &TRegistro60A::Ordem>;
-using TTabela60D = TTabelaRegistro<TRegistro60D, &TRegistro60D::Ordem>;
-using TTabela60I = TTabelaRegistro<TRegistro60I, &TRegistro60I::Ordem>;
+using TTabela60D = TTabelaArquivo<TRegistro60D, &TRegistro60D::Ordem>;
+using TTabela60I = TTabelaArquivo<TRegistro60I, &TRegistro60I::Ordem>;
 using TTabela60R = TTabelaRegistro<TRegistro60R, &TRegistro60R::Ordem>;
 using TTabela61 = TTabelaRegistro<TRegistro61, &TRegistro61::Ordem>;
 using TTabela61R = TTabelaRegistro<TRegistro61R, &TRegistro61R::Ordem>;

@@ -189,7 +189,7 @@ TEST(SintegraNotasEntrada, PeloTotalDaNota) {
     EXPECT_EQ(r54(dm, 77), QStringList{"997  1202 [] 0.00 | 1.00 42.80 0.00 0.00 40.00 0.00"});
     EXPECT_EQ(dm.Tipo54.Quantidade(), 3);
 
-    const TRegistro50& nota = *dm.Tipo50.begin();
+    const TRegistro50 nota = *dm.Tipo50.begin();   // a copy: the walk gives its row only while it lasts
     EXPECT_EQ(nota.CGC, "22222222000122");
     EXPECT_EQ(nota.Inscricao, "ISENTO");
     EXPECT_EQ(nota.uf, "RJ");

@@ -1,0 +1,39 @@
+#pragma once
+// A temporary file of the run holding records of one fixed size: appended
+// in pieces, read back by position. The file has no name in the folder
+// while the object lives where the system allows it, and is removed when
+// the object goes (at the end of the run, and when a failure unwinds it).
+// A write or read that does not go through whole raises Erro with a
+// message in Portuguese, so that a full disk fails the generation instead
+// of leaving a short file.
+
+#include <QString>
+#include <QTemporaryFile>
+#include <cstddef>
+#include <memory>
+
+class TArquivoLinhas {
+public:
+    // tamanho: the bytes of one record. The file is made in the system's
+    // temporary folder on the first write.
+    explicit TArquivoLinhas(std::size_t tamanho, QString descricao = QStringLiteral("das linhas do registro"));
+    ~TArquivoLinhas();
+    TArquivoLinhas(const TArquivoLinhas&) = delete;
+    TArquivoLinhas& operator=(const TArquivoLinhas&) = delete;
+
+    // Appends n records from dados.
+    void Grava(const void* dados, std::size_t n);
+    // Reads n records from record number primeiro on into destino.
+    void Le(qint64 primeiro, std::size_t n, void* destino) const;
+    // Records in the file.
+    qint64 Registros() const { return m_registros; }
+    std::size_t TamanhoRegistro() const { return m_tamanho; }
+
+private:
+    [[noreturn]] void falha(const QString& acao) const;
+
+    std::size_t m_tamanho;
+    QString m_descricao;
+    std::unique_ptr<QTemporaryFile> m_arquivo;   // none until the first write
+    qint64 m_registros = 0;
+};

@@ -1,0 +1,175 @@
+#include "sintegra/core/tabelaarquivo.h"
+
+#include "base/erro.h"
+#include "sintegra/core/codigo.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+struct Linha {
+    QDate Dia;
+    TCodigo Serie;
+    qint64 Numero = 0;
+    double Valor = 0;
+    int id = 0;
+    static auto Ordem(const Linha& l) { return std::make_tuple(l.Dia, l.Serie, l.Numero); }
+    static auto Localiza(const Linha& l) { return std::make_tuple(l.Serie, l.Numero); }
+    bool operator==(const Linha&) const = default;
+};
+
+using Tabela = TTabelaArquivo<Linha, &Linha::Ordem, &Linha::Localiza>;
+
+std::vector<Linha> linhas(const Tabela& t) { return {t.begin(), t.end()}; }
+
+// What a stable sort of the rows by the key gives.
+std::vector<Linha> ordenadas(std::vector<Linha> v) {
+    std::stable_sort(v.begin(), v.end(), [](const Linha& a, const Linha& b) { return Linha::Ordem(a) < Linha::Ordem(b); });
+    return v;
+}
+
+// Rows with few distinct keys, so that many share one, in no order.
+std::vector<Linha> aoAcaso(int n, int primeiroId, unsigned semente) {
+    std::mt19937 g(semente);
+    const TCodigo series[] = {"2", "10", "1", "A"};
+    std::vector<Linha> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(Linha{QDate(2024, 2, 1 + int(g() % 5)), series[g() % 4], qint64(g() % 50), (g() % 100000) / 100.0,
+                          primeiroId + i});
+    return v;
+}
+
+// The files the process holds open in a folder (a file of the run has no
+// name there, yet it is open until it is removed).
+int abertosEm(const QString& pasta) {
+    int n = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget().startsWith(pasta + QLatin1Char('/'))) ++n;
+    return n;
+}
+
+// Points the system's temporary folder to a folder of the test while it lives.
+class PastaTemporaria {
+public:
+    PastaTemporaria() : m_antes(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_pasta.path().toUtf8()); }
+    ~PastaTemporaria() {
+        if (m_antes.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_antes);
+    }
+    QString Caminho() const { return QDir(m_pasta.path()).canonicalPath(); }
+
+private:
+    QTemporaryDir m_pasta;
+    QByteArray m_antes;
+};
+
+}  // namespace
+
+TEST(SintegraTabelaArquivo, LinhasEntreguesVoltamInteirasNaOrdemDaChave) {
+    PastaTemporaria pasta;
+    Tabela t;
+    // More than several runs, with rows of equal keys in every run, and the
+    // rows still in memory after them.
+    const std::vector<Linha> entregues = aoAcaso(int(3 * Tabela::kLote + 123), 0, 7);
+    for (const Linha& l : entregues) t.Entrega(l);
+    std::vector<Linha> emMemoria = aoAcaso(40, 1000000, 8);
+    for (const Linha& l : emMemoria) t.Adiciona(l);
+    EXPECT_GT(abertosEm(pasta.Caminho()), 0);
+
+    std::vector<Linha> todas = entregues;
+    todas.insert(todas.end(), emMemoria.begin(), emMemoria.end());
+    EXPECT_EQ(t.Quantidade(), int(todas.size()));
+    EXPECT_EQ(linhas(t), ordenadas(todas));
+    EXPECT_EQ(linhas(t), ordenadas(todas));   // a second walk gives the same
+
+    // Rows handed over after a walk keep their place among equal keys.
+    const std::vector<Linha> depois = aoAcaso(500, 2000000, 9);
+    for (const Linha& l : depois) t.Entrega(l);
+    std::vector<Linha> esperadas = entregues;
+    esperadas.insert(esperadas.end(), depois.begin(), depois.end());
+    esperadas.insert(esperadas.end(), emMemoria.begin(), emMemoria.end());
+    EXPECT_EQ(linhas(t), ordenadas(esperadas));
+}
+
+TEST(SintegraTabelaArquivo, EntregaTodasLevaAsLinhasEmMemoriaSemMudarAOrdem) {
+    PastaTemporaria pasta;
+    Tabela t;
+    const std::vector<Linha> primeiras = aoAcaso(300, 0, 11);
+    for (const Linha& l : primeiras) t.LocalizaOuAdiciona(l);
+    const std::vector<Linha> antes = linhas(t);
+    ASSERT_NE(t.Localiza(antes.front()), nullptr);
+
+    t.EntregaTodas();
+    EXPECT_EQ(t.EmMemoria().Quantidade(), 0);
+    EXPECT_EQ(t.Localiza(antes.front()), nullptr);   // no longer located
+    EXPECT_EQ(linhas(t), antes);
+
+    // A row added later, with the key of one handed over, comes after it.
+    Linha nova = antes.front();
+    nova.id = -1;
+    t.Adiciona(nova);
+    const std::vector<Linha> agora = linhas(t);
+    ASSERT_EQ(agora.size(), antes.size() + 1);
+    const auto iguais = std::count_if(antes.begin(), antes.end(),
+                                      [&](const Linha& l) { return Linha::Ordem(l) == Linha::Ordem(nova); });
+    EXPECT_EQ(agora[std::size_t(iguais)], nova);
+}
+
+TEST(SintegraTabelaArquivo, ArquivoSaiNoFimENaFalha) {
+    PastaTemporaria pasta;
+    {
+        Tabela t;
+        for (const Linha& l : aoAcaso(int(Tabela::kLote) + 1, 0, 3)) t.Entrega(l);
+        EXPECT_GT(abertosEm(pasta.Caminho()), 0);
+        t.Limpa();
+        EXPECT_EQ(abertosEm(pasta.Caminho()), 0);
+        EXPECT_TRUE(t.Vazia());
+    }
+    // A failure in the middle of a stage unwinds the table with its file.
+    try {
+        Tabela t;
+        for (const Linha& l : aoAcaso(int(Tabela::kLote) + 1, 0, 4)) t.Entrega(l);
+        EXPECT_GT(abertosEm(pasta.Caminho()), 0);
+        throw Erro(QStringLiteral("falha da etapa"));
+    } catch (const Erro&) {
+    }
+    EXPECT_EQ(abertosEm(pasta.Caminho()), 0);
+    EXPECT_TRUE(QDir(pasta.Caminho()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+TEST(SintegraTabelaArquivo, DiscoSemEspacoFalhaComMensagem) {
+    PastaTemporaria pasta;
+    // Files of this process may not grow past 64 KiB: the write of a run
+    // fails as on a full disk.
+    rlimit antes{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = antes;
+    limite.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    QString mensagem;
+    {
+        Tabela t;
+        try {
+            for (const Linha& l : aoAcaso(int(Tabela::kLote) + 1, 0, 5)) t.Entrega(l);
+        } catch (const Erro& e) {
+            mensagem = e.mensagem();
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinal);
+    EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Não foi possível gravar o arquivo temporário"))) << mensagem.toStdString();
+    EXPECT_EQ(abertosEm(pasta.Caminho()), 0);
+}
