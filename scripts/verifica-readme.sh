@@ -30,6 +30,9 @@ secoesPagina=(
   "# Pelvantori: for maintainers"
   "## How the code is written"
   "### Layers"
+  "### Names"
+  "### Which database API where"
+  "### The register map"
   "### Adding a gathering stage"
   "### Adding a register writer"
 )
