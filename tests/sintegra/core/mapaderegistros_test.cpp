@@ -194,9 +194,9 @@ TEST(SintegraMapaDeRegistros, EtapasPreenchemOQueDeclaramNoMesDaDemonstracao) {
             }
         }
     }
-    // Together the runs fill every table, so each declaration above was
-    // put to the test (which stage fills a table with what data varies: the
-    // month need not show every pair).
+    // Together the runs fill every table, so the check above reached every
+    // one (not every stage with every table it declares: which stage fills
+    // a table depends on the data, and the month need not show every pair).
     std::set<QString> preenchidas;
     for (const auto& [etapa, tabela] : vistos) preenchidas.insert(tabela);
     for (const auto& [nome, doArquivo] : tabelas())
