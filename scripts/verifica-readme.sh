@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Fails when one of the README's sections is missing: the README is for the
-# program's users and maintainers, and a section is never dropped in passing.
-# A section added for good goes into this list. Run by the test command
+# Fails when one of the required sections of the README (for the program's
+# users) or of the maintainers' page (docs/MANUTENCAO.md: the layers, the
+# register map, the recipes for a stage and a writer) is missing: a section
+# is never dropped in passing, nor lost when text moves between the two. A
+# section added for good goes into its list. Run by the test command
 # (ctest: Readme.SecoesObrigatorias).
+#
+#   verifica-readme.sh [README.md [docs/MANUTENCAO.md]]
 set -euo pipefail
-readme="${1:-$(dirname "$0")/../README.md}"
-secoes=(
+raiz="$(dirname "$0")/.."
+readme="${1:-$raiz/README.md}"
+pagina="${2:-$raiz/docs/MANUTENCAO.md}"
+secoesReadme=(
   "# Pelvantori"
   "## Set-up on a fresh Debian 12 machine"
   "## Where things live"
@@ -19,19 +25,35 @@ secoes=(
   "## How updates arrive"
   "## What this build does not do"
   "## For maintainers"
+)
+secoesPagina=(
+  "# Pelvantori: for maintainers"
+  "## How the code is written"
   "### Layers"
+  "### Names"
+  "### Which database API where"
+  "### The register map"
   "### Adding a gathering stage"
   "### Adding a register writer"
 )
-if [ ! -f "$readme" ]; then
-  echo "README não encontrado: $readme" >&2
-  exit 1
-fi
 faltam=0
-for secao in "${secoes[@]}"; do
-  if ! grep -qxF -- "$secao" "$readme"; then
-    echo "Falta a seção do README: $secao" >&2
+# confere ARQUIVO NOME SEÇÃO...
+confere() {
+  local arquivo="$1" nome="$2"
+  shift 2
+  if [ ! -f "$arquivo" ]; then
+    echo "$nome não encontrado: $arquivo" >&2
     faltam=1
+    return
   fi
-done
+  local secao
+  for secao in "$@"; do
+    if ! grep -qxF -- "$secao" "$arquivo"; then
+      echo "Falta a seção do $nome: $secao" >&2
+      faltam=1
+    fi
+  done
+}
+confere "$readme" "README" "${secoesReadme[@]}"
+confere "$pagina" "guia dos mantenedores" "${secoesPagina[@]}"
 exit "$faltam"

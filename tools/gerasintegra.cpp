@@ -28,13 +28,12 @@
 #include "data/empresa.h"
 #include "data/firebird.h"
 #include "sintegra/core/geradorsintegra.h"
+#include "sintegra/core/opcoesgeracao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -66,93 +65,6 @@ private:
     bool m_mostra;
     bool m_resposta;
 };
-
-using Atribui = std::function<bool(TOpcoesGeracao&, const QString&)>;
-
-Atribui logico(bool TOpcoesGeracao::*campo) {
-    return [campo](TOpcoesGeracao& o, const QString& v) {
-        const QString s = v.toLower();
-        if (s.isEmpty() || s == QLatin1String("1") || s == QLatin1String("sim") || s == QLatin1String("s")) {
-            o.*campo = true;
-            return true;
-        }
-        if (s == QLatin1String("0") || s == QLatin1String("nao") || s == QLatin1String("n")) {
-            o.*campo = false;
-            return true;
-        }
-        return false;
-    };
-}
-
-Atribui inteiro(int TOpcoesGeracao::*campo) {
-    return [campo](TOpcoesGeracao& o, const QString& v) {
-        bool ok = false;
-        o.*campo = v.toInt(&ok);
-        return ok;
-    };
-}
-
-Atribui texto(QString TOpcoesGeracao::*campo) {
-    return [campo](TOpcoesGeracao& o, const QString& v) {
-        o.*campo = v;
-        return true;
-    };
-}
-
-// A date of the command line is written "dd/mm/aaaa" with the year in four
-// digits: "01/02/24" would be taken for a year of the first century.
-bool formaDeData(const QString& texto) {
-    static const QRegularExpression forma(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
-    return forma.match(texto.trimmed()).hasMatch();
-}
-
-// A date option; empty (or the empty mask of a date box) when not used.
-Atribui data(QString TOpcoesGeracao::*campo) {
-    return [campo](TOpcoesGeracao& o, const QString& v) {
-        if (!QString(v).remove(QLatin1Char('/')).trimmed().isEmpty() && !formaDeData(v)) return false;
-        o.*campo = v;
-        return true;
-    };
-}
-
-const std::map<QString, Atribui>& camposOpcoes() {
-    using O = TOpcoesGeracao;
-    static const std::map<QString, Atribui> campos = {
-        {QStringLiteral("DataEstoque"), data(&O::DataEstoque)},
-        {QStringLiteral("DataInventarioSapi"), data(&O::DataInventarioSapi)},
-        {QStringLiteral("dataMudancaST"), data(&O::dataMudancaST)},
-        {QStringLiteral("ckECF"), logico(&O::ckECF)},
-        {QStringLiteral("ckNfSaidC"), logico(&O::ckNfSaidC)},
-        {QStringLiteral("ckNfEntrC"), logico(&O::ckNfEntrC)},
-        {QStringLiteral("GeraInventario"), logico(&O::GeraInventario)},
-        {QStringLiteral("GeraSAPI"), logico(&O::GeraSAPI)},
-        {QStringLiteral("CkSAPIEst"), logico(&O::CkSAPIEst)},
-        {QStringLiteral("GeraGAM"), logico(&O::GeraGAM)},
-        {QStringLiteral("GeraRestituicaoST"), logico(&O::GeraRestituicaoST)},
-        {QStringLiteral("GNRE"), logico(&O::GNRE)},
-        {QStringLiteral("AjustaCentavos"), logico(&O::AjustaCentavos)},
-        {QStringLiteral("Gera60D"), logico(&O::Gera60D)},
-        {QStringLiteral("Gera60I"), logico(&O::Gera60I)},
-        {QStringLiteral("MostraMensagens"), logico(&O::MostraMensagens)},
-        {QStringLiteral("EstAtualOuEmData"), inteiro(&O::EstAtualOuEmData)},
-        {QStringLiteral("PrecoInventario"), inteiro(&O::PrecoInventario)},
-        {QStringLiteral("TipoCusto"), inteiro(&O::TipoCusto)},
-        {QStringLiteral("reg88SME"), logico(&O::reg88SME)},
-        {QStringLiteral("reg88SMS"), logico(&O::reg88SMS)},
-        {QStringLiteral("reg88EAN"), logico(&O::reg88EAN)},
-        {QStringLiteral("reg88DV"), logico(&O::reg88DV)},
-        {QStringLiteral("reg88STETSTITNF"), logico(&O::reg88STETSTITNF)},
-        {QStringLiteral("SerieUEmBranco"), logico(&O::SerieUEmBranco)},
-        {QStringLiteral("ConverterUnidadeNF"), logico(&O::ConverterUnidadeNF)},
-        {QStringLiteral("UsaRefFabricanteCodBarra"), logico(&O::UsaRefFabricanteCodBarra)},
-        {QStringLiteral("GeraDecreto47547"), logico(&O::GeraDecreto47547)},
-        {QStringLiteral("Gera60R"), logico(&O::Gera60R)},
-        {QStringLiteral("AjustaPreco60I"), logico(&O::AjustaPreco60I)},
-        {QStringLiteral("ConsideraProdDesativado"), texto(&O::ConsideraProdDesativado)},
-        {QStringLiteral("ConsideraNotasInutilizadas"), texto(&O::ConsideraNotasInutilizadas)},
-    };
-    return campos;
-}
 
 }  // namespace
 
@@ -202,13 +114,8 @@ int main(int argc, char** argv) {
     if (!p.positionalArguments().isEmpty())
         return linha.recusa(QStringLiteral("Argumento inválido: %1").arg(p.positionalArguments().constFirst()));
     TOpcoesGeracao opcoes;
-    for (const QString& valor : p.values(opcaoOpcao)) {
-        const qsizetype igual = valor.indexOf(QLatin1Char('='));
-        const QString campo = igual < 0 ? valor : valor.left(igual);
-        const auto it = camposOpcoes().find(campo);
-        if (it == camposOpcoes().end() || !it->second(opcoes, igual < 0 ? QString() : valor.mid(igual + 1)))
-            return linha.recusa(QStringLiteral("Opção inválida: %1").arg(valor));
-    }
+    for (const QString& valor : p.values(opcaoOpcao))
+        if (!DefineOpcao(opcoes, valor)) return linha.recusa(QStringLiteral("Opção inválida: %1").arg(valor));
     // The options given, by name (for a value absent and one given empty differ).
     std::map<QString, QString> valores;
     for (const QCommandLineOption& o : comValor)
@@ -218,7 +125,7 @@ int main(int argc, char** argv) {
         if (!valores.count(QLatin1String(obrigatorio)))
             return linha.recusa(QStringLiteral("Falta --%1.").arg(QLatin1String(obrigatorio)));
     for (const char* nome : {"inicio", "fim"})
-        if (!formaDeData(valores[QLatin1String(nome)]))
+        if (!DataComAnoDeQuatroAlgarismos(valores[QLatin1String(nome)]))
             return linha.recusa(
                 QStringLiteral("Data inválida em --%1: \"%2\" (escreva dd/mm/aaaa, com o ano em quatro algarismos).")
                     .arg(QLatin1String(nome), valores[QLatin1String(nome)]));

@@ -232,6 +232,7 @@ bool TDMSintegra::GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra
 
     for (const TEtapaGeracao& etapa : EtapasGeracao()) {
         if (!etapa.Ativa(opcoes)) continue;
+        if (progresso) progresso->etapa(etapa.Nome);
         // A check that fails stops the run: nothing may be written from a
         // half-gathered period.
         if (!etapa.Executa(*this)) return false;

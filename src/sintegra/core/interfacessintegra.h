@@ -21,6 +21,9 @@ public:
     virtual void mostraGauge(bool visivel) = 0;
     // Lets the window process pending events (repaint).
     virtual void processaEventos() = 0;
+    // A gathering stage starts (its name in the ordered list of
+    // etapasgeracao.h). Nothing by default.
+    virtual void etapa(const QString& /*nome*/) {}
 };
 
 class IDialogoSintegra {

@@ -44,3 +44,13 @@ struct TOpcoesGeracao {
     QString ConsideraProdDesativado = QStringLiteral("N");     // cbProdDesativado, "S"/"N"
     QString ConsideraNotasInutilizadas = QStringLiteral("N");  // CbNotasInutilizadas, "S"/"N"
 };
+
+// Sets a field of the options by its name, as the command-line tool takes
+// it: "ckECF" alone sets a flag ("ckECF=0" clears it), "EstAtualOuEmData=1",
+// "DataEstoque=31/01/2024". False for an unknown name or a value the field
+// does not take.
+bool DefineOpcao(TOpcoesGeracao& opcoes, const QString& opcao);
+
+// A date of the command line is written "dd/mm/aaaa" with the year in four
+// digits: "01/02/24" would be taken for a year of the first century.
+bool DataComAnoDeQuatroAlgarismos(const QString& texto);
