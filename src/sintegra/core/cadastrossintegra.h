@@ -3,8 +3,8 @@
 // products (with their NCM), materials, states, tax codes, operations and
 // fuel tanks. Each is read whole, once per run, through the run's bulk
 // reader, the first time something asks for it, and kept in a hash by its
-// code; a look-up never goes to the database again. Codes compare as the
-// database compares them: trailing blanks do not count.
+// code's number (TCodigo); a look-up never goes to the database again.
+// Codes compare as the database compares them: trailing blanks do not count.
 //
 // Values are those the program's connections read: texts as stored (CHAR
 // at its width), numbers as they come (null as 0), with a flag where a
@@ -68,7 +68,9 @@ public:
     const TProdutoCadastro* Produto(TCodigo codProd);
     const TMaterialCadastro* Material(const QString& codMat);
     const TEstadoCadastro* Estado(const QString& uf);
+    const TEstadoCadastro* Estado(TCodigo uf);
     const TCstCadastro* Cst(const QString& codTribut);
+    const TCstCadastro* Cst(TCodigo codTribut);
     // Tanques.CodTabSef of the product's first tank; empty when none.
     QString CodigoTabSef(const QString& codProd);
 
@@ -77,6 +79,7 @@ public:
 
     // A code as the hashes keep it: without its trailing blanks.
     static QString Chave(const QString& codigo);
+    static TCodigo ChaveCodigo(TCodigo codigo);
     // The same, seen in place (for comparisons, with no copy).
     static QStringView VistaChave(const QString& codigo);
 
@@ -88,11 +91,11 @@ private:
     void leTanques();
 
     TDMSintegra& m_dm;
-    std::optional<QHash<QString, TProdutoCadastro>> m_produtos;
+    std::optional<QHash<TCodigo, TProdutoCadastro>> m_produtos;
     std::vector<const TProdutoCadastro*> m_produtosPorCodigo;   // by code number; null: not asked yet
     std::optional<QHash<QString, TMaterialCadastro>> m_materiais;
-    std::optional<QHash<QString, TEstadoCadastro>> m_estados;
-    std::optional<QHash<QString, TCstCadastro>> m_csts;
+    std::optional<QHash<TCodigo, TEstadoCadastro>> m_estados;
+    std::optional<QHash<TCodigo, TCstCadastro>> m_csts;
     std::optional<QHash<QString, QString>> m_tanques;
 };
 

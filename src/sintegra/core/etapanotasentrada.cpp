@@ -363,6 +363,7 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
     QByteArray numeroAnterior, fornecedorAnterior;
     QString chave;
     TItensNotaLidos* lidosDaNota = nullptr;
+    TMemoColuna cfops, csts, csosns;
     while (q.Proxima()) {
         if (!lidosDaNota || q.Bytes(0) != QByteArrayView(numeroAnterior) ||
             q.Bytes(1) != QByteArrayView(fornecedorAnterior)) {
@@ -385,9 +386,9 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         i.BaseICM = q.Numero(k++);
         i.AliqICM = q.Numero(k++);
         i.AliqIPI = q.Numero(k++);
-        i.CFOP = CodigoComoEsta(q, k++);
+        i.CFOP = cfops.ComoEsta(q, k++);
         const bool cstNulo = q.Nulo(k);
-        i.CodTribut = CodigoComoEsta(q, k++);
+        i.CodTribut = csts.ComoEsta(q, k++);
         const QString& codTribut = i.CodTribut.Texto();
         i.TipoFisc = CodigoAparado(q, k++);
         i.PrecoNF = q.Numero(k++);
@@ -432,7 +433,7 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         } else {
             if (!q.Nulo(k)) idItem = q.Inteiro(k);
             i.ID_ITEM = codigoDoNumero(q.Inteiro(k++));   // as the column's text reads (null: "0")
-            i.CodCSOSN = CodigoComoEsta(q, k++);
+            i.CodCSOSN = csosns.ComoEsta(q, k++);
             i.LucroSubstrib = q.Numero(k++);
             i.BaseST = q.Numero(k++);
             i.ValorSubstrib = q.Numero(k++);
