@@ -1,6 +1,7 @@
 #include "sintegra/core/cadastrossintegra.h"
 
 #include "data/leitorfirebird.h"
+#include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/dmsintegra.h"
 
 #include <algorithm>
@@ -16,6 +17,12 @@ QStringView TCadastrosSintegra::VistaChave(const QString& codigo) {
 QString TCadastrosSintegra::Chave(const QString& codigo) {
     const QStringView chave = VistaChave(codigo);
     return chave.size() == codigo.size() ? codigo : chave.toString();
+}
+
+TCodigo TCadastrosSintegra::ChaveCodigo(TCodigo codigo) {
+    const QString& texto = codigo.Texto();
+    if (texto.isEmpty() || texto.back() != QLatin1Char(' ')) return codigo;
+    return TCodigo(Chave(texto));
 }
 
 void TCadastrosSintegra::Limpa() {
@@ -36,20 +43,34 @@ auto acha(const Mapa& mapa, const QString& codigo) -> decltype(&*mapa.constBegin
     return it == mapa.constEnd() ? nullptr : &*it;
 }
 
+template <class Mapa>
+auto acha(const Mapa& mapa, TCodigo codigo) -> decltype(&*mapa.constBegin()) {
+    const auto it = mapa.constFind(TCadastrosSintegra::ChaveCodigo(codigo));
+    return it == mapa.constEnd() ? nullptr : &*it;
+}
+
+// The column's code as the hashes keep it: without its trailing blanks.
+TCodigo chaveDaColuna(const firebird::TConsultaLeitor& q, int coluna) {
+    QByteArrayView b = q.Bytes(coluna);
+    while (!b.isEmpty() && b.back() == ' ') b.chop(1);
+    return TCodigo::DeUtf8(b);
+}
+
 }  // namespace
 
 // ---- Products ---------------------------------------------------------------------
 
-QHash<QString, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeitor& leitor) {
+QHash<TCodigo, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeitor& leitor) {
     firebird::TConsultaLeitor q = leitor.Prepara(QStringLiteral(
         "SELECT P.CODPROD, P.DESCRICAO, P.UNIDADESAIDA, P.CODTRIBUT00, C.CODIGONCM, P.SUBSTRIBSAIDA, P.SUBSTRIB, "
         "P.REFERENCIA, P.REFFABRICANTE, P.TIPOPROD, P.ALIQIPI, P.ALIQICMSREG00, P.BASEICMSREG00, "
         "P.PERCBASESUBSTRIBSAIDA, P.PRECO, P.LUCROSUBSTRIB "
         "FROM PRODUTO P LEFT JOIN CLASFISC C ON C.CODCLASFIS = P.CODCLASFIS"));
     q.Executa();
-    QHash<QString, TProdutoCadastro> produtos;
+    QHash<TCodigo, TProdutoCadastro> produtos;
     while (q.Proxima()) {
         TProdutoCadastro p;
+        const TCodigo chave = chaveDaColuna(q, 0);
         int c = 0;
         p.CodProd = q.Texto(c++);
         p.Descricao = q.Texto(c++);
@@ -67,7 +88,6 @@ QHash<QString, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeito
         p.PercBaseSubsTribSaida = q.Numero(c++);
         p.Preco = q.Numero(c++);
         p.LucroSubstrib = q.Numero(c++);
-        const QString chave = Chave(p.CodProd);
         produtos.insert(chave, std::move(p));
     }
     return produtos;
@@ -75,10 +95,7 @@ QHash<QString, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeito
 
 void TCadastrosSintegra::leProdutos() { m_produtos = leProdutos(m_dm.LeitorLocal()); }
 
-const TProdutoCadastro* TCadastrosSintegra::Produto(const QString& codProd) {
-    if (!m_produtos) leProdutos();
-    return acha(*m_produtos, codProd);
-}
+const TProdutoCadastro* TCadastrosSintegra::Produto(const QString& codProd) { return Produto(TCodigo(codProd)); }
 
 const TProdutoCadastro* TCadastrosSintegra::Produto(TCodigo codProd) {
     static const TProdutoCadastro nenhum;   // asked, and not registered
@@ -87,13 +104,14 @@ const TProdutoCadastro* TCadastrosSintegra::Produto(TCodigo codProd) {
         m_produtosPorCodigo.resize(std::max<std::size_t>(n + 1, 2 * m_produtosPorCodigo.size()));
     const TProdutoCadastro*& p = m_produtosPorCodigo[n];
     if (!p) {
-        p = Produto(codProd.Texto());
+        if (!m_produtos) leProdutos();
+        p = acha(*m_produtos, codProd);
         if (!p) p = &nenhum;
     }
     return p == &nenhum ? nullptr : p;
 }
 
-const QHash<QString, TProdutoCadastro>& TCadastrosSintegra::ProdutosDaBase() {
+const QHash<TCodigo, TProdutoCadastro>& TCadastrosSintegra::ProdutosDaBase() {
     // One table for both when the local database is the run's (the local
     // reader is then the run's reader).
     if (&m_dm.LeitorLocal() == &m_dm.Leitor()) {
@@ -105,7 +123,7 @@ const QHash<QString, TProdutoCadastro>& TCadastrosSintegra::ProdutosDaBase() {
 }
 
 const TProdutoCadastro* TCadastrosSintegra::ProdutoDaBase(const QString& codProd) {
-    return acha(ProdutosDaBase(), codProd);
+    return acha(ProdutosDaBase(), TCodigo(codProd));
 }
 
 // ---- Materials ------------------------------------------------------------------
@@ -134,13 +152,15 @@ void TCadastrosSintegra::leEstados() {
     firebird::TConsultaLeitor q =
         m_dm.LeitorLocal().Prepara(QStringLiteral("SELECT ESTADO, ALIQICM, DESCABATEICMS FROM ESTADOS"));
     q.Executa();
-    QHash<QString, TEstadoCadastro> estados;
+    QHash<TCodigo, TEstadoCadastro> estados;
     while (q.Proxima())
-        estados.insert(Chave(q.Texto(0)), TEstadoCadastro{q.Numero(1), static_cast<int>(q.Inteiro(2))});
+        estados.insert(chaveDaColuna(q, 0), TEstadoCadastro{q.Numero(1), static_cast<int>(q.Inteiro(2))});
     m_estados = std::move(estados);
 }
 
-const TEstadoCadastro* TCadastrosSintegra::Estado(const QString& uf) {
+const TEstadoCadastro* TCadastrosSintegra::Estado(const QString& uf) { return Estado(TCodigo(uf)); }
+
+const TEstadoCadastro* TCadastrosSintegra::Estado(TCodigo uf) {
     if (!m_estados) leEstados();
     return acha(*m_estados, uf);
 }
@@ -149,12 +169,14 @@ void TCadastrosSintegra::leCsts() {
     firebird::TConsultaLeitor q =
         m_dm.LeitorLocal().Prepara(QStringLiteral("SELECT CODTRIBUT, ISENTOOUTRAS, NAOGERACREDITOICMS FROM CST"));
     q.Executa();
-    QHash<QString, TCstCadastro> csts;
-    while (q.Proxima()) csts.insert(Chave(q.Texto(0)), TCstCadastro{q.Texto(1), q.Texto(2)});
+    QHash<TCodigo, TCstCadastro> csts;
+    while (q.Proxima()) csts.insert(chaveDaColuna(q, 0), TCstCadastro{q.Texto(1), q.Texto(2)});
     m_csts = std::move(csts);
 }
 
-const TCstCadastro* TCadastrosSintegra::Cst(const QString& codTribut) {
+const TCstCadastro* TCadastrosSintegra::Cst(const QString& codTribut) { return Cst(TCodigo(codTribut)); }
+
+const TCstCadastro* TCadastrosSintegra::Cst(TCodigo codTribut) {
     if (!m_csts) leCsts();
     return acha(*m_csts, codTribut);
 }

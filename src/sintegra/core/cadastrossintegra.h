@@ -3,7 +3,7 @@
 // products (with their NCM), materials, states, tax codes, operations and
 // fuel tanks. Each is read whole, once per run, through the run's bulk
 // reader, the first time something asks for it, and kept in a hash by its
-// code; a look-up never goes to the database again. The products are read
+// code's number (TCodigo); a look-up never goes to the database again. The products are read
 // from the local database (Produto) and from the run's one (ProdutoDaBase,
 // ProdutosDaBase: the stages that join the movements and invoices to their
 // products); when the two are the same database, once for both. Codes compare as the
@@ -100,10 +100,12 @@ public:
     // invoices and movements), and that database's whole table by code
     // without trailing blanks.
     const TProdutoCadastro* ProdutoDaBase(const QString& codProd);
-    const QHash<QString, TProdutoCadastro>& ProdutosDaBase();
+    const QHash<TCodigo, TProdutoCadastro>& ProdutosDaBase();
     const TMaterialCadastro* Material(const QString& codMat);
     const TEstadoCadastro* Estado(const QString& uf);
+    const TEstadoCadastro* Estado(TCodigo uf);
     const TCstCadastro* Cst(const QString& codTribut);
+    const TCstCadastro* Cst(TCodigo codTribut);
     // Tanques.CodTabSef of the product's first tank; empty when none.
     QString CodigoTabSef(const QString& codProd);
 
@@ -112,25 +114,26 @@ public:
 
     // A code as the hashes keep it: without its trailing blanks.
     static QString Chave(const QString& codigo);
+    static TCodigo ChaveCodigo(TCodigo codigo);
     // The same, seen in place (for comparisons, with no copy).
     static QStringView VistaChave(const QString& codigo);
 
 private:
     void leProdutos();
-    static QHash<QString, TProdutoCadastro> leProdutos(firebird::TLeitor& leitor);
+    static QHash<TCodigo, TProdutoCadastro> leProdutos(firebird::TLeitor& leitor);
     void leMateriais();
     void leEstados();
     void leCsts();
     void leTanques();
 
     TDMSintegra& m_dm;
-    std::optional<QHash<QString, TProdutoCadastro>> m_produtos;
+    std::optional<QHash<TCodigo, TProdutoCadastro>> m_produtos;
     std::vector<const TProdutoCadastro*> m_produtosPorCodigo;   // by code number; null: not asked yet
     // The run's database's, when it is not the local one.
-    std::optional<QHash<QString, TProdutoCadastro>> m_produtosDaBase;
+    std::optional<QHash<TCodigo, TProdutoCadastro>> m_produtosDaBase;
     std::optional<QHash<QString, TMaterialCadastro>> m_materiais;
-    std::optional<QHash<QString, TEstadoCadastro>> m_estados;
-    std::optional<QHash<QString, TCstCadastro>> m_csts;
+    std::optional<QHash<TCodigo, TEstadoCadastro>> m_estados;
+    std::optional<QHash<TCodigo, TCstCadastro>> m_csts;
     std::optional<QHash<QString, QString>> m_tanques;
 };
 

@@ -1,9 +1,11 @@
 #include "sintegra/core/codigo.h"
 
 #include "base/erro.h"
+#include "platform/win1252.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -15,11 +17,99 @@ constexpr unsigned kBitsBloco = TCodigo::kBitsBloco;
 constexpr std::uint32_t kPorBloco = TCodigo::kPorBloco;
 constexpr std::size_t kBlocos = TCodigo::kBlocos;
 
-// Where new codes are made; the texts themselves are in TCodigo's blocks.
+std::uint64_t hashDosBytes(const char* p, std::size_t n) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        p += 8;
+        n -= 8;
+    }
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, n);
+    h = (h ^ v) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+// Bytes kept for as long as the program runs, in pieces that never move.
+class TArena {
+public:
+    const char* Guarda(const char* bytes, std::size_t n) {
+        if (n == 0) return "";
+        if (n > kPedaco / 4) {
+            m_grandes.emplace_back(new char[n]);
+            std::memcpy(m_grandes.back().get(), bytes, n);
+            return m_grandes.back().get();
+        }
+        if (m_livre < n) {
+            m_pedacos.emplace_back(new char[kPedaco]);
+            m_livre = kPedaco;
+        }
+        char* p = m_pedacos.back().get() + (kPedaco - m_livre);
+        std::memcpy(p, bytes, n);
+        m_livre -= n;
+        return p;
+    }
+
+private:
+    static constexpr std::size_t kPedaco = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_pedacos;
+    std::vector<std::unique_ptr<char[]>> m_grandes;
+    std::size_t m_livre = 0;
+};
+
+// Where new codes are made; the texts and what the file writes for them are
+// in TCodigo's blocks. The codes are found by their UTF-8 bytes, in an open
+// addressing table of casas holding part of the hash and the number.
 struct TTabelaCodigos {
     std::mutex trava;
-    QHash<QString, std::uint32_t> numeros;   // text -> number
-    std::uint32_t proximo = 1;               // 0 is the empty text
+    std::vector<std::uint64_t> casas = std::vector<std::uint64_t>(1024);   // hash high half << 32 | number; 0: free
+    std::size_t usados = 0;
+    std::vector<std::pair<const char*, std::uint32_t>> utf8{{"", 0}};      // by number
+    TArena bytes;
+    // Texts whose UTF-8 form would not tell them apart (half of a pair of
+    // surrogates, alone): kept by the text itself.
+    QHash<QString, std::uint32_t> estranhos;
+    std::uint32_t proximo = 1;   // 0 is the empty text
+
+    // The order by text: numbers sorted, and each number's rank, for the
+    // codes below postosAte.
+    std::vector<std::uint32_t> ordenados{0};
+    std::shared_ptr<const std::vector<std::uint32_t>> postos = std::make_shared<std::vector<std::uint32_t>>(1, 0);
+    std::uint32_t postosAte = 1;
+
+    std::uint32_t acha(QByteArrayView b, std::uint64_t h) const {
+        const std::size_t mascara = casas.size() - 1;
+        const std::uint32_t alto = static_cast<std::uint32_t>(h >> 32);
+        for (std::size_t i = static_cast<std::size_t>(h) & mascara;; i = (i + 1) & mascara) {
+            const std::uint64_t s = casas[i];
+            if (s == 0) return 0;
+            if (static_cast<std::uint32_t>(s >> 32) != alto) continue;
+            const auto numero = static_cast<std::uint32_t>(s);
+            const auto& [p, n] = utf8[numero];
+            if (n == static_cast<std::uint32_t>(b.size()) && std::memcmp(p, b.data(), n) == 0) return numero;
+        }
+    }
+
+    void poe(std::uint64_t h, std::uint32_t numero) {
+        const std::size_t mascara = casas.size() - 1;
+        std::size_t i = static_cast<std::size_t>(h) & mascara;
+        while (casas[i] != 0) i = (i + 1) & mascara;
+        casas[i] = (h >> 32 << 32) | numero;
+    }
+
+    void cresce() {
+        std::vector<std::uint64_t> antigos(casas.size() * 2);
+        antigos.swap(casas);
+        for (const std::uint64_t s : antigos) {
+            if (s == 0) continue;
+            const auto numero = static_cast<std::uint32_t>(s);
+            const auto& [p, n] = utf8[numero];
+            poe(hashDosBytes(p, n), numero);
+        }
+    }
 };
 
 TTabelaCodigos& tabela() {
@@ -27,90 +117,203 @@ TTabelaCodigos& tabela() {
     return t;
 }
 
-// Each thread keeps the short texts it made last in a table of its own,
-// the text beside its number, so that a code made again (the same product
+// The byte of a character the file writes as it is (printable, with a
+// Windows-1252 byte of its own); -1 for any other.
+int byteSimples(char16_t c) {
+    if (c >= 0x20 && c < 0x7F) return c;
+    if (c >= 0xA0 && c <= 0xFF) return c;
+    if (c < 0xA0 || QChar::isSurrogate(c)) return -1;
+    return platform::byteWin1252(c);
+}
+
+// Each thread keeps the short codes it found last in a table of its own,
+// the bytes beside the number, so that a code made again (the same product
 // on every item) costs neither the lock nor a visit to the shared table.
-// A slot holds one text; a new text in its place replaces it.
-constexpr qsizetype kCurto = 12;   // characters kept in a slot
+// A slot holds one code; a new one in its place replaces it.
+constexpr std::size_t kCurto = 16;   // bytes kept in a slot
 struct TRecente {
-    std::uint32_t numero = 0;      // 0: empty slot
+    std::uint32_t numero = 0;        // 0: empty slot
     std::uint32_t tamanho = 0;
-    char16_t texto[kCurto];
+    char bytes[kCurto];
 };
 constexpr std::size_t kBitsRecentes = 14;
 
-TRecente& recente(const char16_t* texto, qsizetype tamanho) {
+TRecente& recente(std::uint64_t h) {
     thread_local std::unique_ptr<TRecente[]> recentes(new TRecente[std::size_t{1} << kBitsRecentes]);
-    std::uint32_t h = 2166136261u;   // FNV-1a over the UTF-16 units
-    for (qsizetype i = 0; i < tamanho; ++i) h = (h ^ texto[i]) * 16777619u;
-    return recentes[(h ^ (h >> kBitsRecentes)) & ((std::size_t{1} << kBitsRecentes) - 1)];
+    return recentes[(h ^ (h >> 40)) & ((std::size_t{1} << kBitsRecentes) - 1)];
 }
 
 }  // namespace
 
-std::uint32_t TCodigo::numeroDe(const QString& texto) {
-    const qsizetype tamanho = texto.size();
-    if (tamanho == 0) return 0;
-    if (tamanho > kCurto) return numeroNaTabela(texto);
-    return numeroDeUnidades(reinterpret_cast<const char16_t*>(texto.constData()), tamanho, &texto);
-}
-
-// A short text's number through the thread's recent codes; texto: the
-// text itself when the caller has it (else it is made on a miss).
-std::uint32_t TCodigo::numeroDeUnidades(const char16_t* unidades, qsizetype tamanho, const QString* texto) {
-    TRecente& r = recente(unidades, tamanho);
-    if (r.numero != 0 && r.tamanho == static_cast<std::uint32_t>(tamanho) &&
-        std::memcmp(r.texto, unidades, static_cast<std::size_t>(tamanho) * sizeof(char16_t)) == 0)
-        return r.numero;
-    const std::uint32_t numero =
-        numeroNaTabela(texto ? *texto : QString(reinterpret_cast<const QChar*>(unidades), tamanho));
-    r.numero = numero;
-    r.tamanho = static_cast<std::uint32_t>(tamanho);
-    std::memcpy(r.texto, unidades, static_cast<std::size_t>(tamanho) * sizeof(char16_t));
-    return numero;
-}
-
-TCodigo TCodigo::DeUtf8(QByteArrayView bytes) {
-    TCodigo c;
-    const qsizetype tamanho = bytes.size();
-    if (tamanho == 0) return c;
-    if (tamanho <= kCurto) {
-        // Plain ASCII is one UTF-16 unit per byte.
-        char16_t unidades[kCurto];
-        bool ascii = true;
-        for (qsizetype i = 0; i < tamanho; ++i) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            ascii = ascii && b < 0x80;
-            unidades[i] = b;
-        }
-        if (ascii) {
-            c.m_numero = numeroDeUnidades(unidades, tamanho, nullptr);
-            return c;
-        }
-    }
-    c.m_numero = numeroDe(QString::fromUtf8(bytes));
-    return c;
-}
-
-std::uint32_t TCodigo::numeroNaTabela(const QString& texto) {
-    TTabelaCodigos& t = tabela();
-    const std::lock_guard<std::mutex> trava(t.trava);
-    if (const auto it = t.numeros.constFind(texto); it != t.numeros.constEnd()) return it.value();
+// Stores a new code (under the table's lock): its text, its bytes for the
+// look-ups and what the file writes for it.
+static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uint64_t h, const QString& texto,
+                                std::atomic<QString*>* blocosTexto, std::atomic<TCodigo::TArquivo*>* blocosArquivo,
+                                bool porBytes) {
     const std::uint32_t numero = t.proximo;
     if (numero >> kBitsBloco >= kBlocos) throw Erro(QStringLiteral("A tabela de códigos do Sintegra está cheia."));
-    std::atomic<QString*>& bloco = s_blocos[numero >> kBitsBloco];
-    QString* textos = bloco.load(std::memory_order_relaxed);
+    QString* textos = blocosTexto[numero >> kBitsBloco].load(std::memory_order_relaxed);
+    TCodigo::TArquivo* arquivos = blocosArquivo[numero >> kBitsBloco].load(std::memory_order_relaxed);
     if (!textos) {
         textos = new QString[kPorBloco];
-        bloco.store(textos, std::memory_order_release);
+        arquivos = new TCodigo::TArquivo[kPorBloco];
+        blocosTexto[numero >> kBitsBloco].store(textos, std::memory_order_release);
+        blocosArquivo[numero >> kBitsBloco].store(arquivos, std::memory_order_release);
     }
     textos[numero & (kPorBloco - 1)] = texto;
-    t.numeros.insert(texto, numero);
+
+    // What the file writes: one byte per character when all are simple.
+    TCodigo::TArquivo& a = arquivos[numero & (kPorBloco - 1)];
+    const qsizetype n = texto.size();
+    QByteArray win;
+    win.reserve(n);
+    for (qsizetype i = 0; i < n && a.simples; ++i) {
+        const int b = byteSimples(texto.at(i).unicode());
+        if (b < 0) a.simples = false;
+        win.append(static_cast<char>(b));
+    }
+    if (a.simples) {
+        qsizetype inicio = 0, fim = n;
+        while (inicio < fim && win.at(inicio) == ' ') ++inicio;
+        while (fim > inicio && win.at(fim - 1) == ' ') --fim;
+        for (qsizetype i = inicio; i < fim && a.algarismos; ++i) a.algarismos = win.at(i) >= '0' && win.at(i) <= '9';
+        a.inicio = static_cast<std::uint32_t>(inicio);
+        a.tamanho = static_cast<std::uint32_t>(fim - inicio);
+        a.bytes = t.bytes.Guarda(win.constData() + inicio, static_cast<std::size_t>(fim - inicio));
+    } else {
+        a.algarismos = false;
+    }
+
+    if (porBytes) {
+        t.utf8.emplace_back(t.bytes.Guarda(utf8.data(), static_cast<std::size_t>(utf8.size())),
+                            static_cast<std::uint32_t>(utf8.size()));
+        if (2 * (t.usados + 1) > t.casas.size()) t.cresce();
+        t.poe(h, numero);
+        ++t.usados;
+    } else {
+        t.utf8.emplace_back(nullptr, 0u);
+        t.estranhos.insert(texto, numero);
+    }
     ++t.proximo;
     return numero;
 }
 
+// The number of the text whose UTF-8 bytes are given; texto: the text
+// itself when the caller has it (else it is made when the code is new).
+std::uint32_t TCodigo::numeroDeBytes(QByteArrayView utf8, const QString* texto) {
+    const std::size_t n = static_cast<std::size_t>(utf8.size());
+    if (n == 0) return 0;
+    const std::uint64_t h = hashDosBytes(utf8.data(), n);
+    TRecente* r = nullptr;
+    if (n <= kCurto) {
+        r = &recente(h);
+        if (r->numero != 0 && r->tamanho == n && std::memcmp(r->bytes, utf8.data(), n) == 0) return r->numero;
+    }
+    std::uint32_t numero = 0;
+    {
+        TTabelaCodigos& t = tabela();
+        const std::lock_guard<std::mutex> trava(t.trava);
+        numero = t.acha(utf8, h);
+        if (numero == 0) {
+            if (texto) {
+                numero = novoCodigo(t, utf8, h, *texto, s_blocos, s_arquivos, true);
+            } else {
+                const QString feito = QString::fromUtf8(utf8);
+                // Bytes that are not valid UTF-8 read as the text they make:
+                // the code is that text's, kept by its own bytes.
+                bool proprio = true;
+                for (const char c : utf8)
+                    if (static_cast<unsigned char>(c) >= 0x80) {
+                        proprio = false;
+                        break;
+                    }
+                QByteArray canonico;
+                if (!proprio) {
+                    canonico = feito.toUtf8();
+                    proprio = canonico == utf8;
+                }
+                if (proprio) {
+                    numero = novoCodigo(t, utf8, h, feito, s_blocos, s_arquivos, true);
+                } else {
+                    const std::uint64_t hc = hashDosBytes(canonico.constData(), static_cast<std::size_t>(canonico.size()));
+                    numero = t.acha(canonico, hc);
+                    if (numero == 0) numero = novoCodigo(t, canonico, hc, feito, s_blocos, s_arquivos, true);
+                }
+            }
+        }
+    }
+    if (r) {
+        r->numero = numero;
+        r->tamanho = static_cast<std::uint32_t>(n);
+        std::memcpy(r->bytes, utf8.data(), n);
+    }
+    return numero;
+}
+
+std::uint32_t TCodigo::numeroDe(const QString& texto) {
+    const qsizetype tamanho = texto.size();
+    if (tamanho == 0) return 0;
+    const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
+    constexpr qsizetype kNaPilha = 64;
+    if (tamanho <= kNaPilha) {
+        // Plain ASCII is one byte per UTF-16 unit.
+        char bytes[kNaPilha];
+        bool ascii = true;
+        for (qsizetype i = 0; i < tamanho && ascii; ++i) {
+            ascii = u[i] < 0x80;
+            bytes[i] = static_cast<char>(u[i]);
+        }
+        if (ascii) return numeroDeBytes(QByteArrayView(bytes, tamanho), &texto);
+    }
+    // Half of a pair of surrogates, alone, has no UTF-8 form of its own.
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        if (!QChar::isSurrogate(u[i])) continue;
+        if (QChar::isHighSurrogate(u[i]) && i + 1 < tamanho && QChar::isLowSurrogate(u[i + 1])) {
+            ++i;
+            continue;
+        }
+        TTabelaCodigos& t = tabela();
+        const std::lock_guard<std::mutex> trava(t.trava);
+        if (const auto it = t.estranhos.constFind(texto); it != t.estranhos.constEnd()) return it.value();
+        return novoCodigo(t, {}, 0, texto, s_blocos, s_arquivos, false);
+    }
+    return numeroDeBytes(texto.toUtf8(), &texto);
+}
+
+TCodigo TCodigo::DeUtf8(QByteArrayView bytes) {
+    TCodigo c;
+    c.m_numero = numeroDeBytes(bytes, nullptr);
+    return c;
+}
+
+const TCodigo::TArquivo& TCodigo::Arquivo() const {
+    static const TArquivo vazio{"", 0, 0, true, true};
+    if (m_numero == 0) return vazio;
+    return s_arquivos[m_numero >> kBitsBloco].load(std::memory_order_acquire)[m_numero & (kPorBloco - 1)];
+}
+
+TPostosCodigos TPostosCodigos::Atuais() {
+    TTabelaCodigos& t = tabela();
+    const std::lock_guard<std::mutex> trava(t.trava);
+    if (t.postosAte < t.proximo) {
+        const auto menor = [](std::uint32_t a, std::uint32_t b) {
+            return QString::compare(TCodigo::textoDe(a), TCodigo::textoDe(b)) < 0;
+        };
+        const std::size_t antes = t.ordenados.size();
+        for (std::uint32_t n = t.postosAte; n < t.proximo; ++n) t.ordenados.push_back(n);
+        std::sort(t.ordenados.begin() + static_cast<std::ptrdiff_t>(antes), t.ordenados.end(), menor);
+        std::inplace_merge(t.ordenados.begin(), t.ordenados.begin() + static_cast<std::ptrdiff_t>(antes),
+                           t.ordenados.end(), menor);
+        auto postos = std::make_shared<std::vector<std::uint32_t>>(t.proximo);
+        for (std::size_t i = 0; i < t.ordenados.size(); ++i) (*postos)[t.ordenados[i]] = static_cast<std::uint32_t>(i);
+        t.postos = std::move(postos);
+        t.postosAte = t.proximo;
+    }
+    return TPostosCodigos(t.postos);
+}
+
 constinit std::atomic<QString*> TCodigo::s_blocos[TCodigo::kBlocos] = {};
+constinit std::atomic<TCodigo::TArquivo*> TCodigo::s_arquivos[TCodigo::kBlocos] = {};
 
 const QString& TCodigo::vazio() {
     static const QString v;

@@ -7,6 +7,12 @@
 // orders; the empty text, null or not, is number 0 and reads as a null
 // QString.
 //
+// The table is kept by the texts' UTF-8 bytes: a code read from a row's
+// bytes is found without making its text, and a text is made once, when its
+// code is new. Each code keeps, beside its text, the Windows-1252 bytes the
+// file writes for it (see Arquivo()), and the codes' order can be taken as
+// integer ranks (TPostosCodigos) for sorting many rows.
+//
 // The table lives as long as the program and only grows: a database's
 // distinct codes are some tens of thousands. Codes may be made and read
 // from any thread.
@@ -21,6 +27,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 class TCodigo {
 public:
@@ -30,13 +40,22 @@ public:
     TCodigo(const char* texto) : TCodigo(QString::fromUtf8(texto)) {}   // NOLINT(google-explicit-constructor)
 
     // The code of a text given as its UTF-8 bytes, as TCodigo(QString::fromUtf8(bytes)),
-    // without making the text when a short code of plain ASCII was made before.
+    // without making the text when the code was made before.
     static TCodigo DeUtf8(QByteArrayView bytes);
 
-    const QString& Texto() const {
-        if (m_numero == 0) return vazio();
-        return s_blocos[m_numero >> kBitsBloco].load(std::memory_order_acquire)[m_numero & (kPorBloco - 1)];
-    }
+    // What the file writes for the code, kept with it: when every character
+    // is printable and has a Windows-1252 byte (Simples), the bytes without
+    // the blanks at both ends and where they stood in the text.
+    struct TArquivo {
+        const char* bytes = nullptr;   // the Windows-1252 bytes of the trimmed text
+        std::uint32_t inicio = 0;      // characters before them (leading blanks)
+        std::uint32_t tamanho = 0;     // how many
+        bool simples = true;           // every character written as it is
+        bool algarismos = true;        // the trimmed text is digits only
+    };
+    const TArquivo& Arquivo() const;
+
+    const QString& Texto() const { return textoDe(m_numero); }
     operator const QString&() const { return Texto(); }   // NOLINT(google-explicit-constructor)
 
     // What the rows ask of their codes, as QString answers it.
@@ -71,11 +90,16 @@ public:
     static constexpr std::size_t kBlocos = 4096;   // some 16.7 million texts
 
 private:
+    friend class TPostosCodigos;
     static const QString& vazio();
+    static const QString& textoDe(std::uint32_t numero) {
+        if (numero == 0) return vazio();
+        return s_blocos[numero >> kBitsBloco].load(std::memory_order_acquire)[numero & (kPorBloco - 1)];
+    }
     static std::atomic<QString*> s_blocos[kBlocos];
+    static std::atomic<TArquivo*> s_arquivos[kBlocos];
     static std::uint32_t numeroDe(const QString& texto);
-    static std::uint32_t numeroDeUnidades(const char16_t* unidades, qsizetype tamanho, const QString* texto);
-    static std::uint32_t numeroNaTabela(const QString& texto);
+    static std::uint32_t numeroDeBytes(QByteArrayView utf8, const QString* texto);
     static std::weak_ordering ordem(int comparacao) {
         return comparacao < 0   ? std::weak_ordering::less
                : comparacao > 0 ? std::weak_ordering::greater
@@ -91,3 +115,38 @@ template <>
 struct std::hash<TCodigo> {
     std::size_t operator()(TCodigo c) const noexcept { return std::hash<std::uint32_t>{}(c.Numero()); }
 };
+
+// The order of the codes as integers: each code's rank among the texts the
+// table holds, lower for the text QString orders first. Taken once before
+// sorting many rows (TPostosCodigos::Atuais()), it covers every code made
+// until then; rows whose keys compare by rank keep the order their texts give.
+class TPostosCodigos {
+public:
+    // The ranks of every code made so far (the new ones since the last call
+    // merged in by text).
+    static TPostosCodigos Atuais();
+
+    std::uint32_t operator()(TCodigo c) const { return (*m_postos)[c.Numero()]; }
+
+    // A sort key with each code in it replaced by its rank.
+    template <class... T>
+    auto Chave(const std::tuple<T...>& chave) const {
+        return std::apply([this](const auto&... v) { return std::make_tuple(posto(v)...); }, chave);
+    }
+
+private:
+    explicit TPostosCodigos(std::shared_ptr<const std::vector<std::uint32_t>> postos) : m_postos(std::move(postos)) {}
+    std::uint32_t posto(TCodigo c) const { return (*this)(c); }
+    template <class T>
+    const T& posto(const T& v) const {
+        return v;
+    }
+
+    std::shared_ptr<const std::vector<std::uint32_t>> m_postos;   // by code number
+};
+
+// Whether a sort key holds a code (and is worth comparing by ranks).
+template <class T>
+inline constexpr bool kTemCodigo = false;
+template <class... T>
+inline constexpr bool kTemCodigo<std::tuple<T...>> = (std::is_same_v<T, TCodigo> || ...);

@@ -7,6 +7,9 @@
 #include "data/leitorfirebird.h"
 #include "sintegra/core/codigo.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace sintegra {
 
 // As stored.
@@ -19,5 +22,49 @@ TCodigo CodigoSemEspacos(const firebird::TConsultaLeitor& q, int coluna);
 TCodigo CodigoAparado(const firebird::TConsultaLeitor& q, int coluna);
 // The column's bytes trimmed as CodigoAparado trims them, seen in place.
 QByteArrayView BytesAparados(const firebird::TConsultaLeitor& q, int coluna);
+
+// The codes of one column with few distinct values (series, CFOP, CST,
+// CSOSN), kept by their bytes as the rows give them: a value met among the
+// last few is found by comparing bytes, with no look-up in the shared table.
+// One per column read, for the rows of one statement.
+class TMemoColuna {
+public:
+    TCodigo ComoEsta(const firebird::TConsultaLeitor& q, int coluna) { return De(q.Bytes(coluna), &TCodigo::DeUtf8); }
+    TCodigo SemEspacos(const firebird::TConsultaLeitor& q, int coluna) {
+        return De(q.Bytes(coluna), [&q, coluna](QByteArrayView) { return CodigoSemEspacos(q, coluna); });
+    }
+    TCodigo Aparado(const firebird::TConsultaLeitor& q, int coluna) { return De(BytesAparados(q, coluna), &TCodigo::DeUtf8); }
+
+private:
+    static constexpr int kEntradas = 8;
+    static constexpr qsizetype kBytes = 14;
+    struct TEntrada {
+        TCodigo codigo;
+        std::uint8_t tamanho = 0xFF;   // none yet
+        char bytes[kBytes];
+    };
+
+    template <class F>
+    TCodigo De(QByteArrayView b, F faz) {
+        const qsizetype n = b.size();
+        if (n <= kBytes) {
+            for (const TEntrada& e : m_entradas)
+                if (e.tamanho == n && (n == 0 || std::memcmp(e.bytes, b.data(), static_cast<std::size_t>(n)) == 0))
+                    return e.codigo;
+        }
+        const TCodigo c = faz(b);
+        if (n <= kBytes) {
+            TEntrada& e = m_entradas[m_proxima];
+            m_proxima = (m_proxima + 1) % kEntradas;
+            e.codigo = c;
+            e.tamanho = static_cast<std::uint8_t>(n);
+            if (n > 0) std::memcpy(e.bytes, b.data(), static_cast<std::size_t>(n));
+        }
+        return c;
+    }
+
+    TEntrada m_entradas[kEntradas];
+    int m_proxima = 0;
+};
 
 }  // namespace sintegra

@@ -341,12 +341,13 @@ void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
     // only when the number or series read changes.
     QByteArray numeroAnterior;
     TCodigo serieAnterior;
+    TMemoColuna series, cfops, csts, csosns;
     std::vector<int>* daNota = nullptr;
     while (q.Proxima()) {
         TItemNotaSaida t;
         int i = 0;
         auto valor = [&] { return q.Numero(i++); };
-        t.Serie = CodigoComoEsta(q, 1);
+        t.Serie = series.ComoEsta(q, 1);
         const QByteArrayView numero = q.Bytes(0);
         if (!daNota || numero != QByteArrayView(numeroAnterior) || t.Serie != serieAnterior) {
             daNota = &m_itensPorNota[Chave(QString::fromUtf8(numero), t.Serie)];
@@ -356,10 +357,10 @@ void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
         i = 2;
         t.CodProdNulo = q.Nulo(i);
         t.CodProd = CodigoSemEspacos(q, i++);
-        t.Cfop = CodigoSemEspacos(q, i++);
+        t.Cfop = cfops.SemEspacos(q, i++);
         t.CodTributNulo = q.Nulo(i);
-        t.CodTribut = CodigoSemEspacos(q, i++);
-        t.CodCsosn = CodigoSemEspacos(q, i++);
+        t.CodTribut = csts.SemEspacos(q, i++);
+        t.CodCsosn = csosns.SemEspacos(q, i++);
         t.Quantidade = valor();
         t.PrecoUnit = valor();
         t.QtdeUnidPadrao = valor();

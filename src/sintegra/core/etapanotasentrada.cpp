@@ -298,9 +298,9 @@ void TNotasEntrada::leProdutosECsts() {
     // without trailing blanks (as the database compares codes).
     if (m_produtosECstsLidos) return;
     m_produtosECstsLidos = true;
-    const QHash<QString, TProdutoCadastro>& produtos = m_dm.Cadastros().ProdutosDaBase();
+    const QHash<TCodigo, TProdutoCadastro>& produtos = m_dm.Cadastros().ProdutosDaBase();
     for (auto p = produtos.constBegin(); p != produtos.constEnd(); ++p)
-        m_produtosDaEntrada.insert(p.key(), TProdutoEntrada{p->Substrib, p->LucroSubstrib});
+        m_produtosDaEntrada.insert(p.key().Texto(), TProdutoEntrada{p->Substrib, p->LucroSubstrib});
     firebird::TConsultaLeitor q = leitor(false).Prepara(QStringLiteral("SELECT CODTRIBUT, ISENTOOUTRAS FROM CST"));
     q.Executa();
     while (q.Proxima())
@@ -357,6 +357,7 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
     QByteArray numeroAnterior, fornecedorAnterior;
     QString chave;
     TItensNotaLidos* lidosDaNota = nullptr;
+    TMemoColuna cfops, csts, csosns;
     while (q.Proxima()) {
         if (!lidosDaNota || q.Bytes(0) != QByteArrayView(numeroAnterior) ||
             q.Bytes(1) != QByteArrayView(fornecedorAnterior)) {
@@ -379,9 +380,9 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         i.BaseICM = q.Numero(k++);
         i.AliqICM = q.Numero(k++);
         i.AliqIPI = q.Numero(k++);
-        i.CFOP = CodigoComoEsta(q, k++);
+        i.CFOP = cfops.ComoEsta(q, k++);
         const bool cstNulo = q.Nulo(k);
-        i.CodTribut = CodigoComoEsta(q, k++);
+        i.CodTribut = csts.ComoEsta(q, k++);
         const QString& codTribut = i.CodTribut.Texto();
         i.TipoFisc = CodigoAparado(q, k++);
         i.PrecoNF = q.Numero(k++);
@@ -426,7 +427,7 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         } else {
             if (!q.Nulo(k)) idItem = q.Inteiro(k);
             i.ID_ITEM = codigoDoNumero(q.Inteiro(k++));   // as the column's text reads (null: "0")
-            i.CodCSOSN = CodigoComoEsta(q, k++);
+            i.CodCSOSN = csosns.ComoEsta(q, k++);
             i.LucroSubstrib = q.Numero(k++);
             i.BaseST = q.Numero(k++);
             i.ValorSubstrib = q.Numero(k++);

@@ -167,6 +167,13 @@ void TLinhaSintegra::acrescentaSimples(const QChar* d, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i) p[i] = static_cast<char>(byteSimples(d[i].unicode()));
 }
 
+void TLinhaSintegra::acrescentaBytes(const char* b, qsizetype n) {
+    if (n <= 0) return;
+    const qsizetype de = m_bytes.size();
+    m_bytes.resize(de + n);
+    std::memcpy(m_bytes.data() + de, b, static_cast<std::size_t>(n));
+}
+
 void TLinhaSintegra::diverge(const QString& texto) {
     if (!m_divergencias) return;
     QString prefixo = QStringLiteral("Registro ") + m_registro;
@@ -234,6 +241,16 @@ TLinhaSintegra& TLinhaSintegra::Texto(const QString& campo, const QString& valor
     return *this;
 }
 
+TLinhaSintegra& TLinhaSintegra::Texto(const QString& campo, TCodigo valor, int largura) {
+    const TCodigo::TArquivo& a = valor.Arquivo();
+    if (a.simples && a.inicio + a.tamanho <= static_cast<std::uint32_t>(largura)) {
+        acrescentaBytes(a.bytes, a.tamanho);
+        acrescentaRepetido(' ', largura - a.tamanho);
+        return *this;
+    }
+    return Texto(campo, valor.Texto(), largura);
+}
+
 TLinhaSintegra& TLinhaSintegra::AlinhadoDireita(const QString& campo, const QString& valor, int largura) {
     const QChar* d = valor.constData();
     const qsizetype n = valor.size();
@@ -277,6 +294,16 @@ TLinhaSintegra& TLinhaSintegra::Numerico(const QString& campo, const QString& va
                     .arg(largura));
     acrescenta(ZeroEsquerda(digitos, largura));
     return *this;
+}
+
+TLinhaSintegra& TLinhaSintegra::Numerico(const QString& campo, TCodigo valor, int largura) {
+    const TCodigo::TArquivo& a = valor.Arquivo();
+    if (a.simples && a.algarismos && a.tamanho <= static_cast<std::uint32_t>(largura)) {
+        acrescentaRepetido('0', largura - a.tamanho);
+        acrescentaBytes(a.bytes, a.tamanho);
+        return *this;
+    }
+    return Numerico(campo, valor.Texto(), largura);
 }
 
 TLinhaSintegra& TLinhaSintegra::UF(const QString& campo, const QString& valor) {

@@ -36,6 +36,8 @@
 //   TLinhaSintegra l(QStringLiteral("50"), &divergencias, QStringLiteral("NF 123 série 1"));
 //   l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14).Data(QStringLiteral("Data de emissão"), r.DataEmissao) ...
 
+#include "sintegra/core/codigo.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -58,9 +60,12 @@ public:
                    int tamanho = TamanhoPadrao);
 
     TLinhaSintegra& Texto(const QString& campo, const QString& valor, int largura);
+    // A code as its text, from the Windows-1252 bytes kept with it.
+    TLinhaSintegra& Texto(const QString& campo, TCodigo valor, int largura);
     TLinhaSintegra& AlinhadoDireita(const QString& campo, const QString& valor, int largura);
     TLinhaSintegra& UF(const QString& campo, const QString& valor);
     TLinhaSintegra& Numerico(const QString& campo, const QString& valor, int largura);
+    TLinhaSintegra& Numerico(const QString& campo, TCodigo valor, int largura);
     TLinhaSintegra& Numero(const QString& campo, qint64 valor, int largura);
     TLinhaSintegra& Centavos(const QString& campo, double valor, int largura);
     TLinhaSintegra& Milesimos(const QString& campo, double valor, int largura);
@@ -100,6 +105,7 @@ private:
     void acrescentaRepetido(char c, qsizetype n);
     // Appends characters that have one Windows-1252 byte each.
     void acrescentaSimples(const QChar* d, qsizetype n);
+    void acrescentaBytes(const char* b, qsizetype n);
     // The integer (of that many digits; none for 0) zero-filled to largura.
     void escreveInteiro(unsigned long long valor, int algarismos, int largura);
 

@@ -32,6 +32,8 @@
 // changed in place; a change that may touch a key field goes through Edita,
 // which puts the row back in its place in both indexes.
 
+#include "sintegra/core/codigo.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -389,12 +391,21 @@ private:
     }
 
     // Sorts the rows stably by key, making each row's key once rather than
-    // twice per comparison.
+    // twice per comparison; the codes in it compare by their ranks.
     static void ordena(typename Ordem::iterator de, typename Ordem::iterator ate) {
         if (ate - de < 2) return;
-        std::vector<std::pair<ChaveOrdem, R*>> chaves;
+        if constexpr (kTemCodigo<ChaveOrdem>) {
+            const TPostosCodigos postos = TPostosCodigos::Atuais();
+            ordenaPor(de, ate, [&postos](const R& r) { return postos.Chave(FuncaoOrdem(r)); });
+        } else {
+            ordenaPor(de, ate, [](const R& r) { return FuncaoOrdem(r); });
+        }
+    }
+    template <class F>
+    static void ordenaPor(typename Ordem::iterator de, typename Ordem::iterator ate, F chave) {
+        std::vector<std::pair<decltype(chave(std::declval<const R&>())), R*>> chaves;
         chaves.reserve(static_cast<std::size_t>(ate - de));
-        for (auto it = de; it != ate; ++it) chaves.emplace_back(FuncaoOrdem(**it), *it);
+        for (auto it = de; it != ate; ++it) chaves.emplace_back(chave(**it), *it);
         std::stable_sort(chaves.begin(), chaves.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& c : chaves) *de++ = c.second;

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QDate>
 #include <QStringList>
 
 #include <algorithm>
@@ -40,6 +41,23 @@ TEST(SintegraCodigo, LeOrdenaEComparaComoOTexto) {
     }
     // The empty text, null or not, reads as a null text.
     EXPECT_TRUE(TCodigo(QStringLiteral("")).Texto().isNull());
+}
+
+// A code found by bytes is the code of the text the bytes make, bytes that
+// are not valid UTF-8 and halves of surrogate pairs included.
+TEST(SintegraCodigo, PelosBytesComoPeloTexto) {
+    const QByteArray bytes[] = {"5102", "A\xc3\xa7\xc3\xa3o", "\xff\xfe", "A\xc3", "\xe2\x82\xac",
+                                "TEXTO-MAIS-LONGO-QUE-OS-CURTOS", "x\xed\xa0\x80y"};
+    for (const QByteArray& b : bytes) {
+        SCOPED_TRACE(b.toHex().toStdString());
+        EXPECT_EQ(TCodigo::DeUtf8(b), TCodigo(QString::fromUtf8(b)));
+        EXPECT_EQ(TCodigo::DeUtf8(b).Texto(), QString::fromUtf8(b));
+    }
+    const QChar alta(char16_t(0xD800)), baixa(char16_t(0xDC00));
+    const QString meias[] = {QString(alta), QString(baixa), QStringLiteral("a") + alta, QString(baixa) + alta};
+    for (const QString& a : meias)
+        for (const QString& b : meias) EXPECT_EQ(TCodigo(a) == TCodigo(b), a == b);
+    for (const QString& a : meias) EXPECT_EQ(TCodigo(a).Texto(), a);
 }
 
 TEST(SintegraCodigo, OMesmoTextoEmVariasThreadsEUmCodigo) {
@@ -97,4 +115,61 @@ TEST(SintegraCodigo, LidoNaLinhaComoOTextoDaColuna) {
         }
     }
     EXPECT_EQ(linhas, textos.size() + 1);
+}
+
+// The ranks of the codes order them as their texts, for codes made before
+// and after an earlier taking of the ranks.
+TEST(SintegraCodigo, PostosOrdenamComoOsTextos) {
+    std::vector<TCodigo> codigos;
+    const QStringList primeiros = {QStringLiteral("5102"), QStringLiteral("Ação"), QStringLiteral("10"),
+                                   QStringLiteral("9"), QString(), QStringLiteral("€"), QStringLiteral("cao")};
+    for (const QString& t : primeiros) codigos.emplace_back(t);
+    (void)TPostosCodigos::Atuais();
+    const QStringList depois = {QStringLiteral("5101"), QStringLiteral("Acao"), QStringLiteral("zz-posto"),
+                                QStringLiteral(" 9"), QStringLiteral("A1-posto-novo")};
+    for (const QString& t : depois) codigos.emplace_back(t);
+    const TPostosCodigos postos = TPostosCodigos::Atuais();
+    for (const TCodigo a : codigos)
+        for (const TCodigo b : codigos) {
+            SCOPED_TRACE(qPrintable(a.Texto() + QStringLiteral(" | ") + b.Texto()));
+            EXPECT_EQ(postos(a) < postos(b), a.Texto() < b.Texto());
+            EXPECT_EQ(postos(a) == postos(b), a == b);
+        }
+    // A key's codes are replaced, its other fields kept.
+    const auto chave = postos.Chave(std::make_tuple(QDate(2024, 2, 1), codigos[0], 7));
+    EXPECT_EQ(std::get<0>(chave), QDate(2024, 2, 1));
+    EXPECT_EQ(std::get<1>(chave), postos(codigos[0]));
+    EXPECT_EQ(std::get<2>(chave), 7);
+}
+
+// A column's memo gives the codes the column's bytes give, for values met
+// again, values past its size and more values than it keeps.
+TEST(SintegraCodigo, MemoDaColunaDaOsCodigosDaColuna) {
+    BancoTeste banco;
+    banco.executa(QStringLiteral("CREATE TABLE M (ID INTEGER, V VARCHAR(40))"));
+    QStringList textos;
+    for (int i = 0; i < 40; ++i) textos << QStringLiteral(" %1 ").arg(5100 + i % 11);
+    textos << QStringLiteral("UM-VALOR-MAIS-LONGO-QUE-O-MEMO") << QStringLiteral("  ") << QString()
+           << QStringLiteral("\u00A0A1") << QStringLiteral("5100");
+    int id = 0;
+    for (const QString& t : textos) {
+        QSqlQuery q(banco.db());
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO M VALUES (?, ?)")));
+        q.addBindValue(++id);
+        q.addBindValue(t);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    firebird::TLeitor leitor(banco.db());
+    firebird::TConsultaLeitor q = leitor.Prepara(QStringLiteral("SELECT V FROM M ORDER BY ID"));
+    q.Executa();
+    sintegra::TMemoColuna comoEsta, semEspacos, aparado;
+    int linhas = 0;
+    while (q.Proxima()) {
+        ++linhas;
+        SCOPED_TRACE(q.Texto(0).toStdString());
+        EXPECT_EQ(comoEsta.ComoEsta(q, 0), sintegra::CodigoComoEsta(q, 0));
+        EXPECT_EQ(semEspacos.SemEspacos(q, 0), sintegra::CodigoSemEspacos(q, 0));
+        EXPECT_EQ(aparado.Aparado(q, 0), sintegra::CodigoAparado(q, 0));
+    }
+    EXPECT_EQ(linhas, textos.size());
 }

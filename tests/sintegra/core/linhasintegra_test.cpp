@@ -211,3 +211,29 @@ TEST(SintegraLinha, ValoresComoOFormatadorComum) {
             }
     EXPECT_EQ(diferentes, 0);
 }
+
+// A code writes what its text writes, bytes and divergences alike, whether
+// it fits, is cut, has blanks around it, accents, control characters or
+// characters the code page has no byte for.
+TEST(SintegraLinha, CodigoGravaComoOSeuTexto) {
+    const QStringList valores = {QString(),          QStringLiteral("5102"),   QStringLiteral("  5102 "),
+                                 QStringLiteral("060"), QStringLiteral("Ação"), QStringLiteral("PRODUTO-LONGO-DEMAIS"),
+                                 QStringLiteral("A\tB"), QStringLiteral("Łódź"), QStringLiteral("12.345"),
+                                 QStringLiteral(" 1 2 "), QStringLiteral("\u00A0123"), QStringLiteral("AB😀"),
+                                 QStringLiteral("      12")};
+    for (const QString& v : valores) {
+        for (const int largura : {2, 4, 8, 14}) {
+            SCOPED_TRACE(qPrintable(v + QStringLiteral(" / ") + QString::number(largura)));
+            TDivergenciasSintegra dt, dc;
+            TLinhaSintegra porTexto(QStringLiteral("50"), &dt, QStringLiteral("NF 10"), 2 + 2 * largura);
+            TLinhaSintegra porCodigo(QStringLiteral("50"), &dc, QStringLiteral("NF 10"), 2 + 2 * largura);
+            porTexto.Texto(QStringLiteral("Campo"), v, largura).Numerico(QStringLiteral("Número"), v, largura);
+            const TCodigo c(v);
+            porCodigo.Texto(QStringLiteral("Campo"), c, largura).Numerico(QStringLiteral("Número"), c, largura);
+            EXPECT_EQ(QByteArray(porCodigo.Bytes(), porCodigo.Comprimento()),
+                      QByteArray(porTexto.Bytes(), porTexto.Comprimento()));
+            EXPECT_EQ(porCodigo.PosicaoInvalida(), porTexto.PosicaoInvalida());
+            EXPECT_EQ(dc.Lista(), dt.Lista());
+        }
+    }
+}
