@@ -201,13 +201,6 @@ void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString&
     AdicionaRegistro75(codProd, origem);
 }
 
-QString TDMSintegra::ColunasCadastroProduto() {
-    return QStringLiteral(
-        "P.CodProd, P.Descricao, P.UnidadeSaida, P.CodTribut00, P.AliqIPI, P.AliqICMSReg00, P.BaseICMSReg00, "
-        "P.PercBaseSubsTribSaida, P.Preco, C.CodigoNCM "
-        "From Produto P Left Join ClasFisc C On C.CodClasFis = P.CodClasFis");
-}
-
 // Products and materials are looked up by their whole code: a code longer
 // than six characters is another product than its first six characters.
 void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {

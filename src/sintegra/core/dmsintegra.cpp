@@ -43,7 +43,6 @@ void TDMSintegra::LimpaTabelas() {
     TTabelasSintegra::Limpa();
     fechaLeitores();
     m_comandosLeitoresFechados = 0;
-    m_comandosQtNoInicio = ComandosExecutadosQt();
 
     // Each run sees the database as it is now.
     LimpaCacheCatalogo(m_cnVeltrax);
@@ -97,10 +96,6 @@ qint64 TDMSintegra::ComandosLeitores() const {
     for (const std::unique_ptr<firebird::TLeitor>* l : {&m_leitor, &m_leitorLocal})
         if (*l) n += (*l)->Execucoes();
     return n;
-}
-
-qint64 TDMSintegra::ComandosExecutados() const {
-    return ComandosLeitores() + (ComandosExecutadosQt() - m_comandosQtNoInicio);
 }
 
 QString TDMSintegra::CodEmpresa() const { return m_codEmpresa.isNull() ? CodEmpresaLogada.get() : m_codEmpresa; }

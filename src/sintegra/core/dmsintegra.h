@@ -86,11 +86,7 @@ public:
     QSqlRecord ParaNfce;  // DESCABATEICMS
 
     // ---- Run state ----
-    const TOpcoesGeracao& Opcoes() const { return *this; }
     int CodigoLayout = 3;        // 1 up to 2002, 2 in 2003, 3 after
-    // Work fields of the stages.
-    QString CodigoAtual;
-    QString NotaNumero, NotaSerie, NotaCFOP, NotaUF;
 
     // ---- The run ----
     // Gathers the period. False when a check of the run stopped it
@@ -157,8 +153,6 @@ public:
     // Register 75 takes the product or material from the run's registration
     // tables (Cadastros).
     void AdicionaRegistro75(TCodigo codProd, const QString& origem);
-    // The columns of the product list the inventory stages walk.
-    static QString ColunasCadastroProduto();
     void AdicionaRegistro88CGam(const TRegistro88CGam& linha);
     void AdicionaRegistro88DGam(const TRegistro88DGam& linha);
     void AdicionaRegistro88EGam(const TRegistro88EGam& linha);
@@ -199,9 +193,12 @@ public:
     // The NF-e (a row of the outgoing invoice statement) does not show its
     // IPI: IPINFNaoDestaca "S", Modelo "55", and DevCmp "S" or TPOPERACAO "B".
     static bool IPINaoDestacado(const QSqlRecord& nota);
-    // Corrects NotaCFOP against the partner's state (NotaUF) and lists a
-    // warning when it changes it.
-    void VerificaNaturezaEstado();
+    // The CFOP of an invoice (numero, serie) corrected against its
+    // partner's state uf: a CFOP of an operation within the state for a
+    // partner outside it takes the first digit of one outside (1 to 2, 5 to
+    // 6), and the reverse; a change is listed as a warning.
+    [[nodiscard]] QString VerificaNaturezaEstado(const QString& cfop, const QString& uf, const QString& numero,
+                                                 const QString& serie);
     // The products of the items of each of the branch's incoming invoices
     // named in notas (keys from ChaveNotaEntrada), in the order the
     // database gives them, read by their numbers some hundreds at a time;
@@ -257,9 +254,9 @@ public:
     // ESTADOS.Aliqicm of the state; 0 for a blank state or a null rate. Kept
     // for the run.
     double AliquotaICMSEstado(const QString& uf);
-    // Warns when the CFOP of the current invoice (NotaNumero) is blank
+    // Warns when the CFOP of the invoice numero is blank, "/" aside
     // (verificacfopnota.cpp).
-    void VerificaCFOPNota(const QString& cfop);
+    void VerificaCFOPNota(const QString& cfop, const QString& numero);
 
     // ---- Stock and cost at a date (estoquenadata.cpp) ----
     // Stock and unit cost of every product of the branch at the end of the
@@ -325,9 +322,7 @@ public:
     // (LimpaTabelas) and at the end of the run.
     firebird::TLeitor& Leitor();
     firebird::TLeitor& LeitorLocal();
-    // Statements the gathering has run since the run began (its readers'
-    // and those through Executa), and its readers' alone.
-    qint64 ComandosExecutados() const;
+    // Statements the run's readers have run since the run began.
     qint64 ComandosLeitores() const;
     // Whether the table has the column (the catalogue is read again at the
     // start of every run).
@@ -361,7 +356,6 @@ private:
     std::unique_ptr<firebird::TLeitor> m_leitor;
     std::unique_ptr<firebird::TLeitor> m_leitorLocal;   // none when the local database is the same
     qint64 m_comandosLeitoresFechados = 0;
-    qint64 m_comandosQtNoInicio = 0;
 
     bool m_emExecucao = false;
     IDialogoSintegra* m_dialogo = nullptr;

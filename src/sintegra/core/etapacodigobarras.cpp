@@ -52,7 +52,6 @@ void TDMSintegra::VerificaCodigoBarras() {
     IniciaProgresso(texto, static_cast<int>(movimentados.size() + emEstoque.size()));
     QSet<QString> codigos;
     const auto adiciona = [&](const ProdutoEAN& p) {
-        CodigoAtual = p.codProd;
         AvancaProgresso(texto + QLatin1Char(' '), p.codProd);
         TRegistro88EAN l;
         l.CodigoProd = p.codProd;

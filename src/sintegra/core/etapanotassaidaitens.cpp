@@ -165,7 +165,7 @@ void ItensNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
         if (avisaNop && n.CFOP != n.cfopCabecalho(0) && n.CFOP != n.cfopCabecalho(1) &&
             n.CFOP != n.cfopCabecalho(2) && n.CFOP != n.cfopCabecalho(3))
             dm.AdicionaMensagem(mensagemNop);
-        dm.VerificaCFOPNota(n.CFOP);
+        dm.VerificaCFOPNota(n.CFOP, n.Numero);
         if (!difal) ConfereCfopComEstado(dm, n);
         const bool importacao = n.CFOP.startsWith(QLatin1Char('3'));
         const bool importacaoComBase = importacao && n.P.BaseImportacao;

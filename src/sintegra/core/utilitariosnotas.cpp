@@ -50,14 +50,16 @@ bool TDMSintegra::IPINaoDestacado(const QSqlRecord& nota) {
     return sintegra::IPINaoDestacado(c);
 }
 
-void TDMSintegra::VerificaNaturezaEstado() {
-    const QString nota = QStringLiteral("Nota Fiscal ") + NotaNumero + QStringLiteral(", Serie ") + NotaSerie;
-    auto troca = [this, &nota](QChar de, QChar para, const QString& aviso) {
-        if (!NotaCFOP.startsWith(de)) return;
+QString TDMSintegra::VerificaNaturezaEstado(const QString& cfop, const QString& uf, const QString& numero,
+                                           const QString& serie) {
+    QString corrigido = cfop;
+    const QString nota = QStringLiteral("Nota Fiscal ") + numero + QStringLiteral(", Serie ") + serie;
+    auto troca = [this, &nota, &corrigido](QChar de, QChar para, const QString& aviso) {
+        if (!corrigido.startsWith(de)) return;
         AdicionaMensagem(nota + aviso);
-        NotaCFOP[0] = para;
+        corrigido[0] = para;
     };
-    if (Apara(UFEmpresa) != Apara(NotaUF)) {
+    if (Apara(UFEmpresa) != Apara(uf)) {
         const QString aviso = QStringLiteral(" com natureza de operação dentro do estado para cliente fora do estado");
         troca(QLatin1Char('1'), QLatin1Char('2'), aviso);
         troca(QLatin1Char('5'), QLatin1Char('6'), aviso);
@@ -66,6 +68,7 @@ void TDMSintegra::VerificaNaturezaEstado() {
         troca(QLatin1Char('2'), QLatin1Char('1'), aviso);
         troca(QLatin1Char('6'), QLatin1Char('5'), aviso);
     }
+    return corrigido;
 }
 
 namespace {
