@@ -8,6 +8,7 @@
 // product register 75.
 
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 #include "base/datas.h"
 #include "base/funcoes.h"
@@ -126,7 +127,7 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
     // a charge line's key (its code is not blank), so only charge lines are
     // kept for the look-up.
     const bool despesa = VistaAparada(item.codprod.Texto()).isEmpty();
-    TRegistro54* linha = despesa ? m_despesas54.Acha(TRegistro54::Localiza(m)) : nullptr;
+    TRegistro54* linha = despesa ? m_dados->despesas54.Acha(TRegistro54::Localiza(m)) : nullptr;
     if (linha) {
         linha->quantidade = m.quantidade;
         linha->valortotal += m.valortotal;
@@ -137,7 +138,7 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
         linha->aliqicms = m.aliqicms;
     } else {
         TRegistro54& nova = Tipo54.Adiciona(std::move(m));
-        if (despesa) m_despesas54.Insere(&nova);
+        if (despesa) m_dados->despesas54.Insere(&nova);
     }
     AdicionaRegistro75(item.codprod, origem);
 }
@@ -215,10 +216,10 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
 
     if (origem == kMateriais) {
         l.CodProd = QLatin1Char('M') + codProd;
-        if (Tipo75.Existe(l) || m_materiaisAusentes.contains(codProd)) return;
+        if (Tipo75.Existe(l) || m_dados->materiaisAusentes.contains(codProd)) return;
         const sintegra::TMaterialCadastro* material = Cadastros().Material(codProd);
         if (!material) {
-            m_materiaisAusentes.insert(codProd);
+            m_dados->materiaisAusentes.insert(codProd);
             AdicionaMensagem(QStringLiteral("Material ") + codProd + QStringLiteral(" Nao Encontrado !!!"));
             return;
         }
@@ -231,10 +232,10 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
     }
 
     l.CodProd = codProd;
-    if (Tipo75.Existe(l) || m_produtosAusentes.contains(codProd)) return;
+    if (Tipo75.Existe(l) || m_dados->produtosAusentes.contains(codProd)) return;
     const sintegra::TProdutoCadastro* produto = Cadastros().Produto(codProd);
     if (!produto) {
-        m_produtosAusentes.insert(codProd);
+        m_dados->produtosAusentes.insert(codProd);
         AdicionaMensagem(QStringLiteral("Produto ") + codProd + QStringLiteral(" Não Encontrado !!!"));
         return;
     }
