@@ -8,6 +8,7 @@
 // product register 75.
 
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 #include "base/datas.h"
 #include "base/funcoes.h"
@@ -126,7 +127,7 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
     // a charge line's key (its code is not blank), so only charge lines are
     // kept for the look-up.
     const bool despesa = VistaAparada(item.codprod.Texto()).isEmpty();
-    TRegistro54* linha = despesa ? m_despesas54.Acha(TRegistro54::Localiza(m)) : nullptr;
+    TRegistro54* linha = despesa ? m_dados->despesas54.Acha(TRegistro54::Localiza(m)) : nullptr;
     if (linha) {
         linha->quantidade = m.quantidade;
         linha->valortotal += m.valortotal;
@@ -136,7 +137,7 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
         linha->valoripi += m.valoripi;
         linha->aliqicms = m.aliqicms;
     } else if (despesa) {
-        m_despesas54.Insere(&Tipo54.Adiciona(std::move(m)));
+        m_dados->despesas54.Insere(&Tipo54.Adiciona(std::move(m)));
     } else {
         Tipo54.Entrega(m);   // a product's line is finished: it leaves memory
     }
@@ -202,13 +203,6 @@ void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString&
     AdicionaRegistro75(codProd, origem);
 }
 
-QString TDMSintegra::ColunasCadastroProduto() {
-    return QStringLiteral(
-        "P.CodProd, P.Descricao, P.UnidadeSaida, P.CodTribut00, P.AliqIPI, P.AliqICMSReg00, P.BaseICMSReg00, "
-        "P.PercBaseSubsTribSaida, P.Preco, C.CodigoNCM "
-        "From Produto P Left Join ClasFisc C On C.CodClasFis = P.CodClasFis");
-}
-
 // Products and materials are looked up by their whole code: a code longer
 // than six characters is another product than its first six characters.
 void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
@@ -223,10 +217,10 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
 
     if (origem == kMateriais) {
         l.CodProd = QLatin1Char('M') + codProd;
-        if (Tipo75.Existe(l) || m_materiaisAusentes.contains(codProd)) return;
+        if (Tipo75.Existe(l) || m_dados->materiaisAusentes.contains(codProd)) return;
         const sintegra::TMaterialCadastro* material = Cadastros().Material(codProd);
         if (!material) {
-            m_materiaisAusentes.insert(codProd);
+            m_dados->materiaisAusentes.insert(codProd);
             AdicionaMensagem(QStringLiteral("Material ") + codProd + QStringLiteral(" Nao Encontrado !!!"));
             return;
         }
@@ -239,10 +233,10 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
     }
 
     l.CodProd = codProd;
-    if (Tipo75.Existe(l) || m_produtosAusentes.contains(codProd)) return;
+    if (Tipo75.Existe(l) || m_dados->produtosAusentes.contains(codProd)) return;
     const sintegra::TProdutoCadastro* produto = Cadastros().Produto(codProd);
     if (!produto) {
-        m_produtosAusentes.insert(codProd);
+        m_dados->produtosAusentes.insert(codProd);
         AdicionaMensagem(QStringLiteral("Produto ") + codProd + QStringLiteral(" Não Encontrado !!!"));
         return;
     }

@@ -18,16 +18,9 @@ QSqlQuery Prepara(const QSqlDatabase& conexao, const QString& sql) {
     return q;
 }
 
-namespace {
-thread_local qint64 g_comandosQt = 0;
-}
-
 void Executa(QSqlQuery& q) {
-    ++g_comandosQt;
     if (!q.exec()) throw Erro(TraduzErroBanco(q.lastError().text()));
 }
-
-qint64 ComandosExecutadosQt() { return g_comandosQt; }
 
 QSqlRecord PrimeiroRegistro(QSqlQuery& q) {
     if (q.next()) return Registro(q);

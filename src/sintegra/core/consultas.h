@@ -26,8 +26,6 @@ namespace sintegra {
 // with the server's text translated.
 QSqlQuery Prepara(const QSqlDatabase& conexao, const QString& sql);
 void Executa(QSqlQuery& q);
-// Statements run through Executa on this thread so far.
-qint64 ComandosExecutadosQt();
 // The first row of an executed statement; its fields with null values when
 // there is none.
 QSqlRecord PrimeiroRegistro(QSqlQuery& q);

@@ -1,4 +1,5 @@
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 #include "base/erro.h"
 #include "base/funcoes.h"
@@ -18,17 +19,22 @@ using namespace sintegra;
 
 // ---- Creation ------------------------------------------------------------------
 
+TDMSintegra::TDados::TDados(TDMSintegra& dm, const QSqlDatabase& cnVeltrax, const QSqlDatabase& cnVeltraxLocal,
+                            const QString& codEmpresa)
+    : cnVeltrax(cnVeltrax),
+      cnVeltraxLocal(cnVeltraxLocal.isValid() ? cnVeltraxLocal : cnVeltrax),
+      codEmpresa(codEmpresa),
+      cadastros(dm) {}
+
 TDMSintegra::TDMSintegra(const QSqlDatabase& cnVeltrax, const QSqlDatabase& cnVeltraxLocal, const QString& codEmpresa)
-    : m_cnVeltrax(cnVeltrax),
-      m_cnVeltraxLocal(cnVeltraxLocal.isValid() ? cnVeltraxLocal : cnVeltrax),
-      m_codEmpresa(codEmpresa) {
+    : m_dados(std::make_unique<TDados>(*this, cnVeltrax, cnVeltraxLocal, codEmpresa)) {
     RecarregaParaLiv();
-    ParaFat = LeRegistroUnico(m_cnVeltrax, QStringLiteral(
+    ParaFat = LeRegistroUnico(m_dados->cnVeltrax, QStringLiteral(
         "Select ParaFat.AvisarNOPErro, ParaFat.TipoControleSubst, ParaNF.SolicitaMargemST, "
         "ParaNf.SOMARFRETECIFTOTALNF, ParaFat.ICMSBASEREDUZIDA From ParaFat, ParaNF"));
-    ParaNf = LeRegistroUnico(m_cnVeltrax,
+    ParaNf = LeRegistroUnico(m_dados->cnVeltrax,
                              QStringLiteral("Select SOMARFRETECIFTOTALNF, ConsideraDescontoIPI, DescAbateIcms From ParaNf"));
-    ParaNfce = LeRegistroUnico(m_cnVeltrax, QStringLiteral("Select DESCABATEICMS From PARANFCE"));
+    ParaNfce = LeRegistroUnico(m_dados->cnVeltrax, QStringLiteral("Select DESCABATEICMS From PARANFCE"));
 }
 
 TDMSintegra::TDMSintegra() : TDMSintegra(TMenuPrinConexoes::CnVeltrax(), TMenuPrinConexoes::CnVeltraxLocal()) {}
@@ -36,29 +42,36 @@ TDMSintegra::TDMSintegra() : TDMSintegra(TMenuPrinConexoes::CnVeltrax(), TMenuPr
 TDMSintegra::~TDMSintegra() = default;
 
 void TDMSintegra::RecarregaParaLiv() {
-    ParaLiv = LeRegistroUnico(m_cnVeltraxLocal, QStringLiteral("Select * From ParaLiv"));
+    ParaLiv = LeRegistroUnico(m_dados->cnVeltraxLocal, QStringLiteral("Select * From ParaLiv"));
 }
 
 void TDMSintegra::LimpaTabelas() {
     TTabelasSintegra::Limpa();
-    fechaLeitores();
-    m_comandosLeitoresFechados = 0;
-    m_comandosQtNoInicio = ComandosExecutadosQt();
+    m_dados->fechaLeitores();
+    m_dados->comandosLeitoresFechados = 0;
 
     // Each run sees the database as it is now.
-    LimpaCacheCatalogo(m_cnVeltrax);
-    LimpaCacheCatalogo(m_cnVeltraxLocal);
-    m_cadastros.Limpa();
-    m_despesas54.Limpa();
-    m_produtosAusentes.clear();
-    m_materiaisAusentes.clear();
-    m_reducoesZ.reset();
-    m_diasEncerramentos.reset();
-    m_reducoesZForaDoPeriodo.clear();
-    m_reducoesComTotalizadores.clear();
-    m_totalizadoresZ.reset();
-    m_fornecedoresPorCnpj.reset();
-    cdsCfop.clear();
+    LimpaCacheCatalogo(m_dados->cnVeltrax);
+    LimpaCacheCatalogo(m_dados->cnVeltraxLocal);
+    m_dados->limpaCaches();
+}
+
+void TDMSintegra::TDados::limpaCaches() {
+    cadastros.Limpa();
+    despesas54.Limpa();
+    produtosAusentes.clear();
+    materiaisAusentes.clear();
+    reducoesZ.reset();
+    diasEncerramentos.reset();
+    reducoesZForaDoPeriodo.clear();
+    reducoesComTotalizadores.clear();
+    totalizadoresZ.reset();
+    fornecedoresPorCnpj.reset();
+    despesasCfop.clear();
+}
+
+bool TDMSintegra::TDados::diaDoPeriodo(const QDate& dia) const {
+    return emExecucao && dataInicial.isValid() && dataFinal.isValid() && dia >= dataInicial && dia <= dataFinal;
 }
 
 // ---- Services ----------------------------------------------------------------------
@@ -74,48 +87,75 @@ bool mesmoBanco(const QSqlDatabase& a, const QSqlDatabase& b) {
 }  // namespace
 
 firebird::TLeitor& TDMSintegra::Leitor() {
-    if (!m_leitor) m_leitor = std::make_unique<firebird::TLeitor>(m_cnVeltrax);
-    return *m_leitor;
+    TDados& d = *m_dados;
+    if (!d.leitor) d.leitor = std::make_unique<firebird::TLeitor>(d.cnVeltrax);
+    return *d.leitor;
 }
 
 firebird::TLeitor& TDMSintegra::LeitorLocal() {
-    if (mesmoBanco(m_cnVeltraxLocal, m_cnVeltrax)) return Leitor();
-    if (!m_leitorLocal) m_leitorLocal = std::make_unique<firebird::TLeitor>(m_cnVeltraxLocal);
-    return *m_leitorLocal;
+    TDados& d = *m_dados;
+    if (mesmoBanco(d.cnVeltraxLocal, d.cnVeltrax)) return Leitor();
+    if (!d.leitorLocal) d.leitorLocal = std::make_unique<firebird::TLeitor>(d.cnVeltraxLocal);
+    return *d.leitorLocal;
 }
 
-void TDMSintegra::fechaLeitores() {
-    for (std::unique_ptr<firebird::TLeitor>* l : {&m_leitor, &m_leitorLocal})
+void TDMSintegra::TDados::fechaLeitores() {
+    for (std::unique_ptr<firebird::TLeitor>* l : {&leitor, &leitorLocal})
         if (*l) {
-            m_comandosLeitoresFechados += (*l)->Execucoes();
+            comandosLeitoresFechados += (*l)->Execucoes();
             l->reset();
         }
 }
 
 qint64 TDMSintegra::ComandosLeitores() const {
-    qint64 n = m_comandosLeitoresFechados;
-    for (const std::unique_ptr<firebird::TLeitor>* l : {&m_leitor, &m_leitorLocal})
+    const TDados& d = *m_dados;
+    qint64 n = d.comandosLeitoresFechados;
+    for (const std::unique_ptr<firebird::TLeitor>* l : {&d.leitor, &d.leitorLocal})
         if (*l) n += (*l)->Execucoes();
     return n;
 }
 
-qint64 TDMSintegra::ComandosExecutados() const {
-    return ComandosLeitores() + (ComandosExecutadosQt() - m_comandosQtNoInicio);
+QString TDMSintegra::CodEmpresa() const {
+    return m_dados->codEmpresa.isNull() ? CodEmpresaLogada.get() : m_dados->codEmpresa;
 }
 
-QString TDMSintegra::CodEmpresa() const { return m_codEmpresa.isNull() ? CodEmpresaLogada.get() : m_codEmpresa; }
+QSqlDatabase TDMSintegra::CnVeltrax() const { return m_dados->cnVeltrax; }
+
+QSqlDatabase TDMSintegra::CnVeltraxLocal() const { return m_dados->cnVeltraxLocal; }
+
+sintegra::TCadastrosSintegra& TDMSintegra::Cadastros() { return m_dados->cadastros; }
+
+bool TDMSintegra::EmExecucao() const { return m_dados->emExecucao; }
+
+const QString& TDMSintegra::MotivoInterrupcao() const { return m_dados->motivoInterrupcao; }
 
 bool TDMSintegra::ExisteCampo(const QSqlDatabase& conexao, const QString& tabela, const QString& campo) {
     return ::ExisteCampo(conexao, tabela, campo);
 }
 
 QDate TDMSintegra::DataInicialData() const {
-    return m_emExecucao && m_dataInicial.isValid() ? m_dataInicial : DataDoTexto(DataInicial);
+    const TDados& d = *m_dados;
+    return d.emExecucao && d.dataInicial.isValid() ? d.dataInicial : DataDoTexto(DataInicial);
 }
 
 QDate TDMSintegra::DataFinalData() const {
-    return m_emExecucao && m_dataFinal.isValid() ? m_dataFinal : DataDoTexto(DataFinal);
+    const TDados& d = *m_dados;
+    return d.emExecucao && d.dataFinal.isValid() ? d.dataFinal : DataDoTexto(DataFinal);
 }
+
+// ---- Progress ----------------------------------------------------------------------------
+
+TAndamento& TDMSintegra::Andamento() { return m_dados->andamento; }
+
+void TDMSintegra::MostraStatus(int painel, const QString& texto) { m_dados->andamento.Texto(painel, texto); }
+
+void TDMSintegra::IniciaProgresso(const QString& texto, int total) { m_dados->andamento.Inicia(texto, total); }
+
+void TDMSintegra::AvancaProgresso(const QString& texto, const QString& documento) {
+    m_dados->andamento.Avanca(texto, documento);
+}
+
+void TDMSintegra::FinalizaProgresso() { m_dados->andamento.Finaliza(); }
 
 // ---- Warnings -------------------------------------------------------------------------
 
@@ -125,10 +165,8 @@ void TDMSintegra::AdicionaMensagem(const QString& texto) {
 
 // ---- Branch header ------------------------------------------------------------------
 
-void TDMSintegra::AbreFiliais() { Filiais = LeFilial(); }
-
 QSqlRecord TDMSintegra::LeFilial() const {
-    QSqlQuery q = Prepara(m_cnVeltraxLocal, QStringLiteral("Select * From Filiais Where CodEmpresa = :PCodEmpresa"));
+    QSqlQuery q = Prepara(m_dados->cnVeltraxLocal, QStringLiteral("Select * From Filiais Where CodEmpresa = :PCodEmpresa"));
     q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
     Executa(q);
     return PrimeiroRegistro(q);
@@ -140,20 +178,34 @@ QString TDMSintegra::VerificaFilial() const {
     return QStringLiteral("A filial \"%1\" não está cadastrada na tabela Filiais.").arg(CodEmpresa());
 }
 
-void TDMSintegra::leCabecalho() {
-    AbreFiliais();
-    auto campo = [this](const char* nome) { return Apara(Texto(Filiais, QLatin1String(nome))); };
-    CNPJEmpresa = campo("CGC");
-    InscEstEmpresa = campo("InscEst");
-    RazaoSocialEmpresa = campo("RazaoSocial");
-    CabNomeEmpresa = campo("NomeEmpresa");
-    CidadeEmpresa = Apara(NomeCidade(campo("CodCidade")));
-    UFEmpresa = campo("Estado");
-    EnderecoEmpresa = campo("Endereco");
-    BairroEmpresa = campo("Bairro");
-    CepEmpresa = campo("Cep");
-    UsarIPI = campo("UsarIPI") == QLatin1String("S");
+namespace {
+
+// Name of a city; empty when the code has no row.
+QString nomeCidade(const QSqlDatabase& conexao, const QString& codCidade) {
+    if (Apara(codCidade).isEmpty()) return QString();
+    QSqlQuery q = Prepara(conexao, QStringLiteral("Select Cidade From Cidades Where CodCidade = :PCodCidade"));
+    q.bindValue(QStringLiteral(":PCodCidade"), codCidade);
+    Executa(q);
+    return q.next() ? firebird::valor(q, 0).toString() : QString();
 }
+
+// Reads the branch row into Filiais and the header from it.
+void leCabecalho(TDMSintegra& dm) {
+    dm.Filiais = dm.LeFilial();
+    auto campo = [&dm](const char* nome) { return Apara(Texto(dm.Filiais, QLatin1String(nome))); };
+    dm.CNPJEmpresa = campo("CGC");
+    dm.InscEstEmpresa = campo("InscEst");
+    dm.RazaoSocialEmpresa = campo("RazaoSocial");
+    dm.CabNomeEmpresa = campo("NomeEmpresa");
+    dm.CidadeEmpresa = Apara(nomeCidade(dm.CnVeltraxLocal(), campo("CodCidade")));
+    dm.UFEmpresa = campo("Estado");
+    dm.EnderecoEmpresa = campo("Endereco");
+    dm.BairroEmpresa = campo("Bairro");
+    dm.CepEmpresa = campo("Cep");
+    dm.UsarIPI = campo("UsarIPI") == QLatin1String("S");
+}
+
+}  // namespace
 
 int TDMSintegra::CodigoLayoutDe(const QDate& dataFinal) {
     if (dataFinal <= QDate(2002, 12, 31)) return 1;
@@ -167,10 +219,10 @@ int TDMSintegra::VendasECFSemSerie(const QDate& inicio, const QDate& fim) {
     const QString pdvFisc = QStringLiteral("PDVFISC");
     const QString codEmp = QStringLiteral("CODEMPRESA");
     const QString cancelado = QStringLiteral("CANCELADO");
-    LimpaCacheCatalogo(m_cnVeltrax);   // the columns as they are now
-    const bool porFilial = ExisteCampo(m_cnVeltrax, pdvFisc, codEmp);
-    const bool comCancelamento = porFilial && ExisteCampo(m_cnVeltrax, QStringLiteral("ENCERRA"), cancelado) &&
-                                 ExisteCampo(m_cnVeltrax, QStringLiteral("VENDPDV"), cancelado);
+    LimpaCacheCatalogo(m_dados->cnVeltrax);   // the columns as they are now
+    const bool porFilial = ExisteCampo(m_dados->cnVeltrax, pdvFisc, codEmp);
+    const bool comCancelamento = porFilial && ExisteCampo(m_dados->cnVeltrax, QStringLiteral("ENCERRA"), cancelado) &&
+                                 ExisteCampo(m_dados->cnVeltrax, QStringLiteral("VENDPDV"), cancelado);
     QString sql = QStringLiteral(
         "SELECT COUNT(*) FROM VENDPDV V "
         "INNER JOIN ENCERRA E ON E.PDV = V.PDV AND E.CUPOM = V.CUPOM%1 "
@@ -184,7 +236,7 @@ int TDMSintegra::VendasECFSemSerie(const QDate& inicio, const QDate& fim) {
     if (comCancelamento)
         sql += QStringLiteral(" AND (E.CANCELADO <> 'S' OR E.CANCELADO IS NULL)"
                               " AND (V.CANCELADO <> 'S' OR V.CANCELADO IS NULL)");
-    QSqlQuery q = Prepara(m_cnVeltrax, sql);
+    QSqlQuery q = Prepara(m_dados->cnVeltrax, sql);
     q.bindValue(QStringLiteral(":PDataIni"), inicio);
     q.bindValue(QStringLiteral(":PDataFim"), fim);
     if (porFilial) q.bindValue(QStringLiteral(":PCodEmpresa"), CodEmpresa());
@@ -192,43 +244,36 @@ int TDMSintegra::VendasECFSemSerie(const QDate& inicio, const QDate& fim) {
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-QString TDMSintegra::NomeCidade(const QString& codCidade) {
-    if (Apara(codCidade).isEmpty()) return QString();
-    QSqlQuery q = Prepara(m_cnVeltraxLocal, QStringLiteral("Select Cidade From Cidades Where CodCidade = :PCodCidade"));
-    q.bindValue(QStringLiteral(":PCodCidade"), codCidade);
-    Executa(q);
-    return q.next() ? firebird::valor(q, 0).toString() : QString();
-}
-
 bool TDMSintegra::GeraDecretoMG() const {
     if (Apara(Texto(LeFilial(), QStringLiteral("Estado"))) != QLatin1String("MG")) return false;
-    return DecretoMGMarcado(m_cnVeltrax, CodEmpresa());
+    return DecretoMGMarcado(m_dados->cnVeltrax, CodEmpresa());
 }
 
 // ---- The run ------------------------------------------------------------------------------
 
 bool TDMSintegra::GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra* progresso,
                                 IDialogoSintegra* dialogo) {
-    if (m_emExecucao) throw Erro(QStringLiteral("A geração do Sintegra já está em andamento."));
-    m_emExecucao = true;
-    m_andamento.setProgresso(progresso);
-    m_dialogo = dialogo;
-    const auto fim = qScopeGuard([this] {
-        fechaLeitores();
-        m_emExecucao = false;
-        m_andamento.setProgresso(nullptr);
-        m_dialogo = nullptr;
+    TDados& d = *m_dados;
+    if (d.emExecucao) throw Erro(QStringLiteral("A geração do Sintegra já está em andamento."));
+    d.emExecucao = true;
+    d.andamento.setProgresso(progresso);
+    d.dialogo = dialogo;
+    const auto fim = qScopeGuard([&d] {
+        d.fechaLeitores();
+        d.emExecucao = false;
+        d.andamento.setProgresso(nullptr);
+        d.dialogo = nullptr;
     });
 
     LimpaTabelas();
     Divergencias.Limpa();
-    m_motivoInterrupcao.clear();
+    d.motivoInterrupcao.clear();
     static_cast<TOpcoesGeracao&>(*this) = opcoes;
-    m_dataInicial = m_dataFinal = QDate();
-    m_dataInicial = DataDoTexto(DataInicial);
-    m_dataFinal = DataDoTexto(DataFinal);
-    CodigoLayout = CodigoLayoutDe(m_dataFinal);
-    leCabecalho();
+    d.dataInicial = d.dataFinal = QDate();
+    d.dataInicial = DataDoTexto(DataInicial);
+    d.dataFinal = DataDoTexto(DataFinal);
+    CodigoLayout = CodigoLayoutDe(d.dataFinal);
+    leCabecalho(*this);
 
     for (const TEtapaGeracao& etapa : EtapasGeracao()) {
         if (!etapa.Ativa(opcoes)) continue;

@@ -29,7 +29,6 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QStringList>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -86,11 +85,7 @@ public:
     QSqlRecord ParaNfce;  // DESCABATEICMS
 
     // ---- Run state ----
-    const TOpcoesGeracao& Opcoes() const { return *this; }
     int CodigoLayout = 3;        // 1 up to 2002, 2 in 2003, 3 after
-    // Work fields of the stages.
-    QString CodigoAtual;
-    QString NotaNumero, NotaSerie, NotaCFOP, NotaUF;
 
     // ---- The run ----
     // Gathers the period. False when a check of the run stopped it
@@ -101,8 +96,8 @@ public:
     // is shown).
     [[nodiscard]] bool GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra* progresso = nullptr,
                                      IDialogoSintegra* dialogo = nullptr);
-    bool EmExecucao() const { return m_emExecucao; }
-    const QString& MotivoInterrupcao() const { return m_motivoInterrupcao; }
+    bool EmExecucao() const;
+    const QString& MotivoInterrupcao() const;
 
     // The divergence list of the run: the gathering's warnings, then what the
     // writers reported.
@@ -111,8 +106,6 @@ public:
     // A warning about the data: listed when MostraMensagens is set.
     void AdicionaMensagem(const QString& texto);
 
-    // Reads the branch row into Filiais.
-    void AbreFiliais();
     // The branch row (fields with null values when the branch has none).
     QSqlRecord LeFilial() const;
     // Empty when the branch has its FILIAIS row; else the message that
@@ -125,8 +118,6 @@ public:
     // Sales of the branch's fiscal printers in the period (not cancelled)
     // whose printer has no serial number in PDVFISC.
     int VendasECFSemSerie(const QDate& inicio, const QDate& fim);
-    // Name of a city; empty when the code has no row.
-    QString NomeCidade(const QString& codCidade);
     // Whether the branch generates the registers of the Minas Gerais ST
     // decree: a branch in "MG" whose PARADIVEMP row GERADECRETO47547 is set
     // to a value other than 0, or left empty (DecretoMGMarcado).
@@ -157,8 +148,6 @@ public:
     // Register 75 takes the product or material from the run's registration
     // tables (Cadastros).
     void AdicionaRegistro75(TCodigo codProd, const QString& origem);
-    // The columns of the product list the inventory stages walk.
-    static QString ColunasCadastroProduto();
     void AdicionaRegistro88CGam(const TRegistro88CGam& linha);
     void AdicionaRegistro88DGam(const TRegistro88DGam& linha);
     void AdicionaRegistro88EGam(const TRegistro88EGam& linha);
@@ -199,9 +188,12 @@ public:
     // The NF-e (a row of the outgoing invoice statement) does not show its
     // IPI: IPINFNaoDestaca "S", Modelo "55", and DevCmp "S" or TPOPERACAO "B".
     static bool IPINaoDestacado(const QSqlRecord& nota);
-    // Corrects NotaCFOP against the partner's state (NotaUF) and lists a
-    // warning when it changes it.
-    void VerificaNaturezaEstado();
+    // The CFOP of an invoice (numero, serie) corrected against its
+    // partner's state uf: a CFOP of an operation within the state for a
+    // partner outside it takes the first digit of one outside (1 to 2, 5 to
+    // 6), and the reverse; a change is listed as a warning.
+    [[nodiscard]] QString VerificaNaturezaEstado(const QString& cfop, const QString& uf, const QString& numero,
+                                                 const QString& serie);
     // The products of the items of each of the branch's incoming invoices
     // named in notas (keys from ChaveNotaEntrada), in the order the
     // database gives them, read by their numbers some hundreds at a time;
@@ -221,15 +213,9 @@ public:
     // divergence of the invoice (documento names it) and gives 0, so that the
     // invoice keeps its own number.
     qint64 NumeroNotaOriginal(const QString& numeroNfOriginal, const QString& documento);
-    // Charges of the incoming invoice being gathered, per CFOP (emptied by
-    // LimpaCfop at the start of each invoice).
-    struct TDespesaCfop {
-        QString Cfop;
-        double Valor = 0;
-        QString Cst;
-    };
-    std::vector<TDespesaCfop> cdsCfop;
-    void LimpaCfop() { cdsCfop.clear(); }
+    // Charges of the incoming invoice being gathered, per CFOP: LimpaCfop at
+    // the start of each invoice, AcumulaCfop per charge.
+    void LimpaCfop();
     void AcumulaCfop(const QString& cfop, const QString& cst, double valor);
     // The charges as one register 54 item 999 of the invoice, under the CFOP
     // that carries most of them.
@@ -257,9 +243,9 @@ public:
     // ESTADOS.Aliqicm of the state; 0 for a blank state or a null rate. Kept
     // for the run.
     double AliquotaICMSEstado(const QString& uf);
-    // Warns when the CFOP of the current invoice (NotaNumero) is blank
+    // Warns when the CFOP of the invoice numero is blank, "/" aside
     // (verificacfopnota.cpp).
-    void VerificaCFOPNota(const QString& cfop);
+    void VerificaCFOPNota(const QString& cfop, const QString& numero);
 
     // ---- Stock and cost at a date (estoquenadata.cpp) ----
     // Stock and unit cost of every product of the branch at the end of the
@@ -274,8 +260,6 @@ public:
     // every material of the branch, in one statement; materials without a
     // movement are not in it.
     QHash<QString, EstoqueCusto> EstoqueMateriaisFilial(const QDate& data, const QString& codGrade);
-    // Stock and average price of a material after a movement row.
-    static EstoqueCusto EstoqueDoMovimentoMaterial(const QSqlRecord& movimento);
 
     // ---- Z-reductions (reducoesz.cpp) ----
     // Counter of the printer's Z-reduction of that day; 0 when there is none
@@ -308,12 +292,12 @@ public:
     double AliquotaInternaEstado(const QString& estado);
 
     // ---- Services for the stages ----
-    QSqlDatabase CnVeltrax() const { return m_cnVeltrax; }
-    QSqlDatabase CnVeltraxLocal() const { return m_cnVeltraxLocal; }
+    QSqlDatabase CnVeltrax() const;
+    QSqlDatabase CnVeltraxLocal() const;
     QString CodEmpresa() const;
     // Products, materials, states, tax codes and tanks, each read once per
     // run (cadastrossintegra.h).
-    sintegra::TCadastrosSintegra& Cadastros() { return m_cadastros; }
+    sintegra::TCadastrosSintegra& Cadastros();
     // The printers' days of closings in the period, by machine and day, read
     // once per run (the closings' check and the registers 60 both ask).
     const std::vector<sintegra::TDiaEncerramentos>& DiasEncerramentos();
@@ -325,9 +309,7 @@ public:
     // (LimpaTabelas) and at the end of the run.
     firebird::TLeitor& Leitor();
     firebird::TLeitor& LeitorLocal();
-    // Statements the gathering has run since the run began (its readers'
-    // and those through Executa), and its readers' alone.
-    qint64 ComandosExecutados() const;
+    // Statements the run's readers have run since the run began.
     qint64 ComandosLeitores() const;
     // Whether the table has the column (the catalogue is read again at the
     // start of every run).
@@ -340,60 +322,17 @@ public:
     // walks rows follows the same protocol: IniciaProgresso with its text
     // and the row count, AvancaProgresso per row with its text and the row's
     // document, FinalizaProgresso at its end.
-    TAndamento& Andamento() { return m_andamento; }
-    void MostraStatus(int painel, const QString& texto) { m_andamento.Texto(painel, texto); }
-    void IniciaProgresso(const QString& texto, int total) { m_andamento.Inicia(texto, total); }
-    void AvancaProgresso(const QString& texto, const QString& documento = QString()) {
-        m_andamento.Avanca(texto, documento);
-    }
-    void FinalizaProgresso() { m_andamento.Finaliza(); }
+    TAndamento& Andamento();
+    void MostraStatus(int painel, const QString& texto);
+    void IniciaProgresso(const QString& texto, int total);
+    void AvancaProgresso(const QString& texto, const QString& documento = QString());
+    void FinalizaProgresso();
 
 private:
-    void leCabecalho();
-    bool leReducoesSemContador(const QString& tabela, const QString& colunaData, const QString& filtro,
-                               const QDate& inicio, const QDate& fim, QStringList* datas);
-
-    QSqlDatabase m_cnVeltrax;
-    QSqlDatabase m_cnVeltraxLocal;
-    QString m_codEmpresa;
-
-    void fechaLeitores();
-    std::unique_ptr<firebird::TLeitor> m_leitor;
-    std::unique_ptr<firebird::TLeitor> m_leitorLocal;   // none when the local database is the same
-    qint64 m_comandosLeitoresFechados = 0;
-    qint64 m_comandosQtNoInicio = 0;
-
-    bool m_emExecucao = false;
-    IDialogoSintegra* m_dialogo = nullptr;
-    QString m_motivoInterrupcao;
-    TAndamento m_andamento;
-    QDate m_dataInicial, m_dataFinal;
-
-    // Lookups kept for the run.
-    sintegra::TCadastrosSintegra m_cadastros{*this};
-    // The charge lines of register 54 (no product), by their fold key: only
-    // they fold, so only they are looked up.
-    tabela_registro::TIndice<TRegistro54, &TRegistro54::Localiza> m_despesas54;
-    QSet<QString> m_produtosAusentes;          // register 75 codes not found
-    QSet<QString> m_materiaisAusentes;
-    // Z-reductions by serial number (without trailing blanks) and day: the
-    // period's, read once, and those of days outside it asked for.
-    bool diaDoPeriodo(const QDate& dia) const;
-    std::optional<QHash<std::pair<QString, QDate>, TReducaoZDia>> m_reducoesZ;
-    std::optional<std::vector<sintegra::TDiaEncerramentos>> m_diasEncerramentos;
-    std::map<std::pair<QString, QDate>, std::optional<TReducaoZDia>> m_reducoesZForaDoPeriodo;
-    // Printer and day whose Z-reduction has totalizers (true) or has none.
-    std::map<std::pair<QString, QDate>, bool> m_reducoesComTotalizadores;
-    // The totalizers of the period's Z-reductions, by serial number (without
-    // trailing blanks) and day, read once when the mapa-resumo is kept.
-    struct TTotalizadorZ {
-        QString icms;
-        double valor = 0;
-    };
-    std::optional<QHash<std::pair<QString, QDate>, std::vector<TTotalizadorZ>>> m_totalizadoresZ;
-    // Suppliers by the digits of their CNPJ (read once per run, when first
-    // asked).
-    mutable std::optional<QHash<QString, QString>> m_fornecedoresPorCnpj;
+    // Connections, readers, progress and the lookups kept for a run
+    // (dmsintegradados.h, seen only by the data module's own files).
+    struct TDados;
+    std::unique_ptr<TDados> m_dados;
 };
 
 // The invoice number without surrounding blanks, reduced to its last six

@@ -5,6 +5,7 @@
 #include "base/criptografia.h"
 #include "data/leitorfirebird.h"
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 namespace sintegra {
 
@@ -91,7 +92,7 @@ TChavesECF LeChavesECF(TDMSintegra& dm) {
 }  // namespace sintegra
 
 const std::vector<sintegra::TDiaEncerramentos>& TDMSintegra::DiasEncerramentos() {
-    if (!m_diasEncerramentos) {
+    if (!m_dados->diasEncerramentos) {
         const bool porFilial = sintegra::LeChavesECF(*this).porFilial;
         firebird::TConsultaLeitor q = Leitor().Prepara(QStringLiteral(
             "SELECT MAQUINA, DT_MOVIMENTO, MIN(CUPOM), MAX(CUPOM), COUNT(*) FROM ENCERRA "
@@ -102,7 +103,7 @@ const std::vector<sintegra::TDiaEncerramentos>& TDMSintegra::DiasEncerramentos()
         q.Executa();
         std::vector<sintegra::TDiaEncerramentos> dias;
         while (q.Proxima()) dias.push_back({q.Texto(0), q.Nulo(0), q.Data(1), q.Texto(2), q.Texto(3), q.Inteiro(4)});
-        m_diasEncerramentos = std::move(dias);
+        m_dados->diasEncerramentos = std::move(dias);
     }
-    return *m_diasEncerramentos;
+    return *m_dados->diasEncerramentos;
 }

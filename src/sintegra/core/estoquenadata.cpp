@@ -190,7 +190,10 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
     return r;
 }
 
-EstoqueCusto TDMSintegra::EstoqueDoMovimentoMaterial(const QSqlRecord& movimento) {
+namespace {
+
+// Stock and average price of a material after a movement row.
+EstoqueCusto estoqueDoMovimentoMaterial(const QSqlRecord& movimento) {
     // Materials keep their quantities as they are, and their average price.
     const bool saida = tipoMovimento(movimento.value(QStringLiteral("TIPOMOV")),
                                      Texto(movimento, QStringLiteral("CODMAT")),
@@ -201,8 +204,10 @@ EstoqueCusto TDMSintegra::EstoqueDoMovimentoMaterial(const QSqlRecord& movimento
                         .Custo = movimento.value(QStringLiteral("PRECOMEDIO")).toDouble()};
 }
 
+}  // namespace
+
 QHash<QString, EstoqueCusto> TDMSintegra::EstoqueMateriaisFilial(const QDate& data, const QString& codGrade) {
-    QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
+    QSqlQuery q = Prepara(CnVeltrax(), QStringLiteral(
         "SELECT * FROM (SELECT M.*, "
         "ROW_NUMBER() OVER (PARTITION BY M.CODMAT ORDER BY M.DT_MOVIMENTO DESC, M.SEQUENCIA DESC) AS ORDEM "
         "FROM MVGERALMAT M WHERE M.CODEMPRESA = :PCodEmpresa AND M.CODGRADE = :PCodGrade "
@@ -214,7 +219,7 @@ QHash<QString, EstoqueCusto> TDMSintegra::EstoqueMateriaisFilial(const QDate& da
     QHash<QString, EstoqueCusto> r;
     while (q.next()) {
         const QSqlRecord linha = sintegra::Registro(q);
-        r.insert(Texto(linha, QStringLiteral("CODMAT")), EstoqueDoMovimentoMaterial(linha));
+        r.insert(Texto(linha, QStringLiteral("CODMAT")), estoqueDoMovimentoMaterial(linha));
     }
     return r;
 }

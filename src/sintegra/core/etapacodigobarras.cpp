@@ -104,7 +104,6 @@ void TDMSintegra::VerificaCodigoBarras() {
 
     IniciaProgresso(texto, static_cast<int>(movimentados.size() + soEmEstoque.size()));
     const auto adiciona = [&](const ProdutoEAN& p) {
-        CodigoAtual = p.codProd;
         AvancaProgresso(texto + QLatin1Char(' '), p.codProd);
         TRegistro88EAN l;
         l.CodigoProd = p.codProd;

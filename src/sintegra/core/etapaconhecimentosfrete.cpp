@@ -169,9 +169,7 @@ void TDMSintegra::GeraConhecimentosFrete() {
         QString cfop = k.NOPFreteConhec.left(4);
         if (!cfop.isEmpty() && cfop.at(0) > QLatin1Char('4'))
             cfop[0] = foraDoEstado ? QLatin1Char('2') : QLatin1Char('1');
-        NotaNumero = numeroTexto;
-        NotaSerie = serie;
-        VerificaCFOPNota(cfop);
+        VerificaCFOPNota(cfop, numeroTexto);
         const QString doc = QStringLiteral("Conhecimento ") + numeroTexto + QStringLiteral(", Serie ") + serie;
         if (foraDoEstado && cfop.startsWith(QLatin1Char('1'))) {
             AdicionaMensagem(doc + QStringLiteral(" com natureza de operação dentro do estado para fornecedor fora do estado"));

@@ -116,7 +116,6 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
 
     IniciaProgresso(texto, static_cast<int>(saidas.size()));
     for (const TSaidaICMSST& s : saidas) {
-        CodigoAtual = s.CODPROD;
         AvancaProgresso(texto + QLatin1Char(' '), s.CODPROD);
         // 3.1 One line per product.
         if (Tipo88stes.Existe(TRegistro88STES{.codprod = s.CODPROD})) continue;

@@ -82,7 +82,6 @@ void TDMSintegra::VerificaDevolucoes() {
 
     IniciaProgresso(texto, static_cast<int>(pedidos.size()));
     for (const Devolucao& d : pedidos) {
-        CodigoAtual = d.codPedido;
         AvancaProgresso(texto + QLatin1Char(' '), d.codPedido);
 
         // The point of sale and the receipt of the returned sale.

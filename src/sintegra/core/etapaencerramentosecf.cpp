@@ -3,6 +3,7 @@
 // and the run goes on (its sales stay out of the registers 60).
 
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 #include "base/funcoes.h"
 #include "data/leitorfirebird.h"
@@ -40,8 +41,8 @@ void TDMSintegra::VerificaEncerramentosECF() {
 
     for (const QString& maquina : lista) {
         const bool cadastrada = cadastradas.contains(TCadastrosSintegra::Chave(NumeroMaquina(maquina)));
-        if (!cadastrada && m_dialogo)
-            m_dialogo->informacao(QStringLiteral("Número de série da máquina ") + maquina +
-                                  QStringLiteral(" não encontrado.\rVerifique as configurações do ECF."));
+        if (!cadastrada && m_dados->dialogo)
+            m_dados->dialogo->informacao(QStringLiteral("Número de série da máquina ") + maquina +
+                                         QStringLiteral(" não encontrado.\rVerifique as configurações do ECF."));
     }
 }

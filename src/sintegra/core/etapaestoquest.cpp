@@ -362,7 +362,6 @@ void TDMSintegra::VerificaEstoqueST() {
     QHash<QString, std::vector<ItemEntrada>> entradas;
     IniciaProgresso(texto, static_cast<int>(produtos.size()));
     for (ProdutoST& p : produtos) {
-        CodigoAtual = p.codProd;
         AvancaProgresso(texto + QLatin1Char(' '), p.codProd);
         std::vector<ItemEntrada>& doProduto = entradas[p.codProd];
         for (const LinhaEntrada& l : p.entradas) doProduto.push_back(itemEntrada(*this, l, itensNotas));

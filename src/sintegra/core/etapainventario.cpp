@@ -77,7 +77,6 @@ void TDMSintegra::VerificaInventario() {
     qProdutos.Executa();
     while (qProdutos.Proxima()) {
         const QString codigo = qProdutos.Texto(0);
-        CodigoAtual = codigo;
         AvancaProgresso(textoProdutos + QLatin1Char(' '), codigo);
         for (std::size_t i = 0; i < datas.size(); ++i) {
             const EstoqueCusto e = estoques[i].value(codigo);
@@ -99,7 +98,6 @@ void TDMSintegra::VerificaInventario() {
     qMateriais.Executa();
     while (qMateriais.Proxima()) {
         const QString codigo = qMateriais.Texto(0);
-        CodigoAtual = codigo;
         AvancaProgresso(textoMateriais + QLatin1Char(' '), codigo);
         for (std::size_t i = 0; i < datas.size(); ++i) {
             const auto e = estoquesMat[i].constFind(codigo);
@@ -121,7 +119,6 @@ void TDMSintegra::VerificaInventarioSAPI() {
     qProdutos.Executa();
     while (qProdutos.Proxima()) {
         const QString codigo = qProdutos.Texto(0);
-        CodigoAtual = codigo;
         AvancaProgresso(texto + QLatin1Char(' '), codigo);
         const EstoqueCusto e = estoques.value(codigo);
         const double q = std::max(e.Quantidade, 0.0);
@@ -157,7 +154,6 @@ void TDMSintegra::VerificaInventarioGAM() {
 
     IniciaProgresso(texto, Tipo88EGam.Quantidade());
     for (const TRegistro88EGam& gam : Tipo88EGam) {
-        CodigoAtual = gam.CodProd;
         AvancaProgresso(texto + QLatin1Char(' '), gam.CodProd);
         for (std::size_t i = 0; i < std::size(datas); ++i) {
             // Every GAM product gives both lines, with zero stock or cost too.

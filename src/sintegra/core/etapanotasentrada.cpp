@@ -67,11 +67,6 @@ void TDMSintegra::GeraNotasEntrada() {
     etapa.ProcessaNotasEntrada(false);
 }
 
-void TDMSintegra::VerificaCFOPNota(const QString& cfop) {
-    if (Apara(QString(cfop).remove(QLatin1Char('/'))).isEmpty())
-        AdicionaMensagem(QStringLiteral("Atenção!!!\rO CFOP da nota ") + NotaNumero + QStringLiteral(" está em branco."));
-}
-
 TNotasEntrada::TNotasEntrada(TDMSintegra& dm) : m_dm(dm) {
     m_regimeTributario = Apara(Texto(dm.Filiais, QStringLiteral("REGIMETRIBUTARIO")));
     m_ipiSempreOutras = Apara(Texto(dm.ParaLiv, QStringLiteral("IPISEMPREOUTRAS")));
@@ -512,9 +507,6 @@ void TNotasEntrada::preparaNota(TNotaEntrada& nota) {
     nota.Aliquota = 0;
     nota.ContadorItens = 0;
     nota.ChavesST.clear();
-    m_dm.NotaNumero = nota.NumeroTexto;
-    m_dm.NotaSerie = nota.Serie;
-    m_dm.NotaUF = nota.UF;
 
     // The header's CFOP, on the incoming side.
     QString cfop = c.NOP.left(4).toString();

@@ -265,9 +265,7 @@ qint64 numeroDocumento(const TNotaSaida& n) {
 
 // The partner's state decides the first digit of the CFOP.
 void verificaNatureza(TDMSintegra& dm, TNotaSaida& n) {
-    dm.NotaCFOP = n.CFOP;
-    dm.VerificaNaturezaEstado();
-    n.CFOP = dm.NotaCFOP;
+    n.CFOP = dm.VerificaNaturezaEstado(n.CFOP, n.UF, n.Numero, n.SerieSintegra);
 }
 
 // Accounting value, base and ICMS of the header; the difference goes to
@@ -299,7 +297,7 @@ void notaCancelada(TDMSintegra& dm, TNotaSaida& n) {
         return;
     }
     n.CFOP = n.cfopCabecalho(0);
-    dm.VerificaCFOPNota(n.CFOP);
+    dm.VerificaCFOPNota(n.CFOP, n.Numero);
     zeraValores(n);
     if (!n.ComplementoDifal) {
         ConfereCfopComEstado(dm, n);
@@ -393,13 +391,12 @@ void notaConsumidor(TDMSintegra& dm, TNotaSaida& n) {
     if (n.SerieSintegra.startsWith(QLatin1Char('D'))) {
         n.SubSerie = n.SerieSintegra.mid(1, 1).toString();
         n.SerieSintegra = n.SerieSintegra.left(1).toString();
-        dm.NotaSerie = n.SerieSintegra;
     }
     if (n.CupomECF) {
         zeraValores(n);
         verificaNatureza(dm, n);
     }
-    dm.VerificaCFOPNota(n.CFOP);
+    dm.VerificaCFOPNota(n.CFOP, n.Numero);
     if (!n.ComplementoDifal) {
         TRegistro61 r;
         r.DataEmissao = n.Emissao;
@@ -439,7 +436,7 @@ void notaSemItens(TDMSintegra& dm, TNotaSaida& n) {
         double& semBase = n.C.GeraLivros != QLatin1String("0") ? n.Outras : n.Isenta;
         semBase = std::max(0.0, semBase - n.C.Frete);
     }
-    dm.VerificaCFOPNota(n.CFOP);
+    dm.VerificaCFOPNota(n.CFOP, n.Numero);
     if (!n.CupomECF && !n.ComplementoDifal) ConfereCfopComEstado(dm, n);
     if (dm.UFEmpresa == QLatin1String("BA")) {
         if (n.Outras - valorST > 0) n.Outras -= valorST;
@@ -479,7 +476,7 @@ void notaComItens(TDMSintegra& dm, TNotaSaida& n) {
         if (n.P.ValorContabilECF)
             n.Total = n.C.TotalNf;
         verificaNatureza(dm, n);
-        dm.VerificaCFOPNota(n.CFOP);
+        dm.VerificaCFOPNota(n.CFOP, n.Numero);
         if (!n.ComplementoDifal) LinhaRegistro50(dm, n, n.Total, 0, 0, 0, 0, 0);
         return;
     }
@@ -555,9 +552,6 @@ void TDMSintegra::GeraNotasSaida() {
         if (n.Situacao.isEmpty()) n.Situacao = QStringLiteral("N");
         if (eh(n.SerieSintegra, "A") || eh(n.SerieSintegra, "E")) continue;
 
-        NotaNumero = n.Numero;
-        NotaSerie = n.SerieSintegra;
-        NotaUF = n.UF;
         AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('C') + Apara(n.C.CodCliente),
                                    .InsEmp = n.C.CgcCpf.trimmed(), .Descricao = n.C.Nome.trimmed(),
                                    .Endereco = n.C.Endereco, .Bairro = n.C.Bairro,

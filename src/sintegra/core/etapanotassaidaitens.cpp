@@ -206,7 +206,7 @@ struct TItemEmCurso {
     if (nota.avisaNop && n.CFOP != n.cfopCabecalho(0) && n.CFOP != n.cfopCabecalho(1) &&
         n.CFOP != n.cfopCabecalho(2) && n.CFOP != n.cfopCabecalho(3))
         dm.AdicionaMensagem(nota.mensagemNop);
-    dm.VerificaCFOPNota(n.CFOP);
+    dm.VerificaCFOPNota(n.CFOP, n.Numero);
     if (!nota.difal) ConfereCfopComEstado(dm, n);
     atual.importacao = n.CFOP.startsWith(QLatin1Char('3'));
     atual.importacaoComBase = atual.importacao && n.P.BaseImportacao;

@@ -1,6 +1,7 @@
 // Stage: Z-reductions of the period without their counter stop the run.
 
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 #include "sintegra/core/consultas.h"
 
@@ -22,23 +23,23 @@ QString textoData(const QVariant& v) {
     return v.toString().trimmed();
 }
 
-}  // namespace
-
-
-bool TDMSintegra::leReducoesSemContador(const QString& tabela, const QString& colunaData, const QString& filtro,
-                                         const QDate& inicio, const QDate& fim, QStringList* datas) {
+// The days of the period whose Z-reductions in the table have no counter.
+bool leReducoesSemContador(TDMSintegra& dm, const QString& tabela, const QString& colunaData, const QString& filtro,
+                           const QDate& inicio, const QDate& fim, QStringList* datas) {
     const QString colunaContador =
         tabela == QLatin1String("REDUCAOZ_C") ? QStringLiteral("CONTADORREDUCOES") : QStringLiteral("CRZ");
-    QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
+    QSqlQuery q = Prepara(dm.CnVeltrax(), QStringLiteral(
         "SELECT %1 FROM %2 WHERE %1 BETWEEN :PDataIni AND :PDataFim "
         "AND (%3 IS NULL OR TRIM(%3) = '')%4 ORDER BY %1").arg(colunaData, tabela, colunaContador, filtro));
     q.bindValue(QStringLiteral(":PDataIni"), inicio);
     q.bindValue(QStringLiteral(":PDataFim"), fim);
-    LigaEmpresa(q, *this);
+    LigaEmpresa(q, dm);
     Executa(q);
     while (q.next()) datas->append(textoData(q.value(0)));
     return !datas->isEmpty();
 }
+
+}  // namespace
 
 bool TDMSintegra::VerificaCRZZerado(const QString& dataIni, const QString& dataFim) {
     const QDate inicio = DataDoTexto(dataIni);
@@ -48,20 +49,20 @@ bool TDMSintegra::VerificaCRZZerado(const QString& dataIni, const QString& dataF
     // else through the printers registered for the branch.
     const QString pdvFisc = QStringLiteral("PDVFISC");
     QString filtroZ;
-    if (ExisteCampo(m_cnVeltrax, QStringLiteral("REDUCAOZ_C"), QStringLiteral("CODEMPRESA")))
+    if (ExisteCampo(CnVeltrax(), QStringLiteral("REDUCAOZ_C"), QStringLiteral("CODEMPRESA")))
         filtroZ = QStringLiteral(" AND CODEMPRESA = :PCodEmpresa");
-    else if (ExisteCampo(m_cnVeltrax, pdvFisc, QStringLiteral("CODEMPRESA")) &&
-             ExisteCampo(m_cnVeltrax, pdvFisc, QStringLiteral("NUMSERIEDESCRIPTOGRAFADO")))
+    else if (ExisteCampo(CnVeltrax(), pdvFisc, QStringLiteral("CODEMPRESA")) &&
+             ExisteCampo(CnVeltrax(), pdvFisc, QStringLiteral("NUMSERIEDESCRIPTOGRAFADO")))
         filtroZ = QStringLiteral(" AND NUMSERIE IN (SELECT P.NUMSERIEDESCRIPTOGRAFADO FROM PDVFISC P "
                                  "WHERE P.CODEMPRESA = :PCodEmpresa)");
     const QString filtroRz = FiltroEmpresa(*this, QStringLiteral("REDUCOESZ"));
 
     QStringList datas;
     QString tabela;
-    if (leReducoesSemContador(QStringLiteral("REDUCAOZ_C"), QStringLiteral("DATAREDUCAO"), filtroZ, inicio, fim, &datas))
+    if (leReducoesSemContador(*this, QStringLiteral("REDUCAOZ_C"), QStringLiteral("DATAREDUCAO"), filtroZ, inicio, fim, &datas))
         tabela = QStringLiteral("REDUCAOZ_C");
-    else if (leReducoesSemContador(QStringLiteral("REDUCOESZ"), QStringLiteral("DATAMOVIMENTO"), filtroRz, inicio, fim,
-                                   &datas))
+    else if (leReducoesSemContador(*this, QStringLiteral("REDUCOESZ"), QStringLiteral("DATAMOVIMENTO"), filtroRz, inicio,
+                                   fim, &datas))
         tabela = QStringLiteral("REDUCOESZ");
     else
         return true;
@@ -72,7 +73,7 @@ bool TDMSintegra::VerificaCRZZerado(const QString& dataIni, const QString& dataF
         if ((i + 1) % 3 == 0) mensagem += QStringLiteral("\r\n");
     }
     mensagem += QStringLiteral(".\r\nProcure a central de antendimentos.");
-    m_motivoInterrupcao = mensagem;
+    m_dados->motivoInterrupcao = mensagem;
     return false;
 }
 

@@ -3,6 +3,7 @@
 // written with the totalizers its Z-reduction recorded instead of its sales.
 
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 #include "base/funcoes.h"
 #include "data/leitorfirebird.h"
@@ -18,31 +19,31 @@ bool TDMSintegra::MapaResumoReducaoZ(const QString& numSerie, const QDate& dia) 
     // One reading per printer and day: every sale of the day asks (a day is
     // kept only when the branch keeps the mapa-resumo).
     const auto chave = std::make_pair(numSerie, dia);
-    if (const auto it = m_reducoesComTotalizadores.find(chave); it != m_reducoesComTotalizadores.end())
+    if (const auto it = m_dados->reducoesComTotalizadores.find(chave); it != m_dados->reducoesComTotalizadores.end())
         return it->second;
     if (Apara(Texto(ParaLiv, QStringLiteral("EmiteMapaResumo"))) != QLatin1String("S")) return false;
 
     // The totalizers of the day, in the order the table keeps them: during
     // a run those of the whole period are read once.
     const std::pair<QString, QDate> chaveLida{TCadastrosSintegra::Chave(numSerie), dia};
-    std::vector<TTotalizadorZ> doDia;
-    const std::vector<TTotalizadorZ>* totalizadores = &doDia;
-    if (diaDoPeriodo(dia)) {
-        if (!m_totalizadoresZ) {
+    std::vector<TDados::TTotalizadorZ> doDia;
+    const std::vector<TDados::TTotalizadorZ>* totalizadores = &doDia;
+    if (m_dados->diaDoPeriodo(dia)) {
+        if (!m_dados->totalizadoresZ) {
             firebird::TConsultaLeitor q = Leitor().Prepara(QStringLiteral(
                 "SELECT I.NUMSERIE, I.DATAREDUCAO, I.ICMS, I.VALORICMS FROM REDUCAOZ_C C "
                 "INNER JOIN REDUCAOZ_I I ON I.NUMSERIE = C.NUMSERIE AND I.DATAREDUCAO = C.DATAREDUCAO "
                 "WHERE C.DATAREDUCAO BETWEEN ? AND ? ORDER BY I.NUMSERIE, I.DATAREDUCAO, I.RDB$DB_KEY"));
-            q.Liga(0, m_dataInicial).Liga(1, m_dataFinal).Executa();
-            QHash<std::pair<QString, QDate>, std::vector<TTotalizadorZ>> lidos;
+            q.Liga(0, m_dados->dataInicial).Liga(1, m_dados->dataFinal).Executa();
+            QHash<std::pair<QString, QDate>, std::vector<TDados::TTotalizadorZ>> lidos;
             while (q.Proxima())
                 lidos[{TCadastrosSintegra::Chave(q.Texto(0)), q.Data(1)}].push_back({q.Texto(2), q.Numero(3)});
-            m_totalizadoresZ = std::move(lidos);
+            m_dados->totalizadoresZ = std::move(lidos);
         }
-        const auto it = m_totalizadoresZ->constFind(chaveLida);
-        totalizadores = it == m_totalizadoresZ->constEnd() ? &doDia : &*it;
+        const auto it = m_dados->totalizadoresZ->constFind(chaveLida);
+        totalizadores = it == m_dados->totalizadoresZ->constEnd() ? &doDia : &*it;
     } else {
-        QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
+        QSqlQuery q = Prepara(CnVeltrax(), QStringLiteral(
             "SELECT I.ICMS, I.VALORICMS FROM REDUCAOZ_C C "
             "INNER JOIN REDUCAOZ_I I ON I.NUMSERIE = C.NUMSERIE AND I.DATAREDUCAO = C.DATAREDUCAO "
             "WHERE C.DATAREDUCAO = :PData AND C.NUMSERIE = :PNumSerie"));
@@ -52,12 +53,12 @@ bool TDMSintegra::MapaResumoReducaoZ(const QString& numSerie, const QDate& dia) 
         while (q.next()) doDia.push_back({q.value(0).toString(), q.value(1).toDouble()});
     }
     const bool temTotalizadores = !totalizadores->empty();
-    m_reducoesComTotalizadores[chave] = temTotalizadores;
+    m_dados->reducoesComTotalizadores[chave] = temTotalizadores;
     if (!temTotalizadores) return false;
 
     // The day already has its lines (kept in the database): nothing added.
     if (!Tipo60A.Faixa(std::make_tuple(dia, numSerie)).empty()) return true;
-    for (const TTotalizadorZ& t : *totalizadores) {
+    for (const TDados::TTotalizadorZ& t : *totalizadores) {
         const QString codigo = CodigoTotalizador60(t.icms);
         if (codigo.isEmpty()) continue;
         TRegistro60A modelo;

@@ -1,8 +1,8 @@
 #pragma once
 // The options of one generation, as the generation window sets them and the
-// gathering stages read them (held once, in TDMSintegra::Opcoes). Fields
-// carry the names the stages use; the window's control each comes from is
-// noted beside it.
+// gathering stages read them (held once, by TDMSintegra, which derives
+// from it). Fields carry the names the stages use; the window's control
+// each comes from is noted beside it.
 
 #include <QString>
 

@@ -4,6 +4,7 @@
 // without one.
 
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 #include "base/datas.h"
 #include "base/funcoes.h"
@@ -29,18 +30,13 @@ std::pair<QString, QDate> chaveDia(const QString& numSerie, const QDate& dia) {
 
 }  // namespace
 
-bool TDMSintegra::diaDoPeriodo(const QDate& dia) const {
-    return m_emExecucao && m_dataInicial.isValid() && m_dataFinal.isValid() && dia >= m_dataInicial &&
-           dia <= m_dataFinal;
-}
-
 const TDMSintegra::TReducaoZDia* TDMSintegra::ReducaoZ(const QString& numSerie, const QDate& dia) {
-    if (diaDoPeriodo(dia)) {
-        if (!m_reducoesZ) {
+    if (m_dados->diaDoPeriodo(dia)) {
+        if (!m_dados->reducoesZ) {
             firebird::TConsultaLeitor q = Leitor().Prepara(QStringLiteral(
                 "SELECT NUMSERIE, DATAREDUCAO, CONTADORREDUCOES, MAPARESUMO, TOTALIZADORGERAL, VENDABRUTA "
                 "FROM REDUCAOZ_C WHERE DATAREDUCAO BETWEEN ? AND ?"));
-            q.Liga(0, m_dataInicial).Liga(1, m_dataFinal).Executa();
+            q.Liga(0, m_dados->dataInicial).Liga(1, m_dados->dataFinal).Executa();
             QHash<std::pair<QString, QDate>, TReducaoZDia> reducoes;
             while (q.Proxima()) {
                 TReducaoZDia r;
@@ -50,16 +46,16 @@ const TDMSintegra::TReducaoZDia* TDMSintegra::ReducaoZ(const QString& numSerie, 
                 if (!q.Nulo(5)) r.VendaBruta = q.Numero(5);
                 reducoes.insert(chaveDia(q.Texto(0), q.Data(1)), std::move(r));
             }
-            m_reducoesZ = std::move(reducoes);
+            m_dados->reducoesZ = std::move(reducoes);
         }
-        const auto it = m_reducoesZ->constFind(chaveDia(numSerie, dia));
-        return it == m_reducoesZ->constEnd() ? nullptr : &*it;
+        const auto it = m_dados->reducoesZ->constFind(chaveDia(numSerie, dia));
+        return it == m_dados->reducoesZ->constEnd() ? nullptr : &*it;
     }
 
     const auto chave = chaveDia(numSerie, dia);
-    auto it = m_reducoesZForaDoPeriodo.find(chave);
-    if (it == m_reducoesZForaDoPeriodo.end()) {
-        QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral(
+    auto it = m_dados->reducoesZForaDoPeriodo.find(chave);
+    if (it == m_dados->reducoesZForaDoPeriodo.end()) {
+        QSqlQuery q = Prepara(CnVeltrax(), QStringLiteral(
             "SELECT CONTADORREDUCOES, MAPARESUMO, TOTALIZADORGERAL, VENDABRUTA FROM REDUCAOZ_C "
             "WHERE NUMSERIE = :PNumSerie AND DATAREDUCAO = :PData"));
         q.bindValue(QStringLiteral(":PNumSerie"), numSerie);
@@ -73,7 +69,7 @@ const TDMSintegra::TReducaoZDia* TDMSintegra::ReducaoZ(const QString& numSerie, 
             r->TotalizadorGeral = q.value(2).toDouble();
             if (!q.value(3).isNull()) r->VendaBruta = q.value(3).toDouble();
         }
-        it = m_reducoesZForaDoPeriodo.emplace(chave, std::move(r)).first;
+        it = m_dados->reducoesZForaDoPeriodo.emplace(chave, std::move(r)).first;
     }
     return it->second ? &*it->second : nullptr;
 }

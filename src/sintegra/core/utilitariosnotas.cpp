@@ -6,6 +6,7 @@
 // spread as one register 54 item 999.
 
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 #include "base/datas.h"
 #include "base/erro.h"
@@ -50,14 +51,16 @@ bool TDMSintegra::IPINaoDestacado(const QSqlRecord& nota) {
     return sintegra::IPINaoDestacado(c);
 }
 
-void TDMSintegra::VerificaNaturezaEstado() {
-    const QString nota = QStringLiteral("Nota Fiscal ") + NotaNumero + QStringLiteral(", Serie ") + NotaSerie;
-    auto troca = [this, &nota](QChar de, QChar para, const QString& aviso) {
-        if (!NotaCFOP.startsWith(de)) return;
+QString TDMSintegra::VerificaNaturezaEstado(const QString& cfop, const QString& uf, const QString& numero,
+                                           const QString& serie) {
+    QString corrigido = cfop;
+    const QString nota = QStringLiteral("Nota Fiscal ") + numero + QStringLiteral(", Serie ") + serie;
+    auto troca = [this, &nota, &corrigido](QChar de, QChar para, const QString& aviso) {
+        if (!corrigido.startsWith(de)) return;
         AdicionaMensagem(nota + aviso);
-        NotaCFOP[0] = para;
+        corrigido[0] = para;
     };
-    if (Apara(UFEmpresa) != Apara(NotaUF)) {
+    if (Apara(UFEmpresa) != Apara(uf)) {
         const QString aviso = QStringLiteral(" com natureza de operação dentro do estado para cliente fora do estado");
         troca(QLatin1Char('1'), QLatin1Char('2'), aviso);
         troca(QLatin1Char('5'), QLatin1Char('6'), aviso);
@@ -66,6 +69,7 @@ void TDMSintegra::VerificaNaturezaEstado() {
         troca(QLatin1Char('2'), QLatin1Char('1'), aviso);
         troca(QLatin1Char('6'), QLatin1Char('5'), aviso);
     }
+    return corrigido;
 }
 
 namespace {
@@ -119,11 +123,11 @@ QHash<QString, QStringList> TDMSintegra::ItensNotasEntrada(const QString& codEmp
 }
 
 QString TDMSintegra::CodigoFornecedorPorCNPJ(const QString& cnpj) const {
-    if (!m_fornecedoresPorCnpj) {
+    if (!m_dados->fornecedoresPorCnpj) {
         // Every supplier once per run, keyed by the digits of its CNPJ or
         // CPF, as the file writes them.
         QHash<QString, QString> porCnpj;
-        QSqlQuery q = Prepara(m_cnVeltrax, QStringLiteral("SELECT CODFORNEC, CGCCPF FROM FORNECE"));
+        QSqlQuery q = Prepara(CnVeltrax(), QStringLiteral("SELECT CODFORNEC, CGCCPF FROM FORNECE"));
         Executa(q);
         while (q.next()) {
             const QString digitos = SomenteNumeros(Texto(q, QStringLiteral("CGCCPF")));
@@ -131,10 +135,10 @@ QString TDMSintegra::CodigoFornecedorPorCNPJ(const QString& cnpj) const {
             const QString chave = ZeroEsquerda(digitos, 14);
             if (!porCnpj.contains(chave)) porCnpj.insert(chave, Texto(q, QStringLiteral("CODFORNEC")));
         }
-        m_fornecedoresPorCnpj = std::move(porCnpj);
+        m_dados->fornecedoresPorCnpj = std::move(porCnpj);
     }
     const QString digitos = SomenteNumeros(cnpj);
-    return digitos.isEmpty() ? QString() : m_fornecedoresPorCnpj->value(ZeroEsquerda(digitos, 14));
+    return digitos.isEmpty() ? QString() : m_dados->fornecedoresPorCnpj->value(ZeroEsquerda(digitos, 14));
 }
 
 qint64 TDMSintegra::NumeroNotaOriginal(const QString& numeroNfOriginal, const QString& documento) {
@@ -153,23 +157,25 @@ qint64 TDMSintegra::NumeroNotaOriginal(const QString& numeroNfOriginal, const QS
 
 // ---- Charges of an incoming invoice per CFOP -----------------------------------------------
 
+void TDMSintegra::LimpaCfop() { m_dados->despesasCfop.clear(); }
+
 void TDMSintegra::AcumulaCfop(const QString& cfop, const QString& cst, double valor) {
-    for (TDespesaCfop& d : cdsCfop)
+    for (TDados::TDespesaCfop& d : m_dados->despesasCfop)
         if (d.Cfop == cfop) {
             d.Valor += valor;
             d.Cst = cst;
             return;
         }
-    cdsCfop.push_back({cfop, valor, cst});
+    m_dados->despesasCfop.push_back({cfop, valor, cst});
 }
 
 void TDMSintegra::GravaDespesasCfop(const QString& cnpj, const QString& modelo, const QString& serie, qint64 numero,
                                     const QString& origem, qint64 numeroOriginal) {
     try {
-        if (cdsCfop.empty()) return;
+        if (m_dados->despesasCfop.empty()) return;
         double total = 0;
-        const TDespesaCfop* maior = &cdsCfop.front();
-        for (const TDespesaCfop& d : cdsCfop) {
+        const TDados::TDespesaCfop* maior = &m_dados->despesasCfop.front();
+        for (const TDados::TDespesaCfop& d : m_dados->despesasCfop) {
             total += d.Valor;
             if (d.Valor > maior->Valor) maior = &d;   // the first of equals stays
         }

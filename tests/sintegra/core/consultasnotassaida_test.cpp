@@ -233,7 +233,6 @@ TEST(SintegraConsultasSaida, SerieDaNotaEletronica) {
 
 TEST(SintegraConsultasSaida, CfopEmBranco) {
     Modulo m;
-    m->NotaNumero = "000123";
-    for (const char* cfop : {"5102", "5102/", "", " / ", "/"}) m->VerificaCFOPNota(cfop);
+    for (const char* cfop : {"5102", "5102/", "", " / ", "/"}) m->VerificaCFOPNota(cfop, "000123");
     EXPECT_EQ(m->Mensagens(), QStringList{"Atenção!!!\rO CFOP da nota 000123 está em branco."});
 }

@@ -339,7 +339,6 @@ TEST(SintegraInventario, NumaDataPassadaComMovimentosDepoisDela) {
                      });
     EXPECT_TRUE(progresso.chamadas.contains("texto 0 [Verificando Inventário (Produtos Acabados)]"));
     EXPECT_TRUE(progresso.chamadas.contains("texto 0 [Verificando Inventário (Materiais)]"));
-    EXPECT_EQ(m->CodigoAtual, "MAT2");
 
     // A stock date that is no date stops the run.
     o.DataEstoque = QStringLiteral("  /  /    ");

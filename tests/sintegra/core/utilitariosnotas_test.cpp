@@ -52,12 +52,7 @@ TEST(SintegraUtilitarios, NaturezaDaOperacaoPeloEstadoDoParceiro) {
     };
     for (const Caso& c : casos) {
         Modulo m;
-        m->NotaNumero = QStringLiteral("123");
-        m->NotaSerie = QStringLiteral("1");
-        m->NotaUF = c.uf;
-        m->NotaCFOP = c.cfop;
-        m->VerificaNaturezaEstado();
-        EXPECT_EQ(m->NotaCFOP, c.esperado) << c.uf << c.cfop;
+        EXPECT_EQ(m->VerificaNaturezaEstado(c.cfop, c.uf, "123", "1"), c.esperado) << c.uf << c.cfop;
         EXPECT_EQ(m->Mensagens(), c.avisos) << c.uf << c.cfop;
     }
 }
