@@ -78,24 +78,35 @@ struct Caixa {
 };
 // In the order of the keyboard.
 const Caixa kCaixas[] = {
-    {"CBAutorizaOC", "Autoriza O.C´s"}, {"CBAutorizaSolicitacao", "Autoriza Solicitação"},
+    {"CBAutorizaOC", "Autoriza O.C´s"},
+    {"CBAutorizaSolicitacao", "Autoriza Solicitação"},
     {"CBAutorizacaoDireta", "Solicitações feitas por este usuário viram cotações autorizadas", LugarCaixa::Autoriza},
-    {"ChkHabilitaPrecodeCusto", "Habilitar opção Mostrar Preço de Custo no relatório de Ordem de Produção", LugarCaixa::Permissoes},
-    {"ckAutorizaLimCli", "Autoriza Limite de Crédito (Cliente)"}, {"ckGerente", "É Gerente"},
-    {"cbLiberaTroca", "Autoriza Liberação de Troca"}, {"cbAutorizaDesconto", "Autoriza Desconto"},
-    {"cbPodeBaixarCheque", "Pode Baixar Cheque"}, {"cbPodeEstornarCheque", "Pode Estornar Cheque"},
-    {"ChkAlteraExcluiCliente", "Não altera e nem exclui clientes"}, {"chkUtilizaPipedrive", "Utiliza o Pipedrive"},
+    {"ChkHabilitaPrecodeCusto", "Habilitar opção Mostrar Preço de Custo no relatório de Ordem de Produção",
+     LugarCaixa::Permissoes},
+    {"ckAutorizaLimCli", "Autoriza Limite de Crédito (Cliente)"},
+    {"ckGerente", "É Gerente"},
+    {"cbLiberaTroca", "Autoriza Liberação de Troca"},
+    {"cbAutorizaDesconto", "Autoriza Desconto"},
+    {"cbPodeBaixarCheque", "Pode Baixar Cheque"},
+    {"cbPodeEstornarCheque", "Pode Estornar Cheque"},
+    {"ChkAlteraExcluiCliente", "Não altera e nem exclui clientes"},
+    {"chkUtilizaPipedrive", "Utiliza o Pipedrive"},
     {"chkCancFaturamentoAposPrazo", "Cancela faturamento após bloqueio por prazo. ", LugarCaixa::Usuario,
      "btnInfoCancFatAposPrazo", &TCadUsuarios::btnInfoCancFatAposPrazoClick},
     {"chHabilitado", "Ativo"},
-    {"chbAprovaConfOc", "Aprova Conferência de OC's"}, {"ckAlteraDescProd", "Altera Descrição Produto no Orçamento/NF"},
-    {"Tipo51", "51- NF", LugarCaixa::TiposPedido}, {"Tipo55", "55- PDV", LugarCaixa::TiposPedido},
+    {"chbAprovaConfOc", "Aprova Conferência de OC's"},
+    {"ckAlteraDescProd", "Altera Descrição Produto no Orçamento/NF"},
+    {"Tipo51", "51- NF", LugarCaixa::TiposPedido},
+    {"Tipo55", "55- PDV", LugarCaixa::TiposPedido},
     {"chkAlteraVoid", "Pode Alterar Serial"},
-    {"CkImprimeVendaaPrazo", "Permite imprimir vendas a prazo no relatório de fechamento de caixa", LugarCaixa::Permissoes},
-    {"chkAtualizaPrecoCustoVendaManual", "Configura Preços de Custo e Venda Manualmente (Cad. Produtos)", LugarCaixa::Autoriza},
-    {"chkBaixaNegativacaoCliente", "Baixa negativação de cliente"}, {"chkExibeStatusBackupNow", "Exibe Status Backup Now"},
-    {"chkImpOutrasFiliais", "Imprime relatórios de vendas de outras filiais", LugarCaixa::Autoriza, "btnInfImpOutrasFiliais",
-     &TCadUsuarios::btnInfImpOutrasFiliaisClick},
+    {"CkImprimeVendaaPrazo", "Permite imprimir vendas a prazo no relatório de fechamento de caixa",
+     LugarCaixa::Permissoes},
+    {"chkAtualizaPrecoCustoVendaManual", "Configura Preços de Custo e Venda Manualmente (Cad. Produtos)",
+     LugarCaixa::Autoriza},
+    {"chkBaixaNegativacaoCliente", "Baixa negativação de cliente"},
+    {"chkExibeStatusBackupNow", "Exibe Status Backup Now"},
+    {"chkImpOutrasFiliais", "Imprime relatórios de vendas de outras filiais", LugarCaixa::Autoriza,
+     "btnInfImpOutrasFiliais", &TCadUsuarios::btnInfImpOutrasFiliaisClick},
     {"chkAgendaEnvioXML", "Agendar Envio de XML"}};
 struct Selecao { const char* botao; const char* texto; const char* titulo; const char* tabela; const char* chave;
                  const char* info; const char* coluna; };
@@ -180,7 +191,6 @@ void criaCaixas(TCadUsuarios* janela, LugarCaixa lugar, QBoxLayout* destino) {
         QObject::connect(bi, &QPushButton::clicked, janela, c.explica);
     }
 }
-
 
 // The explanation beside "Cancela faturamento após bloqueio por prazo. ".
 QString textoCancFatAposPrazo() {
@@ -568,11 +578,12 @@ QWidget* TCadUsuarios::criaFiltroAcessos() {
     aplicar->setObjectName(P("btnAplicarPermissao"));
     fl->addWidget(aplicar, 1, 1, Qt::AlignLeft);
     fl->setColumnStretch(1, 1);
-    connect(edtFiltrar, &QLineEdit::textChanged, this, [this](const QString& t) {
-        Filtro->setFilterFixedString(t.trimmed());
-    });
+    connect(edtFiltrar, &QLineEdit::textChanged, this,
+            [this](const QString& t) { Filtro->setFilterFixedString(t.trimmed()); });
     connect(aplicar, &QPushButton::clicked, this, [this] {
-        if ((ModoOperacao != QLatin1String("I") && ModoOperacao != QLatin1String("A")) || tipoAcesso() != AcessoPersonalizado) return;
+        if ((ModoOperacao != QLatin1String("I") && ModoOperacao != QLatin1String("A")) ||
+            tipoAcesso() != AcessoPersonalizado)
+            return;
         int escolhido = -1;
         for (int i = 0; i < 4; ++i)
             if (findChild<QRadioButton*>(P("rgpMarcarTodos") + QString::number(i))->isChecked()) escolhido = i;
