@@ -217,3 +217,15 @@ std::vector<TLinhaGrade> MontaGradeAcessos(const QSqlDatabase& conexao, const TI
     monta(conexao, raiz, QString(), origem, sistema, tipo, linhas);
     return linhas;
 }
+
+std::vector<TAcessoRelatorio> AcessosDoRelatorio(const QSqlDatabase& conexao) {
+    TQueryBdeDbExpress q(conexao);
+    q.SQL() << P("Select Usuario, SistemaC, OpcaoMenu, NivelAcess, Extenso From Acessos");
+    q.Open();
+    std::vector<TAcessoRelatorio> r;
+    for (; !q.Eof(); q.Next())
+        r.push_back({q.FieldByName(P("USUARIO")).toString(), q.FieldByName(P("SISTEMAC")).toString(),
+                     q.FieldByName(P("OPCAOMENU")).toString(), q.FieldByName(P("NIVELACESS")).toString(),
+                     q.FieldByName(P("EXTENSO")).toString()});
+    return r;
+}

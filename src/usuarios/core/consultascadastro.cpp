@@ -67,6 +67,10 @@ bool UtilizaControleEntrega(const QSqlDatabase& conexao) {
     return primeiroValor(conexao, P("Select UtilizaControleEntrega From ParaFat")) == QLatin1String("S");
 }
 
+bool CadastroSomenteServidor(const QSqlDatabase& conexao) {
+    return primeiroValor(conexao, P("Select AcessaCadUsuarioSomenteServidor From ParaCad")) == QLatin1String("S");
+}
+
 bool RastreaSerie(const QSqlDatabase& conexao) {
     return primeiroValor(conexao, P("Select RASTREASERIE From ParaVen2")) == QLatin1String("S");
 }

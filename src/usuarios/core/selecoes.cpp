@@ -96,3 +96,23 @@ void ExcluiTiposOperacao(const QSqlDatabase& conexao, const QString& usuario) {
     q.ParamByName(P("PUsuario")) = usuario;
     q.ExecSQL();
 }
+
+std::vector<TItemSelecao> ItensSelecao(const QSqlDatabase& conexao, const QString& sql) {
+    TQueryBdeDbExpress q(conexao);
+    q.SQL() << sql;
+    q.Open();
+    std::vector<TItemSelecao> r;
+    for (; !q.Eof(); q.Next())
+        r.push_back({q.FieldByName(P("CODIGO")).toString().trimmed(), q.FieldByName(P("DESCRICAO")).toString()});
+    return r;
+}
+
+std::vector<TUsuarioReplicacao> UsuariosReplicacao(const QSqlDatabase& conexao) {
+    TQueryBdeDbExpress q(conexao);
+    q.SQL() << P(
+        "Select Usuario From CadUsua Where ativo = 'S' And Usuario Not In ('ADMIN', 'MESTRE') Order By Usuario");
+    q.Open();
+    std::vector<TUsuarioReplicacao> r;
+    for (; !q.Eof(); q.Next()) r.push_back({q.FieldByName(P("USUARIO")).toString().trimmed(), QString()});
+    return r;
+}

@@ -8,7 +8,6 @@
 #include "data/paradiv.h"
 #include "data/parametros.h"
 #include "data/parametrosbo.h"
-#include "data/querybdedbexpress.h"
 #include "data/sessao.h"
 #include "data/tratamentooffline.h"
 #include "print/configuraimpressao.h"
@@ -835,11 +834,7 @@ bool TCadUsuarios::BancoEmEstacao(const QSqlDatabase& c) {
 
 bool TCadUsuarios::VerificaAcessoSomenteServidor() {
     try {
-        TQueryBdeDbExpress q(conexao());
-        q.SQL() << P("Select AcessaCadUsuarioSomenteServidor As AcessaUsuarioServidor From ParaCad");
-        q.Open();
-        const QString v = q.IsEmpty() ? QString() : q.FieldByName(P("ACESSAUSUARIOSERVIDOR")).toString().trimmed();
-        if (v == QLatin1String("S") && BancoEmEstacao(conexao())) {
+        if (CadastroSomenteServidor(conexao()) && BancoEmEstacao(conexao())) {
             TMessageUtil::Alerta(P("Impossível acionar esta rotina de uma estação."));
             return false;
         }
@@ -1316,10 +1311,7 @@ void TCadUsuarios::BtOkClick() {
         if (u.Marcador == QLatin1String("M")) g.Replicar << u.Usuario;
     if (DlgTpOperUsua) g.TiposOperacao = DlgTpOperUsua->Selecionados;
     try {
-        TQueryBdeDbExpress q(conexao());
-        q.SQL() << P("Select UtilizaControleEntrega From ParaFat");
-        q.Open();
-        g.GravaPerfilCE = !q.IsEmpty() && q.FieldByName(P("UTILIZACONTROLEENTREGA")).toString().trimmed() == QLatin1String("S");
+        g.GravaPerfilCE = UtilizaControleEntrega(conexao());
     } catch (const std::exception&) {
     }
     const QString recusa = VerificaPermissaoGravacao(conexao(), operador(), g, CodigoSistemaAtual.get());
@@ -1585,14 +1577,11 @@ void TCadUsuarios::ImprimeRelatorioUsuarios(TPrintFast& p) {
         p.Reprint();
         return;
     }
-    TQueryBdeDbExpress q(conexao());
-    q.SQL() << P("Select Usuario, SistemaC, OpcaoMenu, NivelAcess, Extenso From Acessos");
-    q.Open();
     QString usuario, sistema;
     bool primeiro = true;
-    for (; !q.Eof(); q.Next()) {
-        const QString u = q.FieldByName(P("USUARIO")).toString();
-        const QString s = q.FieldByName(P("SISTEMAC")).toString();
+    for (const TAcessoRelatorio& a : AcessosDoRelatorio(conexao())) {
+        const QString& u = a.Usuario;
+        const QString& s = a.Sistema;
         if (primeiro || u != usuario) {
             p.PrintText({}, u, 0, false);
             usuario = u;
@@ -1603,9 +1592,9 @@ void TCadUsuarios::ImprimeRelatorioUsuarios(TPrintFast& p) {
             sistema = s;
         }
         primeiro = false;
-        p.PrintText({}, q.FieldByName(P("OPCAOMENU")).toString(), 23, false);
-        p.PrintText({}, q.FieldByName(P("NIVELACESS")).toString(), 38, false);
-        p.PrintText({}, q.FieldByName(P("EXTENSO")).toString(), 48, true);
+        p.PrintText({}, a.Opcao, 23, false);
+        p.PrintText({}, a.Nivel, 38, false);
+        p.PrintText({}, a.Extenso, 48, true);
     }
     p.NewPage();
     p.EndDoc();
