@@ -1,13 +1,8 @@
 #include "usuarios/core/acessosusuario.h"
 
+#include "base/textoutf8.h"
 #include "data/querybdedbexpress.h"
 #include "signon/core/usuariologin.h"
-
-namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 int LeTipoAcesso(const QSqlDatabase& conexao, const QString& login, const QString& sistema) {
     if (LeAlfa(conexao, login) == QLatin1String(MarcadorAcessoTotal)) return AcessoTotal;

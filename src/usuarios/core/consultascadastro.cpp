@@ -1,11 +1,10 @@
 #include "usuarios/core/consultascadastro.h"
 
 #include "base/configuracao.h"
+#include "base/textoutf8.h"
 #include "data/querybdedbexpress.h"
 
 namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
 
 struct Consulta {
     const char* lista;   // every row, in the box's order

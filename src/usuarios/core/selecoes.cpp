@@ -1,10 +1,7 @@
 #include "usuarios/core/selecoes.h"
 
+#include "base/textoutf8.h"
 #include "data/querybdedbexpress.h"
-
-namespace {
-QString P(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 QString MontaSqlSelecao(const QString& tabela, const QString& campoCodigo, const QString& campoDescricao,
                         const QString& condicao) {

@@ -2,6 +2,7 @@
 
 #include "base/erro.h"
 #include "base/globais.h"
+#include "base/textoutf8.h"
 #include "data/parametrosbo.h"
 #include "usuarios/core/code128.h"
 #include "usuarios/core/importacaoacessos.h"
@@ -29,8 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
 
 QPushButton* botao(QWidget* pai, const char* nome, const char* texto, QLayout* l) {
     auto* b = new QPushButton(P(texto), pai);
