@@ -1,5 +1,6 @@
 #include "sintegra/core/precoinventario.h"
 
+#include "base/diagnostico.h"
 #include "base/erro.h"
 #include "data/funcoesbd.h"
 
@@ -45,7 +46,9 @@ void GravaPrecosInventario(QSqlDatabase& conexao, const QString& codEmpresa, con
     } catch (...) {
         try {
             CancelaTransacao(conexao, 1);
-        } catch (...) {
+        } catch (const std::exception& falha) {
+            // The error raised below is the one that matters to the user.
+            qCDebug(lcSintegra) << "preços do inventário: transação não cancelada:" << mensagemDe(falha);
         }
         throw;
     }

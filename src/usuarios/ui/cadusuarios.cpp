@@ -1,8 +1,10 @@
 #include "usuarios/ui/cadusuarios.h"
 
+#include "base/diagnostico.h"
 #include "base/erro.h"
 #include "base/funcoes.h"
 #include "base/globais.h"
+#include "base/textoutf8.h"
 #include "data/conexoesmenu.h"
 #include "data/funcoesbd.h"
 #include "data/paradiv.h"
@@ -49,8 +51,6 @@
 #include <span>
 
 namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
 
 struct CampoTexto { const char* nome; const char* rotulo; int tamanho; };
 const CampoTexto kTextos[] = {
@@ -312,7 +312,8 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     try {
         Replicacao = UsuariosReplicacao(conexao());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "usuários da replicação não lidos:" << mensagemDe(e);
     }
     HabilitaCamposUsuario(false);
     LimpaCamposUsuario();
@@ -672,11 +673,13 @@ void TCadUsuarios::ajustaAoAmbiente() {
     bool serie = false, entrega = false;
     try {
         serie = RastreaSerie(conexao());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "rastreio de série não lido:" << mensagemDe(e);
     }
     try {
         entrega = UtilizaControleEntrega(conexao());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "controle de entregas não lido:" << mensagemDe(e);
     }
     caixa("chkAlteraVoid")->setVisible(serie);
     for (QWidget* w : {static_cast<QWidget*>(edit("CodPerfilCE")), static_cast<QWidget*>(consulta(TConsultaCodigo::PerfilEntrega)),
@@ -694,7 +697,8 @@ void TCadUsuarios::ajustaAoAmbiente() {
             caixa("Tipo55")->setText(P("55- Pré-Venda"));
             caixa("ckAlteraDescProd")->setText(P("Altera descrição do produto no Orçamento/Pré-venda/NF"));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "parâmetros da pré-venda não lidos:" << mensagemDe(e);
     }
 }
 
@@ -716,7 +720,8 @@ void TCadUsuarios::carregaConsultas() {
         cb->clear();
         try {
             for (const TItemConsulta& i : ListaConsulta(conexao(), c.tipo)) cb->addItem(i.Descricao, i.Codigo);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCDebug(lcUsuarios) << "consulta não carregada:" << mensagemDe(e);
             // Without the table the box stays empty; the check of a code says the rest.
         }
         cb->setCurrentIndex(-1);
@@ -1044,7 +1049,8 @@ void TCadUsuarios::HabilitaCamposUsuario(bool sim) {
             const auto logado = TSessao::get().getUsuarioLogado();
             cartao = (LoginMestre(login) || caixa("ckGerente")->isChecked()) && filial->UtilizaveltraxCheckout() == 1 &&
                      (LoginMestre(logado->Usuario()) || logado->Gerente().trimmed() == QLatin1String("S"));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCDebug(lcUsuarios) << "cartão de identificação: filial ou sessão não lidas:" << mensagemDe(e);
         }
     }
     botao("btnCartaoIdentificacao")->setEnabled(cartao);
@@ -1087,7 +1093,8 @@ void TCadUsuarios::IniciaOperacao() {
         int tipo = AcessoPersonalizado;
         try {
             tipo = TipoAcessoMaisAmplo(conexao(), UsuarioLogadoLogin.get(), CodigoSistemaAtual.get());
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCDebug(lcUsuarios) << "tipo de acesso do operador não lido:" << mensagemDe(e);
             // the narrowest: the save checks again in any case
         }
         setTipoAcesso(tipo);
@@ -1312,7 +1319,8 @@ void TCadUsuarios::BtOkClick() {
     if (DlgTpOperUsua) g.TiposOperacao = DlgTpOperUsua->Selecionados;
     try {
         g.GravaPerfilCE = UtilizaControleEntrega(conexao());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "controle de entregas não lido ao gravar:" << mensagemDe(e);
     }
     const QString recusa = VerificaPermissaoGravacao(conexao(), operador(), g, CodigoSistemaAtual.get());
     if (!recusa.isEmpty()) {
@@ -1329,7 +1337,8 @@ void TCadUsuarios::BtOkClick() {
     }
     try {
         TSessao::get().setUsuarioLogado(UsuarioLogadoLogin.get());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "sessão não atualizada:" << mensagemDe(e);
     }
     voltaAoRepouso();
 }
