@@ -9,7 +9,7 @@
 #include "services/transmiteversao.h"
 #include "services/versaosistema.h"
 
-#include <openssl/evp.h>
+#include <QCryptographicHash>
 
 namespace {
 
@@ -30,11 +30,7 @@ QString cgcDaFilial(const QSqlDatabase& conexao, const QString& codEmpresa) {
 QString GeraIdBanco(const QString& cgc, const QString& codCliente, const QDateTime& momento) {
     const QByteArray texto =
         platform::paraWin1252(cgc + codCliente + momento.toString(QStringLiteral("ddMMyyyyHHmm")));
-    unsigned char resumo[EVP_MAX_MD_SIZE];
-    unsigned int tamanho = 0;
-    if (EVP_Digest(texto.constData(), static_cast<size_t>(texto.size()), resumo, &tamanho, EVP_md5(), nullptr) != 1)
-        throw Erro(QStringLiteral("Erro ao calcular o resumo MD5."));
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(resumo), tamanho).toHex().toUpper()).left(32);
+    return QString::fromLatin1(QCryptographicHash::hash(texto, QCryptographicHash::Md5).toHex().toUpper());
 }
 
 std::optional<TIdBancoDados> BuscaIdBancoDados(const QSqlDatabase& conexao, const QString& codCliente) {

@@ -5,10 +5,10 @@
 #include "platform/win1252.h"
 #include "services/conexaocurl.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
 #include <cctype>
 #include <curl/curl.h>
-#include <openssl/evp.h>
 
 namespace {
 
@@ -281,9 +281,5 @@ TRESTResponseDTO TRESTBO::executa(const TRESTRequestDTO& r) const {
 QString TRESTBO::GeraSHA256(const QString& texto) { return GeraSHA256(texto.toUtf8()); }
 
 QString TRESTBO::GeraSHA256(const QByteArray& dados) {
-    unsigned char resumo[EVP_MAX_MD_SIZE];
-    unsigned int tamanho = 0;
-    if (EVP_Digest(dados.constData(), static_cast<size_t>(dados.size()), resumo, &tamanho, EVP_sha256(), nullptr) != 1)
-        throw Erro(QStringLiteral("Erro ao calcular o resumo SHA-256."));
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(resumo), tamanho).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(dados, QCryptographicHash::Sha256).toHex());
 }

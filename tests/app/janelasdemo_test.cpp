@@ -11,6 +11,7 @@
 #include "app/servicosprograma.h"
 #include "base/globais.h"
 #include "base/parametrosmenu.h"
+#include "base/textoutf8.h"
 #include "data/conexao.h"
 #include "data/conexoesmenu.h"
 #include "data/firebird.h"
@@ -71,8 +72,6 @@
 #include <memory>
 
 namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
 
 // The main window of a 1366 x 768 screen: the screen less the window's
 // title bar and a desktop panel.

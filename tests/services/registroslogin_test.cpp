@@ -105,6 +105,11 @@ TEST(RegistrosLogin, IdentidadePeloMD5DoCnpjClienteEMomento) {
         QCryptographicHash::hash("11222333000181" "0042" "100320241405", QCryptographicHash::Md5).toHex().toUpper());
     EXPECT_EQ(id, esperado);
     EXPECT_EQ(id.size(), 32);
+    // Known digests: MD5 of "11222333000181" "0042" "100320241405", and of the
+    // same with a name in Windows-1252 bytes ("AÇÃO" is 41 C7 C3 4F).
+    EXPECT_EQ(id, QStringLiteral("2F070093637535D570D11B91522A0660"));
+    EXPECT_EQ(GeraIdBanco(QString::fromUtf8("AÇÃO"), QStringLiteral("0042"), momento),
+              QStringLiteral("744E495FCA5D18EF4A1A33F9FDB62C8C"));
 }
 
 TEST_F(RegistrosLoginTest, IdentidadeGravadaEDepoisSoRelatada) {

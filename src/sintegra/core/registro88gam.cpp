@@ -77,21 +77,13 @@ void grava88Q(TEscritorSintegra& e, const TRegistro88QGam& r) {
     e.Grava(l);
 }
 
-template <class Tabela, class F>
-void gravaTabela(TEscritorSintegra& e, const Tabela& tabela, F grava) {
-    for (const auto& r : tabela) {
-        e.Andamento().Avanca();
-        grava(e, r);
-    }
-}
-
 }  // namespace
 
 void GravaRegistro88GAM(TEscritorSintegra& e) {
     const TDMSintegra& dm = e.DM();
     e.Andamento().Texto(0, QStringLiteral("Gravando Registro 88 (GAM)"));
-    gravaTabela(e, dm.Tipo88CGam, &grava88C);
-    gravaTabela(e, dm.Tipo88DGam, &grava88D);
-    gravaTabela(e, dm.Tipo88EGam, &grava88E);
-    gravaTabela(e, dm.Tipo88QGam, &grava88Q);
+    sintegra::gravaTabela(e, dm.Tipo88CGam, &grava88C);
+    sintegra::gravaTabela(e, dm.Tipo88DGam, &grava88D);
+    sintegra::gravaTabela(e, dm.Tipo88EGam, &grava88E);
+    sintegra::gravaTabela(e, dm.Tipo88QGam, &grava88Q);
 }

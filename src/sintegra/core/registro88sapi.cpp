@@ -111,23 +111,15 @@ void grava88SP05(TEscritorSintegra& e, const TRegistro88SP05& r) {
     e.Grava(l);
 }
 
-template <class Tabela, class F>
-void gravaTabela(TEscritorSintegra& e, const Tabela& tabela, F grava) {
-    for (const auto& r : tabela) {
-        e.Andamento().Avanca();
-        grava(e, r);
-    }
-}
-
 }  // namespace
 
 void GravaRegistro88SAPI(TEscritorSintegra& e) {
     const TDMSintegra& dm = e.DM();
     e.Andamento().Texto(0, QStringLiteral("Gravando Registro 88 (SAPI)"));
-    gravaTabela(e, dm.Tipo88SP02, &grava88SP02);
-    gravaTabela(e, dm.Tipo88SP03, &grava88SP03);
-    gravaTabela(e, dm.Tipo88SP04, &grava88SP04);
-    gravaTabela(e, dm.Tipo88SP05, &grava88SP05);
+    sintegra::gravaTabela(e, dm.Tipo88SP02, &grava88SP02);
+    sintegra::gravaTabela(e, dm.Tipo88SP03, &grava88SP03);
+    sintegra::gravaTabela(e, dm.Tipo88SP04, &grava88SP04);
+    sintegra::gravaTabela(e, dm.Tipo88SP05, &grava88SP05);
 }
 
 void GravaRegistro88(TEscritorSintegra& e) {

@@ -13,13 +13,10 @@
 #include "widgets/messageutil.h"
 
 #include <QDate>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
 const QString kOpcao = QStringLiteral("SINTEGRA");
-constexpr int kLoteInventario = 500;
 
 // The print dialog for the SINTEGRA printouts; its answer.
 QString perguntaImpressao() {
@@ -56,9 +53,6 @@ QString imprimivel(const QString& texto) {
     return r;
 }
 
-// Materials carry "M" in front of their code in the register tables.
-bool ehMaterial(const QString& codProd) { return codProd.startsWith(QLatin1Char('M')); }
-
 }  // namespace
 
 void ImprimeDivergencias(TDMSintegra& dm, const QStringList& divergencias, IProgressoSintegra& progresso) {
@@ -92,19 +86,6 @@ void ImprimeDivergencias(TDMSintegra& dm, const QStringList& divergencias, IProg
     p.PrintText({}, TPrintFast::Replicate(QLatin1Char('='), 120), 0, true);
     p.NewPage();
     p.EndDoc();
-}
-
-void GravaPrecoInventario(QSqlDatabase& conexao, const QString& codEmpresa, const QString& codProd, double preco) {
-    QSqlQuery q(conexao);
-    const bool ok = q.prepare(QStringLiteral("Update CompProd Set PrecoInvetarioSintegra = :PRECO "
-                                             "Where CodEmpresa = :CODEMPRESA and CodProd = :CODPROD")) &&
-                    [&] {
-                        q.bindValue(QStringLiteral(":PRECO"), preco);
-                        q.bindValue(QStringLiteral(":CODEMPRESA"), codEmpresa);
-                        q.bindValue(QStringLiteral(":CODPROD"), codProd);
-                        return q.exec();
-                    }();
-    if (!ok) throw Erro(QStringLiteral("Problemas ao Atualizar o Preco Sintegra: ") + q.lastError().text());
 }
 
 void ImprimePrecoInventario(TDMSintegra& dm, IProgressoSintegra& progresso) {
@@ -142,11 +123,10 @@ void ImprimePrecoInventario(TDMSintegra& dm, IProgressoSintegra& progresso) {
     }
 
     QSqlDatabase conexao = dm.CnVeltrax();
-    const QString codEmpresa = dm.CodEmpresa();
     double soma = 0;
     int posicao = 0;
     try {
-        for (const TRegistro74& r : tabela) {
+        GravaPrecosInventario(conexao, dm.CodEmpresa(), tabela, [&](const TRegistro74& r) {
             if (imprime) {
                 p.PrintText({},
                             BrancoDireita(r.CodProd, 14) +
@@ -159,18 +139,8 @@ void ImprimePrecoInventario(TDMSintegra& dm, IProgressoSintegra& progresso) {
             progresso.gauge(posicao, total);
             progresso.processaEventos();
             soma += ArredondaPorMascara(r.Preco * r.Quantidade, 2);
-            if (!ehMaterial(r.CodProd)) {
-                IniciaTransacao(conexao, 1);
-                GravaPrecoInventario(conexao, codEmpresa, r.CodProd, r.Preco);
-            }
-            if (posicao % kLoteInventario == 0) ConfirmaTransacao(conexao, 1);
-        }
-        ConfirmaTransacao(conexao, 1);
+        });
     } catch (const std::exception& e) {
-        try {
-            CancelaTransacao(conexao, 1);
-        } catch (...) {
-        }
         TMessageUtil::Alerta(QStringLiteral("Problemas ao gravar o preço do inventário. \r") + mensagemDe(e));
         return;
     }

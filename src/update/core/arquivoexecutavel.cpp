@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QtEndian>
-#include <openssl/evp.h>
 #include <stdexcept>
 
 namespace {
@@ -69,23 +68,9 @@ bool MesmoFormatoExecutavel(const QString& arquivo, const QString& referencia) {
     }
 }
 
-TSha256::TSha256() : m_contexto(EVP_MD_CTX_new()) {
-    if (!m_contexto || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_contexto), EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 indisponível");
-}
+void TSha256::adiciona(const char* dados, qint64 tamanho) { m_hash.addData(QByteArrayView(dados, tamanho)); }
 
-TSha256::~TSha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_contexto)); }
-
-void TSha256::adiciona(const char* dados, qint64 tamanho) {
-    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_contexto), dados, size_t(tamanho));
-}
-
-QByteArray TSha256::resultado() {
-    unsigned char saida[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_contexto), saida, &n);
-    return QByteArray(reinterpret_cast<const char*>(saida), int(n));
-}
+QByteArray TSha256::resultado() { return m_hash.result(); }
 
 QByteArray Sha256Arquivo(const QString& arquivo) {
     QFile f(arquivo);

@@ -3,6 +3,7 @@
 // program for this machine, and what are its contents (SHA-256).
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 // True when arquivo is a program of the same kind as referencia (the running
@@ -14,16 +15,12 @@ bool MesmoFormatoExecutavel(const QString& arquivo, const QString& referencia);
 // SHA-256 of the file's contents; empty when it cannot be read.
 QByteArray Sha256Arquivo(const QString& arquivo);
 
-// Incremental SHA-256 (OpenSSL).
+// Incremental SHA-256.
 class TSha256 {
 public:
-    TSha256();
-    ~TSha256();
-    TSha256(const TSha256&) = delete;
-    TSha256& operator=(const TSha256&) = delete;
     void adiciona(const char* dados, qint64 tamanho);
     QByteArray resultado();  // once
 
 private:
-    void* m_contexto;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
 };

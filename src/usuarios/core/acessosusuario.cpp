@@ -1,13 +1,8 @@
 #include "usuarios/core/acessosusuario.h"
 
+#include "base/textoutf8.h"
 #include "data/querybdedbexpress.h"
 #include "signon/core/usuariologin.h"
-
-namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 int LeTipoAcesso(const QSqlDatabase& conexao, const QString& login, const QString& sistema) {
     if (LeAlfa(conexao, login) == QLatin1String(MarcadorAcessoTotal)) return AcessoTotal;
@@ -216,4 +211,16 @@ std::vector<TLinhaGrade> MontaGradeAcessos(const QSqlDatabase& conexao, const TI
     std::vector<TLinhaGrade> linhas;
     monta(conexao, raiz, QString(), origem, sistema, tipo, linhas);
     return linhas;
+}
+
+std::vector<TAcessoRelatorio> AcessosDoRelatorio(const QSqlDatabase& conexao) {
+    TQueryBdeDbExpress q(conexao);
+    q.SQL() << P("Select Usuario, SistemaC, OpcaoMenu, NivelAcess, Extenso From Acessos");
+    q.Open();
+    std::vector<TAcessoRelatorio> r;
+    for (; !q.Eof(); q.Next())
+        r.push_back({q.FieldByName(P("USUARIO")).toString(), q.FieldByName(P("SISTEMAC")).toString(),
+                     q.FieldByName(P("OPCAOMENU")).toString(), q.FieldByName(P("NIVELACESS")).toString(),
+                     q.FieldByName(P("EXTENSO")).toString()});
+    return r;
 }

@@ -56,6 +56,17 @@ int NivelPorExtenso(const QSqlDatabase& conexao, const QString& login, const QSt
 // Copies the Alfa of origem into destino's row.
 void ReplicaAlfa(const QSqlDatabase& conexao, const QString& destino, const QString& origem);
 
+// Every row of ACESSOS as stored (not trimmed), in the table's order: the
+// users report's lines.
+struct TAcessoRelatorio {
+    QString Usuario;
+    QString Sistema;
+    QString Opcao;
+    QString Nivel;
+    QString Extenso;
+};
+std::vector<TAcessoRelatorio> AcessosDoRelatorio(const QSqlDatabase& conexao);
+
 // One row of the rights grid: a menu item that opens something.
 struct TLinhaGrade {
     QString Extenso;    // the menu path, "Arquivo ->Gerar Sintegra"

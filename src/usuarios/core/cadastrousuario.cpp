@@ -3,6 +3,7 @@
 #include "base/criptografia.h"
 #include "base/erro.h"
 #include "base/globais.h"
+#include "base/textoutf8.h"
 #include "data/funcoesbd.h"
 #include "data/querybdedbexpress.h"
 #include "signon/core/direitosmenu.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-QString P(const char* s) { return QString::fromUtf8(s); }
 QString SN(bool b) { return b ? P("S") : P("N"); }
 int UM(bool b) { return b ? 1 : 0; }
 

@@ -1,11 +1,10 @@
 #include "usuarios/core/consultascadastro.h"
 
 #include "base/configuracao.h"
+#include "base/textoutf8.h"
 #include "data/querybdedbexpress.h"
 
 namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
 
 struct Consulta {
     const char* lista;   // every row, in the box's order
@@ -65,6 +64,10 @@ int TamanhoCodigo(TConsultaCodigo c) { return consulta(c).tamanho; }
 
 bool UtilizaControleEntrega(const QSqlDatabase& conexao) {
     return primeiroValor(conexao, P("Select UtilizaControleEntrega From ParaFat")) == QLatin1String("S");
+}
+
+bool CadastroSomenteServidor(const QSqlDatabase& conexao) {
+    return primeiroValor(conexao, P("Select AcessaCadUsuarioSomenteServidor From ParaCad")) == QLatin1String("S");
 }
 
 bool RastreaSerie(const QSqlDatabase& conexao) {

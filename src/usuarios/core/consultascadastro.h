@@ -30,6 +30,9 @@ int TamanhoCodigo(TConsultaCodigo consulta);
 
 // PARAFAT.UtilizaControleEntrega is "S": the delivery profile is kept.
 bool UtilizaControleEntrega(const QSqlDatabase& conexao);
+// PARACAD.AcessaCadUsuarioSomenteServidor is "S": the registration opens only
+// on the server. Raises Erro when the parameter cannot be read.
+bool CadastroSomenteServidor(const QSqlDatabase& conexao);
 // PARAVEN2.RASTREASERIE is "S": serial numbers are tracked, and "Pode Alterar
 // Serial" is shown.
 bool RastreaSerie(const QSqlDatabase& conexao);

@@ -1,13 +1,10 @@
 #include "usuarios/core/importacaoacessos.h"
 
 #include "base/funcoes.h"
+#include "base/textoutf8.h"
 #include "data/querybdedbexpress.h"
 
 #include <map>
-
-namespace {
-QString P(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 QStringList UsuariosParaImportacao(const QSqlDatabase& conexao, const QString& destino) {
     TQueryBdeDbExpress q(conexao);

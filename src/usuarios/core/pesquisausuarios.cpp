@@ -1,11 +1,8 @@
 #include "usuarios/core/pesquisausuarios.h"
 
+#include "base/textoutf8.h"
 #include "data/querybdedbexpress.h"
 #include "signon/core/usuariologin.h"
-
-namespace {
-QString P(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 QString MontaSqlPesquisaUsuarios(const TFiltroPesquisaUsuarios& filtro) {
     QStringList l;

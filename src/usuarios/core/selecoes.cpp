@@ -1,10 +1,7 @@
 #include "usuarios/core/selecoes.h"
 
+#include "base/textoutf8.h"
 #include "data/querybdedbexpress.h"
-
-namespace {
-QString P(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 QString MontaSqlSelecao(const QString& tabela, const QString& campoCodigo, const QString& campoDescricao,
                         const QString& condicao) {
@@ -95,4 +92,24 @@ void ExcluiTiposOperacao(const QSqlDatabase& conexao, const QString& usuario) {
     q.SQL() << P(" Delete From CdOperC_CadUsua   Where Usuario = :PUsuario  ");
     q.ParamByName(P("PUsuario")) = usuario;
     q.ExecSQL();
+}
+
+std::vector<TItemSelecao> ItensSelecao(const QSqlDatabase& conexao, const QString& sql) {
+    TQueryBdeDbExpress q(conexao);
+    q.SQL() << sql;
+    q.Open();
+    std::vector<TItemSelecao> r;
+    for (; !q.Eof(); q.Next())
+        r.push_back({q.FieldByName(P("CODIGO")).toString().trimmed(), q.FieldByName(P("DESCRICAO")).toString()});
+    return r;
+}
+
+std::vector<TUsuarioReplicacao> UsuariosReplicacao(const QSqlDatabase& conexao) {
+    TQueryBdeDbExpress q(conexao);
+    q.SQL() << P(
+        "Select Usuario From CadUsua Where ativo = 'S' And Usuario Not In ('ADMIN', 'MESTRE') Order By Usuario");
+    q.Open();
+    std::vector<TUsuarioReplicacao> r;
+    for (; !q.Eof(); q.Next()) r.push_back({q.FieldByName(P("USUARIO")).toString().trimmed(), QString()});
+    return r;
 }

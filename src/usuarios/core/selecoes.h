@@ -13,6 +13,13 @@
 // never typed by the user).
 QString MontaSqlSelecao(const QString& tabela, const QString& campoCodigo, const QString& campoDescricao,
                         const QString& condicao);
+// The rows of a multi-selection statement (MontaSqlSelecao): code (trimmed)
+// and description.
+struct TItemSelecao {
+    QString Codigo;
+    QString Descricao;
+};
+std::vector<TItemSelecao> ItensSelecao(const QSqlDatabase& conexao, const QString& sql);
 // The codes of a selection text, one per entry, trimmed, without empty ones.
 QStringList CodigosDaSelecao(const QString& selecionados);
 // The codes joined by "/" (none at the end).
@@ -39,3 +46,11 @@ std::vector<TTipoOperacaoUsuario> CarregaTiposOperacao(const QSqlDatabase& conex
 // an empty list changes nothing. No transaction of its own.
 void GravaTiposOperacao(const QSqlDatabase& conexao, const QString& usuario, const QStringList& codigos);
 void ExcluiTiposOperacao(const QSqlDatabase& conexao, const QString& usuario);
+
+// The users to receive the copy of the rights: a mark "M" per login.
+struct TUsuarioReplicacao {
+    QString Usuario;
+    QString Marcador;  // "M" or "D"
+};
+// The active users but ADMIN and MESTRE, by login, unmarked.
+std::vector<TUsuarioReplicacao> UsuariosReplicacao(const QSqlDatabase& conexao);

@@ -1,14 +1,15 @@
 #include "usuarios/ui/cadusuarios.h"
 
+#include "base/diagnostico.h"
 #include "base/erro.h"
 #include "base/funcoes.h"
 #include "base/globais.h"
+#include "base/textoutf8.h"
 #include "data/conexoesmenu.h"
 #include "data/funcoesbd.h"
 #include "data/paradiv.h"
 #include "data/parametros.h"
 #include "data/parametrosbo.h"
-#include "data/querybdedbexpress.h"
 #include "data/sessao.h"
 #include "data/tratamentooffline.h"
 #include "print/configuraimpressao.h"
@@ -47,10 +48,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <map>
+#include <span>
 
 namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
 
 struct CampoTexto { const char* nome; const char* rotulo; int tamanho; };
 const CampoTexto kTextos[] = {
@@ -64,22 +64,49 @@ const CampoNumero kNumeros[] = {
     {"PercDescMax", "% Desc. Max. Finalização Orc/Pré-venda", 2}, {"PercDescMaxCart", "% Desc. Max. Cartão Orc.", 2},
     {"PrazoMedioMax", "Prazo Médio Max. Orc.", 0}, {"MaxDescLiq", "% Desc. Max. Liquidação Individual/Agrupamentos/Checkout", 2},
     {"edtPercMaxDescontoCheckout", "% Máximo Desconto (Checkout)", 0}, {"TempoOcioso", "Tempo Ocioso (Min)", 0}};
-struct Caixa { const char* nome; const char* texto; };
+// Where a permission box goes: the shorter ones in the user's group, three
+// long ones under the optional fields, the two longest over the rights; the
+// order types in their own group.
+enum class LugarCaixa { Usuario, Autoriza, Permissoes, TiposPedido };
+struct Caixa {
+    const char* nome;
+    const char* texto;
+    LugarCaixa lugar = LugarCaixa::Usuario;
+    const char* info = nullptr;  // the "?" button beside the box, and what it explains
+    void (TCadUsuarios::*explica)() = nullptr;
+};
+// In the order of the keyboard.
 const Caixa kCaixas[] = {
-    {"CBAutorizaOC", "Autoriza O.C´s"}, {"CBAutorizaSolicitacao", "Autoriza Solicitação"},
-    {"CBAutorizacaoDireta", "Solicitações feitas por este usuário viram cotações autorizadas"},
-    {"ChkHabilitaPrecodeCusto", "Habilitar opção Mostrar Preço de Custo no relatório de Ordem de Produção"},
-    {"ckAutorizaLimCli", "Autoriza Limite de Crédito (Cliente)"}, {"ckGerente", "É Gerente"},
-    {"cbLiberaTroca", "Autoriza Liberação de Troca"}, {"cbAutorizaDesconto", "Autoriza Desconto"},
-    {"cbPodeBaixarCheque", "Pode Baixar Cheque"}, {"cbPodeEstornarCheque", "Pode Estornar Cheque"},
-    {"ChkAlteraExcluiCliente", "Não altera e nem exclui clientes"}, {"chkUtilizaPipedrive", "Utiliza o Pipedrive"},
-    {"chkCancFaturamentoAposPrazo", "Cancela faturamento após bloqueio por prazo. "}, {"chHabilitado", "Ativo"},
-    {"chbAprovaConfOc", "Aprova Conferência de OC's"}, {"ckAlteraDescProd", "Altera Descrição Produto no Orçamento/NF"},
-    {"Tipo51", "51- NF"}, {"Tipo55", "55- PDV"}, {"chkAlteraVoid", "Pode Alterar Serial"},
-    {"CkImprimeVendaaPrazo", "Permite imprimir vendas a prazo no relatório de fechamento de caixa"},
-    {"chkAtualizaPrecoCustoVendaManual", "Configura Preços de Custo e Venda Manualmente (Cad. Produtos)"},
-    {"chkBaixaNegativacaoCliente", "Baixa negativação de cliente"}, {"chkExibeStatusBackupNow", "Exibe Status Backup Now"},
-    {"chkImpOutrasFiliais", "Imprime relatórios de vendas de outras filiais"}, {"chkAgendaEnvioXML", "Agendar Envio de XML"}};
+    {"CBAutorizaOC", "Autoriza O.C´s"},
+    {"CBAutorizaSolicitacao", "Autoriza Solicitação"},
+    {"CBAutorizacaoDireta", "Solicitações feitas por este usuário viram cotações autorizadas", LugarCaixa::Autoriza},
+    {"ChkHabilitaPrecodeCusto", "Habilitar opção Mostrar Preço de Custo no relatório de Ordem de Produção",
+     LugarCaixa::Permissoes},
+    {"ckAutorizaLimCli", "Autoriza Limite de Crédito (Cliente)"},
+    {"ckGerente", "É Gerente"},
+    {"cbLiberaTroca", "Autoriza Liberação de Troca"},
+    {"cbAutorizaDesconto", "Autoriza Desconto"},
+    {"cbPodeBaixarCheque", "Pode Baixar Cheque"},
+    {"cbPodeEstornarCheque", "Pode Estornar Cheque"},
+    {"ChkAlteraExcluiCliente", "Não altera e nem exclui clientes"},
+    {"chkUtilizaPipedrive", "Utiliza o Pipedrive"},
+    {"chkCancFaturamentoAposPrazo", "Cancela faturamento após bloqueio por prazo. ", LugarCaixa::Usuario,
+     "btnInfoCancFatAposPrazo", &TCadUsuarios::btnInfoCancFatAposPrazoClick},
+    {"chHabilitado", "Ativo"},
+    {"chbAprovaConfOc", "Aprova Conferência de OC's"},
+    {"ckAlteraDescProd", "Altera Descrição Produto no Orçamento/NF"},
+    {"Tipo51", "51- NF", LugarCaixa::TiposPedido},
+    {"Tipo55", "55- PDV", LugarCaixa::TiposPedido},
+    {"chkAlteraVoid", "Pode Alterar Serial"},
+    {"CkImprimeVendaaPrazo", "Permite imprimir vendas a prazo no relatório de fechamento de caixa",
+     LugarCaixa::Permissoes},
+    {"chkAtualizaPrecoCustoVendaManual", "Configura Preços de Custo e Venda Manualmente (Cad. Produtos)",
+     LugarCaixa::Autoriza},
+    {"chkBaixaNegativacaoCliente", "Baixa negativação de cliente"},
+    {"chkExibeStatusBackupNow", "Exibe Status Backup Now"},
+    {"chkImpOutrasFiliais", "Imprime relatórios de vendas de outras filiais", LugarCaixa::Autoriza,
+     "btnInfImpOutrasFiliais", &TCadUsuarios::btnInfImpOutrasFiliaisClick},
+    {"chkAgendaEnvioXML", "Agendar Envio de XML"}};
 struct Selecao { const char* botao; const char* texto; const char* titulo; const char* tabela; const char* chave;
                  const char* info; const char* coluna; };
 const Selecao kSelecoes[] = {
@@ -121,6 +148,47 @@ const CampoConsulta* consultaDoEdit(const char* nome) {
     for (const CampoConsulta& c : kConsultas)
         if (qstrcmp(c.edit, nome) == 0) return &c;
     return nullptr;
+}
+
+// The group boxes' layouts: close lines, a little room at the borders.
+void justa(QLayout* l) {
+    l->setSpacing(1);
+    l->setContentsMargins(6, 2, 6, 4);
+}
+
+// A text field of the table and its label.
+QLineEdit* novoCampoTexto(QWidget* janela, const CampoTexto& c, QLabel*& rotulo) {
+    auto* e = new QLineEdit(janela);
+    e->setObjectName(QString::fromLatin1(c.nome));
+    e->setMaxLength(c.tamanho);
+    rotulo = new QLabel(P(c.rotulo), janela);
+    rotulo->setObjectName(P("lbl") + QString::fromLatin1(c.nome));
+    rotulo->setBuddy(e);
+    return e;
+}
+
+// The permission boxes of one group, in the table's order.
+void criaCaixas(TCadUsuarios* janela, LugarCaixa lugar, QBoxLayout* destino) {
+    for (const Caixa& c : kCaixas) {
+        if (c.lugar != lugar) continue;
+        auto* b = new QCheckBox(P(c.texto), janela);
+        b->setObjectName(QString::fromLatin1(c.nome));
+        if (!c.info) {
+            destino->addWidget(b);
+            continue;
+        }
+        auto* linha = new QHBoxLayout;
+        linha->setSpacing(4);
+        linha->addWidget(b);
+        auto* bi = new QPushButton(P("?"), janela);
+        bi->setObjectName(QString::fromLatin1(c.info));
+        bi->setToolTip(P("Informações"));
+        bi->setFixedSize(bi->fontMetrics().horizontalAdvance(P("?")) + 18, b->sizeHint().height() + 2);
+        linha->addWidget(bi);
+        linha->addStretch();
+        destino->addLayout(linha);
+        QObject::connect(bi, &QPushButton::clicked, janela, c.explica);
+    }
 }
 
 // The explanation beside "Cancela faturamento após bloqueio por prazo. ".
@@ -180,8 +248,9 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     // fits an office screen (1366 x 768) in every state: the user (login,
     // passwords and the shorter permission boxes); the optional fields and
     // three long boxes; the access type, the selection buttons and the
-    // rights grid. All buttons in the row below. The controls are made in
-    // the order of the keyboard.
+    // rights grid. All buttons in the row below. The groups are made in the
+    // order of the keyboard; the permission boxes, spread over four groups,
+    // are put in the table's order afterwards.
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(6, 6, 6, 0);
     principal->setSpacing(4);
@@ -194,22 +263,110 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         c->setSpacing(4);
         corpo->addLayout(c);
     }
-    const auto justa = [](QLayout* l) {
-        l->setSpacing(1);
-        l->setContentsMargins(6, 2, 6, 4);
+    coluna[0]->addWidget(criaGrupoUsuario());
+    coluna[1]->addWidget(criaCamposOpcionais());
+    coluna[1]->addWidget(criaGrupoAutoriza());
+    QWidget* permissoes = criaGrupoPermissoes();
+    QWidget* mudarData = criaMudarData();
+    QWidget* autorizacoes = criaAutorizacoes();
+    auto* acessoData = new QHBoxLayout;  // the access type and "Pode Mudar Data?"
+    acessoData->setSpacing(6);
+    acessoData->addWidget(criaTipoAcesso());
+    acessoData->addWidget(mudarData);
+    acessoData->addStretch();
+    coluna[2]->addLayout(acessoData);
+    coluna[2]->addWidget(autorizacoes);
+    coluna[2]->addWidget(permissoes);
+    coluna[2]->addWidget(criaFiltroAcessos());
+    coluna[2]->addWidget(criaGradeAcessos(), 1);
+    for (QVBoxLayout* c : {coluna[0], coluna[1]}) c->addStretch();
+    coluna[2]->addStretch(0);  // takes the grid's room while the access type hides it
+    principal->addLayout(criaBotoes());
+    auto* status = new QStatusBar(this);
+    status->setObjectName(P("BarraStatus"));
+    status->setSizeGripEnabled(false);
+    principal->addWidget(status);
+    ordenaCaixasNoTeclado();
+
+    // Dialogs and the menu by default.
+    Dialogos.Pesquisa = [this] { return TFrmPesquisaUsuarios::Pesquisa(conexao(), this); };
+    Dialogos.Importa = [this](const QString& destino) {
+        TFImportaPermissao d(conexao(), destino, this);
+        d.exec();
+        return d.resultado();
+    };
+    Dialogos.Replica = [this](std::vector<TUsuarioReplicacao>& u) {
+        TFrmPermUsua d(this);
+        d.Executa(u);
+    };
+    Dialogos.AbreUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
+    MenuPrincipal = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMainWindow*>(w); m && m->objectName() == QLatin1String("MenuPrin"))
+                return ArvoreDoMenu(m->menuBar());
+        return TItemMenu{};
     };
 
-    auto* grupoUsuario = new QGroupBox(this);
-    grupoUsuario->setObjectName(P("GrupoUsuario"));
-    auto* gu = new QVBoxLayout(grupoUsuario);
+    ajustaAoAmbiente();
+    // Key preview: the window sees the keys of its controls first.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    try {
+        Replicacao = UsuariosReplicacao(conexao());
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "usuários da replicação não lidos:" << mensagemDe(e);
+    }
+    HabilitaCamposUsuario(false);
+    LimpaCamposUsuario();
+    AjustaBotoesPorNivel();
+}
+
+QGroupBox* TCadUsuarios::criaGrupoUsuario() {
+    auto* grupo = new QGroupBox(this);
+    grupo->setObjectName(P("GrupoUsuario"));
+    auto* gu = new QVBoxLayout(grupo);
     justa(gu);
     auto* identidade = new QGridLayout;
     identidade->setVerticalSpacing(2);
     gu->addLayout(identidade);
-    coluna[0]->addWidget(grupoUsuario);
-    auto* opcionais = new QGroupBox(P(" Campos Opcionais "), this);
-    opcionais->setObjectName(P("GrupoOpcionais"));
-    auto* vo = new QVBoxLayout(opcionais);
+    // Usuário and Senha side by side; the retype under the password.
+    static const int pos[3][2] = {{0, 0}, {0, 2}, {1, 2}};
+    for (int n = 0; n < 3; ++n) {
+        QLabel* rotulo = nullptr;
+        QLineEdit* e = novoCampoTexto(this, kTextos[n], rotulo);
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('W')) * (n == 0 ? 10 : 8) + 12);
+        if (n == 2) identidade->addWidget(rotulo, 1, 0, 1, 2, Qt::AlignRight);
+        else identidade->addWidget(rotulo, pos[n][0], pos[n][1]);
+        identidade->addWidget(e, pos[n][0], pos[n][1] + 1);
+        // Login and passwords in capitals.
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            const int c = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(c);
+        });
+        e->installEventFilter(this);
+    }
+    edit("Senha")->setEchoMode(QLineEdit::Password);
+    edit("ReSenha")->setEchoMode(QLineEdit::Password);
+    criaCaixas(this, LugarCaixa::Usuario, gu);
+    gu->addWidget(criaTiposPedido());
+    return grupo;
+}
+
+QGroupBox* TCadUsuarios::criaTiposPedido() {
+    auto* grupo = new QGroupBox(P("Tipos de pedidos que podem ser cancelados"), this);
+    grupo->setObjectName(P("GrupoTiposPedido"));
+    auto* gt = new QHBoxLayout(grupo);
+    justa(gt);
+    gt->setSpacing(12);
+    criaCaixas(this, LugarCaixa::TiposPedido, gt);
+    gt->addStretch();
+    return grupo;
+}
+
+QGroupBox* TCadUsuarios::criaCamposOpcionais() {
+    auto* grupo = new QGroupBox(P(" Campos Opcionais "), this);
+    grupo->setObjectName(P("GrupoOpcionais"));
+    auto* vo = new QVBoxLayout(grupo);
     justa(vo);
     vo->setSpacing(2);
     auto* textos = new QGridLayout;   // the personal data, two a row
@@ -220,36 +377,14 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     vo->addLayout(textos);
     vo->addLayout(codigos);
     vo->addLayout(numeros);
-    coluna[1]->addWidget(opcionais);
-    // The authorisations' boxes under the optional fields.
-    auto* autoriza = new QGroupBox(this);
-    autoriza->setObjectName(P("GrupoAutoriza"));
-    auto* ga = new QVBoxLayout(autoriza);
-    justa(ga);
-    coluna[1]->addWidget(autoriza);
     int nTexto = 0, nCodigo = 0;
-    for (const CampoTexto& c : kTextos) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(c.nome));
-        e->setMaxLength(c.tamanho);
-        auto* rotulo = new QLabel(P(c.rotulo), this);
-        rotulo->setObjectName(P("lbl") + QString::fromLatin1(c.nome));
-        rotulo->setBuddy(e);
+    for (const CampoTexto& c : std::span(kTextos).subspan(3)) {
+        QLabel* rotulo = nullptr;
+        QLineEdit* e = novoCampoTexto(this, c, rotulo);
         const CampoConsulta* cc = consultaDoEdit(c.nome);
-        if (nTexto < 3) {
-            // Usuário and Senha side by side; the retype under the password.
-            static const int pos[3][2] = {{0, 0}, {0, 2}, {1, 2}};
-            e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('W')) * (nTexto == 0 ? 10 : 8) + 12);
-            if (nTexto == 2) identidade->addWidget(rotulo, 1, 0, 1, 2, Qt::AlignRight);
-            else identidade->addWidget(rotulo, pos[nTexto][0], pos[nTexto][1]);
-            identidade->addWidget(e, pos[nTexto][0], pos[nTexto][1] + 1);
-            ++nTexto;
-            continue;
-        }
         if (!cc) {
-            const int k = nTexto - 3;
-            textos->addWidget(rotulo, k / 2, (k % 2) * 2);
-            textos->addWidget(e, k / 2, (k % 2) * 2 + 1);
+            textos->addWidget(rotulo, nTexto / 2, (nTexto % 2) * 2);
+            textos->addWidget(e, nTexto / 2, (nTexto % 2) * 2 + 1);
             ++nTexto;
             continue;
         }
@@ -275,17 +410,6 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     codigos->setColumnStretch(2, 1);
     // The profiles are keyed by four characters; the zero-filled code must fit.
     edit("CodPerfilCE")->setMaxLength(TamanhoCodigo(TConsultaCodigo::PerfilEntrega));
-    for (const char* s : {"Usuario", "Senha", "ReSenha"}) {
-        QLineEdit* e = edit(s);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int c = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(c);
-        });
-        e->installEventFilter(this);
-    }
-    edit("Senha")->setEchoMode(QLineEdit::Password);
-    edit("ReSenha")->setEchoMode(QLineEdit::Password);
     for (const CampoNumero& c : kNumeros) {
         auto* e = new TNumEdit(this);
         e->setObjectName(QString::fromLatin1(c.nome));
@@ -294,50 +418,16 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         e->installEventFilter(this);
         numeros->addRow(P(c.rotulo), e);
     }
-    // Where each box goes: the shorter ones in the user's column, three long
-    // ones under the optional fields, the two longest over the rights; the
-    // order types in their own group.
-    const std::map<QString, QLayout*> lugares = {
-        {P("CBAutorizacaoDireta"), ga}, {P("chkAtualizaPrecoCustoVendaManual"), ga}, {P("chkImpOutrasFiliais"), ga}};
-    auto* longas = new QGroupBox(this);
-    longas->setObjectName(P("GrupoPermissoes"));
-    auto* gl = new QVBoxLayout(longas);
-    justa(gl);
-    auto* tiposPedido = new QGroupBox(P("Tipos de pedidos que podem ser cancelados"), this);
-    tiposPedido->setObjectName(P("GrupoTiposPedido"));
-    auto* gt = new QHBoxLayout(tiposPedido);
-    justa(gt);
-    gt->setSpacing(12);
-    for (const Caixa& c : kCaixas) {
-        auto* b = new QCheckBox(P(c.texto), this);
-        b->setObjectName(QString::fromLatin1(c.nome));
-        const QString nome = QString::fromLatin1(c.nome);
-        QLayout* destino = gu;
-        if (auto l = lugares.find(nome); l != lugares.end()) destino = l->second;
-        else if (nome == QLatin1String("ChkHabilitaPrecodeCusto") || nome == QLatin1String("CkImprimeVendaaPrazo")) destino = gl;
-        else if (nome == QLatin1String("Tipo51") || nome == QLatin1String("Tipo55")) destino = gt;
-        const char* info = qstrcmp(c.nome, "chkCancFaturamentoAposPrazo") == 0 ? "btnInfoCancFatAposPrazo"
-                           : qstrcmp(c.nome, "chkImpOutrasFiliais") == 0       ? "btnInfImpOutrasFiliais"
-                                                                               : nullptr;
-        if (!info) {
-            destino->addWidget(b);
-            continue;
-        }
-        auto* linha = new QHBoxLayout;
-        linha->setSpacing(4);
-        linha->addWidget(b);
-        auto* bi = new QPushButton(P("?"), this);
-        bi->setObjectName(QString::fromLatin1(info));
-        bi->setToolTip(P("Informações"));
-        bi->setFixedSize(bi->fontMetrics().horizontalAdvance(P("?")) + 18, b->sizeHint().height() + 2);
-        linha->addWidget(bi);
-        linha->addStretch();
-        static_cast<QBoxLayout*>(destino)->addLayout(linha);
-    }
-    gt->addStretch();
-    gu->addWidget(tiposPedido);
-    connect(botao("btnInfoCancFatAposPrazo"), &QPushButton::clicked, this, &TCadUsuarios::btnInfoCancFatAposPrazoClick);
-    connect(botao("btnInfImpOutrasFiliais"), &QPushButton::clicked, this, &TCadUsuarios::btnInfImpOutrasFiliaisClick);
+    return grupo;
+}
+
+// The authorisations' boxes under the optional fields.
+QGroupBox* TCadUsuarios::criaGrupoAutoriza() {
+    auto* grupo = new QGroupBox(this);
+    grupo->setObjectName(P("GrupoAutoriza"));
+    auto* ga = new QVBoxLayout(grupo);
+    justa(ga);
+    criaCaixas(this, LugarCaixa::Autoriza, ga);
     connect(caixa("CBAutorizaSolicitacao"), &QCheckBox::toggled, this, [this](bool v) {
         caixa("CBAutorizacaoDireta")->setVisible(v);
         caixa("CBAutorizacaoDireta")->setEnabled(v && caixa("CBAutorizaSolicitacao")->isEnabled());
@@ -347,24 +437,53 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         if (vazio) caixa("chkImpOutrasFiliais")->setChecked(true);
         caixa("chkImpOutrasFiliais")->setEnabled(!vazio && edit("CodEmpresa")->isEnabled());
     });
-    auto* acessoData = new QHBoxLayout;  // the access type and "Pode Mudar Data?"
-    acessoData->setSpacing(6);
-    coluna[2]->addLayout(acessoData);
-    auto* mudar = new QGroupBox(P("Pode Mudar Data?"), this);
-    mudar->setObjectName(P("MudarData"));
-    auto* ml = new QHBoxLayout(mudar);
+    return grupo;
+}
+
+// The two longest boxes, over the rights.
+QGroupBox* TCadUsuarios::criaGrupoPermissoes() {
+    auto* grupo = new QGroupBox(this);
+    grupo->setObjectName(P("GrupoPermissoes"));
+    auto* gl = new QVBoxLayout(grupo);
+    justa(gl);
+    criaCaixas(this, LugarCaixa::Permissoes, gl);
+    return grupo;
+}
+
+// The boxes are made group by group; the keyboard takes them in the table's
+// order, after the limits.
+void TCadUsuarios::ordenaCaixasNoTeclado() {
+    QWidget* anterior = numero(kNumeros[std::size(kNumeros) - 1].nome);
+    for (const Caixa& c : kCaixas) {
+        QWidget::setTabOrder(anterior, caixa(c.nome));
+        anterior = caixa(c.nome);
+        if (c.info) {
+            QWidget::setTabOrder(anterior, botao(c.info));
+            anterior = botao(c.info);
+        }
+    }
+}
+
+QGroupBox* TCadUsuarios::criaMudarData() {
+    auto* grupo = new QGroupBox(P("Pode Mudar Data?"), this);
+    grupo->setObjectName(P("MudarData"));
+    auto* ml = new QHBoxLayout(grupo);
     justa(ml);
     ml->setSpacing(8);
-    auto* sim = new QRadioButton(P("S&im"), mudar);
+    auto* sim = new QRadioButton(P("S&im"), grupo);
     sim->setObjectName(P("MudarDataSim"));
-    auto* nao = new QRadioButton(P("&Não"), mudar);
+    auto* nao = new QRadioButton(P("&Não"), grupo);
     nao->setObjectName(P("MudarDataNao"));
     ml->addWidget(sim);
     ml->addWidget(nao);
+    return grupo;
+}
 
-    auto* autorizacoes = new QGroupBox(P(" Autorizações "), this);
-    autorizacoes->setObjectName(P("GrupoAutorizacoes"));
-    auto* al = new QGridLayout(autorizacoes);
+// The selection buttons and the four dialogs of the user.
+QGroupBox* TCadUsuarios::criaAutorizacoes() {
+    auto* grupo = new QGroupBox(P(" Autorizações "), this);
+    grupo->setObjectName(P("GrupoAutorizacoes"));
+    auto* al = new QGridLayout(grupo);
     al->setSpacing(2);
     al->setContentsMargins(6, 2, 6, 4);
     int nBotao = 0;
@@ -411,24 +530,28 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     connect(botao("btnCartaoIdentificacao"), &QPushButton::clicked, this, [this] {
         TfrmGeraCartaoIdentificacao::Executa(edit("Usuario")->text().trimmed(), m_codigoCartao, this);
     });
+    return grupo;
+}
 
-    auto* tipo = new QGroupBox(P("Acesso"), this);
-    tipo->setObjectName(P("TipoAcesso"));
-    auto* tl = new QHBoxLayout(tipo);
+QGroupBox* TCadUsuarios::criaTipoAcesso() {
+    auto* grupo = new QGroupBox(P("Acesso"), this);
+    grupo->setObjectName(P("TipoAcesso"));
+    auto* tl = new QHBoxLayout(grupo);
     justa(tl);
     tl->setSpacing(8);
     int idx = 0;
     for (const char* t : {"&Total", "Total ao M&ódulo", "&Personalizado"}) {
-        auto* r = new QRadioButton(P(t), tipo);
+        auto* r = new QRadioButton(P(t), grupo);
         r->setObjectName(P("TipoAcesso") + QString::number(idx++));
         tl->addWidget(r);
         connect(r, &QRadioButton::clicked, this, &TCadUsuarios::TipoAcessoClick);
     }
-    acessoData->addWidget(tipo);
-    acessoData->addWidget(mudar);
-    acessoData->addStretch();
-    coluna[2]->addWidget(autorizacoes);
-    coluna[2]->addWidget(longas);
+    return grupo;
+}
+
+// Over the grid: the filter of its options and "Marcar Todos" with "Aplicar",
+// which gives every option shown the level chosen.
+QWidget* TCadUsuarios::criaFiltroAcessos() {
     auto* filtro = new QWidget(this);
     filtro->setObjectName(P("pnlFiltraMenu"));
     auto* fl = new QGridLayout(filtro);
@@ -455,7 +578,27 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     aplicar->setObjectName(P("btnAplicarPermissao"));
     fl->addWidget(aplicar, 1, 1, Qt::AlignLeft);
     fl->setColumnStretch(1, 1);
-    coluna[2]->addWidget(filtro);
+    connect(edtFiltrar, &QLineEdit::textChanged, this,
+            [this](const QString& t) { Filtro->setFilterFixedString(t.trimmed()); });
+    connect(aplicar, &QPushButton::clicked, this, [this] {
+        if ((ModoOperacao != QLatin1String("I") && ModoOperacao != QLatin1String("A")) ||
+            tipoAcesso() != AcessoPersonalizado)
+            return;
+        int escolhido = -1;
+        for (int i = 0; i < 4; ++i)
+            if (findChild<QRadioButton*>(P("rgpMarcarTodos") + QString::number(i))->isChecked()) escolhido = i;
+        if (escolhido < 0) return;
+        for (int r = 0; r < Filtro->rowCount(); ++r) {
+            const int linha = Filtro->mapToSource(Filtro->index(r, 0)).row();
+            TLinhaGrade& l = Grade->Linhas[linha];
+            l.defineNivel(escolhido);
+            Grade->atualiza(linha);
+        }
+    });
+    return filtro;
+}
+
+QTableView* TCadUsuarios::criaGradeAcessos() {
     Grade = new TModeloGradeAcessos(this);
     Filtro = new QSortFilterProxyModel(this);
     Filtro->setSourceModel(Grade);
@@ -474,26 +617,16 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
         grdAcessos->horizontalHeader()->resizeSection(c, grdAcessos->fontMetrics().horizontalAdvance(P("Consulta")) + 16);
     }
     grdAcessos->installEventFilter(this);
-    coluna[2]->addWidget(grdAcessos, 1);
-    connect(edtFiltrar, &QLineEdit::textChanged, this, [this](const QString& t) {
-        Filtro->setFilterFixedString(t.trimmed());
-    });
     // One click on a box ticks or clears it (a double click is one click
     // more of the same press: it does not undo it); Space and Enter too.
     connect(grdAcessos, &QTableView::clicked, this, &TCadUsuarios::alternaNaGrade);
-    connect(aplicar, &QPushButton::clicked, this, [this] {
-        if ((ModoOperacao != QLatin1String("I") && ModoOperacao != QLatin1String("A")) || tipoAcesso() != AcessoPersonalizado) return;
-        int escolhido = -1;
-        for (int i = 0; i < 4; ++i)
-            if (findChild<QRadioButton*>(P("rgpMarcarTodos") + QString::number(i))->isChecked()) escolhido = i;
-        if (escolhido < 0) return;
-        for (int r = 0; r < Filtro->rowCount(); ++r) {
-            const int linha = Filtro->mapToSource(Filtro->index(r, 0)).row();
-            TLinhaGrade& l = Grade->Linhas[linha];
-            l.defineNivel(escolhido);
-            Grade->atualiza(linha);
-        }
-    });
+    return grdAcessos;
+}
+
+// The row of buttons under the columns: the operations, the video, and the
+// rights' two buttons at the end (the keyboard reaches those first, after
+// the grid).
+QHBoxLayout* TCadUsuarios::criaBotoes() {
     auto* importar = new QPushButton(P("&Importar &Acessos"), this);
     importar->setObjectName(P("BtImportar"));
     importar->setToolTip(P("Importa configurações de acesso de outro usuário"));
@@ -501,12 +634,9 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     replicar->setObjectName(P("BtAcesso"));
     connect(importar, &QPushButton::clicked, this, &TCadUsuarios::BtImportarClick);
     connect(replicar, &QPushButton::clicked, this, &TCadUsuarios::BtAcessoClick);
-    for (QVBoxLayout* c : {coluna[0], coluna[1]}) c->addStretch();
-    coluna[2]->addStretch(0);  // takes the grid's room while the access type hides it
 
     auto* botoes = new QHBoxLayout;
     botoes->setSpacing(4);
-    principal->addLayout(botoes);
     struct B { const char* nome; const char* texto; void (TCadUsuarios::*acao)(); };
     const B kBotoes[] = {{"BtInc", "&Inclusão", &TCadUsuarios::BtIncClick}, {"BtAlt", "&Alteração", &TCadUsuarios::BtAltClick},
                          {"BtExc", "&Exclusão", &TCadUsuarios::BtExcClick}, {"btnConsultar", "&Consultar", &TCadUsuarios::btnConsultarClick},
@@ -525,36 +655,16 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     video->setObjectName(P("btnVideoTrei"));
     video->setToolTip(P("Conheça o funcionamento desta rotina"));
     botoes->addWidget(video);
-    // The rights' two buttons end the row.
     botoes->addSpacing(8);
     botoes->addWidget(importar);
     botoes->addWidget(replicar);
     connect(video, &QPushButton::clicked, this, &TCadUsuarios::btnVideoTreiClick);
     connect(botao("BtSair"), &QPushButton::clicked, this, [this] { TAreaMdi::fecha(this); });
-    auto* status = new QStatusBar(this);
-    status->setObjectName(P("BarraStatus"));
-    status->setSizeGripEnabled(false);
-    principal->addWidget(status);
+    return botoes;
+}
 
-    // Dialogs and the menu by default.
-    Dialogos.Pesquisa = [this] { return TFrmPesquisaUsuarios::Pesquisa(conexao(), this); };
-    Dialogos.Importa = [this](const QString& destino) {
-        TFImportaPermissao d(conexao(), destino, this);
-        d.exec();
-        return d.resultado();
-    };
-    Dialogos.Replica = [this](std::vector<TUsuarioReplicacao>& u) {
-        TFrmPermUsua d(this);
-        d.Executa(u);
-    };
-    Dialogos.AbreUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
-    MenuPrincipal = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<QMainWindow*>(w); m && m->objectName() == QLatin1String("MenuPrin"))
-                return ArvoreDoMenu(m->menuBar());
-        return TItemMenu{};
-    };
-
+// What the logged user, the company and the parameters show or hide.
+void TCadUsuarios::ajustaAoAmbiente() {
     const bool mestre = LoginMestre(UsuarioLogadoLogin.get());
     edit("CodEmpresa")->setProperty("somenteMestre", !mestre);
     caixa("chkExibeStatusBackupNow")->setVisible(false);  // not in this module
@@ -563,11 +673,13 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
     bool serie = false, entrega = false;
     try {
         serie = RastreaSerie(conexao());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "rastreio de série não lido:" << mensagemDe(e);
     }
     try {
         entrega = UtilizaControleEntrega(conexao());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "controle de entregas não lido:" << mensagemDe(e);
     }
     caixa("chkAlteraVoid")->setVisible(serie);
     for (QWidget* w : {static_cast<QWidget*>(edit("CodPerfilCE")), static_cast<QWidget*>(consulta(TConsultaCodigo::PerfilEntrega)),
@@ -585,17 +697,9 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent) {
             caixa("Tipo55")->setText(P("55- Pré-Venda"));
             caixa("ckAlteraDescProd")->setText(P("Altera descrição do produto no Orçamento/Pré-venda/NF"));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "parâmetros da pré-venda não lidos:" << mensagemDe(e);
     }
-    // Key preview: the window sees the keys of its controls first.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    try {
-        Replicacao = UsuariosReplicacao(conexao());
-    } catch (const std::exception&) {
-    }
-    HabilitaCamposUsuario(false);
-    LimpaCamposUsuario();
-    AjustaBotoesPorNivel();
 }
 
 TCadUsuarios::~TCadUsuarios() = default;
@@ -616,7 +720,8 @@ void TCadUsuarios::carregaConsultas() {
         cb->clear();
         try {
             for (const TItemConsulta& i : ListaConsulta(conexao(), c.tipo)) cb->addItem(i.Descricao, i.Codigo);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCDebug(lcUsuarios) << "consulta não carregada:" << mensagemDe(e);
             // Without the table the box stays empty; the check of a code says the rest.
         }
         cb->setCurrentIndex(-1);
@@ -734,11 +839,7 @@ bool TCadUsuarios::BancoEmEstacao(const QSqlDatabase& c) {
 
 bool TCadUsuarios::VerificaAcessoSomenteServidor() {
     try {
-        TQueryBdeDbExpress q(conexao());
-        q.SQL() << P("Select AcessaCadUsuarioSomenteServidor As AcessaUsuarioServidor From ParaCad");
-        q.Open();
-        const QString v = q.IsEmpty() ? QString() : q.FieldByName(P("ACESSAUSUARIOSERVIDOR")).toString().trimmed();
-        if (v == QLatin1String("S") && BancoEmEstacao(conexao())) {
+        if (CadastroSomenteServidor(conexao()) && BancoEmEstacao(conexao())) {
             TMessageUtil::Alerta(P("Impossível acionar esta rotina de uma estação."));
             return false;
         }
@@ -948,7 +1049,8 @@ void TCadUsuarios::HabilitaCamposUsuario(bool sim) {
             const auto logado = TSessao::get().getUsuarioLogado();
             cartao = (LoginMestre(login) || caixa("ckGerente")->isChecked()) && filial->UtilizaveltraxCheckout() == 1 &&
                      (LoginMestre(logado->Usuario()) || logado->Gerente().trimmed() == QLatin1String("S"));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCDebug(lcUsuarios) << "cartão de identificação: filial ou sessão não lidas:" << mensagemDe(e);
         }
     }
     botao("btnCartaoIdentificacao")->setEnabled(cartao);
@@ -991,7 +1093,8 @@ void TCadUsuarios::IniciaOperacao() {
         int tipo = AcessoPersonalizado;
         try {
             tipo = TipoAcessoMaisAmplo(conexao(), UsuarioLogadoLogin.get(), CodigoSistemaAtual.get());
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCDebug(lcUsuarios) << "tipo de acesso do operador não lido:" << mensagemDe(e);
             // the narrowest: the save checks again in any case
         }
         setTipoAcesso(tipo);
@@ -1215,11 +1318,9 @@ void TCadUsuarios::BtOkClick() {
         if (u.Marcador == QLatin1String("M")) g.Replicar << u.Usuario;
     if (DlgTpOperUsua) g.TiposOperacao = DlgTpOperUsua->Selecionados;
     try {
-        TQueryBdeDbExpress q(conexao());
-        q.SQL() << P("Select UtilizaControleEntrega From ParaFat");
-        q.Open();
-        g.GravaPerfilCE = !q.IsEmpty() && q.FieldByName(P("UTILIZACONTROLEENTREGA")).toString().trimmed() == QLatin1String("S");
-    } catch (const std::exception&) {
+        g.GravaPerfilCE = UtilizaControleEntrega(conexao());
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "controle de entregas não lido ao gravar:" << mensagemDe(e);
     }
     const QString recusa = VerificaPermissaoGravacao(conexao(), operador(), g, CodigoSistemaAtual.get());
     if (!recusa.isEmpty()) {
@@ -1236,7 +1337,8 @@ void TCadUsuarios::BtOkClick() {
     }
     try {
         TSessao::get().setUsuarioLogado(UsuarioLogadoLogin.get());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcUsuarios) << "sessão não atualizada:" << mensagemDe(e);
     }
     voltaAoRepouso();
 }
@@ -1484,14 +1586,11 @@ void TCadUsuarios::ImprimeRelatorioUsuarios(TPrintFast& p) {
         p.Reprint();
         return;
     }
-    TQueryBdeDbExpress q(conexao());
-    q.SQL() << P("Select Usuario, SistemaC, OpcaoMenu, NivelAcess, Extenso From Acessos");
-    q.Open();
     QString usuario, sistema;
     bool primeiro = true;
-    for (; !q.Eof(); q.Next()) {
-        const QString u = q.FieldByName(P("USUARIO")).toString();
-        const QString s = q.FieldByName(P("SISTEMAC")).toString();
+    for (const TAcessoRelatorio& a : AcessosDoRelatorio(conexao())) {
+        const QString& u = a.Usuario;
+        const QString& s = a.Sistema;
         if (primeiro || u != usuario) {
             p.PrintText({}, u, 0, false);
             usuario = u;
@@ -1502,9 +1601,9 @@ void TCadUsuarios::ImprimeRelatorioUsuarios(TPrintFast& p) {
             sistema = s;
         }
         primeiro = false;
-        p.PrintText({}, q.FieldByName(P("OPCAOMENU")).toString(), 23, false);
-        p.PrintText({}, q.FieldByName(P("NIVELACESS")).toString(), 38, false);
-        p.PrintText({}, q.FieldByName(P("EXTENSO")).toString(), 48, true);
+        p.PrintText({}, a.Opcao, 23, false);
+        p.PrintText({}, a.Nivel, 38, false);
+        p.PrintText({}, a.Extenso, 48, true);
     }
     p.NewPage();
     p.EndDoc();

@@ -20,6 +20,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -129,6 +131,21 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The parts of the window, one builder per group box, called in the
+    // order of the keyboard.
+    QGroupBox* criaGrupoUsuario();
+    QGroupBox* criaTiposPedido();
+    QGroupBox* criaCamposOpcionais();
+    QGroupBox* criaGrupoAutoriza();
+    QGroupBox* criaGrupoPermissoes();
+    QGroupBox* criaMudarData();
+    QGroupBox* criaAutorizacoes();
+    QGroupBox* criaTipoAcesso();
+    QWidget* criaFiltroAcessos();
+    QTableView* criaGradeAcessos();
+    QHBoxLayout* criaBotoes();
+    void ordenaCaixasNoTeclado();
+    void ajustaAoAmbiente();
     QLineEdit* edit(const char* nome) const;
     TNumEdit* numero(const char* nome) const;
     QCheckBox* caixa(const char* nome) const;

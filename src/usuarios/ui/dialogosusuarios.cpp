@@ -2,8 +2,8 @@
 
 #include "base/erro.h"
 #include "base/globais.h"
+#include "base/textoutf8.h"
 #include "data/parametrosbo.h"
-#include "data/querybdedbexpress.h"
 #include "usuarios/core/code128.h"
 #include "usuarios/core/importacaoacessos.h"
 #include "usuarios/ui/pintorcode128.h"
@@ -30,8 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
 
 QPushButton* botao(QWidget* pai, const char* nome, const char* texto, QLayout* l) {
     auto* b = new QPushButton(P(texto), pai);
@@ -108,14 +106,13 @@ TFDlgMultiSelecao::TFDlgMultiSelecao(const QSqlDatabase& conexao, const QString&
     connect(GridDados, &QTableWidget::cellDoubleClicked, this, [this] { AlternaLinhaAtual(); });
     GridDados->installEventFilter(this);
     Marcados = CodigosDaSelecao(selecionados);
-    TQueryBdeDbExpress q(conexao);
-    q.SQL() << sql;
-    q.Open();
-    for (int i = 0; !q.Eof(); q.Next(), ++i) {
+    int i = 0;
+    for (const TItemSelecao& item : ItensSelecao(conexao, sql)) {
         GridDados->insertRow(i);
         celula(GridDados, i, 0, QString());
-        celula(GridDados, i, 1, q.FieldByName(P("CODIGO")).toString().trimmed());
-        celula(GridDados, i, 2, q.FieldByName(P("DESCRICAO")).toString());
+        celula(GridDados, i, 1, item.Codigo);
+        celula(GridDados, i, 2, item.Descricao);
+        ++i;
     }
     pinta();
 }
@@ -276,15 +273,6 @@ void TFDlgTpOperUsua::confirma() {
 }
 
 // ---- Replication -------------------------------------------------------------------
-
-std::vector<TUsuarioReplicacao> UsuariosReplicacao(const QSqlDatabase& conexao) {
-    TQueryBdeDbExpress q(conexao);
-    q.SQL() << P("Select Usuario From CadUsua Where ativo = 'S' And Usuario Not In ('ADMIN', 'MESTRE') Order By Usuario");
-    q.Open();
-    std::vector<TUsuarioReplicacao> r;
-    for (; !q.Eof(); q.Next()) r.push_back({q.FieldByName(P("USUARIO")).toString().trimmed(), QString()});
-    return r;
-}
 
 TFrmPermUsua::TFrmPermUsua(QWidget* parent) : QDialog(parent) {
     setObjectName(P("FrmPermUsua"));

@@ -83,12 +83,7 @@ private:
     bool m_carregado = false;
 };
 
-// The users to receive the copy of the rights: a mark "M" per login.
-struct TUsuarioReplicacao {
-    QString Usuario;
-    QString Marcador;  // "M" or "D"
-};
-std::vector<TUsuarioReplicacao> UsuariosReplicacao(const QSqlDatabase& conexao);
+// The users to receive the copy of the rights (usuarios/core/selecoes.h).
 class TFrmPermUsua : public QDialog {
     Q_OBJECT
 public:

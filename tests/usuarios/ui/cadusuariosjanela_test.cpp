@@ -6,6 +6,7 @@
 
 #include "base/criptografia.h"
 #include "base/globais.h"
+#include "base/textoutf8.h"
 #include "data/conexoesmenu.h"
 #include "data/funcoesbd.h"
 #include "data/parametrosbo.h"
@@ -35,8 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
 
 class CadUsuariosJanela : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // back byte by byte.
 
 #include "base/globais.h"
+#include "base/textoutf8.h"
 #include "data/conexoesmenu.h"
 #include "data/funcoesbd.h"
 #include "data/parametrosbo.h"
@@ -21,8 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString P(const char* s) { return QString::fromUtf8(s); }
 
 class RelatorioUsuarios : public ::testing::Test {
 protected:
