@@ -540,12 +540,12 @@ int main(int argc, char** argv) {
                     qPrintable(razao(m.regua.cpuMs, m.piso.cpuMs)), m.geracao.maxRssKiB / 1024.0,
                     qPrintable(razao(m.criacao.tempos.ms, m.geracao.ms)));
     for (size_t i = 1; i < medidas.size(); ++i) {
-        const Medida& p = medidas[i - 1];
+        const Medida& antes = medidas[i - 1];
         const Medida& g = medidas[i];
-        std::printf("Crescimento de %d para %d: CPU %sx, parede %sx, memória %sx, páginas %sx\n", p.tamanho, g.tamanho,
-                    qPrintable(razao(g.geracao.cpuMs, p.geracao.cpuMs)), qPrintable(razao(g.geracao.ms, p.geracao.ms)),
-                    qPrintable(razao(g.geracao.maxRssKiB, p.geracao.maxRssKiB)),
-                    qPrintable(razao(g.geracao.paginas, p.geracao.paginas)));
+        std::printf("Crescimento de %d para %d: CPU %sx, parede %sx, memória %sx, páginas %sx\n", antes.tamanho, g.tamanho,
+                    qPrintable(razao(g.geracao.cpuMs, antes.geracao.cpuMs)), qPrintable(razao(g.geracao.ms, antes.geracao.ms)),
+                    qPrintable(razao(g.geracao.maxRssKiB, antes.geracao.maxRssKiB)),
+                    qPrintable(razao(g.geracao.paginas, antes.geracao.paginas)));
     }
     std::printf("Carga da máquina (média de um minuto): %s no início, %s no fim; %s.\n", qPrintable(cargaInicial),
                 qPrintable(carga()),

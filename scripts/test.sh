@@ -7,7 +7,8 @@
 # undefined arithmetic fails the test that met it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# Warnings are errors here: a change that adds one fails the test command.
+bash scripts/build.sh -DPELVANTORI_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)

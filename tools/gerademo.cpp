@@ -226,8 +226,8 @@ const std::vector<QString> kUnidades = {QStringLiteral("UN"), QStringLiteral("PC
 
 class Demo {
 public:
-    Demo(Gravador& g, quint64 semente, int tamanho)
-        : g(g), a(semente), m_semente(semente), m_tamanho(std::max(tamanho, 40)) {}
+    Demo(Gravador& gravador, quint64 semente, int tamanho)
+        : g(gravador), a(semente), m_semente(semente), m_tamanho(std::max(tamanho, 40)) {}
 
     void gera() {
         referencias();
@@ -885,8 +885,8 @@ private:
         const auto codigo = [](const QString& totalizador) {
             return totalizador.startsWith(QLatin1Char('T')) ? totalizador.mid(1) : totalizador;
         };
-        const auto icmsDe = [](const QString& codigo, qint64 base) {
-            return codigo.at(0).isDigit() ? percentual(base, codigo.toDouble() / 100.0) : 0;
+        const auto icmsDe = [](const QString& cod, qint64 base) {
+            return cod.at(0).isDigit() ? percentual(base, cod.toDouble() / 100.0) : 0;
         };
         g.insere("SINTEGRA60M", {{"CODEMPRESA", f.codigo}, {"DATAEMISSAO", data}, {"NUMSERIE", serie}, {"MAQUINA", maquina},
                                  {"MODELO", QStringLiteral("2D")}, {"CUPOMINICIAL", zeros(cooInicial, 6)},

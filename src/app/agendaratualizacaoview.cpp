@@ -85,20 +85,20 @@ bool TfrmAgendarAtualizacao::FValidaDataAgendamento() {
     if (!ValidaPeriodo(edtDataAgendamento, edtDataAgendamento, QStringLiteral("Data inicial"),
                        QStringLiteral("Data final"), QStringLiteral("Fim"), QString(), anoBase, false))
         return false;
-    QDate data;
+    QDate dia;
     const QString texto = TextoCaixaData(edtDataAgendamento);
-    if (!ConverteData(texto, &data)) {
+    if (!ConverteData(texto, &dia)) {
         TMessageUtil::Alerta(QStringLiteral("A data de agendamento %1 não existe no calendário.").arg(texto.trimmed()),
                              edtDataAgendamento);
         return false;
     }
-    if (data < hoje) {
+    if (dia < hoje) {
         TMessageUtil::Alerta(QStringLiteral("A data de agendamento não pode ser menor que a data atual!"),
                              edtDataAgendamento);
         return false;
     }
     const int dias = TParametrosBO::getInstancia()->getParaDiv(QStringLiteral("DIASPARAATUALIZAR"))->CampoInteger;
-    if (data > hoje.addDays(dias)) {
+    if (dia > hoje.addDays(dias)) {
         TMessageUtil::Alerta(QStringLiteral("A data de agendamento não pode ter mais de ") + QString::number(dias) +
                                  QStringLiteral(" dia(s) a partir da data atual!"),
                              edtDataAgendamento);
@@ -119,8 +119,8 @@ bool TfrmAgendarAtualizacao::FValidaHoraAgendamento() {
         TMessageUtil::Alerta(mensagem.isEmpty() ? QStringLiteral("Hora inválida!") : mensagem, edtHoraAgendamento);
         return false;
     }
-    QDate data;
-    if (!ConverteData(TextoCaixaData(edtDataAgendamento), &data) || data != QDate::currentDate()) return true;
+    QDate dia;
+    if (!ConverteData(TextoCaixaData(edtDataAgendamento), &dia) || dia != QDate::currentDate()) return true;
     const QTime agora = QTime::currentTime();
     if (hora.mid(0, 2).toInt() * 60 + hora.mid(3, 2).toInt() < agora.hour() * 60 + agora.minute()) {
         TMessageUtil::Alerta(QStringLiteral("A hora deve ser superior a hora atual."), edtHoraAgendamento);
@@ -130,10 +130,10 @@ bool TfrmAgendarAtualizacao::FValidaHoraAgendamento() {
 }
 
 bool TfrmAgendarAtualizacao::FGravaAgendamento() {
-    QDate data;
-    if (!ConverteData(TextoCaixaData(edtDataAgendamento), &data))
+    QDate dia;
+    if (!ConverteData(TextoCaixaData(edtDataAgendamento), &dia))
         throw Erro(QStringLiteral("Erro ao agendar atualização.\rMotivo: data inválida."));
-    return GravaAgendamentoAtualizacao(data, TextoCaixaData(edtHoraAgendamento));
+    return GravaAgendamentoAtualizacao(dia, TextoCaixaData(edtHoraAgendamento));
 }
 
 void TfrmAgendarAtualizacao::btnAgendarClick() {

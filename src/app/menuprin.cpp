@@ -450,8 +450,8 @@ void TMenuPrin::atualizaPaineis(bool comPainel3) {
     m_paineis[0]->setText(sessao.getDescricaoEmpresa());
     if (comPainel3) m_paineis[3]->setText(nomeFabricanteExibido());
     m_paineis[1]->setText(UsuarioLogadoLogin.get());
-    const QDateTime data = sessao.getDataMovimento();
-    m_paineis[2]->setText(data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    const QDateTime movimento = sessao.getDataMovimento();
+    m_paineis[2]->setText(movimento.isValid() ? movimento.toString(QStringLiteral("dd/MM/yyyy")) : QString());
 }
 
 void TMenuPrin::EncerraPorSinal(const QString& sinal, int codigoSaida) {

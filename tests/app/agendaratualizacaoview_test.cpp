@@ -92,7 +92,9 @@ TEST_F(AgendarAtualizacaoTest, ChecagensDaData) {
         data->setText(c.texto);
         EXPECT_EQ(dialogo->FValidaDataAgendamento(), c.aceita);
         EXPECT_EQ(mensagens.textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
-        if (!c.aceita) EXPECT_EQ(mensagens.registros[0].controle, data);
+        if (!c.aceita) {
+            EXPECT_EQ(mensagens.registros[0].controle, data);
+        }
     }
 }
 

@@ -32,8 +32,9 @@ TEST(ConfiguracaoPrograma, CadaConfiguracaoInvalidaENomeada) {
         const QString erro = VerificaConfiguracoes();
         EXPECT_TRUE(erro.startsWith(QStringLiteral("A configuração %1 é inválida: ").arg(QLatin1String(c.nome))))
             << erro.toStdString();
-        if (*c.valor && QByteArray(c.valor).trimmed().size() > 0)
+        if (*c.valor && QByteArray(c.valor).trimmed().size() > 0) {
             EXPECT_FALSE(erro.contains(QString::fromUtf8(c.valor))) << erro.toStdString();
+        }
     }
     EXPECT_EQ(VerificaConfiguracoes(), QString());
 }

@@ -45,12 +45,12 @@ protected:
         LimpaGlobais();
         ImagemFundoCarregada = false;
     }
-    void insere(const char* usuario, const char* filial, const QByteArray& imagem) {
+    void insere(const char* usuario, const char* filial, const QByteArray& bytes) {
         QSqlQuery q(banco.db());
         q.prepare(QStringLiteral("INSERT INTO IMAGEMFUNDO (USUARIO, CODEMPRESA, IMAGEM) VALUES (?, ?, ?)"));
         q.addBindValue(QString::fromLatin1(usuario));
         q.addBindValue(QString::fromLatin1(filial));
-        q.addBindValue(imagem);
+        q.addBindValue(bytes);
         ASSERT_TRUE(q.exec());
     }
     QByteArray guardada(const char* usuario, const char* filial) {

@@ -339,7 +339,9 @@ TEST_F(MenuPrinTest, InformativoDizPorQueNaoAbre) {
             EXPECT_EQ(mensagens.textos(), QStringList{prefixo + QString::fromUtf8(c.esperado)});
         else
             EXPECT_TRUE(mensagens.registros.empty()) << mensagens.textos().join('|').toStdString();
-        if (!c.semPrograma) EXPECT_EQ(xdg.argumentos(), QStringList{QStringLiteral("https://exemplo.com.br/novidades")});
+        if (!c.semPrograma) {
+            EXPECT_EQ(xdg.argumentos(), QStringList{QStringLiteral("https://exemplo.com.br/novidades")});
+        }
     }
 
     // A browser program that fails only after the wait: the window is free

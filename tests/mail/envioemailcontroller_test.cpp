@@ -169,9 +169,9 @@ protected:
         TLogArquivo::aguardaGravacao();
     }
 
-    ServidorHttpNotasTeste::Resposta responde(const QString& caminho, const QString& consulta) {
+    ServidorHttpNotasTeste::Resposta responde(const QString& caminho, const QString& parametros) {
         if (caminho != QLatin1String("/v1/nota")) return {404, "{\"mensagem\":\"rota\"}"};
-        const QUrlQuery q(consulta);
+        const QUrlQuery q(parametros);
         const QString tipo = q.queryItemValue(QStringLiteral("tipoNFe"));
         if (tipo == QLatin1String("NF_E") && bloqueia) {
             entrou.release();

@@ -57,8 +57,6 @@ struct Ambiente {
     const QString computador = getNomeComputador();
 };
 
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
-
 }  // namespace
 
 TEST(ConfiguraImpressao, LinhasPorPaginaDaConfiguracao) {

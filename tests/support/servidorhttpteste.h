@@ -35,10 +35,10 @@
 class ServidorHttpTeste {
 public:
     struct Resposta {
-        Resposta(int status = 200, QByteArray tipoConteudo = "application/json", QByteArray corpo = "{}",
-                 bool trava = false, QByteArray cabecalhosExtras = QByteArray())
-            : status(status), tipoConteudo(std::move(tipoConteudo)), corpo(std::move(corpo)), trava(trava),
-              cabecalhosExtras(std::move(cabecalhosExtras)) {}
+        Resposta(int codigo = 200, QByteArray tipo = "application/json", QByteArray conteudo = "{}",
+                 bool travar = false, QByteArray extras = QByteArray())
+            : status(codigo), tipoConteudo(std::move(tipo)), corpo(std::move(conteudo)), trava(travar),
+              cabecalhosExtras(std::move(extras)) {}
         int status;
         QByteArray tipoConteudo;
         QByteArray corpo;

@@ -121,7 +121,9 @@ TEST(NumEdit, TabelaDeTeclas) {
             else QTest::keyClick(&e, t.toLatin1());
         }
         EXPECT_EQ(e.text(), QString::fromUtf8(c.fim));
-        if (c.cursorFim >= 0) EXPECT_EQ(e.cursorPosition(), c.cursorFim);
+        if (c.cursorFim >= 0) {
+            EXPECT_EQ(e.cursorPosition(), c.cursorFim);
+        }
         EXPECT_EQ(bipes.count(), c.bipes);
     }
 

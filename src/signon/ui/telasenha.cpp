@@ -595,18 +595,18 @@ bool TTelaSenha::UsuarioExit2() {
 bool TTelaSenha::DataMovExit2() {
     if (!m_dataMov->isEnabled()) return true;
     const QString texto = TextoCaixaData(m_dataMov);
-    QDate data;
+    QDate dia;
     bool valida = false;
     try {
-        valida = ConverteData(CompletaData(texto), &data);
+        valida = ConverteData(CompletaData(texto), &dia);
     } catch (const ErroConversao&) {
         valida = false;
     }
     if (valida) {
-        m_dataMov->setText(data.toString(QStringLiteral("dd/MM/yyyy")));
+        m_dataMov->setText(dia.toString(QStringLiteral("dd/MM/yyyy")));
         if (BloqueiaDataAposServidor(conexao())) {
             const QDate servidor = DataServidor(conexao());
-            if (data > servidor) {
+            if (dia > servidor) {
                 m_dataMov->setText(servidor.toString(QStringLiteral("dd/MM/yyyy")));
                 recusaCampo(QStringLiteral("Data de movimento não pode ser maior que a data do servidor."), m_dataMov);
                 return false;
@@ -952,7 +952,7 @@ void TTelaSenha::PAnimaTitulo() {
 
 // ---- Silent login, fingerprint --------------------------------------------------------------------
 
-bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, const QString& data,
+bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, const QString& dataMov,
                                   const QString& filial) {
     bool caiNaJanela = false;
     try {
@@ -995,7 +995,7 @@ bool TTelaSenha::PLoginAutomatico(const QString& usuario, const QString& senha, 
         }
         if (!caiNaJanela) {
             if (!verificaBloqueio(usuario)) return false;
-            m_dataMov->setText(data);
+            m_dataMov->setText(dataMov);
             m_usuario->setText(usuario);
             m_codEmpresa->setText(filial);
             PAjustaDataMovimento();

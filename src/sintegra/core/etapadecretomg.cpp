@@ -45,7 +45,7 @@ QString semBrancosFinais(const QString& texto) {
 
 }  // namespace
 
-void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
+void TDMSintegra::VerificaDecretoMG(const QString& dataMudanca) {
     const QString texto = QStringLiteral("Verificando Decreto 47547 MG");
     MostraStatus(0, texto);
     const QString codEmpresa = CodEmpresa();
@@ -57,8 +57,8 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudancaST) {
     if (saidas.empty()) return;
 
     // 2. The inventory date, and every product's stock at it.
-    const QString mudanca = Apara(QString(dataMudancaST).remove(QLatin1Char('/')));
-    const QDate dataInventario = mudanca.isEmpty() ? DataInicialData().addDays(-1) : DataDoTexto(dataMudancaST);
+    const QString mudanca = Apara(QString(dataMudanca).remove(QLatin1Char('/')));
+    const QDate dataInventario = mudanca.isEmpty() ? DataInicialData().addDays(-1) : DataDoTexto(dataMudanca);
     const QHash<QString, EstoqueCusto> estoques = CustoEstoqueFilial(dataInventario);
 
     // 3. The incoming items with substitution tax of the sold products,

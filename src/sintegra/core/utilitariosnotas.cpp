@@ -26,7 +26,6 @@ using namespace sintegra;
 namespace {
 
 QString campo(const QSqlRecord& r, const char* nome) { return Apara(r.value(QLatin1String(nome)).toString()); }
-double numero(const QSqlRecord& r, const char* nome) { return r.value(QLatin1String(nome)).toDouble(); }
 
 // The error again, with a line break and the kind of error after its message.
 [[noreturn]] void relanca(const std::exception& e) {

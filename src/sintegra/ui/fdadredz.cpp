@@ -515,10 +515,10 @@ void TFDadRedZ::TotaisDoDia() {
     Cancelamentos->setValue(t.Cancelamentos);
 }
 
-bool TFDadRedZ::FMontaSqlECFGeral(const QString& ecf, const QString& data) {
+bool TFDadRedZ::FMontaSqlECFGeral(const QString& ecf, const QString& dataTexto) {
     QDate dia;
-    if (!SomenteNumeros(data).isEmpty()) {
-        dia = QDate::fromString(data.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!SomenteNumeros(dataTexto).isEmpty()) {
+        dia = QDate::fromString(dataTexto.trimmed(), QStringLiteral("dd/MM/yyyy"));
         if (!dia.isValid()) {
             m_ecfGeral.clear();
             return false;
@@ -736,9 +736,9 @@ void TFDadRedZ::PreparaOperacao() {
     }
 }
 
-bool TFDadRedZ::exclui(const QString& pdv, const QDate& data) {
+bool TFDadRedZ::exclui(const QString& pdv, const QDate& dia) {
     try {
-        m_dao.Exclui(pdv, data);
+        m_dao.Exclui(pdv, dia);
         return true;
     } catch (const std::exception& e) {
         TMessageUtil::Alerta(QStringLiteral("Erro ao excluir os dados\nMotivo: ") + mensagemDe(e));

@@ -560,15 +560,15 @@ TfrmGeraCartaoIdentificacao::TfrmGeraCartaoIdentificacao(QWidget* parent) : QDia
     auto* sair = botao(pnlOpcoes, "btnSair", "&Sair", o);
     l->addWidget(pnlOpcoes);
     config->hide();
-    connect(configura, &QPushButton::clicked, this, [=] {
+    connect(configura, &QPushButton::clicked, this, [this, config] {
         pnlOpcoes->hide();
         config->show();
     });
-    connect(cancelar, &QPushButton::clicked, this, [=] {
+    connect(cancelar, &QPushButton::clicked, this, [this, config] {
         config->hide();
         pnlOpcoes->show();
     });
-    connect(ok, &QPushButton::clicked, this, [=] {
+    connect(ok, &QPushButton::clicked, this, [this, config] {
         if (btnOKClick()) {
             config->hide();
             pnlOpcoes->show();

@@ -44,8 +44,8 @@ public:
         }
         leitor->Dialogo = std::make_shared<TDialogoLeitorMensagens>();
         EXPECT_TRUE(leitor->Ativar());
-        leitor->OnAposCaptura = [this](TSenhaBiometrica* s, const QString& m) {
-            EXPECT_EQ(s, leitor.get());
+        leitor->OnAposCaptura = [this](TSenhaBiometrica* quem, const QString& m) {
+            EXPECT_EQ(quem, leitor.get());
             mensagens << m;
         };
         leitor->OnAntesCaptura = [this](TSenhaBiometrica*) { ++antes; };

@@ -11,7 +11,7 @@ namespace {
 
 class MotorContado : public MotorZKSimulado {
 public:
-    explicit MotorContado(int* fins) : m_fins(fins) {}
+    explicit MotorContado(int* contador) : m_fins(contador) {}
     void EndEngine() override {
         ++*m_fins;
         MotorZKSimulado::EndEngine();

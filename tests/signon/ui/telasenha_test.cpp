@@ -396,7 +396,9 @@ TEST_F(TelaSenhaTest, FilialDoUsuarioSubstituiAEscolhidaEAvisa) {
         // The branch picked with the mouse before the login was confirmed.
         EXPECT_EQ(entra(QStringLiteral("CIDA"), QString::fromLatin1(c.senha), QString::fromLatin1(c.filial)), c.entra);
         EXPECT_EQ(mensagens.textos(), c.mensagens);
-        if (c.entra) EXPECT_EQ(CodEmpresaLogada.get(), QStringLiteral("02"));
+        if (c.entra) {
+            EXPECT_EQ(CodEmpresaLogada.get(), QStringLiteral("02"));
+        }
     }
 }
 

@@ -214,7 +214,9 @@ TEST(SintegraConsultasSaida, NotasDoPeriodoPelaSerieComoANotaGuarda) {
         EXPECT_EQ(i->CodTributNulo, c.semTributacao);
     }
     for (const sintegra::TItemNotaSaida* i : lidos)
-        if (i->CodProd == QLatin1String("100")) EXPECT_EQ(i->CodTribut, "40");
+        if (i->CodProd == QLatin1String("100")) {
+            EXPECT_EQ(i->CodTribut, "40");
+        }
 
     // A database error stops the reading.
     Modulo semTabela(QStringLiteral("DROP TABLE NFSAIDI"));

@@ -970,7 +970,9 @@ TEST(SintegraNotasSaida, SemItensAliquotaDoCabecalhoEFreteComLinhaPropria) {
                      .arg(l.outras, 0, 'f', 2);
         EXPECT_EQ(r, c.linhas50);
         for (const TRegistro54& l : daNota(m->Tipo54, c.numero))
-            if (l.Item == 997) EXPECT_DOUBLE_EQ(l.aliqicms, c.aliquota997);
+            if (l.Item == 997) {
+                EXPECT_DOUBLE_EQ(l.aliqicms, c.aliquota997);
+            }
     }
 }
 

@@ -379,6 +379,8 @@ TEST(SintegraRegistro60, DiaSemReducaoZContinuaDoTotalAnterior) {
         for (const QString& l : a.doTipo("60M")) totais << l.mid(9, 2) + " " + l.mid(48, 6) + " " + l.mid(73, 16);
         EXPECT_EQ(totais, c.totais);
         EXPECT_EQ(a.divergencias.size(), c.estimados) << a.divergencias.join('\n').toStdString();
-        if (!c.divergencias.isEmpty()) EXPECT_EQ(a.divergencias, c.divergencias);
+        if (!c.divergencias.isEmpty()) {
+            EXPECT_EQ(a.divergencias, c.divergencias);
+        }
     }
 }

@@ -312,7 +312,7 @@ TEST(SintegraJanela, EtapasDeOutrosModulosNaOrdemDaGeracao) {
     banco.executa(QStringLiteral("INSERT INTO CADUSUA (USUARIO, NOME) VALUES ('ANA', 'Ana')"));
     ConexaoPrograma conexao(banco);
     TSessao::get().setUsuarioLogado(QStringLiteral("ANA"));
-    const auto fim = qScopeGuard([] { TSessao::get().setUsuarioLogado(QStringLiteral("NINGUEM")); });
+    const auto volta = qScopeGuard([] { TSessao::get().setUsuarioLogado(QStringLiteral("NINGUEM")); });
     QTemporaryDir saida;
     const QString nome = saida.filePath("Lerme.TXT");
 

@@ -178,7 +178,9 @@ TEST_F(CadUsuariosJanela, EstadoDeCadaOperacao) {
         EXPECT_EQ(botoes(), "11111100");
         const bool pergunta = P(c.modo) == QLatin1String("I") || P(c.modo) == QLatin1String("A");
         EXPECT_EQ(mensagens.textos(), pergunta ? QStringList{P("Deseja realmente abortar esta operação?")} : QStringList{});
-        if (pergunta) EXPECT_TRUE(mensagens.registros[0].padraoNao);  // Enter keeps the operation
+        if (pergunta) {
+            EXPECT_TRUE(mensagens.registros[0].padraoNao);  // Enter keeps the operation
+        }
         j.reset();
     }
 }
@@ -399,7 +401,9 @@ TEST_F(CadUsuariosJanela, ConsultasDeCodigo) {
         }
         QComboBox* cb = j->findChild<QComboBox*>(P(c.campo).replace(P("Cod"), P("Mostra")).replace(P("Empresa"), P("Empresa")));
         ASSERT_NE(cb, nullptr);
-        if (*c.lista) EXPECT_EQ(cb->currentText(), P(c.lista));
+        if (*c.lista) {
+            EXPECT_EQ(cb->currentText(), P(c.lista));
+        }
         EXPECT_EQ(foco()->objectName(), P(c.focoDepois));
         if (cb->view()->isVisible()) cb->hidePopup();
     }
