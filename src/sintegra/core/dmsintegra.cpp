@@ -19,11 +19,11 @@ using namespace sintegra;
 
 // ---- Creation ------------------------------------------------------------------
 
-TDMSintegra::TDados::TDados(TDMSintegra& dm, const QSqlDatabase& cnVeltrax, const QSqlDatabase& cnVeltraxLocal,
-                            const QString& codEmpresa)
-    : cnVeltrax(cnVeltrax),
-      cnVeltraxLocal(cnVeltraxLocal.isValid() ? cnVeltraxLocal : cnVeltrax),
-      codEmpresa(codEmpresa),
+TDMSintegra::TDados::TDados(TDMSintegra& dm, const QSqlDatabase& conexao, const QSqlDatabase& conexaoLocal,
+                            const QString& empresa)
+    : cnVeltrax(conexao),
+      cnVeltraxLocal(conexaoLocal.isValid() ? conexaoLocal : conexao),
+      codEmpresa(empresa),
       cadastros(dm) {}
 
 TDMSintegra::TDMSintegra(const QSqlDatabase& cnVeltrax, const QSqlDatabase& cnVeltraxLocal, const QString& codEmpresa)

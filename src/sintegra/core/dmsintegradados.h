@@ -11,8 +11,8 @@
 #include <map>
 
 struct TDMSintegra::TDados {
-    TDados(TDMSintegra& dm, const QSqlDatabase& cnVeltrax, const QSqlDatabase& cnVeltraxLocal,
-           const QString& codEmpresa);
+    TDados(TDMSintegra& dm, const QSqlDatabase& conexao, const QSqlDatabase& conexaoLocal,
+           const QString& empresa);
 
     QSqlDatabase cnVeltrax;
     QSqlDatabase cnVeltraxLocal;
