@@ -67,100 +67,100 @@ void acumula(Tabela& tabela, const typename Tabela::Linha& documento, F aplica) 
 }  // namespace
 
 void TDMSintegra::AdicionaRegistro50(const TRegistro50& d) {
-    const bool canceladaMG = Apara(UFEmpresa) == QLatin1String("MG") && Apara(d.modelonf) == QLatin1String("55") &&
-                             Apara(d.situacao) == QLatin1String("2");
+    const bool canceladaMG = Apara(UFEmpresa) == QLatin1String("MG") && Apara(d.Modelo) == QLatin1String("55") &&
+                             Apara(d.Situacao) == QLatin1String("2");
     acumula(Tipo50, d, [&](TRegistro50& l, bool nova) {
-        if (nova) l.vlrtotal = l.basecalc = l.vlricms = l.isenta = l.outras = 0;
+        if (nova) l.ValorTotal = l.BaseICMS = l.ValorICMS = l.Isenta = l.Outras = 0;
         l.Inscricao = regraIE(d.Inscricao);
-        l.uf = d.uf;
-        l.modelonf = d.modelonf;
-        l.emitente = d.emitente;
-        l.situacao = d.situacao;
+        l.UF = d.UF;
+        l.Modelo = d.Modelo;
+        l.Emitente = d.Emitente;
+        l.Situacao = d.Situacao;
         if (canceladaMG) {
             // A cancelled NF-e of a branch in Minas Gerais carries no values.
-            l.vlrtotal = l.basecalc = l.vlricms = l.isenta = l.outras = 0;
-            l.aliqicms = 0;
+            l.ValorTotal = l.BaseICMS = l.ValorICMS = l.Isenta = l.Outras = 0;
+            l.AliqICMS = 0;
             return;
         }
-        l.vlrtotal += arredonda(d.vlrtotal);
-        l.basecalc += arredonda(d.basecalc);
-        l.vlricms += arredonda(d.vlricms);
-        l.isenta += arredonda(d.isenta);
-        l.outras += arredonda(d.outras);
-        l.aliqicms = d.aliqicms;
+        l.ValorTotal += arredonda(d.ValorTotal);
+        l.BaseICMS += arredonda(d.BaseICMS);
+        l.ValorICMS += arredonda(d.ValorICMS);
+        l.Isenta += arredonda(d.Isenta);
+        l.Outras += arredonda(d.Outras);
+        l.AliqICMS = d.AliqICMS;
     });
 }
 
 void TDMSintegra::AdicionaRegistro51(const TRegistro51& d) {
     acumula(Tipo51, d, [&](TRegistro51& l, bool nova) {
-        if (nova) l.vlrtotal = l.valoripi = l.isenta = l.outras = 0;
+        if (nova) l.ValorTotal = l.ValorIPI = l.Isenta = l.Outras = 0;
         l.Inscricao = regraIE(d.Inscricao);
-        l.uf = d.uf;
-        l.situacao = d.situacao;
-        l.vlrtotal += arredonda(d.vlrtotal);
-        l.valoripi += arredonda(d.valoripi);
-        l.isenta = std::max(0.0, l.isenta + arredonda(d.isenta));
-        l.outras = std::max(0.0, l.outras + arredonda(d.outras));
+        l.UF = d.UF;
+        l.Situacao = d.Situacao;
+        l.ValorTotal += arredonda(d.ValorTotal);
+        l.ValorIPI += arredonda(d.ValorIPI);
+        l.Isenta = std::max(0.0, l.Isenta + arredonda(d.Isenta));
+        l.Outras = std::max(0.0, l.Outras + arredonda(d.Outras));
     });
 }
 
 void TDMSintegra::AdicionaRegistro53(const TRegistro53& d) {
     acumula(Tipo53, d, [&](TRegistro53& l, bool nova) {
-        if (nova) l.basecalc = l.vlricms = l.Despesas = 0;
+        if (nova) l.BaseST = l.ValorST = l.Despesas = 0;
         l.Inscricao = regraIE(d.Inscricao);
-        l.uf = d.uf;
-        l.modelonf = d.modelonf;
-        l.emitente = d.emitente;
-        l.situacao = d.situacao;
-        l.basecalc += arredonda(d.basecalc);
-        l.vlricms += arredonda(d.vlricms);
+        l.UF = d.UF;
+        l.Modelo = d.Modelo;
+        l.Emitente = d.Emitente;
+        l.Situacao = d.Situacao;
+        l.BaseST += arredonda(d.BaseST);
+        l.ValorST += arredonda(d.ValorST);
         l.Despesas += arredonda(d.Despesas);
     });
 }
 
 void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& origem) {
     TRegistro54 m = item;
-    m.codprod = codigoRegistro(item.codprod, origem);
+    m.CodProd = codigoRegistro(item.CodProd, origem);
 
     // Items with a product keep a line each; the charge lines of an invoice
     // (no product) fold into one per item number. A product's line never has
     // a charge line's key (its code is not blank), so only charge lines are
     // kept for the look-up.
-    const bool despesa = VistaAparada(item.codprod.Texto()).isEmpty();
+    const bool despesa = VistaAparada(item.CodProd.Texto()).isEmpty();
     TRegistro54* linha = despesa ? m_dados->despesas54.Acha(TRegistro54::Localiza(m)) : nullptr;
     if (linha) {
-        linha->quantidade = m.quantidade;
-        linha->valortotal += m.valortotal;
-        linha->desconto += m.desconto;
-        linha->basecalc += m.basecalc;
-        linha->basesubst += m.basesubst;
-        linha->valoripi += m.valoripi;
-        linha->aliqicms = m.aliqicms;
+        linha->Quantidade = m.Quantidade;
+        linha->ValorTotal += m.ValorTotal;
+        linha->Desconto += m.Desconto;
+        linha->BaseICMS += m.BaseICMS;
+        linha->BaseST += m.BaseST;
+        linha->ValorIPI += m.ValorIPI;
+        linha->AliqICMS = m.AliqICMS;
     } else if (despesa) {
         m_dados->despesas54.Insere(&Tipo54.Adiciona(std::move(m)));
     } else {
         Tipo54.Entrega(m);   // a product's line is finished: it leaves memory
     }
-    AdicionaRegistro75(item.codprod, origem);
+    AdicionaRegistro75(item.CodProd, origem);
 }
 
 void TDMSintegra::AdicionaRegistro61(const TRegistro61& d, qint64 numero) {
     TRegistro61 m;
     m.DataEmissao = d.DataEmissao;
-    m.modelonf = d.modelonf;
-    m.SerieNf = d.SerieNf;
+    m.Modelo = d.Modelo;
+    m.Serie = d.Serie;
     m.SubSerie = d.SubSerie;
     m.NfInic = 999999;   // "99999999" kept to the field's six digits
     m.NfFim = 0;
     TRegistro61& l = *Tipo61.LocalizaOuAdiciona(std::move(m)).first;
     if (numero < l.NfInic) l.NfInic = numero;
     if (l.NfFim < numero) l.NfFim = numero;
-    l.vlrtotal += arredonda(d.vlrtotal);
-    l.basecalc += arredonda(d.basecalc);
-    l.vlricms += arredonda(d.vlricms);
-    l.isenta += arredonda(d.isenta);
-    l.outras += arredonda(d.outras);
-    l.aliqicms = 0;
+    l.ValorTotal += arredonda(d.ValorTotal);
+    l.BaseICMS += arredonda(d.BaseICMS);
+    l.ValorICMS += arredonda(d.ValorICMS);
+    l.Isenta += arredonda(d.Isenta);
+    l.Outras += arredonda(d.Outras);
+    l.AliqICMS = 0;
 }
 
 void TDMSintegra::AdicionaRegistro61R(const TRegistro61R& linha) {
@@ -170,7 +170,7 @@ void TDMSintegra::AdicionaRegistro61R(const TRegistro61R& linha) {
     // positions for it, and products whose codes share their first
     // characters keep their own lines.
     m.CodProd = linha.CodProd;
-    m.AliquotaICMS = linha.AliquotaICMS;
+    m.AliqICMS = linha.AliqICMS;
     TRegistro61R& l = *Tipo61R.LocalizaOuAdiciona(std::move(m)).first;
     l.ValorBruto += arredonda(linha.ValorBruto);
     l.BaseICMS += arredonda(linha.BaseICMS);
@@ -197,7 +197,7 @@ void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString&
     l.CodProd = codigoRegistro(codProd, origem);
     l.Preco = preco;
     l.Quantidade = quantidade;
-    l.VlrProduto = arredonda(preco * quantidade);
+    l.ValorProduto = arredonda(preco * quantidade);
     l.CodPosse = QStringLiteral("1");
     Tipo74.Adiciona(std::move(l));
     AdicionaRegistro75(codProd, origem);
@@ -247,7 +247,7 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
     const QString cst3 = ZeroEsquerda(l.CST, 3);
     if (cst3.endsWith(QLatin1String("20")) || cst3.endsWith(QLatin1String("70")))
         l.ReducaoBase = std::max(0.0, 100 - p.BaseICMSReg00);
-    if (p.PercBaseSubsTribSaida > 0) l.BaseSubst = p.PercBaseSubsTribSaida * p.Preco;
+    if (p.PercBaseSubsTribSaida > 0) l.BaseST = p.PercBaseSubsTribSaida * p.Preco;
     if (codProd.startsWith(QLatin1Char('P'))) {
         l.Descricao = QStringLiteral("PRODUTO AVULSO");
         l.Unidade = QStringLiteral("UND");
@@ -280,7 +280,7 @@ void TDMSintegra::AdicionaRegistro88SP03(const TRegistro88SP03& d) {
     const QString fora = foraDoEstado(d.UF, UFEmpresa);
     acumula(Tipo88SP03, d, [&](TRegistro88SP03& l, bool nova) {
         if (nova) l.ValorTotal = l.BaseICMS = l.ValorICMS = l.Isenta = l.Outras = 0;
-        l.IE = regraIE(d.IE);
+        l.Inscricao = regraIE(d.Inscricao);
         l.UF = d.UF;
         l.Modelo = d.Modelo;
         l.Emitente = d.Emitente;
@@ -297,12 +297,12 @@ void TDMSintegra::AdicionaRegistro88SP03(const TRegistro88SP03& d) {
     if (Apara(d.CFOP) == QLatin1String("1603")) {
         TRegistro88SP05 sp05;
         sp05.CNPJ = d.CNPJ;
-        sp05.IE = d.IE;
+        sp05.Inscricao = d.Inscricao;
         sp05.DataEntrada = d.DataEntrada;
         sp05.UF = d.UF;
         sp05.Modelo = d.Modelo;
-        sp05.SerieNF = d.SerieNF;
-        sp05.NumeroNF = d.NumeroNF;
+        sp05.Serie = d.Serie;
+        sp05.Numero = d.Numero;
         sp05.CFOP = d.CFOP;
         AdicionaRegistro88SP05(sp05);
     }
@@ -311,13 +311,13 @@ void TDMSintegra::AdicionaRegistro88SP03(const TRegistro88SP03& d) {
 void TDMSintegra::AdicionaRegistro88SP04(const TRegistro88SP04& d) {
     TRegistro88SP04 l = d;
     l.DataEntrada = d.DataEmissao;
-    l.MicroEmp = foraDoEstado(d.uf, UFEmpresa);
+    l.MicroEmp = foraDoEstado(d.UF, UFEmpresa);
     Tipo88SP04.Adiciona(std::move(l));
 }
 
 void TDMSintegra::AdicionaRegistro88SP05(const TRegistro88SP05& d) {
     TRegistro88SP05 l = d;
-    l.IE = regraIE(d.IE);
+    l.Inscricao = regraIE(d.Inscricao);
     l.Ressarcimento = QStringLiteral("0");
     l.DataVisto = d.DataEntrada;
     Tipo88SP05.LocalizaOuAdiciona(std::move(l));  // the first document wins

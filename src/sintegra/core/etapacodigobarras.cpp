@@ -106,7 +106,7 @@ void TDMSintegra::VerificaCodigoBarras() {
     const auto adiciona = [&](const ProdutoEAN& p) {
         AvancaProgresso(texto + QLatin1Char(' '), p.codProd);
         TRegistro88EAN l;
-        l.CodigoProd = p.codProd;
+        l.CodProd = p.codProd;
         l.Descricao = p.produto->Descricao;
         l.Unidade = p.produto->UnidadeSaida;
         l.CodigoBarras = Apara(UsaRefFabricanteCodBarra ? p.produto->RefFabricante : p.produto->Referencia);

@@ -146,12 +146,21 @@ void TDMSintegra::GeraConhecimentosFrete() {
         const QString cnpj = Apara(semCaracteres(k.CGCCPF, QStringLiteral("-/.")));
         // The carrier under its supplier code when it has one.
         AdicionaTron(TRegistroTron{.EmitentesDestinatar = k.CodEmFornece.isEmpty() ? QLatin1Char('T') + cnpj
-                                                                                     : QLatin1Char('F') + k.CodEmFornece,
-                                   .InsEmp = k.CGCCPF, .Descricao = k.Nome, .Endereco = k.Endereco,
-                                   .Bairro = k.Bairro, .Cidade = k.Cidade, .UF = k.Estado, .Fone = k.Fone,
+                                                                                   : QLatin1Char('F') + k.CodEmFornece,
+                                   .CNPJ = k.CGCCPF,
+                                   .Descricao = k.Nome,
+                                   .Endereco = k.Endereco,
+                                   .Bairro = k.Bairro,
+                                   .Cidade = k.Cidade,
+                                   .UF = k.Estado,
+                                   .Fone = k.Fone,
                                    .Fax = k.Fax,
-                                   .InsEst = k.InscEst, .Especie = QStringLiteral("CTR"), .Serie = k.SerieFreteConhec,
-                                   .Numero = k.NumeroConhec, .Tipo = QStringLiteral("E"), .CEP = k.CEP},
+                                   .Inscricao = k.InscEst,
+                                   .Especie = QStringLiteral("CTR"),
+                                   .Serie = k.SerieFreteConhec,
+                                   .Numero = k.NumeroConhec,
+                                   .Tipo = QStringLiteral("E"),
+                                   .CEP = k.CEP},
                      GeraIntegTron);
         QString ie = semCaracteres(k.InscEst, QStringLiteral(" -./"));
         if (ie.isEmpty()) ie = QStringLiteral("ISENTO");
@@ -188,16 +197,37 @@ void TDMSintegra::GeraConhecimentosFrete() {
         const QString pagador = fob ? QStringLiteral("2") : QStringLiteral("0");
         const QString situacao = k.Dt_Entrada < DataInicialData() ? QStringLiteral("E") : QStringLiteral("N");
 
-        AdicionaRegistro70(TRegistro70{.CGC = cnpj, .Inscricao = ie, .DataEmissao = k.Dt_Entrada, .uf = k.Estado,
-                                       .Modelo = modelo, .Serie = serie, .Numero = numero, .CFOP = cfop,
-                                       .VlrTotal = k.FreteConhec, .BaseCalc = base, .VlrIcms = icms,
-                                       .Isenta = isenta, .outras = outras, .ciffob = pagador, .Situacao = situacao,
-                                       .Dt_Entrada = k.Dt_Entrada});
+        AdicionaRegistro70(TRegistro70{.CNPJ = cnpj,
+                                       .Inscricao = ie,
+                                       .DataEmissao = k.Dt_Entrada,
+                                       .UF = k.Estado,
+                                       .Modelo = modelo,
+                                       .Serie = serie,
+                                       .Numero = numero,
+                                       .CFOP = cfop,
+                                       .ValorTotal = k.FreteConhec,
+                                       .BaseICMS = base,
+                                       .ValorICMS = icms,
+                                       .Isenta = isenta,
+                                       .Outras = outras,
+                                       .ciffob = pagador,
+                                       .Situacao = situacao,
+                                       .DataEntrada = k.Dt_Entrada});
         if (GeraSAPI)
-            AdicionaRegistro88SP04(TRegistro88SP04{.CNPJ = cnpj, .IE = ie, .DataEmissao = k.Dt_Entrada, .uf = k.Estado,
-                                                   .Modelo = modelo, .Serie = serie, .Numero = numero, .CFOP = cfop,
-                                                   .VlrTotal = k.FreteConhec, .BaseCalc = base, .VlrIcms = icms,
-                                                   .Isenta = isenta, .outras = outras, .ciffob = pagador,
+            AdicionaRegistro88SP04(TRegistro88SP04{.CNPJ = cnpj,
+                                                   .Inscricao = ie,
+                                                   .DataEmissao = k.Dt_Entrada,
+                                                   .UF = k.Estado,
+                                                   .Modelo = modelo,
+                                                   .Serie = serie,
+                                                   .Numero = numero,
+                                                   .CFOP = cfop,
+                                                   .ValorTotal = k.FreteConhec,
+                                                   .BaseICMS = base,
+                                                   .ValorICMS = icms,
+                                                   .Isenta = isenta,
+                                                   .Outras = outras,
+                                                   .ciffob = pagador,
                                                    .Situacao = QStringLiteral("N")});
     }
     FinalizaProgresso();

@@ -84,10 +84,10 @@ void TDMSintegra::VerificaCTeInutilizados() {
         for (qint64 numero = inicial; numero <= final_; ++numero) {
             TRegistro70 l;
             l.Proprio = true;
-            l.CGC = QStringLiteral("00000000000000");
+            l.CNPJ = QStringLiteral("00000000000000");
             l.Inscricao = QStringLiteral("00000000000000");
             l.DataEmissao = data;
-            l.uf = QStringLiteral("00");
+            l.UF = QStringLiteral("00");
             l.Modelo = QStringLiteral("57");
             l.Serie = serie;
             l.SubSerie = QStringLiteral("00");
@@ -96,7 +96,7 @@ void TDMSintegra::VerificaCTeInutilizados() {
             l.ciffob = QStringLiteral("0");
             l.Situacao = QStringLiteral("4");
             l.CodEmiDest = QStringLiteral("00000000");
-            l.Dt_Entrada = data;
+            l.DataEntrada = data;
             AdicionaRegistro70(l);
         }
     }
@@ -217,46 +217,46 @@ void TDMSintegra::VerificaCTe() {
         const qint64 numeroCte = numeroSeisDigitos(texto_("NUMEROCTE"), documento);
         TRegistro70 l;
         l.Proprio = true;
-        l.CGC = tomador.cnpj;
+        l.CNPJ = tomador.cnpj;
         l.Inscricao = tomador.ie;
         l.DataEmissao = emissao;
-        l.uf = tomador.uf;
+        l.UF = tomador.uf;
         l.Modelo = texto_("MODELO");
         l.Serie = serieCte.left(1);
         l.SubSerie = serieCte.mid(1, 2);
         l.Numero = numeroCte;
         l.CFOP = texto_("CFOP");
-        l.VlrTotal = total;
-        l.BaseCalc = base;
-        l.VlrIcms = icms;
-        (isento ? l.Isenta : l.outras) = naoTributado;
+        l.ValorTotal = total;
+        l.BaseICMS = base;
+        l.ValorICMS = icms;
+        (isento ? l.Isenta : l.Outras) = naoTributado;
         l.ciffob = ciffob;
         l.Situacao = c.value(QStringLiteral("STATUS")).toInt() == 4 ? QStringLiteral("S") : QStringLiteral("N");
-        l.Dt_Entrada = emissao;
-        l.Dt_EmissaoOriginal = emissao;
+        l.DataEntrada = emissao;
+        l.DataEmissaoOriginal = emissao;
         l.CodEmiDest = tomador.codigo;
         l.NomeEmiDest = tomador.nome;
-        l.aliqicm = aliquota;
+        l.AliqICMS = aliquota;
         AdicionaRegistro70(l);
 
         for (const NotaDoConhecimento& nf : notas.value(c.value(QStringLiteral("ID")).toLongLong())) {
             TRegistro71 r;
-            r.CGC = tomador.cnpj;
+            r.CNPJ = tomador.cnpj;
             r.Inscricao = tomador.ie;
             r.DataEmissao = emissao;
-            r.UFTomador = tomador.uf;
+            r.UF = tomador.uf;
             r.Modelo = l.Modelo;
             r.Serie = l.Serie;
             r.SubSerie = l.SubSerie;
             r.Numero = numeroCte;
-            r.UFNF = outro.uf;
-            r.CGCNF = outro.cnpj;
-            r.InscricaoNF = outro.ie;
-            r.DataEmissaoNF = nf.emissao;
-            r.ModeloNF = QStringLiteral("55");
-            r.SerieNF = nf.serie;
-            r.NumeroNF = numeroSeisDigitos(nf.numero, documento + QStringLiteral(", NF ") + Apara(nf.numero));
-            r.TotalNF = nf.total;
+            r.UFNota = outro.uf;
+            r.CNPJNota = outro.cnpj;
+            r.InscricaoNota = outro.ie;
+            r.DataEmissaoNota = nf.emissao;
+            r.ModeloNota = QStringLiteral("55");
+            r.SerieNota = nf.serie;
+            r.NumeroNota = numeroSeisDigitos(nf.numero, documento + QStringLiteral(", NF ") + Apara(nf.numero));
+            r.ValorTotalNota = nf.total;
             AdicionaRegistro71(r);
         }
     }

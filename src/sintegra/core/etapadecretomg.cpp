@@ -118,7 +118,7 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudanca) {
     for (const TSaidaICMSST& s : saidas) {
         AvancaProgresso(texto + QLatin1Char(' '), s.CODPROD);
         // 3.1 One line per product.
-        if (Tipo88stes.Existe(TRegistro88STES{.codprod = s.CODPROD})) continue;
+        if (Tipo88stes.Existe(TRegistro88STES{.CodProd = s.CODPROD})) continue;
         const QString chave = s.CODPROD + QLatin1Char('|') + s.DT_EMISSAO.toString(Qt::ISODate);
         if (semEntrada.contains(chave)) continue;
 
@@ -151,7 +151,7 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudanca) {
         // 3.4 The stock's line, with its ICMS for the whole quantity. The
         // supplier's own ICMS is the entry's ICMS (its amount, else its base
         // at its rate), not its base.
-        TRegistro88STES linha{.Cnpj = CNPJEmpresa, .Datainventario = dataInventario, .codprod = s.CODPROD};
+        TRegistro88STES linha{.CNPJ = CNPJEmpresa, .DataInventario = dataInventario, .CodProd = s.CODPROD};
         if (estoque > 0) {
             double unitario = 0;
             if (valorIcms > 0) {
@@ -162,8 +162,8 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudanca) {
                 unitario = preco * aliquota / 100;
             }
             linha.Quantidade = estoque;
-            linha.ValorIcmsSt = substituicao / quantidade * estoque;
-            linha.ValoricmsOp = unitario * estoque;
+            linha.ValorST = substituicao / quantidade * estoque;
+            linha.ValorICMS = unitario * estoque;
         }
         Tipo88stes.Adiciona(std::move(linha));
         escolhidas.emplace_back(s.CODPROD, e);
@@ -178,24 +178,24 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudanca) {
         const double quantidade = e->quantidade;
         const double preco = e->preco;
         AdicionaRegistro88STITNF(TRegistro88STITNF{
-            .Cnpj = soAlgarismos(e->cgcCpf),
+            .CNPJ = soAlgarismos(e->cgcCpf),
             .Modelo = Apara(e->modelo),
             .Serie = Apara(e->serie),
-            .Numnf = NumeroDocumento(ZeroEsquerda(NumeroNotaSeisDigitos(e->numeroNf), 6)),
-            .Cfop = Apara(e->cfop),
+            .Numero = NumeroDocumento(ZeroEsquerda(NumeroNotaSeisDigitos(e->numeroNf), 6)),
+            .CFOP = Apara(e->cfop),
             .CST = Apara(e->codTribut),
-            .Numeroitem = PosicaoNaNota(itensNotas.value(ChaveNotaEntrada(e->numeroNf, e->codFornec)), codProd),
+            .Item = PosicaoNaNota(itensNotas.value(ChaveNotaEntrada(e->numeroNf, e->codFornec)), codProd),
             .DataEntrada = e->dataEntrada,
             .CodProd = codProd,
             .Quantidade = quantidade,
             .ValorProduto = preco,
-            .Valordesc = e->descVlr,
-            .BaseIcmsOP = e->baseIcms > 0 ? e->baseIcms : quantidade * preco,
-            .BaseicmsSt = e->baseStValor,
-            .AliqIcmsSt = e->aliqInternaSt,
-            .AliqIcmsOp = e->aliqIcm,
-            .Valoripi = quantidade * preco * e->aliqIpi / 100,
-            .NUMNFORIGINAL = NumeroNotaOriginal(
+            .Desconto = e->descVlr,
+            .BaseICMS = e->baseIcms > 0 ? e->baseIcms : quantidade * preco,
+            .BaseST = e->baseStValor,
+            .AliqST = e->aliqInternaSt,
+            .AliqICMS = e->aliqIcm,
+            .ValorIPI = quantidade * preco * e->aliqIpi / 100,
+            .NumeroOriginal = NumeroNotaOriginal(
                 e->numeroOriginal,
                 QStringLiteral("Nota de entrada %1 do fornecedor %2").arg(Apara(e->numeroNf), Apara(e->codFornec)))});
     }

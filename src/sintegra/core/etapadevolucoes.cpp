@@ -148,19 +148,19 @@ void TDMSintegra::VerificaDevolucoes() {
 
             for (const Venda& v : vendas) {
                 TRegistro88DV l;
-                l.Dt_Emissao = d.emissao;
+                l.DataEmissao = d.emissao;
                 l.Serie = d.serie;
-                l.NumNf = NumeroDocumento(ZeroEsquerda(NumeroNotaSeisDigitos(d.numNf), 6));
+                l.Numero = NumeroDocumento(ZeroEsquerda(NumeroNotaSeisDigitos(d.numNf), 6));
                 l.Cupom = NumeroDocumento(v.cupom);
-                l.Dt_Movimento = encerramentos.value(chaveEncerra);
+                l.DataMovimento = encerramentos.value(chaveEncerra);
                 l.Item = v.item;
                 l.CodProd = codProd;
                 l.Quantidade = item.value(QStringLiteral("QUANTIDADE")).toDouble();
                 l.NumSerie = series.value(maquina);
-                l.CGCCPF = d.cgcCpf;
+                l.CNPJ = d.cgcCpf;
                 l.PrecoUnit = item.value(QStringLiteral("PRECOUNIT")).toDouble();
-                l.VlrBaseICMS = item.value(QStringLiteral("VLRBASEICMS")).toDouble();
-                l.VlrICMS = item.value(QStringLiteral("VLRICMS")).toDouble();
+                l.BaseICMS = item.value(QStringLiteral("VLRBASEICMS")).toDouble();
+                l.ValorICMS = item.value(QStringLiteral("VLRICMS")).toDouble();
                 Tipo88DV.Adiciona(std::move(l));
             }
         }

@@ -314,15 +314,27 @@ void completaEstoque(TDMSintegra& dm, TRegistro88STES& estoque, const std::vecto
         quantidade += i.quantidade;
         icmsProprio += i.vlrIcms;
         icmsSt += i.vlrIcmsSt;
-        dm.AdicionaRegistro88STITNF(TRegistro88STITNF{
-            .Cnpj = i.cnpj, .Modelo = i.modelo, .Serie = i.serie, .Numnf = i.numeroNf, .Cfop = i.cfop,
-            .CST = i.cst, .Numeroitem = i.numeroItem, .DataEntrada = i.dataEntrada, .CodProd = i.codProd,
-            .Quantidade = i.quantidade, .ValorProduto = i.vlrBruto, .Valordesc = i.descontoItem,
-            .BaseIcmsOP = i.baseIcms, .BaseicmsSt = i.baseIcmsSt, .AliqIcmsSt = i.aliqIcmsSt,
-            .AliqIcmsOp = i.aliqIcms, .Valoripi = i.vlrIpi, .NUMNFORIGINAL = i.numeroOriginal});
+        dm.AdicionaRegistro88STITNF(TRegistro88STITNF{.CNPJ = i.cnpj,
+                                                      .Modelo = i.modelo,
+                                                      .Serie = i.serie,
+                                                      .Numero = i.numeroNf,
+                                                      .CFOP = i.cfop,
+                                                      .CST = i.cst,
+                                                      .Item = i.numeroItem,
+                                                      .DataEntrada = i.dataEntrada,
+                                                      .CodProd = i.codProd,
+                                                      .Quantidade = i.quantidade,
+                                                      .ValorProduto = i.vlrBruto,
+                                                      .Desconto = i.descontoItem,
+                                                      .BaseICMS = i.baseIcms,
+                                                      .BaseST = i.baseIcmsSt,
+                                                      .AliqST = i.aliqIcmsSt,
+                                                      .AliqICMS = i.aliqIcms,
+                                                      .ValorIPI = i.vlrIpi,
+                                                      .NumeroOriginal = i.numeroOriginal});
     }
     if (estoque.Quantidade > quantidade) {
-        if (const Implantacoes::Implantacao* inicial = implantacoes.De(estoque.codprod)) {
+        if (const Implantacoes::Implantacao* inicial = implantacoes.De(estoque.CodProd)) {
             quantidade += inicial->quantidade;
             icmsProprio += inicial->icmsProprio;
             icmsSt += inicial->icmsSt;
@@ -334,8 +346,8 @@ void completaEstoque(TDMSintegra& dm, TRegistro88STES& estoque, const std::vecto
         unitarioSt = ArredondaPorMascara(icmsSt / quantidade, 2);
     }
     if (estoque.Quantidade > 0) {
-        estoque.ValoricmsOp = unitarioProprio;
-        estoque.ValorIcmsSt = unitarioSt;
+        estoque.ValorICMS = unitarioProprio;
+        estoque.ValorST = unitarioSt;
     }
 }
 
@@ -367,14 +379,14 @@ void TDMSintegra::VerificaEstoqueST() {
         for (const LinhaEntrada& l : p.entradas) doProduto.push_back(itemEntrada(*this, l, itensNotas));
         p.entradas.clear();
         p.entradas.shrink_to_fit();
-        Tipo88stes.Adiciona(TRegistro88STES{.Cnpj = CNPJEmpresa,
-                                            .Datainventario = DataInicialData().addDays(-1),
-                                            .codprod = p.codProd,
+        Tipo88stes.Adiciona(TRegistro88STES{.CNPJ = CNPJEmpresa,
+                                            .DataInventario = DataInicialData().addDays(-1),
+                                            .CodProd = p.codProd,
                                             .Quantidade = p.estoqueAnterior > 0 ? p.estoqueAnterior : 0});
     }
     FinalizaProgresso();
 
     Implantacoes implantacoes(*this);
     for (TRegistro88STES& estoque : Tipo88stes.OrdemInsercao())
-        completaEstoque(*this, estoque, entradas.value(estoque.codprod), implantacoes);
+        completaEstoque(*this, estoque, entradas.value(estoque.CodProd), implantacoes);
 }

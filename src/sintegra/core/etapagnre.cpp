@@ -14,8 +14,8 @@ void TDMSintegra::GeraRegistro55() {
     while (q.next()) {
         TRegistro55 l;
         l.NUMEROGNRE = Texto(q, QStringLiteral("NUMEROGNRE"));
-        l.CGCCPF = Texto(q, QStringLiteral("CGCCPF"));
-        l.INSCEST = Texto(q, QStringLiteral("INSCEST"));
+        l.CNPJ = Texto(q, QStringLiteral("CGCCPF"));
+        l.Inscricao = Texto(q, QStringLiteral("INSCEST"));
         l.DT_PAGAMENTO = Data(q, QStringLiteral("DT_PAGAMENTO"));
         l.UF_SUBS = Texto(q, QStringLiteral("UF_SUBS"));
         l.UF_FAVOR = Texto(q, QStringLiteral("UF_FAVOR"));

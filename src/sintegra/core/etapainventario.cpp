@@ -131,11 +131,11 @@ void TDMSintegra::VerificaInventarioSAPI() {
         l.Unidade = qProdutos.Texto(2);
         l.Quantidade = q;
         l.Valor = c;
-        l.VlrTotal = q * c;
+        l.ValorTotal = q * c;
         l.CodPosse = QStringLiteral("1");
         l.CNPJ = CNPJEmpresa;
-        l.IE = InscEstEmpresa;
-        l.Estado = UFEmpresa;
+        l.Inscricao = InscEstEmpresa;
+        l.UF = UFEmpresa;
         Tipo88SP02.Adiciona(std::move(l));
     }
     FinalizaProgresso();
@@ -160,8 +160,11 @@ void TDMSintegra::VerificaInventarioGAM() {
             const EstoqueCusto e = estoques[i].value(gam.CodProd);
             const double q = std::max(e.Quantidade, 0.0);
             const double c = std::max(e.Custo, 0.0);
-            Tipo88QGam.Adiciona(TRegistro88QGam{.DataEstoque = datas[i].linha, .CodProd = gam.CodProd,
-                                                .Quantidade = q, .VlrTotal = q * c, .CodPosse = QStringLiteral("1")});
+            Tipo88QGam.Adiciona(TRegistro88QGam{.DataEstoque = datas[i].linha,
+                                                .CodProd = gam.CodProd,
+                                                .Quantidade = q,
+                                                .ValorTotal = q * c,
+                                                .CodPosse = QStringLiteral("1")});
         }
     }
     FinalizaProgresso();

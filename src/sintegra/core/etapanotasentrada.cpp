@@ -548,11 +548,20 @@ void TNotasEntrada::ProcessaNotasEntrada(bool materiais) {
         if (c.CidadeNula)
             m_dm.AdicionaMensagem(QStringLiteral("Cidade do fornecedor ") + c.Nome + QStringLiteral(" não foi encontrada!!!"));
         m_dm.AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('F') + Apara(c.CodFornec),
-                                        .InsEmp = c.CGCCPF, .Descricao = c.Nome, .Endereco = c.Endereco,
-                                        .Bairro = c.Bairro, .Cidade = c.Cidade, .UF = c.Estado, .Fone = c.Fone,
+                                        .CNPJ = c.CGCCPF,
+                                        .Descricao = c.Nome,
+                                        .Endereco = c.Endereco,
+                                        .Bairro = c.Bairro,
+                                        .Cidade = c.Cidade,
+                                        .UF = c.Estado,
+                                        .Fone = c.Fone,
                                         .Fax = c.Fax,
-                                        .InsEst = c.InscEst, .Especie = QStringLiteral("NF"), .Serie = c.Serie,
-                                        .Numero = c.NumeroNf, .Tipo = QStringLiteral("E"), .CEP = c.CEP},
+                                        .Inscricao = c.InscEst,
+                                        .Especie = QStringLiteral("NF"),
+                                        .Serie = c.Serie,
+                                        .Numero = c.NumeroNf,
+                                        .Tipo = QStringLiteral("E"),
+                                        .CEP = c.CEP},
                           m_dm.GeraIntegTron);
         leItens(nota);
         if (rotaDoCabecalho(nota)) {
@@ -592,26 +601,53 @@ void TNotasEntrada::rotaCabecalho(TNotaEntrada& nota) {
         QString pagador;
         if (m_fretePorContaDoDestinatario) pagador = QStringLiteral("2");
         else pagador = Apara(c.ciffob) == QLatin1String("C") ? QStringLiteral("1") : QStringLiteral("2");
-        m_dm.AdicionaRegistro70(TRegistro70{.CGC = nota.CNPJ, .Inscricao = ie, .DataEmissao = c.Dt_Emissao,
-                                            .uf = nota.UF, .Modelo = nota.Modelo, .Serie = nota.Serie,
-                                            .Numero = nota.Numero, .CFOP = nota.CFOP, .VlrTotal = total,
-                                            .BaseCalc = base, .VlrIcms = icms, .Isenta = isenta, .outras = outras,
-                                            .ciffob = pagador, .Situacao = QStringLiteral("N"),
-                                            .Dt_Entrada = c.Dt_Entrada});
+        m_dm.AdicionaRegistro70(TRegistro70{.CNPJ = nota.CNPJ,
+                                            .Inscricao = ie,
+                                            .DataEmissao = c.Dt_Emissao,
+                                            .UF = nota.UF,
+                                            .Modelo = nota.Modelo,
+                                            .Serie = nota.Serie,
+                                            .Numero = nota.Numero,
+                                            .CFOP = nota.CFOP,
+                                            .ValorTotal = total,
+                                            .BaseICMS = base,
+                                            .ValorICMS = icms,
+                                            .Isenta = isenta,
+                                            .Outras = outras,
+                                            .ciffob = pagador,
+                                            .Situacao = QStringLiteral("N"),
+                                            .DataEntrada = c.Dt_Entrada});
         if (m_dm.GeraSAPI)
-            m_dm.AdicionaRegistro88SP04(TRegistro88SP04{
-                .CNPJ = nota.CNPJ, .IE = ie, .DataEmissao = c.Dt_Entrada, .uf = nota.UF, .Modelo = nota.Modelo,
-                .Serie = nota.Serie, .Numero = nota.Numero, .CFOP = nota.CFOP, .VlrTotal = total, .BaseCalc = base,
-                .VlrIcms = icms, .Isenta = isenta, .outras = outras, .ciffob = pagador,
-                .Situacao = QStringLiteral("N")});
+            m_dm.AdicionaRegistro88SP04(TRegistro88SP04{.CNPJ = nota.CNPJ,
+                                                        .Inscricao = ie,
+                                                        .DataEmissao = c.Dt_Entrada,
+                                                        .UF = nota.UF,
+                                                        .Modelo = nota.Modelo,
+                                                        .Serie = nota.Serie,
+                                                        .Numero = nota.Numero,
+                                                        .CFOP = nota.CFOP,
+                                                        .ValorTotal = total,
+                                                        .BaseICMS = base,
+                                                        .ValorICMS = icms,
+                                                        .Isenta = isenta,
+                                                        .Outras = outras,
+                                                        .ciffob = pagador,
+                                                        .Situacao = QStringLiteral("N")});
         return;
     }
 
     if (c.TpOperacao == QLatin1String("D") && ipi > 0 && m_dm.UsarIPI && c.GeraLivroIPI != QLatin1String("2"))
-        m_dm.AdicionaRegistro51(TRegistro51{.cgc = nota.CNPJ, .Inscricao = nota.IE, .dataemissao = c.Dt_Entrada,
-                                            .uf = nota.UF, .serienf = nota.Serie, .numnf = nota.Numero,
-                                            .cfop = nota.CFOP, .vlrtotal = total, .valoripi = ipi,
-                                            .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
+        m_dm.AdicionaRegistro51(TRegistro51{.CNPJ = nota.CNPJ,
+                                            .Inscricao = nota.IE,
+                                            .DataEmissao = c.Dt_Entrada,
+                                            .UF = nota.UF,
+                                            .Serie = nota.Serie,
+                                            .Numero = nota.Numero,
+                                            .CFOP = nota.CFOP,
+                                            .ValorTotal = total,
+                                            .ValorIPI = ipi,
+                                            .Situacao = QStringLiteral("N"),
+                                            .NumeroOriginal = nota.NumeroOriginal});
     if (Apara(m_dm.UFEmpresa) == QLatin1String("BA")) {
         if (outras - c.ICMSubstit > 0) outras -= c.ICMSubstit;
         if (outras - ipi > 0) outras -= ipi;
@@ -619,29 +655,58 @@ void TNotasEntrada::rotaCabecalho(TNotaEntrada& nota) {
     nota.TotalCabecalho = total;
     nota.BaseCabecalho = base;
     nota.IpiCabecalho = ipi;
-    m_dm.AdicionaRegistro50(TRegistro50{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
-                                        .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
-                                        .numnf = nota.Numero, .cfop = nota.CFOP, .emitente = QStringLiteral("T"),
-                                        .vlrtotal = total, .basecalc = base, .vlricms = icms, .isenta = isenta,
-                                        .outras = outras, .aliqicms = nota.Aliquota,
-                                        .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
+    m_dm.AdicionaRegistro50(TRegistro50{.CNPJ = nota.CNPJ,
+                                        .Inscricao = nota.IE,
+                                        .DataEmissao = c.Dt_Entrada,
+                                        .UF = nota.UF,
+                                        .Modelo = nota.Modelo,
+                                        .Serie = nota.Serie,
+                                        .Numero = nota.Numero,
+                                        .CFOP = nota.CFOP,
+                                        .Emitente = QStringLiteral("T"),
+                                        .ValorTotal = total,
+                                        .BaseICMS = base,
+                                        .ValorICMS = icms,
+                                        .Isenta = isenta,
+                                        .Outras = outras,
+                                        .AliqICMS = nota.Aliquota,
+                                        .Situacao = QStringLiteral("N"),
+                                        .NumeroOriginal = nota.NumeroOriginal});
     if (c.TpOperacao == QLatin1String("D") && (c.BaseIcmsSt > 0 || c.ICMSubstit > 0)) {
         nota.BaseSTCabecalho = c.BaseIcmsSt;
         nota.ValorSTCabecalho = c.ICMSubstit;
-        m_dm.AdicionaRegistro53(TRegistro53{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
-                                            .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
-                                            .numnf = nota.Numero, .cfop = nota.CFOP,
-                                            .emitente = QStringLiteral("T"), .basecalc = c.BaseIcmsSt,
-                                            .vlricms = c.ICMSubstit, .situacao = QStringLiteral("N"),
+        m_dm.AdicionaRegistro53(TRegistro53{.CNPJ = nota.CNPJ,
+                                            .Inscricao = nota.IE,
+                                            .DataEmissao = c.Dt_Entrada,
+                                            .UF = nota.UF,
+                                            .Modelo = nota.Modelo,
+                                            .Serie = nota.Serie,
+                                            .Numero = nota.Numero,
+                                            .CFOP = nota.CFOP,
+                                            .Emitente = QStringLiteral("T"),
+                                            .BaseST = c.BaseIcmsSt,
+                                            .ValorST = c.ICMSubstit,
+                                            .Situacao = QStringLiteral("N"),
                                             .CodAntecipacao = QStringLiteral(" "),
-                                            .NUMNFORIGINAL = nota.NumeroOriginal});
+                                            .NumeroOriginal = nota.NumeroOriginal});
     }
     if (m_dm.GeraSAPI)
-        m_dm.AdicionaRegistro88SP03(TRegistro88SP03{
-            .CNPJ = nota.CNPJ, .IE = nota.IE, .DataEntrada = c.Dt_Entrada, .UF = nota.UF, .Modelo = nota.Modelo,
-            .SerieNF = nota.Serie, .NumeroNF = nota.Numero, .CFOP = nota.CFOP, .Emitente = QStringLiteral("T"),
-            .ValorTotal = total, .BaseICMS = base, .ValorICMS = icms, .Isenta = isenta, .Outras = outras,
-            .Aliquota = nota.Aliquota, .Situacao = QStringLiteral("N")});
+        m_dm.AdicionaRegistro88SP03(TRegistro88SP03{.CNPJ = nota.CNPJ,
+                                                    .Inscricao = nota.IE,
+                                                    .DataEntrada = c.Dt_Entrada,
+                                                    .UF = nota.UF,
+                                                    .Modelo = nota.Modelo,
+                                                    .Serie = nota.Serie,
+                                                    .Numero = nota.Numero,
+                                                    .CFOP = nota.CFOP,
+                                                    .Emitente = QStringLiteral("T"),
+                                                    .ValorTotal = total,
+                                                    .BaseICMS = base,
+                                                    .ValorICMS = icms,
+                                                    .Isenta = isenta,
+                                                    .Outras = outras,
+                                                    .AliqICMS = nota.Aliquota,
+                                                    .Situacao = QStringLiteral("N")});
 }
 
 // ---- Freight and charges of the invoice ---------------------------------------------------
@@ -678,10 +743,16 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
         if (c.Encargos > 0 && minas) {
             m_dm.AcumulaCfop(nota.CFOP, cst, encargos);
         } else if (encargos > 0) {
-            m_dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,
-                                                .numnf = nota.Numero, .cfop = nota.CFOP, .cst = cst, .Item = 999,
-                                                .quantidade = 1, .valortotal = encargos,
-                                                .NUMNFORIGINAL = nota.NumeroOriginal},
+            m_dm.AdicionaRegistro54(TRegistro54{.CNPJ = nota.CNPJ,
+                                                .Modelo = nota.Modelo,
+                                                .Serie = nota.Serie,
+                                                .Numero = nota.Numero,
+                                                .CFOP = nota.CFOP,
+                                                .CST = cst,
+                                                .Item = 999,
+                                                .Quantidade = 1,
+                                                .ValorTotal = encargos,
+                                                .NumeroOriginal = nota.NumeroOriginal},
                                     nota.Origem);
         }
 
@@ -707,12 +778,23 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
         }
         (c.GeraLivros == QLatin1String("0") ? isenta : outras) = std::max(0.0, frete - base);
         if (c.FreteNF > 0) {
-            m_dm.AdicionaRegistro50(TRegistro50{
-                .CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada, .uf = nota.UF,
-                .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero, .cfop = nota.CFOP,
-                .emitente = QStringLiteral("T"), .vlrtotal = item.FRETE > 0 ? item.FRETE : frete, .basecalc = base,
-                .vlricms = icms, .isenta = isenta, .outras = outras, .aliqicms = nota.Aliquota,
-                .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
+            m_dm.AdicionaRegistro50(TRegistro50{.CNPJ = nota.CNPJ,
+                                                .Inscricao = nota.IE,
+                                                .DataEmissao = c.Dt_Entrada,
+                                                .UF = nota.UF,
+                                                .Modelo = nota.Modelo,
+                                                .Serie = nota.Serie,
+                                                .Numero = nota.Numero,
+                                                .CFOP = nota.CFOP,
+                                                .Emitente = QStringLiteral("T"),
+                                                .ValorTotal = item.FRETE > 0 ? item.FRETE : frete,
+                                                .BaseICMS = base,
+                                                .ValorICMS = icms,
+                                                .Isenta = isenta,
+                                                .Outras = outras,
+                                                .AliqICMS = nota.Aliquota,
+                                                .Situacao = QStringLiteral("N"),
+                                                .NumeroOriginal = nota.NumeroOriginal});
             baseFretes += base;
         }
     }
@@ -732,18 +814,34 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
         const double ipi = nota.TotalCabecalho > 0 ? nota.IpiCabecalho : 0;
         const double bens = std::max(0.0, nota.TotalCabecalho - ipi - nota.ValorSTCabecalho - c.FreteNF);
         if (kModelosComItens54.contains(nota.Modelo) && (bens > 0 || ipi > 0 || nota.BaseCabecalho > 0))
-            m_dm.AdicionaRegistro54(
-                TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie, .numnf = nota.Numero,
-                            .cfop = nota.CFOP, .cst = cst, .Item = 997, .quantidade = 1, .valortotal = bens,
-                            .basecalc = nota.BaseCabecalho, .basesubst = nota.BaseSTCabecalho, .valoripi = ipi,
-                            .aliqicms = nota.BaseCabecalho > 0 ? nota.Aliquota : 0,
-                            .NUMNFORIGINAL = nota.NumeroOriginal},
-                nota.Origem);
+            m_dm.AdicionaRegistro54(TRegistro54{.CNPJ = nota.CNPJ,
+                                                .Modelo = nota.Modelo,
+                                                .Serie = nota.Serie,
+                                                .Numero = nota.Numero,
+                                                .CFOP = nota.CFOP,
+                                                .CST = cst,
+                                                .Item = 997,
+                                                .Quantidade = 1,
+                                                .ValorTotal = bens,
+                                                .BaseICMS = nota.BaseCabecalho,
+                                                .BaseST = nota.BaseSTCabecalho,
+                                                .ValorIPI = ipi,
+                                                .AliqICMS = nota.BaseCabecalho > 0 ? nota.Aliquota : 0,
+                                                .NumeroOriginal = nota.NumeroOriginal},
+                                    nota.Origem);
     }
     if (c.FreteNF > 0)
-        m_dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,
-                                            .numnf = nota.Numero, .cfop = nota.CFOP, .cst = cst, .Item = 991,
-                                            .quantidade = 1, .valortotal = c.FreteNF, .basecalc = baseFretes,
-                                            .aliqicms = nota.Aliquota, .NUMNFORIGINAL = nota.NumeroOriginal},
+        m_dm.AdicionaRegistro54(TRegistro54{.CNPJ = nota.CNPJ,
+                                            .Modelo = nota.Modelo,
+                                            .Serie = nota.Serie,
+                                            .Numero = nota.Numero,
+                                            .CFOP = nota.CFOP,
+                                            .CST = cst,
+                                            .Item = 991,
+                                            .Quantidade = 1,
+                                            .ValorTotal = c.FreteNF,
+                                            .BaseICMS = baseFretes,
+                                            .AliqICMS = nota.Aliquota,
+                                            .NumeroOriginal = nota.NumeroOriginal},
                                 QString());
 }

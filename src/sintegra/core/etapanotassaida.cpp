@@ -77,60 +77,60 @@ void ConfereCfopComEstado(TDMSintegra& dm, const TNotaSaida& n) {
 void LinhaRegistro50(TDMSintegra& dm, const TNotaSaida& n, double total, double base, double icms, double isenta,
                      double outras, double aliquota) {
     TRegistro50 r;
-    r.CGC = n.CNPJ;
+    r.CNPJ = n.CNPJ;
     r.Inscricao = n.IE;
     r.DataEmissao = n.Emissao;
-    r.uf = n.UF;
-    r.modelonf = n.Modelo;
-    r.SerieNf = n.SerieSintegra;
-    r.numnf = n.NumeroNf;
-    r.cfop = n.CFOP;
-    r.emitente = emitenteProprio();
-    r.vlrtotal = total;
-    r.basecalc = base;
-    r.vlricms = icms;
-    r.isenta = isenta;
-    r.outras = outras;
-    r.aliqicms = aliquota;
-    r.situacao = n.Situacao;
+    r.UF = n.UF;
+    r.Modelo = n.Modelo;
+    r.Serie = n.SerieSintegra;
+    r.Numero = n.NumeroNf;
+    r.CFOP = n.CFOP;
+    r.Emitente = emitenteProprio();
+    r.ValorTotal = total;
+    r.BaseICMS = base;
+    r.ValorICMS = icms;
+    r.Isenta = isenta;
+    r.Outras = outras;
+    r.AliqICMS = aliquota;
+    r.Situacao = n.Situacao;
     dm.AdicionaRegistro50(r);
 }
 
 void LinhaRegistro51(TDMSintegra& dm, const TNotaSaida& n, double total, double ipi, double isenta, double outras,
                      double baseIPI, double aliquotaIPI) {
     TRegistro51 r;
-    r.cgc = n.CNPJ;
+    r.CNPJ = n.CNPJ;
     r.Inscricao = n.IE;
-    r.dataemissao = n.Emissao;
-    r.uf = n.UF;
-    r.serienf = n.SerieSintegra;
-    r.numnf = n.NumeroNf;
-    r.cfop = n.CFOP;
-    r.vlrtotal = total;
-    r.valoripi = ipi;
-    r.isenta = isenta;
-    r.outras = outras;
-    r.situacao = n.Situacao;
+    r.DataEmissao = n.Emissao;
+    r.UF = n.UF;
+    r.Serie = n.SerieSintegra;
+    r.Numero = n.NumeroNf;
+    r.CFOP = n.CFOP;
+    r.ValorTotal = total;
+    r.ValorIPI = ipi;
+    r.Isenta = isenta;
+    r.Outras = outras;
+    r.Situacao = n.Situacao;
     r.BaseIPI = baseIPI;
-    r.AliquotaIPI = aliquotaIPI;
+    r.AliqIPI = aliquotaIPI;
     dm.AdicionaRegistro51(r);
 }
 
 void LinhaRegistro53(TDMSintegra& dm, const TNotaSaida& n, double baseST, double valorST) {
     TRegistro53 r;
-    r.CGC = n.CNPJ;
+    r.CNPJ = n.CNPJ;
     r.Inscricao = n.IE;
     r.DataEmissao = n.Emissao;
-    r.uf = n.UF;
-    r.modelonf = n.Modelo;
-    r.SerieNf = n.SerieSintegra;
-    r.numnf = n.NumeroNf;
-    r.cfop = n.CFOP;
-    r.emitente = emitenteProprio();
-    r.basecalc = baseST;
-    r.vlricms = valorST;
+    r.UF = n.UF;
+    r.Modelo = n.Modelo;
+    r.Serie = n.SerieSintegra;
+    r.Numero = n.NumeroNf;
+    r.CFOP = n.CFOP;
+    r.Emitente = emitenteProprio();
+    r.BaseST = baseST;
+    r.ValorST = valorST;
     r.Despesas = 0;
-    r.situacao = n.Situacao;
+    r.Situacao = n.Situacao;
     r.CodAntecipacao = QStringLiteral(" ");
     dm.AdicionaRegistro53(r);
 }
@@ -139,42 +139,42 @@ void LinhaRegistro54(TDMSintegra& dm, const TNotaSaida& n, const QString& cst, q
                      double quantidade, double total, double desconto, double base, double baseST, double ipi,
                      double aliquota) {
     TRegistro54 r;
-    r.cgc = n.CNPJ;
-    r.ModeloNf = n.Modelo;
-    r.serienf = n.SerieSintegra;
-    r.numnf = n.NumeroNf;
-    r.cfop = n.CFOP;
-    r.cst = cst;
+    r.CNPJ = n.CNPJ;
+    r.Modelo = n.Modelo;
+    r.Serie = n.SerieSintegra;
+    r.Numero = n.NumeroNf;
+    r.CFOP = n.CFOP;
+    r.CST = cst;
     r.Item = item;
-    r.codprod = codProd;
-    r.quantidade = quantidade;
-    r.valortotal = total;
-    r.desconto = desconto;
-    r.basecalc = base;
-    r.basesubst = baseST;
-    r.valoripi = ipi;
-    r.aliqicms = aliquota;
+    r.CodProd = codProd;
+    r.Quantidade = quantidade;
+    r.ValorTotal = total;
+    r.Desconto = desconto;
+    r.BaseICMS = base;
+    r.BaseST = baseST;
+    r.ValorIPI = ipi;
+    r.AliqICMS = aliquota;
     dm.AdicionaRegistro54(r, QStringLiteral("Produto"));
 }
 
 void LinhaRegistro70(TDMSintegra& dm, const TNotaSaida& n, double total, double base, double icms, double isenta,
                      double outras) {
     TRegistro70 r;
-    r.CGC = n.CNPJ;
+    r.CNPJ = n.CNPJ;
     r.Inscricao = Apara(n.IE).isEmpty() ? QStringLiteral("ISENTO") : n.IE.Texto();
     r.DataEmissao = n.Emissao;
-    r.Dt_Entrada = n.Emissao;
-    r.uf = n.UF;
+    r.DataEntrada = n.Emissao;
+    r.UF = n.UF;
     r.Modelo = n.ModeloNf;
     r.Serie = n.SerieSintegra;
     r.SubSerie = QStringLiteral("  ");
     r.Numero = n.NumeroNf;
     r.CFOP = n.CFOP;
-    r.VlrTotal = total;
-    r.BaseCalc = base;
-    r.VlrIcms = icms;
+    r.ValorTotal = total;
+    r.BaseICMS = base;
+    r.ValorICMS = icms;
     r.Isenta = isenta;
-    r.outras = outras;
+    r.Outras = outras;
     r.ciffob = Apara(NomeEmpresaGeral.get()).toUpper() == QLatin1String("DORVELA FERRO E ACO") ? QStringLiteral("2")
                                                                                                : QStringLiteral("1");
     r.Situacao = dm.DataInicialData() > n.Emissao ? QStringLiteral("E") : QStringLiteral("N");
@@ -291,8 +291,8 @@ void notaCancelada(TDMSintegra& dm, TNotaSaida& n) {
     if (n.ModeloNf == QLatin1String("65") && !n.ComplementoDifal) {
         TRegistro61 r;
         r.DataEmissao = n.Emissao;
-        r.modelonf = QStringLiteral("65");
-        r.SerieNf = n.SerieSintegra;
+        r.Modelo = QStringLiteral("65");
+        r.Serie = n.SerieSintegra;
         dm.AdicionaRegistro61(r, n.NumeroNf);
         return;
     }
@@ -400,14 +400,14 @@ void notaConsumidor(TDMSintegra& dm, TNotaSaida& n) {
     if (!n.ComplementoDifal) {
         TRegistro61 r;
         r.DataEmissao = n.Emissao;
-        r.modelonf = n.ModeloNf == QLatin1String("65") ? QStringLiteral("65") : QStringLiteral("02");
-        r.SerieNf = n.SerieSintegra;
+        r.Modelo = n.ModeloNf == QLatin1String("65") ? QStringLiteral("65") : QStringLiteral("02");
+        r.Serie = n.SerieSintegra;
         r.SubSerie = n.SubSerie;
-        r.vlrtotal = n.Total;
-        r.basecalc = n.Base;
-        r.vlricms = n.Icms;
-        r.isenta = n.Isenta;
-        r.outras = n.Outras;
+        r.ValorTotal = n.Total;
+        r.BaseICMS = n.Base;
+        r.ValorICMS = n.Icms;
+        r.Isenta = n.Isenta;
+        r.Outras = n.Outras;
         dm.AdicionaRegistro61(r, n.NumeroNf);
     }
     // Its freight, insurance and other charges are in the register 61 line
@@ -553,12 +553,20 @@ void TDMSintegra::GeraNotasSaida() {
         if (eh(n.SerieSintegra, "A") || eh(n.SerieSintegra, "E")) continue;
 
         AdicionaTron(TRegistroTron{.EmitentesDestinatar = QLatin1Char('C') + Apara(n.C.CodCliente),
-                                   .InsEmp = n.C.CgcCpf.trimmed(), .Descricao = n.C.Nome.trimmed(),
-                                   .Endereco = n.C.Endereco, .Bairro = n.C.Bairro,
-                                   .Cidade = n.C.Cidade, .UF = n.C.Estado.trimmed(),
-                                   .Fone = n.C.Fone, .Fax = n.C.Fax,
-                                   .InsEst = n.C.InscEst.trimmed(), .Especie = QStringLiteral("NF"), .Serie = n.Serie,
-                                   .Numero = n.NumNf, .Tipo = QStringLiteral("S"), .CEP = n.C.Cep},
+                                   .CNPJ = n.C.CgcCpf.trimmed(),
+                                   .Descricao = n.C.Nome.trimmed(),
+                                   .Endereco = n.C.Endereco,
+                                   .Bairro = n.C.Bairro,
+                                   .Cidade = n.C.Cidade,
+                                   .UF = n.C.Estado.trimmed(),
+                                   .Fone = n.C.Fone,
+                                   .Fax = n.C.Fax,
+                                   .Inscricao = n.C.InscEst.trimmed(),
+                                   .Especie = QStringLiteral("NF"),
+                                   .Serie = n.Serie,
+                                   .Numero = n.NumNf,
+                                   .Tipo = QStringLiteral("S"),
+                                   .CEP = n.C.Cep},
                      GeraIntegTron);
         if (!n.ComplementoDifal) n.NumeroNf = numeroDocumento(n);
 

@@ -507,11 +507,11 @@ struct TItemEmCurso {
         if (!nota.difal) {
             TRegistro88SP03 sp;
             sp.CNPJ = n.CNPJ;
-            sp.IE = n.IE;
+            sp.Inscricao = n.IE;
             sp.UF = n.UF;
             sp.Modelo = n.Modelo;
-            sp.SerieNF = n.SerieSintegra;
-            sp.NumeroNF = n.NumeroNf;
+            sp.Serie = n.SerieSintegra;
+            sp.Numero = n.NumeroNf;
             sp.CFOP = n.CFOP;
             sp.DataEntrada = n.Emissao;
             sp.DataEmissao = n.Emissao;
@@ -522,7 +522,7 @@ struct TItemEmCurso {
             sp.ValorICMS = atual.icms;
             sp.Isenta = atual.isenta;
             sp.Outras = atual.outras;
-            sp.Aliquota = n.Aliquota;
+            sp.AliqICMS = n.Aliquota;
             sp.AliqInterna = interna;
             dm.AdicionaRegistro88SP03(sp);
         }
@@ -564,13 +564,13 @@ struct TItemEmCurso {
             c.Item = nota.contador;
             c.CodProd = codProd;
             c.Quantidade = atual.quantidade;
-            c.BaseSubst = atual.baseST;
+            c.BaseST = atual.baseST;
             c.IcmsStRepassar = atual.liquido * 12 / 100;
             c.IcmsStComplementar = 0;
             dm.AdicionaRegistro88CGam(c);
             TRegistro88DGam d;
             d.CNPJ = n.CNPJ;
-            d.IE = n.IE;
+            d.Inscricao = n.IE;
             d.UF = n.UF;
             d.Modelo = QStringLiteral("01");
             d.Serie = n.SerieSintegra;
@@ -583,7 +583,7 @@ struct TItemEmCurso {
         }
         TRegistro88EGam e;
         e.CNPJ = dm.CNPJEmpresa;
-        e.IE = dm.InscEstEmpresa;
+        e.Inscricao = dm.InscEstEmpresa;
         e.CodProd = codProd;
         e.CodSef = codSef;
         dm.AdicionaRegistro88EGam(e);
@@ -699,7 +699,7 @@ void ItensConsumidorNotaSaida(TDMSintegra& dm, TNotaSaida& n) {
             TRegistro61R l;
             l.MesAno = mesAno;
             l.CodProd = codProd;
-            l.AliquotaICMS = aliquota;
+            l.AliqICMS = aliquota;
             l.ValorBruto = liquido + despesas[k];
             l.BaseICMS = B;
             l.Quantidade = q;

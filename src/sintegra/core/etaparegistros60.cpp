@@ -327,7 +327,7 @@ private:
             l.ValorTotal = q.Numero(4);
             l.AliqICMS = NormalizaCodigo60(q.Texto(5));
             if (AliquotaTributada(l.AliqICMS)) {
-                l.BaseCalc = q.Numero(6);
+                l.BaseICMS = q.Numero(6);
                 l.ValorICMS = q.Numero(7);
             }
             D[{l.NumSerie, l.DataEmissao, l.CodProd}].push_back(std::move(l));
@@ -351,7 +351,7 @@ private:
             if (dm.AjustaPreco60I) l.ValorTotal = std::max(l.ValorTotal, 0.01);
             l.AliqICMS = NormalizaCodigo60(q.Texto(5));
             if (AliquotaTributada(l.AliqICMS)) {
-                l.BaseCalc = q.Numero(6);
+                l.BaseICMS = q.Numero(6);
                 l.ValorICMS = q.Numero(7);
             }
             l.Cupom = numeroGuardado(q.Texto(8), o);
@@ -368,10 +368,10 @@ private:
             TRegistro60R l;
             l.CodProd = Apara(q.Texto(1));
             l.Quantidade = q.Numero(2);
-            l.ValorProd = q.Numero(3);
+            l.ValorProduto = q.Numero(3);
             l.BaseICMS = q.Numero(4);
             l.AliqICMS = NormalizaCodigo60(q.Texto(5));
-            l.DtEmissao = q.Texto(6);
+            l.MesAno = q.Texto(6);
             R[TCodigo(Apara(q.Texto(0)))].push_back(std::move(l));
         }
     }
@@ -830,7 +830,7 @@ private:
         if (m_dm.GeraGAM) {
             TRegistro88EGam gam;
             gam.CNPJ = m_dm.CNPJEmpresa;
-            gam.IE = m_dm.InscEstEmpresa;
+            gam.Inscricao = m_dm.InscEstEmpresa;
             gam.CodProd = v.codProd;
             gam.CodSef = codigoTabSef(v.codProd);
             m_dm.AdicionaRegistro88EGam(gam);
@@ -933,7 +933,7 @@ private:
             l.Quantidade += item.quantidade;
             l.ValorTotal += valor;
             if (AliquotaTributada(v.aliquota)) {
-                l.BaseCalc += valor;
+                l.BaseICMS += valor;
                 l.ValorICMS = std::max(0.01, l.ValorICMS + item.aliqIcms * valor / 100);
             }
             l.AliqICMS = v.aliquota;
@@ -947,13 +947,13 @@ private:
         if (!copia60R(v.serie) && !item.cancelado) {
             TRegistro60R modelo;
             modelo.CodProd = v.codProd;
-            modelo.DtEmissao = m_mesCodigo;
+            modelo.MesAno = m_mesCodigo;
             TRegistro60R& l = *m_dm.Tipo60R.LocalizaOuAdiciona(modelo).first;
             // Value and base add the same amount in cents: a product taxed in
             // full has its base equal to its value.
             const double valor = v.valorCentavos();
             l.Quantidade += item.quantidade;
-            l.ValorProd += valor;
+            l.ValorProduto += valor;
             if (v.aliquota != QLatin1String("ISS") && v.aliquota != QLatin1String("F") &&
                 v.aliquota != QLatin1String("I"))
                 l.BaseICMS += valor;
@@ -976,7 +976,7 @@ private:
             const double valor = v.valorCentavos();
             l.ValorTotal = m_dm.AjustaPreco60I ? std::max(valor, 0.01) : valor;
             if (!item.cancelado && AliquotaTributada(v.aliquota)) {
-                l.BaseCalc = valor;
+                l.BaseICMS = valor;
                 l.ValorICMS = std::max(0.01, item.aliqIcms * valor / 100);
             }
             l.Cupom = numeroGuardadoEm(item.cupom,
@@ -998,11 +998,11 @@ private:
         for (const TRegistro60D& d : m_dm.Tipo60D) {
             TRegistro60R modelo;
             modelo.CodProd = d.CodProd;
-            modelo.DtEmissao = m_mesCodigo;
+            modelo.MesAno = m_mesCodigo;
             TRegistro60R& l = *m_dm.Tipo60R.LocalizaOuAdiciona(modelo).first;
             l.Quantidade += d.Quantidade;
-            l.ValorProd += d.ValorTotal;
-            l.BaseICMS += d.BaseCalc;
+            l.ValorProduto += d.ValorTotal;
+            l.BaseICMS += d.BaseICMS;
             l.AliqICMS = d.AliqICMS;
         }
     }
@@ -1139,7 +1139,7 @@ private:
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.R, serie);
         if (!linhas) return false;
         const TRegistro60R* existente = m_dm.Tipo60R.Localiza(linhas->front());
-        if (!existente || existente->DtEmissao != linhas->front().DtEmissao)
+        if (!existente || existente->MesAno != linhas->front().MesAno)
             for (const TRegistro60R& l : *linhas) {
                 m_dm.Tipo60R.Adiciona(l);
                 m_dm.AdicionaRegistro75(l.CodProd, kProduto);

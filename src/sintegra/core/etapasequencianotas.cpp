@@ -13,7 +13,7 @@ namespace {
 const QString kTextoEtapa = QStringLiteral("Verificando Sequencia das Notas Fiscais");
 constexpr int kLarguraLista = 120;
 
-bool propria(const TRegistro50* l) { return Apara(l->emitente) == QLatin1String("P"); }
+bool propria(const TRegistro50* l) { return Apara(l->Emitente) == QLatin1String("P"); }
 
 }  // namespace
 
@@ -28,13 +28,13 @@ void TDMSintegra::VerificaSequenciaNotas() {
     size_t i = 0;
     while (i < n && !propria(linhas[i])) ++i;
     while (i < n && propria(linhas[i])) {
-        qint64 ultimo = linhas[i]->numnf;
-        const QString serie = linhas[i]->SerieNf;
+        qint64 ultimo = linhas[i]->Numero;
+        const QString serie = linhas[i]->Serie;
         AvancaProgresso(kTextoEtapa);
         ++i;
         if (serie == QLatin1String("D")) continue;
-        while (i < n && propria(linhas[i]) && linhas[i]->SerieNf == serie) {
-            const qint64 numero = linhas[i]->numnf;
+        while (i < n && propria(linhas[i]) && linhas[i]->Serie == serie) {
+            const qint64 numero = linhas[i]->Numero;
             if (numero != ultimo) {
                 for (qint64 esperado = ultimo + 1; esperado < numero; ++esperado)
                     faltantes += FormataValor(6, 0, static_cast<double>(esperado)) + QLatin1Char(' ') + serie +

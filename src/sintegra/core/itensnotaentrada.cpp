@@ -143,15 +143,26 @@ struct TItemEntrada {
             isentaEncargos = std::max(0.0, ec - baseEncargos);
         else
             outrasEncargos = std::max(0.0, ec - baseEncargos);
-        TRegistro50 linha{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada, .uf = nota.UF,
-                          .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero,
-                          .cfop = nota.CFOPCabecalho, .emitente = QStringLiteral("T"), .vlrtotal = ec,
-                          .basecalc = baseEncargos, .vlricms = icmsEncargos, .isenta = isentaEncargos,
-                          .outras = outrasEncargos, .aliqicms = aliquotaEncargos, .situacao = QStringLiteral("N"),
-                          .NUMNFORIGINAL = nota.NumeroOriginal};
+        TRegistro50 linha{.CNPJ = nota.CNPJ,
+                          .Inscricao = nota.IE,
+                          .DataEmissao = c.Dt_Entrada,
+                          .UF = nota.UF,
+                          .Modelo = nota.Modelo,
+                          .Serie = nota.Serie,
+                          .Numero = nota.Numero,
+                          .CFOP = nota.CFOPCabecalho,
+                          .Emitente = QStringLiteral("T"),
+                          .ValorTotal = ec,
+                          .BaseICMS = baseEncargos,
+                          .ValorICMS = icmsEncargos,
+                          .Isenta = isentaEncargos,
+                          .Outras = outrasEncargos,
+                          .AliqICMS = aliquotaEncargos,
+                          .Situacao = QStringLiteral("N"),
+                          .NumeroOriginal = nota.NumeroOriginal};
         if (baseEncargos > 0 && geraLivros == QLatin1String("3")) {
-            linha.outras = baseEncargos + outrasEncargos;
-            linha.basecalc = linha.vlricms = linha.aliqicms = 0;
+            linha.Outras = baseEncargos + outrasEncargos;
+            linha.BaseICMS = linha.ValorICMS = linha.AliqICMS = 0;
         }
         rota.dm.AdicionaRegistro50(linha);
     }
@@ -258,12 +269,23 @@ struct TItemEntrada {
     if (item.VLRICMSDESONERADO > 0 && c.abateicmsdesonerado == QLatin1String("1")) x.v -= item.VLRICMSDESONERADO;
     nota.Aliquota = x.Aliquota;
     nota.IcmsDosItens.push_back({x.B, atual.icmsGuardado && x.i > 0});
-    rota.dm.AdicionaRegistro50(TRegistro50{.CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada,
-                                        .uf = nota.UF, .modelonf = nota.Modelo, .SerieNf = nota.Serie,
-                                        .numnf = nota.Numero, .cfop = nota.CFOP, .emitente = QStringLiteral("T"),
-                                        .vlrtotal = x.v, .basecalc = x.B, .vlricms = x.i, .isenta = x.e,
-                                        .outras = x.ot, .aliqicms = x.Aliquota, .situacao = QStringLiteral("N"),
-                                        .NUMNFORIGINAL = nota.NumeroOriginal});
+    rota.dm.AdicionaRegistro50(TRegistro50{.CNPJ = nota.CNPJ,
+                                           .Inscricao = nota.IE,
+                                           .DataEmissao = c.Dt_Entrada,
+                                           .UF = nota.UF,
+                                           .Modelo = nota.Modelo,
+                                           .Serie = nota.Serie,
+                                           .Numero = nota.Numero,
+                                           .CFOP = nota.CFOP,
+                                           .Emitente = QStringLiteral("T"),
+                                           .ValorTotal = x.v,
+                                           .BaseICMS = x.B,
+                                           .ValorICMS = x.i,
+                                           .Isenta = x.e,
+                                           .Outras = x.ot,
+                                           .AliqICMS = x.Aliquota,
+                                           .Situacao = QStringLiteral("N"),
+                                           .NumeroOriginal = nota.NumeroOriginal});
 }
 
 // 20: register 51.
@@ -285,11 +307,19 @@ struct TItemEntrada {
         } else {
             outrasIPI = std::max(0.0, w - x.bi - x.p);
         }
-        rota.dm.AdicionaRegistro51(TRegistro51{.cgc = nota.CNPJ, .Inscricao = nota.IE, .dataemissao = c.Dt_Entrada,
-                                            .uf = nota.UF, .serienf = nota.Serie, .numnf = nota.Numero,
-                                            .cfop = nota.CFOP, .vlrtotal = x.v, .valoripi = x.p,
-                                            .isenta = isentaIPI, .outras = outrasIPI,
-                                            .situacao = QStringLiteral("N"), .NUMNFORIGINAL = nota.NumeroOriginal});
+        rota.dm.AdicionaRegistro51(TRegistro51{.CNPJ = nota.CNPJ,
+                                               .Inscricao = nota.IE,
+                                               .DataEmissao = c.Dt_Entrada,
+                                               .UF = nota.UF,
+                                               .Serie = nota.Serie,
+                                               .Numero = nota.Numero,
+                                               .CFOP = nota.CFOP,
+                                               .ValorTotal = x.v,
+                                               .ValorIPI = x.p,
+                                               .Isenta = isentaIPI,
+                                               .Outras = outrasIPI,
+                                               .Situacao = QStringLiteral("N"),
+                                               .NumeroOriginal = nota.NumeroOriginal});
     }
 }
 
@@ -307,13 +337,21 @@ struct TItemEntrada {
     const TNotaEntrada& nota = rota.nota;
     const TCabecalhoNotaEntrada& c = rota.c;
     if (x.S + x.So > 0)
-        rota.dm.AdicionaRegistro53(TRegistro53{
-            .CGC = nota.CNPJ, .Inscricao = nota.IE, .DataEmissao = c.Dt_Entrada, .uf = nota.UF,
-            .modelonf = nota.Modelo, .SerieNf = nota.Serie, .numnf = nota.Numero, .cfop = nota.CFOP,
-            .emitente = QStringLiteral("T"), .basecalc = x.S + x.So, .vlricms = x.A + x.Ao,
-            .situacao = QStringLiteral("N"),
-            .CodAntecipacao = item.ValorSubstrib > 0 ? QStringLiteral(" ") : QStringLiteral("4"),
-            .NUMNFORIGINAL = nota.NumeroOriginal});
+        rota.dm.AdicionaRegistro53(
+            TRegistro53{.CNPJ = nota.CNPJ,
+                        .Inscricao = nota.IE,
+                        .DataEmissao = c.Dt_Entrada,
+                        .UF = nota.UF,
+                        .Modelo = nota.Modelo,
+                        .Serie = nota.Serie,
+                        .Numero = nota.Numero,
+                        .CFOP = nota.CFOP,
+                        .Emitente = QStringLiteral("T"),
+                        .BaseST = x.S + x.So,
+                        .ValorST = x.A + x.Ao,
+                        .Situacao = QStringLiteral("N"),
+                        .CodAntecipacao = item.ValorSubstrib > 0 ? QStringLiteral(" ") : QStringLiteral("4"),
+                        .NumeroOriginal = nota.NumeroOriginal});
 }
 
 // 24: GAM-57.
@@ -327,18 +365,29 @@ struct TItemEntrada {
         const QString codigoSef = rota.dm.CodigoTabSef(codigo);
         if (!codigoSef.isEmpty() && nota.Tst > 0) {
             const double s2 = item.Total / nota.Tst;
-            rota.dm.AdicionaRegistro88CGam(TRegistro88CGam{
-                .CNPJ = nota.CNPJ, .Modelo = nota.Modelo, .Serie = nota.Serie, .Numero = nota.Numero,
-                .CFOP = nota.CFOP, .Item = atual.numeroItem, .CodProd = codigo, .Quantidade = item.Quantidade,
-                .BaseSubst = x.S, .IcmsStRepassar = c.IcmsStRepassar * s2,
-                .IcmsStComplementar = c.IcmsStComplementar * s2});
-            rota.dm.AdicionaRegistro88DGam(TRegistro88DGam{
-                .CNPJ = nota.CNPJ, .Modelo = nota.Modelo, .Serie = nota.Serie, .Numero = nota.Numero,
-                .CFOP = nota.CFOP, .IE = nota.IE, .UF = nota.UF, .DataEmissao = c.Dt_Entrada,
-                .DataEntrada = c.Dt_Entrada});
+            rota.dm.AdicionaRegistro88CGam(TRegistro88CGam{.CNPJ = nota.CNPJ,
+                                                           .Modelo = nota.Modelo,
+                                                           .Serie = nota.Serie,
+                                                           .Numero = nota.Numero,
+                                                           .CFOP = nota.CFOP,
+                                                           .Item = atual.numeroItem,
+                                                           .CodProd = codigo,
+                                                           .Quantidade = item.Quantidade,
+                                                           .BaseST = x.S,
+                                                           .IcmsStRepassar = c.IcmsStRepassar * s2,
+                                                           .IcmsStComplementar = c.IcmsStComplementar * s2});
+            rota.dm.AdicionaRegistro88DGam(TRegistro88DGam{.CNPJ = nota.CNPJ,
+                                                           .Modelo = nota.Modelo,
+                                                           .Serie = nota.Serie,
+                                                           .Numero = nota.Numero,
+                                                           .CFOP = nota.CFOP,
+                                                           .Inscricao = nota.IE,
+                                                           .UF = nota.UF,
+                                                           .DataEmissao = c.Dt_Entrada,
+                                                           .DataEntrada = c.Dt_Entrada});
         }
-        rota.dm.AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = rota.dm.CNPJEmpresa, .IE = rota.dm.InscEstEmpresa,
-                                                    .CodProd = codigo, .CodSef = codigoSef});
+        rota.dm.AdicionaRegistro88EGam(TRegistro88EGam{
+            .CNPJ = rota.dm.CNPJEmpresa, .Inscricao = rota.dm.InscEstEmpresa, .CodProd = codigo, .CodSef = codigoSef});
     }
 }
 
@@ -349,13 +398,24 @@ struct TItemEntrada {
     const TCabecalhoNotaEntrada& c = rota.c;
     if (rota.dm.GeraSAPI) {
         const double interna = c.Materiais() ? 0 : rota.dm.AliquotaICMSProduto(atual.codigo);
-        rota.dm.AdicionaRegistro88SP03(TRegistro88SP03{
-            .CNPJ = nota.CNPJ, .IE = nota.IE, .DataEntrada = c.Dt_Entrada, .UF = nota.UF, .Modelo = nota.Modelo,
-            .SerieNF = nota.Serie, .NumeroNF = nota.Numero, .CFOP = nota.CFOP, .Emitente = QStringLiteral("T"),
-            .ValorTotal = x.v, .BaseICMS = x.B, .ValorICMS = x.i, .Isenta = x.e, .Outras = x.ot,
-            .Aliquota = x.Aliquota, .Situacao = QStringLiteral("N"),
-            // Whole percent, as the register keeps it.
-            .AliqInterna = ArredondaPorMascara(interna, 0)});
+        rota.dm.AdicionaRegistro88SP03(TRegistro88SP03{.CNPJ = nota.CNPJ,
+                                                       .Inscricao = nota.IE,
+                                                       .DataEntrada = c.Dt_Entrada,
+                                                       .UF = nota.UF,
+                                                       .Modelo = nota.Modelo,
+                                                       .Serie = nota.Serie,
+                                                       .Numero = nota.Numero,
+                                                       .CFOP = nota.CFOP,
+                                                       .Emitente = QStringLiteral("T"),
+                                                       .ValorTotal = x.v,
+                                                       .BaseICMS = x.B,
+                                                       .ValorICMS = x.i,
+                                                       .Isenta = x.e,
+                                                       .Outras = x.ot,
+                                                       .AliqICMS = x.Aliquota,
+                                                       .Situacao = QStringLiteral("N"),
+                                                       // Whole percent, as the register keeps it.
+                                                       .AliqInterna = ArredondaPorMascara(interna, 0)});
     }
 }
 
@@ -364,13 +424,22 @@ struct TItemEntrada {
     const TItemNotaEntrada& item = atual.item;
     const TValoresItem& x = atual.x;
     const TNotaEntrada& nota = rota.nota;
-    rota.dm.AdicionaRegistro54(TRegistro54{.cgc = nota.CNPJ, .ModeloNf = nota.Modelo, .serienf = nota.Serie,
-                                           .numnf = nota.Numero, .cfop = nota.CFOP, .cst = atual.cst,
-                                           .Item = atual.numeroItem, .codprod = atual.codigo,
-                                           .quantidade = item.Quantidade, .valortotal = x.g, .desconto = x.d,
-                                           .basecalc = x.B + atual.baseEncargos, .basesubst = x.S + x.So,
-                                           .valoripi = x.p, .aliqicms = x.Aliquota,
-                                           .NUMNFORIGINAL = nota.NumeroOriginal},
+    rota.dm.AdicionaRegistro54(TRegistro54{.CNPJ = nota.CNPJ,
+                                           .Modelo = nota.Modelo,
+                                           .Serie = nota.Serie,
+                                           .Numero = nota.Numero,
+                                           .CFOP = nota.CFOP,
+                                           .CST = atual.cst,
+                                           .Item = atual.numeroItem,
+                                           .CodProd = atual.codigo,
+                                           .Quantidade = item.Quantidade,
+                                           .ValorTotal = x.g,
+                                           .Desconto = x.d,
+                                           .BaseICMS = x.B + atual.baseEncargos,
+                                           .BaseST = x.S + x.So,
+                                           .ValorIPI = x.p,
+                                           .AliqICMS = x.Aliquota,
+                                           .NumeroOriginal = nota.NumeroOriginal},
                                nota.Origem);
 }
 

@@ -21,27 +21,27 @@ namespace {
 void gravaNota(TEscritorSintegra& e, const TRegistro50& r) {
     const bool layout1 = e.CodigoConvenioAtual() == 1;
     // Only a document the branch received carries the supplier's number.
-    const qint64 numeroOriginal = r.emitente == QLatin1String("T") ? r.NUMNFORIGINAL : 0;
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("50"), [&] { return DocumentoNota(r.numnf, r.SerieNf, r.CGC); });
-    l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14)
+    const qint64 numeroOriginal = r.Emitente == QLatin1String("T") ? r.NumeroOriginal : 0;
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("50"), [&] { return DocumentoNota(r.Numero, r.Serie, r.CNPJ); });
+    l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
         .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
         .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
-        .UF(QStringLiteral("UF"), r.uf)
-        .Numerico(QStringLiteral("Modelo"), r.modelonf, 2)
-        .Texto(QStringLiteral("Série"), r.SerieNf, layout1 ? 5 : 3)
-        .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, numeroOriginal), 6);
+        .UF(QStringLiteral("UF"), r.UF)
+        .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
+        .Texto(QStringLiteral("Série"), r.Serie, layout1 ? 5 : 3)
+        .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.Numero, numeroOriginal), 6);
     if (layout1) {
-        l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.cfop), 3);
+        l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.CFOP), 3);
     } else {
-        l.Numerico(QStringLiteral("CFOP"), r.cfop, 4).Texto(QStringLiteral("Emitente"), r.emitente, 1);
+        l.Numerico(QStringLiteral("CFOP"), r.CFOP, 4).Texto(QStringLiteral("Emitente"), r.Emitente, 1);
     }
-    l.Centavos(QStringLiteral("Valor total"), r.vlrtotal, 13)
-        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.basecalc, 13)
-        .Centavos(QStringLiteral("Valor do ICMS"), r.vlricms, 13)
-        .Centavos(QStringLiteral("Isenta ou não tributada"), r.isenta, 13)
-        .Centavos(QStringLiteral("Outras"), r.outras, 13)
-        .Centavos(QStringLiteral("Alíquota do ICMS"), r.aliqicms, 4)
-        .Texto(QStringLiteral("Situação"), r.situacao, 1);
+    l.Centavos(QStringLiteral("Valor total"), r.ValorTotal, 13)
+        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 13)
+        .Centavos(QStringLiteral("Valor do ICMS"), r.ValorICMS, 13)
+        .Centavos(QStringLiteral("Isenta ou não tributada"), r.Isenta, 13)
+        .Centavos(QStringLiteral("Outras"), r.Outras, 13)
+        .Centavos(QStringLiteral("Alíquota do ICMS"), r.AliqICMS, 4)
+        .Texto(QStringLiteral("Situação"), r.Situacao, 1);
     e.Grava(l);
 }
 

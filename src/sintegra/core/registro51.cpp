@@ -15,23 +15,21 @@ void GravaRegistro51(TEscritorSintegra& e) {
     TAndamento& andamento = e.Andamento();
     andamento.Inicia(QStringLiteral("Gravando Registro 51"), dm.Tipo51.Quantidade());
     for (const TRegistro51& r : dm.Tipo51) {
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("51"), [&] { return DocumentoNota(r.numnf, r.serienf, r.cgc); });
-        l.Numerico(QStringLiteral("CNPJ"), r.cgc, 14)
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("51"), [&] { return DocumentoNota(r.Numero, r.Serie, r.CNPJ); });
+        l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
             .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
-            .Data(QStringLiteral("Data de emissão"), r.dataemissao)
-            .UF(QStringLiteral("UF"), r.uf)
-            .Texto(QStringLiteral("Série"), r.serienf, layout1 ? 4 : 3)
-            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, r.NUMNFORIGINAL), 6);
-        if (layout1)
-            l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.cfop), 3);
-        else
-            l.Numerico(QStringLiteral("CFOP"), r.cfop, 4);
-        l.Centavos(QStringLiteral("Valor total"), r.vlrtotal, 13)
-            .Centavos(QStringLiteral("Valor do IPI"), r.valoripi, 13)
-            .Centavos(QStringLiteral("Isenta ou não tributada do IPI"), r.isenta, 13)
-            .Centavos(QStringLiteral("Outras do IPI"), r.outras, 13)
+            .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
+            .UF(QStringLiteral("UF"), r.UF)
+            .Texto(QStringLiteral("Série"), r.Serie, layout1 ? 4 : 3)
+            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.Numero, r.NumeroOriginal), 6);
+        if (layout1) l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.CFOP), 3);
+        else l.Numerico(QStringLiteral("CFOP"), r.CFOP, 4);
+        l.Centavos(QStringLiteral("Valor total"), r.ValorTotal, 13)
+            .Centavos(QStringLiteral("Valor do IPI"), r.ValorIPI, 13)
+            .Centavos(QStringLiteral("Isenta ou não tributada do IPI"), r.Isenta, 13)
+            .Centavos(QStringLiteral("Outras do IPI"), r.Outras, 13)
             .Brancos(20)
-            .Texto(QStringLiteral("Situação"), r.situacao, 1);
+            .Texto(QStringLiteral("Situação"), r.Situacao, 1);
         e.Grava(l);
         andamento.Avanca();
     }

@@ -18,24 +18,22 @@ void GravaRegistro53(TEscritorSintegra& e) {
     andamento.Inicia(QStringLiteral("Gravando Registro 53"), dm.Tipo53.Quantidade());
     for (const TRegistro53& r : dm.Tipo53) {
         // Only a document the branch received carries the supplier's number.
-        const qint64 numeroOriginal = r.emitente == QLatin1String("T") ? r.NUMNFORIGINAL : 0;
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("53"), [&] { return DocumentoNota(r.numnf, r.SerieNf, r.CGC); });
-        l.Numerico(QStringLiteral("CNPJ"), r.CGC, 14)
+        const qint64 numeroOriginal = r.Emitente == QLatin1String("T") ? r.NumeroOriginal : 0;
+        TLinhaSintegra l = e.NovaLinha(QStringLiteral("53"), [&] { return DocumentoNota(r.Numero, r.Serie, r.CNPJ); });
+        l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
             .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
             .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
-            .UF(QStringLiteral("UF"), r.uf)
-            .Numerico(QStringLiteral("Modelo"), r.modelonf, 2)
-            .Texto(QStringLiteral("Série"), r.SerieNf, 3)
-            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, numeroOriginal), 6);
-        if (layout1)
-            l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.cfop), 3);
-        else
-            l.Numerico(QStringLiteral("CFOP"), r.cfop, 4);
-        l.Texto(QStringLiteral("Emitente"), r.emitente, 1)
-            .Centavos(QStringLiteral("Base de cálculo do ICMS retido"), r.basecalc, 13)
-            .Centavos(QStringLiteral("ICMS retido"), r.vlricms, 13)
+            .UF(QStringLiteral("UF"), r.UF)
+            .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
+            .Texto(QStringLiteral("Série"), r.Serie, 3)
+            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.Numero, numeroOriginal), 6);
+        if (layout1) l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.CFOP), 3);
+        else l.Numerico(QStringLiteral("CFOP"), r.CFOP, 4);
+        l.Texto(QStringLiteral("Emitente"), r.Emitente, 1)
+            .Centavos(QStringLiteral("Base de cálculo do ICMS retido"), r.BaseST, 13)
+            .Centavos(QStringLiteral("ICMS retido"), r.ValorST, 13)
             .Centavos(QStringLiteral("Despesas acessórias"), r.Despesas, 13)
-            .Texto(QStringLiteral("Situação"), r.situacao, 1)
+            .Texto(QStringLiteral("Situação"), r.Situacao, 1)
             .Texto(QStringLiteral("Código da antecipação"), r.CodAntecipacao, 1)
             .Brancos(layout1 ? 30 : 29);
         e.Grava(l);

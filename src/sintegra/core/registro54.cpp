@@ -19,26 +19,24 @@ void GravaRegistro54(TEscritorSintegra& e) {
     for (const TRegistro54& r : dm.Tipo54) {
         const bool naoProduto = r.Item > 990;
         TLinhaSintegra l = e.NovaLinha(QStringLiteral("54"), [&] {
-            return DocumentoNota(r.numnf, r.serienf, r.cgc) + QStringLiteral(", item %1").arg(r.Item);
+            return DocumentoNota(r.Numero, r.Serie, r.CNPJ) + QStringLiteral(", item %1").arg(r.Item);
         });
-        l.Numerico(QStringLiteral("CNPJ"), r.cgc, 14)
-            .Numerico(QStringLiteral("Modelo"), r.ModeloNf, 2)
-            .Texto(QStringLiteral("Série"), r.serienf, layout1 ? 5 : 3)
-            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.numnf, r.NUMNFORIGINAL), 6);
-        if (layout1)
-            l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.cfop), 3);
-        else
-            l.Numerico(QStringLiteral("CFOP"), r.cfop, 4).Numerico(QStringLiteral("CST"), r.cst, 3);
+        l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
+            .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
+            .Texto(QStringLiteral("Série"), r.Serie, layout1 ? 5 : 3)
+            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.Numero, r.NumeroOriginal), 6);
+        if (layout1) l.Numerico(QStringLiteral("CFOP"), CfopTresDigitos(r.CFOP), 3);
+        else l.Numerico(QStringLiteral("CFOP"), r.CFOP, 4).Numerico(QStringLiteral("CST"), r.CST, 3);
         l.Numero(QStringLiteral("Número do item"), r.Item, 3)
-            .Texto(QStringLiteral("Código do produto"), r.codprod, 14)
-            .Milesimos(QStringLiteral("Quantidade"), naoProduto ? 0.0 : r.quantidade, layout1 ? 13 : 11)
-            .Centavos(QStringLiteral("Valor do produto"), naoProduto ? 0.0 : r.valortotal, 12)
+            .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
+            .Milesimos(QStringLiteral("Quantidade"), naoProduto ? 0.0 : r.Quantidade, layout1 ? 13 : 11)
+            .Centavos(QStringLiteral("Valor do produto"), naoProduto ? 0.0 : r.ValorTotal, 12)
             .Centavos(naoProduto ? QStringLiteral("Valor da despesa") : QStringLiteral("Desconto"),
-                      naoProduto ? r.valortotal : r.desconto, 12)
-            .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.basecalc, 12)
-            .Centavos(QStringLiteral("Base de cálculo do ICMS da substituição"), r.basesubst, 12)
-            .Centavos(QStringLiteral("Valor do IPI"), r.valoripi, 12)
-            .Centavos(QStringLiteral("Alíquota do ICMS"), r.aliqicms, 4);
+                      naoProduto ? r.ValorTotal : r.Desconto, 12)
+            .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 12)
+            .Centavos(QStringLiteral("Base de cálculo do ICMS da substituição"), r.BaseST, 12)
+            .Centavos(QStringLiteral("Valor do IPI"), r.ValorIPI, 12)
+            .Centavos(QStringLiteral("Alíquota do ICMS"), r.AliqICMS, 4);
         e.Grava(l);
         andamento.Avanca();
     }

@@ -33,8 +33,8 @@ void GravaRegistro55(TEscritorSintegra& e) {
                     : QString();
             return QStringLiteral("GNRE %1").arg(Apara(r.NUMEROGNRE)) + pagamento;
         });
-        l.Numerico(QStringLiteral("CNPJ/CPF"), semPontuacao(r.CGCCPF), 14)
-            .Texto(QStringLiteral("Inscrição Estadual na UF favorecida"), r.INSCEST, 14)
+        l.Numerico(QStringLiteral("CNPJ/CPF"), semPontuacao(r.CNPJ), 14)
+            .Texto(QStringLiteral("Inscrição Estadual na UF favorecida"), r.Inscricao, 14)
             .Data(QStringLiteral("Data do pagamento"), r.DT_PAGAMENTO)
             .UF(QStringLiteral("UF do contribuinte"), r.UF_SUBS)
             .UF(QStringLiteral("UF favorecida"), r.UF_FAVOR)

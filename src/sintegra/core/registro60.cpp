@@ -141,7 +141,7 @@ void grava60D(TEscritorSintegra& e, const TRegistro60D& r, const QString& dia) {
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
         .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
         .Centavos(QStringLiteral("Valor acumulado"), r.ValorTotal, 16)
-        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseCalc, 16)
+        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 16)
         .Texto(QStringLiteral("Situação tributária/alíquota"), r.AliqICMS, 4)
         .Centavos(QStringLiteral("Valor do ICMS"), r.ValorICMS, 13)
         .Brancos(19);
@@ -163,7 +163,7 @@ void grava60I(TEscritorSintegra& e, const TRegistro60I& r, const QString& dia) {
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
         .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
         .Centavos(QStringLiteral("Valor"), r.ValorTotal, 13)
-        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseCalc, 12)
+        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 12)
         .Texto(QStringLiteral("Situação tributária/alíquota"), r.AliqICMS, 4)
         .Centavos(QStringLiteral("Valor do ICMS"), r.ValorICMS, 12)
         .Brancos(16);
@@ -171,13 +171,13 @@ void grava60I(TEscritorSintegra& e, const TRegistro60I& r, const QString& dia) {
 }
 
 void grava60R(TEscritorSintegra& e, const TRegistro60R& r) {
-    const auto doc = [&r] { return QStringLiteral("mês %1, produto %2").arg(Apara(r.DtEmissao), Apara(r.CodProd)); };
+    const auto doc = [&r] { return QStringLiteral("mês %1, produto %2").arg(Apara(r.MesAno), Apara(r.CodProd)); };
     confereCodigo(e, QStringLiteral("60R"), doc, r.AliqICMS, TRegistroECF::R60R);
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("60R"), doc);
-    l.Numerico(QStringLiteral("Mês e ano"), r.DtEmissao, 6)
+    l.Numerico(QStringLiteral("Mês e ano"), r.MesAno, 6)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
         .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
-        .Centavos(QStringLiteral("Valor acumulado"), r.ValorProd, 16)
+        .Centavos(QStringLiteral("Valor acumulado"), r.ValorProduto, 16)
         .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 16)
         .Texto(QStringLiteral("Situação tributária/alíquota"), r.AliqICMS, 4)
         .Brancos(54);

@@ -19,22 +19,22 @@ void GravaRegistro61(TEscritorSintegra& e) {
     for (const TRegistro61& r : dm.Tipo61) {
         TLinhaSintegra l = e.NovaLinha(QStringLiteral("61"), [&] {
             return QStringLiteral("documentos de %1, modelo %2 série %3")
-                .arg(dia(r.DataEmissao), r.modelonf.trimmed(), r.SerieNf.trimmed());
+                .arg(dia(r.DataEmissao), r.Modelo.trimmed(), r.Serie.trimmed());
         });
         l.Brancos(14)
             .Brancos(14)
             .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
-            .Texto(QStringLiteral("Modelo"), r.modelonf, 2)
-            .Texto(QStringLiteral("Série"), r.SerieNf, 3)
+            .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
+            .Texto(QStringLiteral("Série"), r.Serie, 3)
             .Texto(QStringLiteral("Subsérie"), r.SubSerie, 2)
             .Numero(QStringLiteral("Número inicial"), r.NfInic, 6)
             .Numero(QStringLiteral("Número final"), r.NfFim, 6)
-            .Centavos(QStringLiteral("Valor total"), r.vlrtotal, 13)
-            .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.basecalc, 13)
-            .Centavos(QStringLiteral("Valor do ICMS"), r.vlricms, 12)
-            .Centavos(QStringLiteral("Isenta ou não tributada"), r.isenta, 13)
-            .Centavos(QStringLiteral("Outras"), r.outras, 13)
-            .Centavos(QStringLiteral("Alíquota do ICMS"), r.aliqicms, 4)
+            .Centavos(QStringLiteral("Valor total"), r.ValorTotal, 13)
+            .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 13)
+            .Centavos(QStringLiteral("Valor do ICMS"), r.ValorICMS, 12)
+            .Centavos(QStringLiteral("Isenta ou não tributada"), r.Isenta, 13)
+            .Centavos(QStringLiteral("Outras"), r.Outras, 13)
+            .Centavos(QStringLiteral("Alíquota do ICMS"), r.AliqICMS, 4)
             .Brancos(1);
         e.Grava(l);
         andamento.Avanca();
@@ -55,7 +55,7 @@ void GravaRegistro61R(TEscritorSintegra& e) {
             .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
             .Centavos(QStringLiteral("Valor bruto"), r.ValorBruto, 16)
             .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 16)
-            .Centavos(QStringLiteral("Alíquota do ICMS"), r.AliquotaICMS, 4)
+            .Centavos(QStringLiteral("Alíquota do ICMS"), r.AliqICMS, 4)
             .Brancos(54);
         e.Grava(l);
         andamento.Avanca();

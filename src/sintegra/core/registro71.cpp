@@ -26,25 +26,25 @@ void GravaRegistro71(TEscritorSintegra& e) {
             return QStringLiteral("conhecimento %1 série %2, NF %3 série %4")
                 .arg(r.Numero)
                 .arg(r.Serie.trimmed())
-                .arg(r.NumeroNF)
-                .arg(r.SerieNF.trimmed());
+                .arg(r.NumeroNota)
+                .arg(r.SerieNota.trimmed());
         });
-        l.Numerico(QStringLiteral("CNPJ do tomador"), r.CGC, 14)
+        l.Numerico(QStringLiteral("CNPJ do tomador"), r.CNPJ, 14)
             .Texto(QStringLiteral("Inscrição Estadual do tomador"), r.Inscricao, 14);
         dataOuBrancos(l, QStringLiteral("Data de emissão"), r.DataEmissao);
-        l.UF(QStringLiteral("UF do tomador"), r.UFTomador)
+        l.UF(QStringLiteral("UF do tomador"), r.UF)
             .Texto(QStringLiteral("Modelo"), r.Modelo, 2)
             .Texto(QStringLiteral("Série"), r.Serie, 1)
             .Texto(QStringLiteral("Subsérie"), r.SubSerie, 2)
             .Numero(QStringLiteral("Número"), r.Numero, 6)
-            .UF(QStringLiteral("UF da nota fiscal"), r.UFNF)
-            .Texto(QStringLiteral("CNPJ da nota fiscal"), r.CGCNF, 14)
-            .Texto(QStringLiteral("Inscrição Estadual da nota fiscal"), r.InscricaoNF, 14);
-        dataOuBrancos(l, QStringLiteral("Data de emissão da nota fiscal"), r.DataEmissaoNF);
-        l.Texto(QStringLiteral("Modelo da nota fiscal"), r.ModeloNF, 2)
-            .Texto(QStringLiteral("Série da nota fiscal"), r.SerieNF, 3)
-            .Numero(QStringLiteral("Número da nota fiscal"), r.NumeroNF, 6)
-            .Centavos(QStringLiteral("Valor total da nota fiscal"), r.TotalNF, 14)
+            .UF(QStringLiteral("UF da nota fiscal"), r.UFNota)
+            .Texto(QStringLiteral("CNPJ da nota fiscal"), r.CNPJNota, 14)
+            .Texto(QStringLiteral("Inscrição Estadual da nota fiscal"), r.InscricaoNota, 14);
+        dataOuBrancos(l, QStringLiteral("Data de emissão da nota fiscal"), r.DataEmissaoNota);
+        l.Texto(QStringLiteral("Modelo da nota fiscal"), r.ModeloNota, 2)
+            .Texto(QStringLiteral("Série da nota fiscal"), r.SerieNota, 3)
+            .Numero(QStringLiteral("Número da nota fiscal"), r.NumeroNota, 6)
+            .Centavos(QStringLiteral("Valor total da nota fiscal"), r.ValorTotalNota, 14)
             .Brancos(12);
         e.Grava(l);
         andamento.Avanca();

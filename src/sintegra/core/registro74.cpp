@@ -18,11 +18,11 @@ void GravaRegistro74(TEscritorSintegra& e) {
         l.Data(QStringLiteral("Data do inventário"), r.DataInventario)
             .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
             .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
-            .Centavos(QStringLiteral("Valor total"), r.VlrProduto, 13)
+            .Centavos(QStringLiteral("Valor total"), r.ValorProduto, 13)
             .Texto(QStringLiteral("Código de posse"), r.CodPosse, 1)
-            .Numerico(QStringLiteral("CNPJ do possuidor"), r.cgc, 14)
-            .Texto(QStringLiteral("Inscrição Estadual do possuidor"), r.inscricao, 14)
-            .UF(QStringLiteral("UF do possuidor"), r.uf)
+            .Numerico(QStringLiteral("CNPJ do possuidor"), r.CNPJ, 14)
+            .Texto(QStringLiteral("Inscrição Estadual do possuidor"), r.Inscricao, 14)
+            .UF(QStringLiteral("UF do possuidor"), r.UF)
             .Brancos(45);
         e.Grava(l);
         andamento.Avanca();

@@ -24,13 +24,13 @@ void GravaRegistro75(TEscritorSintegra& e) {
             l.Centavos(QStringLiteral("Alíquota do IPI"), r.AliqIPI, 5)
                 .Centavos(QStringLiteral("Alíquota do ICMS"), r.AliqICMS, 4)
                 .Centavos(QStringLiteral("Redução da base de cálculo"), r.ReducaoBase, 5)
-                .Inteiro(QStringLiteral("Base de cálculo da substituição tributária"), r.BaseSubst, 13);
+                .Inteiro(QStringLiteral("Base de cálculo da substituição tributária"), r.BaseST, 13);
         } else {
             l.Numerico(QStringLiteral("Situação tributária"), r.CST, 3)
                 .Centavos(QStringLiteral("Alíquota do IPI"), r.AliqIPI, 4)
                 .Centavos(QStringLiteral("Alíquota do ICMS"), r.AliqICMS, 4)
                 .Centavos(QStringLiteral("Redução da base de cálculo"), r.ReducaoBase, 4)
-                .Inteiro(QStringLiteral("Base de cálculo da substituição tributária"), r.BaseSubst, 12);
+                .Inteiro(QStringLiteral("Base de cálculo da substituição tributária"), r.BaseST, 12);
         }
         e.Grava(l);
         andamento.Avanca();

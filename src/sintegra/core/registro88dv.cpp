@@ -20,26 +20,28 @@ void GravaRegistro88DV(TEscritorSintegra& e) {
         andamento.Avanca();
         TLinhaSintegra l = e.NovaLinha(
             QStringLiteral("88DV"),
-            [&] { return DocumentoNota(r.NumNf, r.Serie, r.CGCCPF) + QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item); },
+            [&] {
+                return DocumentoNota(r.Numero, r.Serie, r.CNPJ) +
+                       QStringLiteral(", cupom %1 item %2").arg(r.Cupom).arg(r.Item);
+            },
             kTamanho88DV);
-        l.Data(QStringLiteral("Data de emissão"), r.Dt_Emissao)
+        l.Data(QStringLiteral("Data de emissão"), r.DataEmissao)
             .Texto(QStringLiteral("Série"), r.Serie, 3)
-            .Numero(QStringLiteral("Número"), r.NumNf, 6)
+            .Numero(QStringLiteral("Número"), r.Numero, 6)
             .Numero(QStringLiteral("Número do cupom"), r.Cupom, 6)
-            .Data(QStringLiteral("Data do cupom"), r.Dt_Movimento)
+            .Data(QStringLiteral("Data do cupom"), r.DataMovimento)
             .Numero(QStringLiteral("Número do item do cupom"), r.Item, 3)
             .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
             .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
             .Numero(QStringLiteral("COO do relatório gerencial"), r.COO, 6);
-        if (r.Dt_GerencialDV.isValid())
-            l.Data(QStringLiteral("Data do relatório gerencial"), r.Dt_GerencialDV);
+        if (r.DataGerencialDV.isValid()) l.Data(QStringLiteral("Data do relatório gerencial"), r.DataGerencialDV);
         else
             l.Constante(QStringLiteral("00000000"));
         l.Texto(QStringLiteral("Número de série do ECF"), r.NumSerie, 20)
-            .Numerico(QStringLiteral("CNPJ/CPF"), r.CGCCPF, 14)
+            .Numerico(QStringLiteral("CNPJ/CPF"), r.CNPJ, 14)
             .Centavos(QStringLiteral("Preço unitário"), r.PrecoUnit, 12)
-            .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.VlrBaseICMS, 12)
-            .Centavos(QStringLiteral("Valor do ICMS"), r.VlrICMS, 12);
+            .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 12)
+            .Centavos(QStringLiteral("Valor do ICMS"), r.ValorICMS, 12);
         e.Grava(l);
     }
     andamento.Finaliza();

@@ -12,9 +12,10 @@ void GravaRegistro88EAN(TEscritorSintegra& e) {
     andamento.Inicia(QStringLiteral("Gravando Registro 88 (EAN)"), dm.Tipo88EAN.Quantidade());
     for (const TRegistro88EAN& r : dm.Tipo88EAN) {
         andamento.Avanca();
-        TLinhaSintegra l = e.NovaLinha(QStringLiteral("88EAN"), [&] { return QStringLiteral("produto ") + r.CodigoProd.trimmed(); });
+        TLinhaSintegra l =
+            e.NovaLinha(QStringLiteral("88EAN"), [&] { return QStringLiteral("produto ") + r.CodProd.trimmed(); });
         l.Numero(QStringLiteral("Versão do código de barras"), r.Versao, 2)
-            .Texto(QStringLiteral("Código do produto"), r.CodigoProd, 14)
+            .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
             .Texto(QStringLiteral("Descrição"), r.Descricao, 53)
             .Texto(QStringLiteral("Unidade"), r.Unidade, 6)
             .Texto(QStringLiteral("Código de barras"), r.CodigoBarras, 14)

@@ -29,7 +29,7 @@ void grava88C(TEscritorSintegra& e, const TRegistro88CGam& r) {
         .Numero(QStringLiteral("Número do item"), r.Item, 3)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
         .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
-        .Centavos(QStringLiteral("Base de cálculo da substituição"), r.BaseSubst, 12)
+        .Centavos(QStringLiteral("Base de cálculo da substituição"), r.BaseST, 12)
         .Centavos(QStringLiteral("ICMS retido a repassar"), r.IcmsStRepassar, 12)
         .Centavos(QStringLiteral("ICMS retido a complementar"), r.IcmsStComplementar, 12)
         .Brancos(28);
@@ -40,7 +40,7 @@ void grava88D(TEscritorSintegra& e, const TRegistro88DGam& r) {
     TLinhaSintegra l =
         e.NovaLinha(QStringLiteral("88D"), [&] { return documento(r.Modelo, r.Numero, r.Serie, r.CNPJ); }, kTamanho88D);
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
-        .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
+        .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
         .UF(QStringLiteral("UF"), r.UF)
         .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
         .Texto(QStringLiteral("Série"), r.Serie, 3)
@@ -56,7 +56,7 @@ void grava88D(TEscritorSintegra& e, const TRegistro88DGam& r) {
 void grava88E(TEscritorSintegra& e, const TRegistro88EGam& r) {
     TLinhaSintegra l = e.NovaLinha(QStringLiteral("88E"), [&] { return QStringLiteral("produto ") + r.CodProd.trimmed(); });
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
-        .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
+        .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
         .Texto(QStringLiteral("Código do produto na SEF"), r.CodSef, 14)
         .Brancos(67);
@@ -71,7 +71,7 @@ void grava88Q(TEscritorSintegra& e, const TRegistro88QGam& r) {
     l.Data(QStringLiteral("Data do estoque"), r.DataEstoque)
         .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
         .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
-        .Centavos(QStringLiteral("Valor total"), r.VlrTotal, 13)
+        .Centavos(QStringLiteral("Valor total"), r.ValorTotal, 13)
         .Texto(QStringLiteral("Código de posse"), r.CodPosse, 1)
         .Brancos(74);
     e.Grava(l);

@@ -30,24 +30,24 @@ void grava88SP02(TEscritorSintegra& e, const TRegistro88SP02& r) {
         .Texto(QStringLiteral("Unidade"), r.Unidade, 6)
         .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
         .Centavos(QStringLiteral("Valor unitário"), r.Valor, 13)
-        .Centavos(QStringLiteral("Valor total"), r.VlrTotal, 13)
+        .Centavos(QStringLiteral("Valor total"), r.ValorTotal, 13)
         .Texto(QStringLiteral("Código de posse"), r.CodPosse, 1)
         .Numerico(QStringLiteral("CNPJ do possuidor"), r.CNPJ, 14)
-        .Texto(QStringLiteral("Inscrição Estadual do possuidor"), r.IE, 14)
-        .UF(QStringLiteral("UF do possuidor"), r.Estado);
+        .Texto(QStringLiteral("Inscrição Estadual do possuidor"), r.Inscricao, 14)
+        .UF(QStringLiteral("UF do possuidor"), r.UF);
     e.Grava(l);
 }
 
 void grava88SP03(TEscritorSintegra& e, const TRegistro88SP03& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP03"), [&] { return DocumentoNota(r.NumeroNF, r.SerieNF, r.CNPJ); },
-                                   kTamanho88SP03);
+    TLinhaSintegra l = e.NovaLinha(
+        QStringLiteral("88SP03"), [&] { return DocumentoNota(r.Numero, r.Serie, r.CNPJ); }, kTamanho88SP03);
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
-        .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
+        .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
         .Data(QStringLiteral("Data de entrada"), r.DataEntrada)
         .UF(QStringLiteral("UF"), r.UF)
         .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
-        .Texto(QStringLiteral("Série"), r.SerieNF, 3)
-        .Numero(QStringLiteral("Número"), r.NumeroNF, 6)
+        .Texto(QStringLiteral("Série"), r.Serie, 3)
+        .Numero(QStringLiteral("Número"), r.Numero, 6)
         .Numerico(QStringLiteral("CFOP"), r.CFOP, 4)
         .Texto(QStringLiteral("Emitente"), r.Emitente, 1)
         .Centavos(QStringLiteral("Valor total"), r.ValorTotal, 13)
@@ -55,7 +55,7 @@ void grava88SP03(TEscritorSintegra& e, const TRegistro88SP03& r) {
         .Centavos(QStringLiteral("Valor do ICMS"), r.ValorICMS, 13)
         .Centavos(QStringLiteral("Isenta ou não tributada"), r.Isenta, 13)
         .Centavos(QStringLiteral("Outras"), r.Outras, 13)
-        .Centavos(QStringLiteral("Alíquota"), r.Aliquota, 4)
+        .Centavos(QStringLiteral("Alíquota"), r.AliqICMS, 4)
         .Texto(QStringLiteral("Situação"), r.Situacao, 1)
         .Texto(QStringLiteral("Benefício"), r.Beneficio, 1)
         .Centavos(QStringLiteral("Alíquota interna"), r.AliqInterna, 4)
@@ -71,22 +71,22 @@ void grava88SP04(TEscritorSintegra& e, const TRegistro88SP04& r) {
         [&] { return QStringLiteral("conhecimento %1 série %2 de %3").arg(r.Numero).arg(r.Serie.trimmed(), r.CNPJ.trimmed()); },
         kTamanho88SP04);
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
-        .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
+        .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
         .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
-        .UF(QStringLiteral("UF"), r.uf)
+        .UF(QStringLiteral("UF"), r.UF)
         .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
         .Texto(QStringLiteral("Série"), r.Serie, 1)
         .Texto(QStringLiteral("Subsérie"), r.SubSerie, 2)
         .Numero(QStringLiteral("Número"), r.Numero, 6)
         .Numerico(QStringLiteral("CFOP"), r.CFOP, 4)
-        .Centavos(QStringLiteral("Valor total"), r.VlrTotal, 13)
-        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseCalc, 14)
-        .Centavos(QStringLiteral("Valor do ICMS"), r.VlrIcms, 14)
+        .Centavos(QStringLiteral("Valor total"), r.ValorTotal, 13)
+        .Centavos(QStringLiteral("Base de cálculo do ICMS"), r.BaseICMS, 14)
+        .Centavos(QStringLiteral("Valor do ICMS"), r.ValorICMS, 14)
         .Centavos(QStringLiteral("Isenta ou não tributada"), r.Isenta, 14)
-        .Centavos(QStringLiteral("Outras"), r.outras, 14)
+        .Centavos(QStringLiteral("Outras"), r.Outras, 14)
         .Texto(QStringLiteral("Modalidade do frete"), r.ciffob, 1)
         .Texto(QStringLiteral("Situação"), r.Situacao, 1)
-        .Centavos(QStringLiteral("Alíquota"), r.Aliquota, 4)
+        .Centavos(QStringLiteral("Alíquota"), r.AliqICMS, 4)
         .Centavos(QStringLiteral("Alíquota interna"), r.AliqInterna, 4)
         .Data(QStringLiteral("Data de emissão"), r.DataEmissao)
         .Texto(QStringLiteral("Microempresa"), r.MicroEmp, 1);
@@ -96,14 +96,14 @@ void grava88SP04(TEscritorSintegra& e, const TRegistro88SP04& r) {
 // The refund code is always "0" and the date of the visa is the entry date
 // (the gathering fills the table's fields with the same values).
 void grava88SP05(TEscritorSintegra& e, const TRegistro88SP05& r) {
-    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP05"), [&] { return DocumentoNota(r.NumeroNF, r.SerieNF, r.CNPJ); });
+    TLinhaSintegra l = e.NovaLinha(QStringLiteral("88SP05"), [&] { return DocumentoNota(r.Numero, r.Serie, r.CNPJ); });
     l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
-        .Texto(QStringLiteral("Inscrição Estadual"), r.IE, 14)
+        .Texto(QStringLiteral("Inscrição Estadual"), r.Inscricao, 14)
         .Data(QStringLiteral("Data de entrada"), r.DataEntrada)
         .UF(QStringLiteral("UF"), r.UF)
         .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
-        .Texto(QStringLiteral("Série"), r.SerieNF, 3)
-        .Numero(QStringLiteral("Número"), r.NumeroNF, 6)
+        .Texto(QStringLiteral("Série"), r.Serie, 3)
+        .Numero(QStringLiteral("Número"), r.Numero, 6)
         .Numerico(QStringLiteral("CFOP"), r.CFOP, 4)
         .Constante(QStringLiteral("0"))
         .Data(QStringLiteral("Data do visto"), r.DataEntrada)

@@ -22,25 +22,27 @@ void GravaRegistro88STITNF(TEscritorSintegra& e) {
         andamento.Avanca();
         TLinhaSintegra l = e.NovaLinha(
             QStringLiteral("88STITNF"),
-            [&] { return DocumentoNota(r.Numnf, r.Serie, r.Cnpj) + QStringLiteral(", produto ") + r.CodProd.trimmed(); },
+            [&] {
+                return DocumentoNota(r.Numero, r.Serie, r.CNPJ) + QStringLiteral(", produto ") + r.CodProd.trimmed();
+            },
             kTamanho88STITNF);
-        l.Numerico(QStringLiteral("CNPJ"), r.Cnpj, 14)
+        l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
             .Numerico(QStringLiteral("Modelo"), r.Modelo, 2)
             .Texto(QStringLiteral("Série"), r.Serie, 3)
-            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.Numnf, r.NUMNFORIGINAL), 6)
-            .Numerico(QStringLiteral("CFOP"), r.Cfop, 4)
+            .Numero(QStringLiteral("Número"), NumeroNoArquivo(r.Numero, r.NumeroOriginal), 6)
+            .Numerico(QStringLiteral("CFOP"), r.CFOP, 4)
             .Numerico(QStringLiteral("CST"), r.CST, 3)
-            .Numero(QStringLiteral("Número do item"), r.Numeroitem, 3)
+            .Numero(QStringLiteral("Número do item"), r.Item, 3)
             .Data(QStringLiteral("Data de entrada"), r.DataEntrada)
             .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
             .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 11)
             .Centavos(QStringLiteral("Valor do produto"), r.Quantidade * r.ValorProduto, 12)
-            .Centavos(QStringLiteral("Desconto"), r.Valordesc, 12)
-            .Centavos(QStringLiteral("Base de cálculo do ICMS da operação própria"), r.BaseIcmsOP, 12)
-            .Centavos(QStringLiteral("Base de cálculo do ICMS da substituição"), r.BaseicmsSt, 12)
-            .Centavos(QStringLiteral("Alíquota do ICMS da substituição"), r.AliqIcmsSt, 4)
-            .Centavos(QStringLiteral("Alíquota do ICMS da operação própria"), r.AliqIcmsOp, 4)
-            .Centavos(QStringLiteral("Valor do IPI"), r.Valoripi, 12);
+            .Centavos(QStringLiteral("Desconto"), r.Desconto, 12)
+            .Centavos(QStringLiteral("Base de cálculo do ICMS da operação própria"), r.BaseICMS, 12)
+            .Centavos(QStringLiteral("Base de cálculo do ICMS da substituição"), r.BaseST, 12)
+            .Centavos(QStringLiteral("Alíquota do ICMS da substituição"), r.AliqST, 4)
+            .Centavos(QStringLiteral("Alíquota do ICMS da operação própria"), r.AliqICMS, 4)
+            .Centavos(QStringLiteral("Valor do IPI"), r.ValorIPI, 12);
         e.Grava(l);
     }
     andamento.Finaliza();
@@ -54,14 +56,14 @@ void GravaRegistro88STES(TEscritorSintegra& e) {
         andamento.Avanca();
         TLinhaSintegra l = e.NovaLinha(QStringLiteral("88STES"), [&] {
             return QStringLiteral("produto %1 em %2")
-                .arg(r.codprod.trimmed(), r.Datainventario.toString(QStringLiteral("dd/MM/yyyy")));
+                .arg(r.CodProd.trimmed(), r.DataInventario.toString(QStringLiteral("dd/MM/yyyy")));
         });
-        l.Numerico(QStringLiteral("CNPJ"), r.Cnpj, 14)
-            .Data(QStringLiteral("Data do inventário"), r.Datainventario)
-            .Texto(QStringLiteral("Código do produto"), r.codprod, 14)
+        l.Numerico(QStringLiteral("CNPJ"), r.CNPJ, 14)
+            .Data(QStringLiteral("Data do inventário"), r.DataInventario)
+            .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
             .Milesimos(QStringLiteral("Quantidade"), r.Quantidade, 13)
-            .Centavos(QStringLiteral("Valor do ICMS da substituição"), r.ValorIcmsSt, 12)
-            .Centavos(QStringLiteral("Valor do ICMS da operação própria"), r.ValoricmsOp, 12)
+            .Centavos(QStringLiteral("Valor do ICMS da substituição"), r.ValorST, 12)
+            .Centavos(QStringLiteral("Valor do ICMS da operação própria"), r.ValorICMS, 12)
             .Brancos(47);
         e.Grava(l);
     }

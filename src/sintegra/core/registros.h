@@ -26,134 +26,133 @@
 
 // Register 50: invoices, ICMS.
 struct TRegistro50 {
-    TCodigo CGC;
+    TCodigo CNPJ;  // CGC
     TCodigo Inscricao;
     QDate DataEmissao;
-    TCodigo uf;
-    TCodigo modelonf;
-    TCodigo SerieNf;
-    qint64 numnf = 0;
-    TCodigo cfop;
-    TCodigo emitente;        // "P" own, "T" third party
-    double vlrtotal = 0;
-    double basecalc = 0;
-    double vlricms = 0;
-    double isenta = 0;
-    double outras = 0;
-    double aliqicms = 0;
-    TCodigo situacao;
+    TCodigo UF;             // uf
+    TCodigo Modelo;         // modelonf
+    TCodigo Serie;          // SerieNf
+    qint64 Numero = 0;      // numnf
+    TCodigo CFOP;           // cfop
+    TCodigo Emitente;       // emitente: "P" own, "T" third party
+    double ValorTotal = 0;  // vlrtotal
+    double BaseICMS = 0;    // basecalc
+    double ValorICMS = 0;   // vlricms
+    double Isenta = 0;      // isenta
+    double Outras = 0;      // outras
+    double AliqICMS = 0;    // aliqicms
+    TCodigo Situacao;       // situacao
     // Kept for the checks and printouts of the gathering; not in the record.
-    QDate Dt_Entrada;
-    QDate Dt_EmissaoOriginal;
+    QDate DataEntrada;          // Dt_Entrada
+    QDate DataEmissaoOriginal;  // Dt_EmissaoOriginal
     TCodigo CodEmiDest;
     TCodigo Especie;
     TCodigo TpOperacao;
     double IcmsDispensado = 0;
-    double VlrSubstTribut = 0;
-    double VlrStForaItem = 0;
+    double ValorST = 0;          // VlrSubstTribut
+    double ValorSTForaItem = 0;  // VlrStForaItem
     // The number the supplier gave a document the branch received (issuer
-    // "T"), as the file writes it; 0 for none (the file writes numnf).
-    qint64 NUMNFORIGINAL = 0;
+    // "T"), as the file writes it; 0 for none (the file writes Numero).
+    qint64 NumeroOriginal = 0;  // NUMNFORIGINAL
 
     // tipo501
     static auto Ordem(const TRegistro50& r) {
-        return std::make_tuple(r.DataEmissao, r.numnf, r.SerieNf, r.cfop, r.aliqicms, r.CGC);
+        return std::make_tuple(r.DataEmissao, r.Numero, r.Serie, r.CFOP, r.AliqICMS, r.CNPJ);
     }
     // tipo502: the order of the invoice number sequence check
-    static auto Ordem502(const TRegistro50& r) { return std::make_tuple(r.emitente, r.SerieNf, r.numnf); }
+    static auto Ordem502(const TRegistro50& r) { return std::make_tuple(r.Emitente, r.Serie, r.Numero); }
 };
 
 // Register 51: invoices, IPI.
 struct TRegistro51 {
-    TCodigo cgc;
+    TCodigo CNPJ;  // cgc
     TCodigo Inscricao;
-    QDate dataemissao;
-    TCodigo uf;
-    TCodigo serienf;
-    qint64 numnf = 0;
-    TCodigo cfop;
-    double vlrtotal = 0;
-    double valoripi = 0;
-    double isenta = 0;       // never below 0
-    double outras = 0;       // never below 0
-    TCodigo situacao;
-    QDate Dt_Entrada;
+    QDate DataEmissao;      // dataemissao
+    TCodigo UF;             // uf
+    TCodigo Serie;          // serienf
+    qint64 Numero = 0;      // numnf
+    TCodigo CFOP;           // cfop
+    double ValorTotal = 0;  // vlrtotal
+    double ValorIPI = 0;    // valoripi
+    double Isenta = 0;      // isenta: never below 0
+    double Outras = 0;      // outras: never below 0
+    TCodigo Situacao;       // situacao
+    QDate DataEntrada;      // Dt_Entrada
     TCodigo CodEmiDest;
     double BaseIPI = 0;
-    double AliquotaIPI = 0;
+    double AliqIPI = 0;  // AliquotaIPI
     int GeraLivroIpi = 0;
     TCodigo Especie;
-    qint64 NUMNFORIGINAL = 0;  // the supplier's number of a received invoice, 0 for none
+    qint64 NumeroOriginal = 0;  // NUMNFORIGINAL: the supplier's number of a received invoice, 0 for none
 
     // Tipo511
     static auto Ordem(const TRegistro51& r) {
-        return std::make_tuple(r.dataemissao, r.numnf, r.serienf, r.cfop, r.cgc);
+        return std::make_tuple(r.DataEmissao, r.Numero, r.Serie, r.CFOP, r.CNPJ);
     }
 };
 
 // Register 53: substitution tax.
 struct TRegistro53 {
-    TCodigo CGC;
+    TCodigo CNPJ;  // CGC
     TCodigo Inscricao;
     QDate DataEmissao;
-    TCodigo uf;
-    TCodigo modelonf;
-    TCodigo SerieNf;
-    qint64 numnf = 0;
-    TCodigo cfop;
-    TCodigo emitente;
-    double basecalc = 0;     // ST base
-    double vlricms = 0;      // ST withheld
+    TCodigo UF;          // uf
+    TCodigo Modelo;      // modelonf
+    TCodigo Serie;       // SerieNf
+    qint64 Numero = 0;   // numnf
+    TCodigo CFOP;        // cfop
+    TCodigo Emitente;    // emitente
+    double BaseST = 0;   // basecalc: ST base
+    double ValorST = 0;  // vlricms: ST withheld
     double Despesas = 0;
-    TCodigo situacao;
+    TCodigo Situacao;  // situacao
     TCodigo CodAntecipacao;
-    qint64 NUMNFORIGINAL = 0;  // the supplier's number of a received invoice, 0 for none
+    qint64 NumeroOriginal = 0;  // NUMNFORIGINAL: the supplier's number of a received invoice, 0 for none
 
     // tipo531
     static auto Ordem(const TRegistro53& r) {
-        return std::make_tuple(r.DataEmissao, r.numnf, r.SerieNf, r.cfop, r.CGC);
+        return std::make_tuple(r.DataEmissao, r.Numero, r.Serie, r.CFOP, r.CNPJ);
     }
     static auto Localiza(const TRegistro53& r) {
-        return std::make_tuple(r.DataEmissao, r.numnf, r.SerieNf, r.cfop, r.CGC, r.CodAntecipacao);
+        return std::make_tuple(r.DataEmissao, r.Numero, r.Serie, r.CFOP, r.CNPJ, r.CodAntecipacao);
     }
 };
 
 // Register 54: invoice items (items 991 to 999 carry amounts that are not
 // products: freight, insurance, other charges).
 struct TRegistro54 {
-    TCodigo cgc;
-    TCodigo ModeloNf;
-    TCodigo serienf;
-    qint64 numnf = 0;
-    TCodigo cfop;
-    TCodigo cst;
+    TCodigo CNPJ;       // cgc
+    TCodigo Modelo;     // ModeloNf
+    TCodigo Serie;      // serienf
+    qint64 Numero = 0;  // numnf
+    TCodigo CFOP;       // cfop
+    TCodigo CST;        // cst
     qint64 Item = 0;
-    TCodigo codprod;
-    double quantidade = 0;
-    double valortotal = 0;
-    double desconto = 0;
-    double basecalc = 0;
-    double basesubst = 0;
-    double valoripi = 0;
-    double aliqicms = 0;
-    qint64 NUMNFORIGINAL = 0;  // the supplier's number of a received invoice, 0 for none
+    TCodigo CodProd;            // codprod
+    double Quantidade = 0;      // quantidade
+    double ValorTotal = 0;      // valortotal
+    double Desconto = 0;        // desconto
+    double BaseICMS = 0;        // basecalc
+    double BaseST = 0;          // basesubst
+    double ValorIPI = 0;        // valoripi
+    double AliqICMS = 0;        // aliqicms
+    qint64 NumeroOriginal = 0;  // NUMNFORIGINAL: the supplier's number of a received invoice, 0 for none
 
     // tipo541, by the number the file writes (a received document under its
     // supplier's own number), so that each document's lines stay together.
     static auto Ordem(const TRegistro54& r) {
-        return std::make_tuple(r.serienf, r.NUMNFORIGINAL > 0 ? r.NUMNFORIGINAL : r.numnf, r.cgc, r.Item,
-                               r.codprod);
+        return std::make_tuple(r.Serie, r.NumeroOriginal > 0 ? r.NumeroOriginal : r.Numero, r.CNPJ, r.Item, r.CodProd);
     }
     static auto Localiza(const TRegistro54& r) {
-        return std::make_tuple(r.cgc, r.ModeloNf, r.serienf, r.numnf, r.cfop, r.cst, r.Item, r.codprod);
+        return std::make_tuple(r.CNPJ, r.Modelo, r.Serie, r.Numero, r.CFOP, r.CST, r.Item, r.CodProd);
     }
 };
 
 // Register 55: GNRE payments.
 struct TRegistro55 {
     QString NUMEROGNRE;
-    QString CGCCPF;
-    QString INSCEST;
+    QString CNPJ;       // CGCCPF
+    QString Inscricao;  // INSCEST
     QDate DT_PAGAMENTO;
     QString UF_SUBS;
     QString UF_FAVOR;
@@ -215,7 +214,7 @@ struct TRegistro60D {
     TCodigo NumSerie;
     TCodigo CodProd;
     double ValorTotal = 0;
-    double BaseCalc = 0;
+    double BaseICMS = 0;     // BaseCalc
     TCodigo AliqICMS;        // rate as four digits or totalizer code
     double ValorICMS = 0;
     double Quantidade = 0;
@@ -232,7 +231,7 @@ struct TRegistro60I {
     TCodigo Modelo;
     double Quantidade = 0;
     double ValorTotal = 0;
-    double BaseCalc = 0;
+    double BaseICMS = 0;  // BaseCalc
     double ValorICMS = 0;
     TCodigo AliqICMS;        // rate as four digits or totalizer code
     qint64 Cupom = 0;
@@ -248,10 +247,10 @@ struct TRegistro60I {
 struct TRegistro60R {
     TCodigo CodProd;
     double Quantidade = 0;
-    double ValorProd = 0;
+    double ValorProduto = 0;  // ValorProd
     double BaseICMS = 0;
     TCodigo AliqICMS;        // rate as four digits or totalizer code
-    TCodigo DtEmissao;       // the month, "mmyyyy"
+    TCodigo MesAno;          // DtEmissao: the month, "mmyyyy"
 
     // Tipo60R1
     static auto Ordem(const TRegistro60R& r) { return std::make_tuple(r.CodProd); }
@@ -261,23 +260,21 @@ struct TRegistro60R {
 // and sub-series, with the range of their numbers.
 struct TRegistro61 {
     QDate DataEmissao;
-    TCodigo modelonf;
-    TCodigo SerieNf;
+    TCodigo Modelo;  // modelonf
+    TCodigo Serie;   // SerieNf
     TCodigo SubSerie;
     qint64 NfInic = 0;
     qint64 NfFim = 0;
-    double vlrtotal = 0;
-    double basecalc = 0;
-    double vlricms = 0;
-    double isenta = 0;
-    double outras = 0;
-    double aliqicms = 0;
+    double ValorTotal = 0;  // vlrtotal
+    double BaseICMS = 0;    // basecalc
+    double ValorICMS = 0;   // vlricms
+    double Isenta = 0;      // isenta
+    double Outras = 0;      // outras
+    double AliqICMS = 0;    // aliqicms
     TCodigo CFOP;
 
     // Tipo611
-    static auto Ordem(const TRegistro61& r) {
-        return std::make_tuple(r.DataEmissao, r.modelonf, r.SerieNf, r.SubSerie);
-    }
+    static auto Ordem(const TRegistro61& r) { return std::make_tuple(r.DataEmissao, r.Modelo, r.Serie, r.SubSerie); }
 };
 
 // Register 61R: monthly summary by product of those documents.
@@ -287,89 +284,89 @@ struct TRegistro61R {
     double Quantidade = 0;
     double ValorBruto = 0;
     double BaseICMS = 0;
-    double AliquotaICMS = 0;
+    double AliqICMS = 0;  // AliquotaICMS
 
     // Tipo61R1
-    static auto Ordem(const TRegistro61R& r) { return std::make_tuple(r.MesAno, r.CodProd, r.AliquotaICMS); }
+    static auto Ordem(const TRegistro61R& r) { return std::make_tuple(r.MesAno, r.CodProd, r.AliqICMS); }
 };
 
 // Register 70: freight bills, the branch's own CT-e and voided CT-e numbers.
-// The record's date is Dt_Entrada; DataEmissao serves the order and the
+// The record's date is DataEntrada; DataEmissao serves the order and the
 // duplicate check.
 struct TRegistro70 {
-    QString CGC;
+    QString CNPJ;  // CGC
     QString Inscricao;
     QDate DataEmissao;
-    QString uf;
+    QString UF;  // uf
     QString Modelo;
     QString Serie;
     QString SubSerie;
     qint64 Numero = 0;
     QString CFOP;
-    double VlrTotal = 0;
-    double BaseCalc = 0;
-    double VlrIcms = 0;
+    double ValorTotal = 0;  // VlrTotal
+    double BaseICMS = 0;    // BaseCalc
+    double ValorICMS = 0;   // VlrIcms
     double Isenta = 0;
-    double outras = 0;
+    double Outras = 0;  // outras
     QString ciffob;
     QString Situacao;
-    QDate Dt_Entrada;
+    QDate DataEntrada;  // Dt_Entrada
     QString CodEmiDest;
     QString NomeEmiDest;
-    QDate Dt_EmissaoOriginal;
+    QDate DataEmissaoOriginal;  // Dt_EmissaoOriginal
     QString ObsLivroFiscal;
     QString Especie;
     double IsentoIPI = 0;
     double OutrasIPI = 0;
-    double aliqicm = 0;
+    double AliqICMS = 0;  // aliqicm
     // The branch's own CT-e, issued or voided: its issuer is the branch
-    // whatever CGC holds (the taker, or zeros for a voided number).
+    // whatever CNPJ holds (the taker, or zeros for a voided number).
     bool Proprio = false;
 
     // Tipo701
     static auto Ordem(const TRegistro70& r) { return std::make_tuple(r.DataEmissao, r.Numero); }
     // One bill: the issuer's document of that date, model, series and number.
     static auto Localiza(const TRegistro70& r) {
-        return std::make_tuple(r.DataEmissao, r.Numero, r.Proprio ? QString() : r.CGC, r.Modelo, r.Serie);
+        return std::make_tuple(r.DataEmissao, r.Numero, r.Proprio ? QString() : r.CNPJ, r.Modelo, r.Serie);
     }
 };
 
 // Register 71: the invoices carried by a freight bill (order of addition).
 struct TRegistro71 {
-    QString CGC;             // the service taker
+    QString CNPJ;  // CGC: the service taker
     QString Inscricao;
     QDate DataEmissao;       // the bill's
-    QString UFTomador;
+    QString UF;              // UFTomador
     QString Modelo;
     QString Serie;
     QString SubSerie;
     qint64 Numero = 0;
-    QString UFNF;            // the invoice issuer's
-    QString CGCNF;
-    QString InscricaoNF;
-    QDate DataEmissaoNF;
-    QString ModeloNF;
-    QString SerieNF;
-    qint64 NumeroNF = 0;
-    double TotalNF = 0;
+    QString UFNota;             // UFNF: the invoice issuer's
+    QString CNPJNota;           // CGCNF
+    QString InscricaoNota;      // InscricaoNF
+    QDate DataEmissaoNota;      // DataEmissaoNF
+    QString ModeloNota;         // ModeloNF
+    QString SerieNota;          // SerieNF
+    qint64 NumeroNota = 0;      // NumeroNF
+    double ValorTotalNota = 0;  // TotalNF
 
     static auto Ordem(const TRegistro71&) { return std::tuple<>(); }
     static auto Localiza(const TRegistro71& r) {
-        return std::make_tuple(r.DataEmissao, r.Numero, r.Serie, r.NumeroNF, r.SerieNF);
+        return std::make_tuple(r.DataEmissao, r.Numero, r.Serie, r.NumeroNota, r.SerieNota);
     }
 };
 
-// Register 74: inventory. cgc, inscricao and uf name a holder other than the
+// Register 74: inventory. CNPJ, Inscricao and UF name a holder other than the
 // branch; empty for the branch's own stock.
 struct TRegistro74 {
     QDate DataInventario;
     TCodigo CodProd;
     double Quantidade = 0;
-    double VlrProduto = 0;
+    double ValorProduto = 0;  // VlrProduto
     TCodigo CodPosse;
-    TCodigo cgc;
-    TCodigo inscricao;
-    TCodigo uf;
+    TCodigo CNPJ;            // cgc
+    TCodigo Inscricao;       // inscricao
+    TCodigo UF;              // uf
     double Preco = 0;        // unit price used (inventory price printout)
 
     // Tipo741
@@ -388,7 +385,7 @@ struct TRegistro75 {
     double AliqIPI = 0;      // percent
     double AliqICMS = 0;     // percent
     double ReducaoBase = 0;  // percent of the base that is reduced
-    double BaseSubst = 0;    // substitution base, in whole units
+    double BaseST = 0;       // BaseSubst: substitution base, in whole units
 
     // Tipo751
     static auto Ordem(const TRegistro75& r) { return std::make_tuple(r.CodProd); }
@@ -402,11 +399,11 @@ struct TRegistro88SP02 {
     QString Unidade;
     double Quantidade = 0;
     double Valor = 0;        // unit value
-    double VlrTotal = 0;
+    double ValorTotal = 0;   // VlrTotal
     QString CodPosse;
     QString CNPJ;
-    QString IE;
-    QString Estado;
+    QString Inscricao;  // IE
+    QString UF;         // Estado
 
     static auto Ordem(const TRegistro88SP02& r) { return std::make_tuple(r.DataEstoque, r.CodProd); }
 };
@@ -414,12 +411,12 @@ struct TRegistro88SP02 {
 // Register 88SP03: documents for SAPI, by entry date.
 struct TRegistro88SP03 {
     QString CNPJ;
-    QString IE;
+    QString Inscricao;  // IE
     QDate DataEntrada;
     QString UF;
     QString Modelo;
-    QString SerieNF;
-    qint64 NumeroNF = 0;
+    QString Serie;      // SerieNF
+    qint64 Numero = 0;  // NumeroNF
     QString CFOP;
     QString Emitente;
     double ValorTotal = 0;
@@ -427,7 +424,7 @@ struct TRegistro88SP03 {
     double ValorICMS = 0;
     double Isenta = 0;
     double Outras = 0;
-    double Aliquota = 0;
+    double AliqICMS = 0;  // Aliquota
     QString Situacao;
     QString Beneficio;
     double AliqInterna = 0;
@@ -435,29 +432,29 @@ struct TRegistro88SP03 {
     QString MicroEmp;
 
     static auto Ordem(const TRegistro88SP03& r) {
-        return std::make_tuple(r.DataEntrada, r.NumeroNF, r.SerieNF, r.CFOP, r.Aliquota, r.CNPJ, r.AliqInterna);
+        return std::make_tuple(r.DataEntrada, r.Numero, r.Serie, r.CFOP, r.AliqICMS, r.CNPJ, r.AliqInterna);
     }
 };
 
 // Register 88SP04: freight bills for SAPI.
 struct TRegistro88SP04 {
     QString CNPJ;
-    QString IE;
+    QString Inscricao;  // IE
     QDate DataEmissao;
-    QString uf;
+    QString UF;  // uf
     QString Modelo;
     QString Serie;
     QString SubSerie;
     qint64 Numero = 0;
     QString CFOP;
-    double VlrTotal = 0;
-    double BaseCalc = 0;
-    double VlrIcms = 0;
+    double ValorTotal = 0;  // VlrTotal
+    double BaseICMS = 0;    // BaseCalc
+    double ValorICMS = 0;   // VlrIcms
     double Isenta = 0;
-    double outras = 0;
+    double Outras = 0;  // outras
     QString ciffob;
     QString Situacao;
-    double Aliquota = 0;
+    double AliqICMS = 0;  // Aliquota
     double AliqInterna = 0;
     QDate DataEntrada;
     QString MicroEmp;
@@ -468,19 +465,17 @@ struct TRegistro88SP04 {
 // Register 88SP05: documents of CFOP "1603" for SAPI.
 struct TRegistro88SP05 {
     QString CNPJ;
-    QString IE;
+    QString Inscricao;  // IE
     QDate DataEntrada;
     QString UF;
     QString Modelo;
-    QString SerieNF;
-    qint64 NumeroNF = 0;
+    QString Serie;      // SerieNF
+    qint64 Numero = 0;  // NumeroNF
     QString CFOP;
     QString Ressarcimento;
     QDate DataVisto;
 
-    static auto Ordem(const TRegistro88SP05& r) {
-        return std::make_tuple(r.DataEntrada, r.NumeroNF, r.SerieNF, r.CNPJ);
-    }
+    static auto Ordem(const TRegistro88SP05& r) { return std::make_tuple(r.DataEntrada, r.Numero, r.Serie, r.CNPJ); }
 };
 
 // Register 88C (GAM-57): items with substitution tax.
@@ -494,7 +489,7 @@ struct TRegistro88CGam {
     qint64 Item = 0;
     QString CodProd;
     double Quantidade = 0;
-    double BaseSubst = 0;
+    double BaseST = 0;  // BaseSubst
     double IcmsStRepassar = 0;
     double IcmsStComplementar = 0;
 
@@ -511,7 +506,7 @@ struct TRegistro88DGam {
     QString SubSerie;
     qint64 Numero = 0;
     QString CFOP;
-    QString IE;
+    QString Inscricao;  // IE
     QString UF;
     QDate DataEmissao;
     QDate DataEntrada;
@@ -524,7 +519,7 @@ struct TRegistro88DGam {
 // Register 88E (GAM-57): product codes.
 struct TRegistro88EGam {
     QString CNPJ;
-    QString IE;
+    QString Inscricao;  // IE
     QString CodProd;
     QString CodSef;
 
@@ -536,7 +531,7 @@ struct TRegistro88QGam {
     QDate DataEstoque;
     QString CodProd;
     double Quantidade = 0;
-    double VlrTotal = 0;
+    double ValorTotal = 0;  // VlrTotal
     QString CodPosse;
 
     static auto Ordem(const TRegistro88QGam& r) { return std::make_tuple(r.DataEstoque, r.CodProd); }
@@ -546,12 +541,12 @@ struct TRegistro88QGam {
 struct TRegistro88EAN {
     QString CNPJ;            // not written
     int Versao = 0;          // characters of the bar code (8, 12, 13, 14)
-    QString CodigoProd;
+    QString CodProd;         // CodigoProd
     QString Descricao;
     QString Unidade;
     QString CodigoBarras;
 
-    static auto Ordem(const TRegistro88EAN& r) { return std::make_tuple(r.CodigoProd); }
+    static auto Ordem(const TRegistro88EAN& r) { return std::make_tuple(r.CodProd); }
 };
 
 // Registers 88SME and 88SMS: month without incoming or outgoing movement.
@@ -564,69 +559,69 @@ struct TRegistro88SM {
 
 // Register 88DV: products returned or exchanged.
 struct TRegistro88DV {
-    QDate Dt_Emissao;
+    QDate DataEmissao;  // Dt_Emissao
     QString Serie;
-    qint64 NumNf = 0;
+    qint64 Numero = 0;  // NumNf
     qint64 Cupom = 0;
-    QDate Dt_Movimento;
+    QDate DataMovimento;  // Dt_Movimento
     qint64 Item = 0;
     QString CodProd;
     double Quantidade = 0;
     qint64 COO = 0;
-    QDate Dt_GerencialDV;
+    QDate DataGerencialDV;  // Dt_GerencialDV
     QString NumSerie;
-    QString CGCCPF;
+    QString CNPJ;  // CGCCPF
     double PrecoUnit = 0;
-    double VlrBaseICMS = 0;
-    double VlrICMS = 0;
+    double BaseICMS = 0;   // VlrBaseICMS
+    double ValorICMS = 0;  // VlrICMS
 
-    static auto Ordem(const TRegistro88DV& r) { return std::make_tuple(r.NumNf); }
+    static auto Ordem(const TRegistro88DV& r) { return std::make_tuple(r.Numero); }
 };
 
 // Register 88STES: substitution-tax stock at a date (order of addition).
 struct TRegistro88STES {
-    TCodigo Cnpj;
-    QDate Datainventario;
-    TCodigo codprod;
+    TCodigo CNPJ;          // Cnpj
+    QDate DataInventario;  // Datainventario
+    TCodigo CodProd;       // codprod
     double Quantidade = 0;
-    double ValorIcmsSt = 0;
-    double ValoricmsOp = 0;
+    double ValorST = 0;    // ValorIcmsSt
+    double ValorICMS = 0;  // ValoricmsOp
 
     static auto Ordem(const TRegistro88STES&) { return std::tuple<>(); }
-    static auto Localiza(const TRegistro88STES& r) { return std::make_tuple(r.codprod); }
+    static auto Localiza(const TRegistro88STES& r) { return std::make_tuple(r.CodProd); }
 };
 
 // Register 88STITNF: items of incoming documents with substitution tax
 // (order of addition).
 struct TRegistro88STITNF {
-    TCodigo Cnpj;
+    TCodigo CNPJ;  // Cnpj
     TCodigo Modelo;
     TCodigo Serie;
-    qint64 Numnf = 0;
-    TCodigo Cfop;
+    qint64 Numero = 0;  // Numnf
+    TCodigo CFOP;       // Cfop
     TCodigo CST;
-    qint64 Numeroitem = 0;
+    qint64 Item = 0;  // Numeroitem
     QDate DataEntrada;
     TCodigo CodProd;
     double Quantidade = 0;
     double ValorProduto = 0;
-    double Valordesc = 0;
-    double BaseIcmsOP = 0;
-    double BaseicmsSt = 0;
-    double AliqIcmsSt = 0;
-    double AliqIcmsOp = 0;
-    double Valoripi = 0;
-    qint64 NUMNFORIGINAL = 0;  // the supplier's number of the invoice, 0 for none
+    double Desconto = 0;        // Valordesc
+    double BaseICMS = 0;        // BaseIcmsOP
+    double BaseST = 0;          // BaseicmsSt
+    double AliqST = 0;          // AliqIcmsSt
+    double AliqICMS = 0;        // AliqIcmsOp
+    double ValorIPI = 0;        // Valoripi
+    qint64 NumeroOriginal = 0;  // NUMNFORIGINAL: the supplier's number of the invoice, 0 for none
 
     static auto Ordem(const TRegistro88STITNF&) { return std::tuple<>(); }
 };
 
 // Partners and documents of the XML side file for the Tron accounting product.
-// As AdicionaTron stores them: InsEmp with the CNPJ's or CPF's punctuation,
+// As AdicionaTron stores them: CNPJ with the CNPJ's or CPF's punctuation,
 // every "&" of Descricao written "&amp;", the other texts trimmed.
 struct TRegistroTron {
     QString EmitentesDestinatar;  // partner key: kind and code (the group of the XML)
-    QString InsEmp;
+    QString CNPJ;                 // InsEmp
     QString Descricao;
     QString Endereco;
     QString Bairro;
@@ -634,7 +629,7 @@ struct TRegistroTron {
     QString UF;
     QString Fone;
     QString Fax;
-    QString InsEst;
+    QString Inscricao;  // InsEst
     QString Especie;
     QString Serie;
     QString Numero;

@@ -55,7 +55,7 @@ void TDMSintegra::AdicionaTron(const TRegistroTron& documento, bool gera) {
     if (!gera) return;
     TRegistroTron r;
     r.EmitentesDestinatar = Apara(documento.EmitentesDestinatar);
-    r.InsEmp = formataDocumento(documento.InsEmp);
+    r.CNPJ = formataDocumento(documento.CNPJ);
     r.Descricao = Apara(documento.Descricao).replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     r.Endereco = Apara(documento.Endereco);
     r.Bairro = Apara(documento.Bairro);
@@ -64,7 +64,7 @@ void TDMSintegra::AdicionaTron(const TRegistroTron& documento, bool gera) {
     r.UF = Apara(documento.UF);
     r.Fone = Apara(documento.Fone);
     r.Fax = Apara(documento.Fax);
-    r.InsEst = Apara(documento.InsEst);
+    r.Inscricao = Apara(documento.Inscricao);
     r.Serie = Apara(documento.Serie);
     r.Numero = Apara(documento.Numero);
     r.Especie = Apara(documento.Especie);
@@ -92,7 +92,7 @@ QByteArray MontaXMLTron(const TTabelaTron& tron) {
             chaveAnterior = r.EmitentesDestinatar;
             grupoAberto = true;
             linhas << " <EMITENTESDESTINATAR>";
-            elemento("   ", "INSEMP", r.InsEmp);
+            elemento("   ", "INSEMP", r.CNPJ);
             elemento("   ", "DESCRICAO", nomeDoParceiro(r.Descricao));
             elemento("   ", "ENDERECO", r.Endereco);
             elemento("   ", "BAIRRO", r.Bairro);
@@ -102,7 +102,7 @@ QByteArray MontaXMLTron(const TTabelaTron& tron) {
             elemento("   ", "UF", r.UF);
             elemento("   ", "FONE", r.Fone);
             elemento("   ", "FAX", r.Fax);
-            elemento("   ", "INSEST", r.InsEst);
+            elemento("   ", "INSEST", r.Inscricao);
             linhas << "   <INSMUN></INSMUN>"
                    << "   <NOTAS>";
         }

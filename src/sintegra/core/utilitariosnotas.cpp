@@ -180,16 +180,16 @@ void TDMSintegra::GravaDespesasCfop(const QString& cnpj, const QString& modelo, 
         }
         if (maior->Valor <= 0) return;
         TRegistro54 item;
-        item.cgc = cnpj;
-        item.ModeloNf = modelo;
-        item.serienf = serie;
-        item.numnf = numero;
-        item.cfop = maior->Cfop;
-        item.cst = maior->Cst;
+        item.CNPJ = cnpj;
+        item.Modelo = modelo;
+        item.Serie = serie;
+        item.Numero = numero;
+        item.CFOP = maior->Cfop;
+        item.CST = maior->Cst;
         item.Item = 999;
-        item.quantidade = 1;
-        item.valortotal = total;
-        item.NUMNFORIGINAL = numeroOriginal;
+        item.Quantidade = 1;
+        item.ValorTotal = total;
+        item.NumeroOriginal = numeroOriginal;
         AdicionaRegistro54(item, origem);
     } catch (const std::exception& e) {
         relanca(e);

@@ -132,7 +132,7 @@ void ImprimePrecoInventario(TDMSintegra& dm, IProgressoSintegra& progresso) {
                             BrancoDireita(r.CodProd, 14) +
                                 AlinhaDireita(FormataNumero(QStringLiteral("###,###,##0.000"), r.Quantidade), 14) +
                                 AlinhaDireita(FormataNumero(QStringLiteral("###,###,##0.000000"), r.Preco), 18) +
-                                AlinhaDireita(FormataNumero(QStringLiteral("###,###,##0.00"), r.VlrProduto), 14),
+                                AlinhaDireita(FormataNumero(QStringLiteral("###,###,##0.00"), r.ValorProduto), 14),
                             0, true);
             }
             ++posicao;

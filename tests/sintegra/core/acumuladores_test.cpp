@@ -37,17 +37,38 @@ const QDate kDia(2024, 2, 10);
 
 TRegistro50 nota50(const char* cnpj, const char* ie, const char* uf, const char* modelo, double aliq,
                    const char* situacao, double valor) {
-    return TRegistro50{.CGC = cnpj, .Inscricao = ie, .DataEmissao = kDia, .uf = uf, .modelonf = modelo,
-                       .SerieNf = "1", .numnf = 10, .cfop = "6102", .emitente = "P", .vlrtotal = valor,
-                       .basecalc = valor, .vlricms = valor, .isenta = valor, .outras = valor, .aliqicms = aliq,
-                       .situacao = situacao};
+    return TRegistro50{.CNPJ = cnpj,
+                       .Inscricao = ie,
+                       .DataEmissao = kDia,
+                       .UF = uf,
+                       .Modelo = modelo,
+                       .Serie = "1",
+                       .Numero = 10,
+                       .CFOP = "6102",
+                       .Emitente = "P",
+                       .ValorTotal = valor,
+                       .BaseICMS = valor,
+                       .ValorICMS = valor,
+                       .Isenta = valor,
+                       .Outras = valor,
+                       .AliqICMS = aliq,
+                       .Situacao = situacao};
 }
 
 TRegistro54 item54(const char* item, const char* codProd, double quantidade, double valor, double desconto,
                    double aliq) {
-    return TRegistro54{.cgc = "1", .ModeloNf = "55", .serienf = "1", .numnf = 10, .cfop = "5102", .cst = "000",
-                       .Item = QString::fromLatin1(item).toLongLong(), .codprod = codProd, .quantidade = quantidade,
-                       .valortotal = valor, .desconto = desconto, .aliqicms = aliq};
+    return TRegistro54{.CNPJ = "1",
+                       .Modelo = "55",
+                       .Serie = "1",
+                       .Numero = 10,
+                       .CFOP = "5102",
+                       .CST = "000",
+                       .Item = QString::fromLatin1(item).toLongLong(),
+                       .CodProd = codProd,
+                       .Quantidade = quantidade,
+                       .ValorTotal = valor,
+                       .Desconto = desconto,
+                       .AliqICMS = aliq};
 }
 
 }  // namespace
@@ -60,16 +81,17 @@ TEST(SintegraAcumuladores, Registro50SomaArredondadaPorChave) {
     m->AdicionaRegistro50(nota50("11111111000191", "", "RJ", "55", 7, "N", 1.0));
     const auto r = linhas(m->Tipo50);
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_DOUBLE_EQ(r[0].aliqicms, 7);
-    EXPECT_DOUBLE_EQ(r[1].aliqicms, 18);
+    EXPECT_DOUBLE_EQ(r[0].AliqICMS, 7);
+    EXPECT_DOUBLE_EQ(r[1].AliqICMS, 18);
     // Each amount is rounded before it is added: 10.13 + 10.13, not 20.25.
-    for (double v : {r[1].vlrtotal, r[1].basecalc, r[1].vlricms, r[1].isenta, r[1].outras}) EXPECT_DOUBLE_EQ(v, 20.26);
+    for (double v : {r[1].ValorTotal, r[1].BaseICMS, r[1].ValorICMS, r[1].Isenta, r[1].Outras})
+        EXPECT_DOUBLE_EQ(v, 20.26);
     // The last document decides the texts; a blank registration is ISENTO.
     EXPECT_EQ(r[1].Inscricao, "123");
-    EXPECT_EQ(r[1].uf, "MG");
-    EXPECT_EQ(r[1].situacao, "S");
+    EXPECT_EQ(r[1].UF, "MG");
+    EXPECT_EQ(r[1].Situacao, "S");
     EXPECT_EQ(r[0].Inscricao, "ISENTO");
-    EXPECT_DOUBLE_EQ(r[0].vlrtotal, 1.0);
+    EXPECT_DOUBLE_EQ(r[0].ValorTotal, 1.0);
 }
 
 TEST(SintegraAcumuladores, Registro50NotaCanceladaDeFilialMineira) {
@@ -87,32 +109,51 @@ TEST(SintegraAcumuladores, Registro50NotaCanceladaDeFilialMineira) {
         m->AdicionaRegistro50(nota50("1", "2", "MG", c.modelo, 18, c.situacao, 200));
         const auto r = linhas(m->Tipo50);
         ASSERT_EQ(r.size(), 1u) << c.ufEmpresa << c.modelo << c.situacao;
-        EXPECT_DOUBLE_EQ(r[0].vlrtotal, c.total) << c.ufEmpresa << c.modelo << c.situacao;
-        EXPECT_DOUBLE_EQ(r[0].aliqicms, c.aliq);
+        EXPECT_DOUBLE_EQ(r[0].ValorTotal, c.total) << c.ufEmpresa << c.modelo << c.situacao;
+        EXPECT_DOUBLE_EQ(r[0].AliqICMS, c.aliq);
     }
 }
 
 TEST(SintegraAcumuladores, Registros51e53) {
     Modulo m;
     auto nota51 = [](const char* ie, double isenta, double outras) {
-        return TRegistro51{.cgc = "1", .Inscricao = ie, .dataemissao = kDia, .uf = "SP", .serienf = "1", .numnf = 10,
-                           .cfop = "5102", .vlrtotal = 100.004, .valoripi = 10, .isenta = isenta, .outras = outras,
-                           .situacao = "N"};
+        return TRegistro51{.CNPJ = "1",
+                           .Inscricao = ie,
+                           .DataEmissao = kDia,
+                           .UF = "SP",
+                           .Serie = "1",
+                           .Numero = 10,
+                           .CFOP = "5102",
+                           .ValorTotal = 100.004,
+                           .ValorIPI = 10,
+                           .Isenta = isenta,
+                           .Outras = outras,
+                           .Situacao = "N"};
     };
     m->AdicionaRegistro51(nota51(" ", -5, 3));
     m->AdicionaRegistro51(nota51("9", 2, -7));
     auto r51 = linhas(m->Tipo51);
     ASSERT_EQ(r51.size(), 1u);
-    EXPECT_DOUBLE_EQ(r51[0].vlrtotal, 200.0);
-    EXPECT_DOUBLE_EQ(r51[0].isenta, 2.0);  // -5 raised to 0, then + 2
-    EXPECT_DOUBLE_EQ(r51[0].outras, 0.0);  // 3 - 7 raised to 0
+    EXPECT_DOUBLE_EQ(r51[0].ValorTotal, 200.0);
+    EXPECT_DOUBLE_EQ(r51[0].Isenta, 2.0);  // -5 raised to 0, then + 2
+    EXPECT_DOUBLE_EQ(r51[0].Outras, 0.0);  // 3 - 7 raised to 0
     EXPECT_EQ(r51[0].Inscricao, "9");
 
     // The advance-payment code is part of the locate key, not of the order.
     auto nota53 = [](double base, const char* antecipacao) {
-        return TRegistro53{.CGC = "1", .DataEmissao = kDia, .uf = "SP", .modelonf = "55", .SerieNf = "1",
-                           .numnf = 10, .cfop = "5405", .emitente = "P", .basecalc = base, .vlricms = 9,
-                           .Despesas = 1, .situacao = "N", .CodAntecipacao = antecipacao};
+        return TRegistro53{.CNPJ = "1",
+                           .DataEmissao = kDia,
+                           .UF = "SP",
+                           .Modelo = "55",
+                           .Serie = "1",
+                           .Numero = 10,
+                           .CFOP = "5405",
+                           .Emitente = "P",
+                           .BaseST = base,
+                           .ValorST = 9,
+                           .Despesas = 1,
+                           .Situacao = "N",
+                           .CodAntecipacao = antecipacao};
     };
     m->AdicionaRegistro53(nota53(50, "1"));
     m->AdicionaRegistro53(nota53(50, "2"));
@@ -120,7 +161,7 @@ TEST(SintegraAcumuladores, Registros51e53) {
     auto r53 = linhas(m->Tipo53);
     ASSERT_EQ(r53.size(), 2u);
     EXPECT_EQ(r53[0].CodAntecipacao, "1");
-    EXPECT_DOUBLE_EQ(r53[0].basecalc, 100.01);
+    EXPECT_DOUBLE_EQ(r53[0].BaseST, 100.01);
     EXPECT_EQ(r53[1].CodAntecipacao, "2");
     EXPECT_EQ(r53[0].Inscricao, "ISENTO");
 }
@@ -135,15 +176,15 @@ TEST(SintegraAcumuladores, Registro54ItensEEncargos) {
     m->AdicionaRegistro54(item54("001", "000123", 1, 4, 0, 0), "Materiais");
     const auto r = linhas(m->Tipo54);
     ASSERT_EQ(r.size(), 4u);
-    EXPECT_EQ(r[0].codprod, "000123");
-    EXPECT_DOUBLE_EQ(r[0].valortotal, 10.005);
-    EXPECT_EQ(r[1].codprod, "000123");
-    EXPECT_EQ(r[2].codprod, "M000123");
+    EXPECT_EQ(r[0].CodProd, "000123");
+    EXPECT_DOUBLE_EQ(r[0].ValorTotal, 10.005);
+    EXPECT_EQ(r[1].CodProd, "000123");
+    EXPECT_EQ(r[2].CodProd, "M000123");
     EXPECT_EQ(r[3].Item, 991);
-    EXPECT_DOUBLE_EQ(r[3].quantidade, 3);
-    EXPECT_DOUBLE_EQ(r[3].valortotal, 0.01);
-    EXPECT_DOUBLE_EQ(r[3].desconto, 1);
-    EXPECT_DOUBLE_EQ(r[3].aliqicms, 0);
+    EXPECT_DOUBLE_EQ(r[3].Quantidade, 3);
+    EXPECT_DOUBLE_EQ(r[3].ValorTotal, 0.01);
+    EXPECT_DOUBLE_EQ(r[3].Desconto, 1);
+    EXPECT_DOUBLE_EQ(r[3].AliqICMS, 0);
     // Each product or material once in register 75.
     ASSERT_EQ(m->Tipo75.Quantidade(), 2);
     EXPECT_NE(m->Tipo75.Localiza(std::make_tuple(QStringLiteral("M000123"))), nullptr);
@@ -151,17 +192,16 @@ TEST(SintegraAcumuladores, Registro54ItensEEncargos) {
 
 TEST(SintegraAcumuladores, Registro61FaixaDeNumeros) {
     Modulo m;
-    const TRegistro61 dia10{.DataEmissao = kDia, .modelonf = "02", .SerieNf = "D", .vlrtotal = 10.004,
-                            .outras = 10.004};
+    const TRegistro61 dia10{.DataEmissao = kDia, .Modelo = "02", .Serie = "D", .ValorTotal = 10.004, .Outras = 10.004};
     for (qint64 n : {120, 7, 350}) m->AdicionaRegistro61(dia10, n);
-    m->AdicionaRegistro61(TRegistro61{.DataEmissao = kDia.addDays(1), .modelonf = "02", .SerieNf = "D", .vlrtotal = 1},
+    m->AdicionaRegistro61(TRegistro61{.DataEmissao = kDia.addDays(1), .Modelo = "02", .Serie = "D", .ValorTotal = 1},
                           500);
     const auto r = linhas(m->Tipo61);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].NfInic, 7);
     EXPECT_EQ(r[0].NfFim, 350);
-    EXPECT_DOUBLE_EQ(r[0].vlrtotal, 30.0);
-    EXPECT_DOUBLE_EQ(r[0].aliqicms, 0);
+    EXPECT_DOUBLE_EQ(r[0].ValorTotal, 30.0);
+    EXPECT_DOUBLE_EQ(r[0].AliqICMS, 0);
     EXPECT_EQ(r[1].NfInic, 500);
     EXPECT_EQ(r[1].NfFim, 500);
     // A number that is not an integer ends the run where the stage reads it.
@@ -174,8 +214,12 @@ TEST(SintegraAcumuladores, Registro61RPeloCodigoInteiro) {
                             "INSERT INTO PRODUTO (CODPROD, DESCRICAO) VALUES ('1234567', 'Y');"
                             "INSERT INTO PRODUTO (CODPROD, DESCRICAO) VALUES ('12345678901234', 'Z')"));
     auto linha = [](const char* cod, double aliq, double v) {
-        return TRegistro61R{.MesAno = "022024", .CodProd = cod, .Quantidade = v, .ValorBruto = v * 9, .BaseICMS = v * 9,
-                            .AliquotaICMS = aliq};
+        return TRegistro61R{.MesAno = "022024",
+                            .CodProd = cod,
+                            .Quantidade = v,
+                            .ValorBruto = v * 9,
+                            .BaseICMS = v * 9,
+                            .AliqICMS = aliq};
     };
     m->AdicionaRegistro61R(linha("123456", 18, 1.125));
     m->AdicionaRegistro61R(linha("123456", 18, 1.125));
@@ -185,7 +229,7 @@ TEST(SintegraAcumuladores, Registro61RPeloCodigoInteiro) {
     m->AdicionaRegistro61R(linha("12345678901234", 18, 2));
     const auto r = linhas(m->Tipo61R);
     ASSERT_EQ(r.size(), 4u);
-    EXPECT_DOUBLE_EQ(r[0].AliquotaICMS, 7);
+    EXPECT_DOUBLE_EQ(r[0].AliqICMS, 7);
     EXPECT_EQ(r[1].CodProd, "123456");
     EXPECT_DOUBLE_EQ(r[1].Quantidade, 2.26);
     EXPECT_DOUBLE_EQ(r[1].ValorBruto, 20.26);
@@ -206,9 +250,18 @@ TEST(SintegraAcumuladores, Registro61RPeloCodigoInteiro) {
 TEST(SintegraAcumuladores, Registro70PrimeiroDoEmitenteVence) {
     Modulo m;
     auto conhecimento = [](const char* cnpj, const QDate& data, qint64 numero, double valor, const QDate& entrada) {
-        return TRegistro70{.CGC = cnpj, .DataEmissao = data, .uf = "SP", .Modelo = "08", .Serie = "U",
-                           .Numero = numero, .CFOP = "1353", .VlrTotal = valor, .Isenta = valor, .ciffob = "1",
-                           .Situacao = "N", .Dt_Entrada = entrada};
+        return TRegistro70{.CNPJ = cnpj,
+                           .DataEmissao = data,
+                           .UF = "SP",
+                           .Modelo = "08",
+                           .Serie = "U",
+                           .Numero = numero,
+                           .CFOP = "1353",
+                           .ValorTotal = valor,
+                           .Isenta = valor,
+                           .ciffob = "1",
+                           .Situacao = "N",
+                           .DataEntrada = entrada};
     };
     m->AdicionaRegistro70(conhecimento("1", kDia, 15, 100.005, kDia));
     // The same bill again (another invoice it came with): dropped.
@@ -219,12 +272,12 @@ TEST(SintegraAcumuladores, Registro70PrimeiroDoEmitenteVence) {
     const auto r = linhas(m->Tipo70);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].Numero, 99);
-    EXPECT_EQ(r[1].CGC, "1");
+    EXPECT_EQ(r[1].CNPJ, "1");
     EXPECT_EQ(r[1].Inscricao, "");  // the caller applies the registration rule
-    EXPECT_DOUBLE_EQ(r[1].VlrTotal, 100.005);
-    EXPECT_EQ(r[1].Dt_Entrada, kDia);
-    EXPECT_EQ(r[2].CGC, "2");
-    EXPECT_DOUBLE_EQ(r[2].VlrTotal, 70);
+    EXPECT_DOUBLE_EQ(r[1].ValorTotal, 100.005);
+    EXPECT_EQ(r[1].DataEntrada, kDia);
+    EXPECT_EQ(r[2].CNPJ, "2");
+    EXPECT_DOUBLE_EQ(r[2].ValorTotal, 70);
 }
 
 TEST(SintegraAcumuladores, Registros74e75) {
@@ -238,10 +291,10 @@ TEST(SintegraAcumuladores, Registros74e75) {
     ASSERT_EQ(r74.size(), 3u);
     EXPECT_EQ(r74[0].DataInventario, QDate(2024, 1, 31));
     EXPECT_EQ(r74[0].CodProd, "000123");
-    EXPECT_DOUBLE_EQ(r74[0].VlrProduto, 10.13);
+    EXPECT_DOUBLE_EQ(r74[0].ValorProduto, 10.13);
     EXPECT_DOUBLE_EQ(r74[0].Preco, 3.375);
     EXPECT_EQ(r74[0].CodPosse, "1");
-    EXPECT_TRUE(r74[0].cgc.isEmpty());
+    EXPECT_TRUE(r74[0].CNPJ.isEmpty());
     EXPECT_EQ(r74[1].CodProd, "M000123");
     EXPECT_EQ(r74[2].DataInventario, QDate(2024, 2, 29));
 
@@ -259,7 +312,7 @@ TEST(SintegraAcumuladores, Registros74e75) {
     EXPECT_EQ(p.Unidade, "PC");
     EXPECT_EQ(p.CST, "20");
     EXPECT_DOUBLE_EQ(p.ReducaoBase, 40);
-    EXPECT_DOUBLE_EQ(p.BaseSubst, 15);
+    EXPECT_DOUBLE_EQ(p.BaseST, 15);
     EXPECT_DOUBLE_EQ(p.AliqIPI, 5);
     EXPECT_DOUBLE_EQ(p.AliqICMS, 18);
     const TRegistro75& reducaoNegativa = r75[1];
@@ -271,7 +324,7 @@ TEST(SintegraAcumuladores, Registros74e75) {
     EXPECT_EQ(mat.Descricao, "Caixa  papelão");
     EXPECT_EQ(mat.Unidade, "CX");
     EXPECT_EQ(mat.CST, "000");
-    for (double v : {mat.AliqIPI, mat.AliqICMS, mat.ReducaoBase, mat.BaseSubst}) EXPECT_DOUBLE_EQ(v, 0);
+    for (double v : {mat.AliqIPI, mat.AliqICMS, mat.ReducaoBase, mat.BaseST}) EXPECT_DOUBLE_EQ(v, 0);
     const TRegistro75& avulso = r75[3];
     EXPECT_EQ(avulso.CodProd, "P00001");
     EXPECT_EQ(avulso.Descricao, "PRODUTO AVULSO");
@@ -295,9 +348,20 @@ TEST(SintegraAcumuladores, Registro75SemCadastroAvisaUmaVez) {
 TEST(SintegraAcumuladores, Registros88SapiEGam) {
     Modulo m;
     auto sp03 = [](const char* uf, double valor, double interna) {
-        return TRegistro88SP03{.CNPJ = "1", .DataEntrada = kDia, .UF = uf, .Modelo = "55", .SerieNF = "1",
-                               .NumeroNF = 10, .CFOP = "1603", .Emitente = "T", .ValorTotal = valor, .BaseICMS = 10,
-                               .ValorICMS = 1.8, .Aliquota = 18, .Situacao = "N", .AliqInterna = interna};
+        return TRegistro88SP03{.CNPJ = "1",
+                               .DataEntrada = kDia,
+                               .UF = uf,
+                               .Modelo = "55",
+                               .Serie = "1",
+                               .Numero = 10,
+                               .CFOP = "1603",
+                               .Emitente = "T",
+                               .ValorTotal = valor,
+                               .BaseICMS = 10,
+                               .ValorICMS = 1.8,
+                               .AliqICMS = 18,
+                               .Situacao = "N",
+                               .AliqInterna = interna};
     };
     m->AdicionaRegistro88SP03(sp03("RJ", 10.004, 18));
     m->AdicionaRegistro88SP03(sp03("SP", 10.004, 18));
@@ -306,7 +370,7 @@ TEST(SintegraAcumuladores, Registros88SapiEGam) {
     ASSERT_EQ(r03.size(), 2u);
     EXPECT_DOUBLE_EQ(r03[0].AliqInterna, 12);
     EXPECT_DOUBLE_EQ(r03[1].ValorTotal, 20.0);
-    EXPECT_EQ(r03[1].IE, "ISENTO");
+    EXPECT_EQ(r03[1].Inscricao, "ISENTO");
     EXPECT_EQ(r03[1].DataEmissao, kDia);
     EXPECT_EQ(r03[1].MicroEmp, "0");  // the last document, from the branch's state
     EXPECT_EQ(r03[1].Beneficio, "0");
@@ -317,27 +381,42 @@ TEST(SintegraAcumuladores, Registros88SapiEGam) {
     EXPECT_EQ(r05[0].DataVisto, kDia);
 
     for (const char* uf : {"RJ", "SP"})
-        m->AdicionaRegistro88SP04(TRegistro88SP04{.CNPJ = "1", .DataEmissao = kDia, .uf = uf, .Modelo = "08",
-                                                  .Serie = "U", .Numero = 15, .CFOP = "1353", .VlrTotal = 100.005,
-                                                  .Isenta = 100.005, .ciffob = "1", .Situacao = "N"});
+        m->AdicionaRegistro88SP04(TRegistro88SP04{.CNPJ = "1",
+                                                  .DataEmissao = kDia,
+                                                  .UF = uf,
+                                                  .Modelo = "08",
+                                                  .Serie = "U",
+                                                  .Numero = 15,
+                                                  .CFOP = "1353",
+                                                  .ValorTotal = 100.005,
+                                                  .Isenta = 100.005,
+                                                  .ciffob = "1",
+                                                  .Situacao = "N"});
     const auto r04 = linhas(m->Tipo88SP04);
     ASSERT_EQ(r04.size(), 2u);
     EXPECT_EQ(r04[0].MicroEmp, "2");
     EXPECT_EQ(r04[1].MicroEmp, "0");
     EXPECT_EQ(r04[0].DataEntrada, kDia);
-    EXPECT_DOUBLE_EQ(r04[0].VlrTotal, 100.005);
+    EXPECT_DOUBLE_EQ(r04[0].ValorTotal, 100.005);
 
     auto dgam = [](const char* ie, const QDate& emissao) {
-        return TRegistro88DGam{.CNPJ = "1", .Modelo = "55", .Serie = "1", .Numero = 10, .CFOP = "5405", .IE = ie,
-                               .UF = "SP", .DataEmissao = emissao, .DataEntrada = emissao.addDays(1)};
+        return TRegistro88DGam{.CNPJ = "1",
+                               .Modelo = "55",
+                               .Serie = "1",
+                               .Numero = 10,
+                               .CFOP = "5405",
+                               .Inscricao = ie,
+                               .UF = "SP",
+                               .DataEmissao = emissao,
+                               .DataEntrada = emissao.addDays(1)};
     };
     m->AdicionaRegistro88DGam(dgam("9", kDia));
     m->AdicionaRegistro88DGam(dgam("8", kDia.addDays(2)));
     ASSERT_EQ(m->Tipo88DGam.Quantidade(), 1);
-    EXPECT_EQ(m->Tipo88DGam.Primeira()->IE, "9");
-    m->AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = "1", .IE = "9", .CodProd = "000123", .CodSef = " "});
-    m->AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = "1", .IE = "9", .CodProd = "000123", .CodSef = "777"});
-    m->AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = "1", .IE = "9", .CodProd = "000124", .CodSef = "777"});
+    EXPECT_EQ(m->Tipo88DGam.Primeira()->Inscricao, "9");
+    m->AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = "1", .Inscricao = "9", .CodProd = "000123", .CodSef = " "});
+    m->AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = "1", .Inscricao = "9", .CodProd = "000123", .CodSef = "777"});
+    m->AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = "1", .Inscricao = "9", .CodProd = "000124", .CodSef = "777"});
     const auto egam = linhas(m->Tipo88EGam);
     ASSERT_EQ(egam.size(), 2u);
     EXPECT_EQ(egam[0].CodSef, "00000");

@@ -390,16 +390,40 @@ TEST(SintegraEscritor, LinhasHostisSaoGravadasEListadas) {
     // Rows as the gathering hands them, holding what a database column or a
     // typed field may hold: letters no code page of the file has, a CNPJ of
     // letters, states that are none, control characters in numbers.
-    dm.Tipo50.Adiciona(TRegistro50{.CGC = "ABCDEFGHIJKLMN", .Inscricao = "ISENTO", .DataEmissao = QDate(2024, 2, 10),
-                                   .uf = "sp", .modelonf = "55", .SerieNf = "1", .numnf = 10, .cfop = "5102",
-                                   .emitente = "P", .vlrtotal = 100, .situacao = "N"});
-    dm.Tipo50.Adiciona(TRegistro50{.CGC = "12345678000195", .Inscricao = QStringLiteral("ISENTO😀"),
-                                   .DataEmissao = QDate(2024, 2, 11), .uf = "ZZ", .modelonf = "5\r5", .SerieNf = "1",
-                                   .numnf = 11, .cfop = "51\t02", .emitente = "P", .vlrtotal = 50, .situacao = "N"});
-    dm.Tipo55.Adiciona(TRegistro55{.NUMEROGNRE = QStringLiteral("G😀1"), .CGCCPF = "12345678000195",
-                                   .INSCEST = "ISENTO", .DT_PAGAMENTO = QDate(2024, 2, 15), .UF_SUBS = "SP",
-                                   .UF_FAVOR = "ZZ", .CODBANCO = "1", .CODAGENCIA = "1", .VLRGNRE = 1,
-                                   .DT_VENCIMENTO = QDate(2024, 2, 20), .MESANOREF = "022024", .CONVENIO = "X"});
+    dm.Tipo50.Adiciona(TRegistro50{.CNPJ = "ABCDEFGHIJKLMN",
+                                   .Inscricao = "ISENTO",
+                                   .DataEmissao = QDate(2024, 2, 10),
+                                   .UF = "sp",
+                                   .Modelo = "55",
+                                   .Serie = "1",
+                                   .Numero = 10,
+                                   .CFOP = "5102",
+                                   .Emitente = "P",
+                                   .ValorTotal = 100,
+                                   .Situacao = "N"});
+    dm.Tipo50.Adiciona(TRegistro50{.CNPJ = "12345678000195",
+                                   .Inscricao = QStringLiteral("ISENTO😀"),
+                                   .DataEmissao = QDate(2024, 2, 11),
+                                   .UF = "ZZ",
+                                   .Modelo = "5\r5",
+                                   .Serie = "1",
+                                   .Numero = 11,
+                                   .CFOP = "51\t02",
+                                   .Emitente = "P",
+                                   .ValorTotal = 50,
+                                   .Situacao = "N"});
+    dm.Tipo55.Adiciona(TRegistro55{.NUMEROGNRE = QStringLiteral("G😀1"),
+                                   .CNPJ = "12345678000195",
+                                   .Inscricao = "ISENTO",
+                                   .DT_PAGAMENTO = QDate(2024, 2, 15),
+                                   .UF_SUBS = "SP",
+                                   .UF_FAVOR = "ZZ",
+                                   .CODBANCO = "1",
+                                   .CODAGENCIA = "1",
+                                   .VLRGNRE = 1,
+                                   .DT_VENCIMENTO = QDate(2024, 2, 20),
+                                   .MESANOREF = "022024",
+                                   .CONVENIO = "X"});
     dm.Tipo75.Adiciona(TRegistro75{.DtInic = QDate(2024, 2, 1), .DtFim = QDate(2024, 2, 29),
                                    .CodProd = QStringLiteral("Ł1"), .CodNCM = "8471\r3012",
                                    .Descricao = QStringLiteral("Łódź 中文 😀"), .Unidade = "UN", .CST = "000"});

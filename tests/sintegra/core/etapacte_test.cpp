@@ -133,11 +133,11 @@ TEST(SintegraConhecimentos, InutilizadosDaFilialNoRegistro70) {
         const TRegistro70& l = r[i];
         EXPECT_EQ(l.Numero, 15 + static_cast<qint64>(i));
         EXPECT_EQ(l.DataEmissao, QDate(2024, 2, 7));
-        EXPECT_EQ(l.Dt_Entrada, QDate(2024, 2, 7));
-        EXPECT_FALSE(l.Dt_EmissaoOriginal.isValid());
-        EXPECT_EQ(l.CGC, "00000000000000");
+        EXPECT_EQ(l.DataEntrada, QDate(2024, 2, 7));
+        EXPECT_FALSE(l.DataEmissaoOriginal.isValid());
+        EXPECT_EQ(l.CNPJ, "00000000000000");
         EXPECT_EQ(l.Inscricao, "00000000000000");
-        EXPECT_EQ(l.uf, "00");
+        EXPECT_EQ(l.UF, "00");
         EXPECT_EQ(l.Modelo, "57");
         EXPECT_EQ(l.Serie, "1");
         EXPECT_EQ(l.SubSerie, "00");
@@ -146,7 +146,7 @@ TEST(SintegraConhecimentos, InutilizadosDaFilialNoRegistro70) {
         EXPECT_EQ(l.Situacao, "4");
         EXPECT_EQ(l.CodEmiDest, "00000000");
         EXPECT_TRUE(l.NomeEmiDest.isEmpty());
-        for (double v : {l.VlrTotal, l.BaseCalc, l.VlrIcms, l.Isenta, l.outras, l.aliqicm}) EXPECT_EQ(v, 0);
+        for (double v : {l.ValorTotal, l.BaseICMS, l.ValorICMS, l.Isenta, l.Outras, l.AliqICMS}) EXPECT_EQ(v, 0);
     }
     EXPECT_TRUE(dm.Tipo71.Vazia());
 
@@ -198,26 +198,26 @@ TEST(SintegraConhecimentos, ConhecimentosEmitidosNosRegistros70e71) {
         SCOPED_TRACE(e.numero);
         EXPECT_EQ(l.DataEmissao, e.data);
         EXPECT_EQ(l.Numero, e.numero);
-        EXPECT_EQ(l.CGC, e.cnpj);
+        EXPECT_EQ(l.CNPJ, e.cnpj);
         EXPECT_EQ(l.Inscricao, e.ie);
-        EXPECT_EQ(l.uf, e.uf);
+        EXPECT_EQ(l.UF, e.uf);
         EXPECT_EQ(l.ciffob, e.ciffob);
         EXPECT_EQ(l.Situacao, e.situacao);
         EXPECT_EQ(l.CodEmiDest, e.codigo);
         EXPECT_EQ(l.NomeEmiDest, e.nome);
-        EXPECT_DOUBLE_EQ(l.VlrTotal, e.total);
-        EXPECT_DOUBLE_EQ(l.BaseCalc, e.base);
-        EXPECT_DOUBLE_EQ(l.VlrIcms, e.icms);
+        EXPECT_DOUBLE_EQ(l.ValorTotal, e.total);
+        EXPECT_DOUBLE_EQ(l.BaseICMS, e.base);
+        EXPECT_DOUBLE_EQ(l.ValorICMS, e.icms);
         EXPECT_DOUBLE_EQ(l.Isenta, e.isenta);
-        EXPECT_DOUBLE_EQ(l.outras, e.outras);
-        EXPECT_DOUBLE_EQ(l.aliqicm, e.aliquota);
-        EXPECT_EQ(l.Dt_Entrada, e.data);
+        EXPECT_DOUBLE_EQ(l.Outras, e.outras);
+        EXPECT_DOUBLE_EQ(l.AliqICMS, e.aliquota);
+        EXPECT_EQ(l.DataEntrada, e.data);
         if (e.situacao != QLatin1String("4")) {
             EXPECT_EQ(l.Modelo, "57");
             EXPECT_EQ(l.Serie, "1");
             EXPECT_EQ(l.SubSerie, "");
             EXPECT_EQ(l.CFOP, "6353");
-            EXPECT_EQ(l.Dt_EmissaoOriginal, e.data);
+            EXPECT_EQ(l.DataEmissaoOriginal, e.data);
         }
     }
 
@@ -226,34 +226,34 @@ TEST(SintegraConhecimentos, ConhecimentosEmitidosNosRegistros70e71) {
     const auto n = linhas(dm.Tipo71);
     ASSERT_EQ(n.size(), 3u);
     EXPECT_EQ(n[0].Numero, 101);
-    EXPECT_EQ(n[0].CGC, kCnpjFilial);
+    EXPECT_EQ(n[0].CNPJ, kCnpjFilial);
     EXPECT_EQ(n[0].Inscricao, "110042490114");
-    EXPECT_EQ(n[0].UFTomador, "SP");
+    EXPECT_EQ(n[0].UF, "SP");
     EXPECT_EQ(n[0].DataEmissao, QDate(2024, 2, 5));
     EXPECT_EQ(n[0].Modelo, "57");
     EXPECT_EQ(n[0].Serie, "1");
-    EXPECT_EQ(n[0].UFNF, "RJ");
-    EXPECT_EQ(n[0].CGCNF, "98765432000110");
-    EXPECT_EQ(n[0].InscricaoNF, "ISENTO");
-    EXPECT_EQ(n[0].DataEmissaoNF, QDate(2024, 2, 4));
-    EXPECT_EQ(n[0].ModeloNF, "55");
-    EXPECT_EQ(n[0].SerieNF, "1");
-    EXPECT_EQ(n[0].NumeroNF, 500);
-    EXPECT_DOUBLE_EQ(n[0].TotalNF, 700.25);
+    EXPECT_EQ(n[0].UFNota, "RJ");
+    EXPECT_EQ(n[0].CNPJNota, "98765432000110");
+    EXPECT_EQ(n[0].InscricaoNota, "ISENTO");
+    EXPECT_EQ(n[0].DataEmissaoNota, QDate(2024, 2, 4));
+    EXPECT_EQ(n[0].ModeloNota, "55");
+    EXPECT_EQ(n[0].SerieNota, "1");
+    EXPECT_EQ(n[0].NumeroNota, 500);
+    EXPECT_DOUBLE_EQ(n[0].ValorTotalNota, 700.25);
     // The shipper's bill: no taker.
     EXPECT_EQ(n[1].Numero, 111);
-    EXPECT_EQ(n[1].CGC, "");
-    EXPECT_EQ(n[1].NumeroNF, 611);
+    EXPECT_EQ(n[1].CNPJ, "");
+    EXPECT_EQ(n[1].NumeroNota, 611);
     // The cancelled bill keeps its invoices; the numbers keep their last six
     // digits; the sender is the other party.
     EXPECT_EQ(n[2].Numero, 234567);
-    EXPECT_EQ(n[2].CGC, "98765432000110");
-    EXPECT_EQ(n[2].UFTomador, "RJ");
-    EXPECT_EQ(n[2].NumeroNF, 234567);
-    EXPECT_EQ(n[2].UFNF, "SP");
-    EXPECT_EQ(n[2].CGCNF, kCnpjFilial);
-    EXPECT_EQ(n[2].InscricaoNF, "110042490114");
-    EXPECT_DOUBLE_EQ(n[2].TotalNF, 1000);
+    EXPECT_EQ(n[2].CNPJ, "98765432000110");
+    EXPECT_EQ(n[2].UF, "RJ");
+    EXPECT_EQ(n[2].NumeroNota, 234567);
+    EXPECT_EQ(n[2].UFNota, "SP");
+    EXPECT_EQ(n[2].CNPJNota, kCnpjFilial);
+    EXPECT_EQ(n[2].InscricaoNota, "110042490114");
+    EXPECT_DOUBLE_EQ(n[2].ValorTotalNota, 1000);
 
     // The bill whose taker has no data is listed, whatever the warnings option.
     EXPECT_EQ(dm.Mensagens(),

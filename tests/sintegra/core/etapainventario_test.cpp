@@ -106,7 +106,8 @@ struct Linha74 {
 
 std::vector<Linha74> registros74(const TDMSintegra& dm) {
     std::vector<Linha74> r;
-    for (const TRegistro74& l : dm.Tipo74) r.push_back({l.DataInventario, l.CodProd, l.Quantidade, l.Preco, l.VlrProduto});
+    for (const TRegistro74& l : dm.Tipo74)
+        r.push_back({l.DataInventario, l.CodProd, l.Quantidade, l.Preco, l.ValorProduto});
     return r;
 }
 
@@ -360,8 +361,8 @@ TEST(SintegraInventario, InventariosSapiEGam) {
         EXPECT_EQ(l.DataEstoque, kFev1);
         EXPECT_EQ(l.CodPosse, "1");
         EXPECT_EQ(l.CNPJ, "12345678000195");
-        EXPECT_EQ(l.IE, "110042490114");
-        EXPECT_EQ(l.Estado, "SP");
+        EXPECT_EQ(l.Inscricao, "110042490114");
+        EXPECT_EQ(l.UF, "SP");
     }
     EXPECT_EQ(codigos, (QStringList{"000123", "A1", "B2", "B3", "D1", "FP", "G0"}));
     const TRegistro88SP02& a1 = *std::next(m->Tipo88SP02.begin());
@@ -369,7 +370,7 @@ TEST(SintegraInventario, InventariosSapiEGam) {
     EXPECT_EQ(a1.Unidade, "UN");
     EXPECT_DOUBLE_EQ(a1.Quantidade, 13);
     EXPECT_DOUBLE_EQ(a1.Valor, 6);
-    EXPECT_DOUBLE_EQ(a1.VlrTotal, 78);
+    EXPECT_DOUBLE_EQ(a1.ValorTotal, 78);
     EXPECT_TRUE(m->Tipo74.Vazia());
     EXPECT_TRUE(m->Tipo75.Vazia());
 
@@ -385,7 +386,7 @@ TEST(SintegraInventario, InventariosSapiEGam) {
     // no stock; a negative stock as 0.
     m->Tipo88QGam.Limpa();
     for (const char* codigo : {"NEG", "A1", "NADA"})
-        m->AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = "1", .IE = "2", .CodProd = codigo});
+        m->AdicionaRegistro88EGam(TRegistro88EGam{.CNPJ = "1", .Inscricao = "2", .CodProd = codigo});
     m->VerificaInventarioGAM();
     struct Gam {
         QDate data;
@@ -402,7 +403,7 @@ TEST(SintegraInventario, InventariosSapiEGam) {
         EXPECT_EQ(r[i].DataEstoque, esperado[i].data);
         EXPECT_EQ(r[i].CodProd, esperado[i].codigo);
         EXPECT_DOUBLE_EQ(r[i].Quantidade, esperado[i].quantidade);
-        EXPECT_DOUBLE_EQ(r[i].VlrTotal, esperado[i].total);
+        EXPECT_DOUBLE_EQ(r[i].ValorTotal, esperado[i].total);
         EXPECT_EQ(r[i].CodPosse, "1");
     }
 }

@@ -144,7 +144,10 @@ TEST(SintegraRegistros88Reunidos, CodigoDeBarrasDosProdutosMovimentadosEEmEstoqu
     auto linhas = [&] {
         QStringList r;
         for (const TRegistro88EAN& l : m->Tipo88EAN)
-            r << QStringLiteral("%1 %2 %3 %4 %5").arg(l.CodigoProd).arg(l.Versao).arg(l.CodigoBarras, l.Descricao, l.Unidade);
+            r << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(l.CodProd)
+                     .arg(l.Versao)
+                     .arg(l.CodigoBarras, l.Descricao, l.Unidade);
         return r;
     };
     TOpcoesGeracao o = opcoes();
@@ -205,18 +208,18 @@ QStringList linhas88DV(const TDMSintegra& dm) {
     QStringList r;
     for (const TRegistro88DV& l : dm.Tipo88DV)
         r << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 [%10] %11 %12 %13 %14")
-                 .arg(dia(l.Dt_Emissao), l.Serie)
-                 .arg(l.NumNf)
+                 .arg(dia(l.DataEmissao), l.Serie)
+                 .arg(l.Numero)
                  .arg(l.Cupom)
-                 .arg(l.Dt_Movimento.isValid() ? dia(l.Dt_Movimento) : QStringLiteral("sem data"))
+                 .arg(l.DataMovimento.isValid() ? dia(l.DataMovimento) : QStringLiteral("sem data"))
                  .arg(l.Item)
                  .arg(l.CodProd)
                  .arg(l.Quantidade)
                  .arg(l.COO)
-                 .arg(l.NumSerie, l.CGCCPF)
+                 .arg(l.NumSerie, l.CNPJ)
                  .arg(l.PrecoUnit)
-                 .arg(l.VlrBaseICMS)
-                 .arg(l.VlrICMS);
+                 .arg(l.BaseICMS)
+                 .arg(l.ValorICMS);
     return r;
 }
 
@@ -243,7 +246,7 @@ TEST(SintegraRegistros88Reunidos, DevolucoesDeVendasDoECF) {
               (QStringList{"12/02/2024 1 5 202 sem data 1 000101 1 0 [] 45997418000153 0 0 0",
                            "10/02/2024 1 1539 201 05/02/2024 1 000101 2.5 0 [BE091010100011250001] 45997418000153 45.9 45.9 8.26",
                            "10/02/2024 1 1539 201 05/02/2024 3 000101 2.5 0 [BE091010100011250001] 45997418000153 45.9 45.9 8.26"}));
-    for (const TRegistro88DV& l : m->Tipo88DV) EXPECT_FALSE(l.Dt_GerencialDV.isValid());
+    for (const TRegistro88DV& l : m->Tipo88DV) EXPECT_FALSE(l.DataGerencialDV.isValid());
 }
 
 TEST(SintegraRegistros88Reunidos, DevolucaoSemPdvECupomParaAGeracao) {
@@ -293,10 +296,10 @@ QStringList linhas88STES(const TDMSintegra& dm) {
     QStringList r;
     for (const TRegistro88STES& l : dm.Tipo88stes)
         r << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                 .arg(l.Cnpj, dia(l.Datainventario), l.codprod)
+                 .arg(l.CNPJ, dia(l.DataInventario), l.CodProd)
                  .arg(l.Quantidade)
-                 .arg(l.ValoricmsOp)
-                 .arg(l.ValorIcmsSt);
+                 .arg(l.ValorICMS)
+                 .arg(l.ValorST);
     return r;
 }
 
@@ -304,19 +307,19 @@ QStringList linhas88STITNF(const TDMSintegra& dm) {
     QStringList r;
     for (const TRegistro88STITNF& l : dm.Tipo88stitnf)
         r << QStringLiteral("%1 %2/%3 %4 %5 %6 it%7 %8 %9 q%10 p%11 d%12 b%13 st%14 a%15 a%16 ipi%17")
-                 .arg(l.Cnpj, l.Modelo, l.Serie)
-                 .arg(l.Numnf)
-                 .arg(l.Cfop, l.CST)
-                 .arg(l.Numeroitem)
+                 .arg(l.CNPJ, l.Modelo, l.Serie)
+                 .arg(l.Numero)
+                 .arg(l.CFOP, l.CST)
+                 .arg(l.Item)
                  .arg(dia(l.DataEntrada), l.CodProd)
                  .arg(l.Quantidade)
                  .arg(l.ValorProduto)
-                 .arg(l.Valordesc)
-                 .arg(l.BaseIcmsOP)
-                 .arg(l.BaseicmsSt)
-                 .arg(l.AliqIcmsSt)
-                 .arg(l.AliqIcmsOp)
-                 .arg(l.Valoripi);
+                 .arg(l.Desconto)
+                 .arg(l.BaseICMS)
+                 .arg(l.BaseST)
+                 .arg(l.AliqST)
+                 .arg(l.AliqICMS)
+                 .arg(l.ValorIPI);
     return r;
 }
 
@@ -386,7 +389,7 @@ TEST(SintegraRegistros88Reunidos, EstoqueComSubstituicaoEAsEntradasQueOSustentam
     o.reg88STETSTITNF = true;
     ASSERT_TRUE(m->GeraRegistros(o));
     QStringList originais;
-    for (const TRegistro88STITNF& l : m->Tipo88stitnf) originais << QString::number(l.NUMNFORIGINAL);
+    for (const TRegistro88STITNF& l : m->Tipo88stitnf) originais << QString::number(l.NumeroOriginal);
     EXPECT_EQ(originais, (QStringList{"771001", "0", "0", "0", "0"}));
 
     EXPECT_EQ(linhas88STES(*m.dm), (QStringList{"12345678000195 31/01/2024 ST1 10 1.45 0.96",
@@ -439,7 +442,7 @@ TEST(SintegraRegistros88Reunidos, EstoqueComSubstituicaoItensDeUmaNotaNaOrdemDaN
     ASSERT_TRUE(m->GeraRegistros(o));
     QStringList quantidades;
     for (const TRegistro88STITNF& l : m->Tipo88stitnf)
-        quantidades << QStringLiteral("%1 q%2").arg(l.Numnf).arg(l.Quantidade);
+        quantidades << QStringLiteral("%1 q%2").arg(l.Numero).arg(l.Quantidade);
     EXPECT_EQ(quantidades, (QStringList{"1001 q1", "1001 q2", "1000 q4"}));
     EXPECT_EQ(linhas88STES(*m.dm), (QStringList{"12345678000195 31/01/2024 ST1 7 1.8 1"}));
 }

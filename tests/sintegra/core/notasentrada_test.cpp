@@ -85,33 +85,34 @@ QString v(double valor) { return QString::number(valor, 'f', 2); }
 QStringList r50(const TDMSintegra& dm, qint64 numero) {
     QStringList r;
     for (const TRegistro50& l : dm.Tipo50)
-        if (l.numnf == numero)
+        if (l.Numero == numero)
             r << QStringLiteral("%1 %2 %3 %4 | %5 %6 %7 %8 %9")
-                     .arg(l.DataEmissao.toString("dd/MM"), l.cfop, v(l.aliqicms), l.modelonf, v(l.vlrtotal),
-                          v(l.basecalc), v(l.vlricms), v(l.isenta), v(l.outras));
+                     .arg(l.DataEmissao.toString("dd/MM"), l.CFOP, v(l.AliqICMS), l.Modelo, v(l.ValorTotal),
+                          v(l.BaseICMS), v(l.ValorICMS), v(l.Isenta), v(l.Outras));
     return r;
 }
 QStringList r51(const TDMSintegra& dm, qint64 numero) {
     QStringList r;
     for (const TRegistro51& l : dm.Tipo51)
-        if (l.numnf == numero)
-            r << QStringLiteral("%1 | %2 %3 %4 %5").arg(l.cfop, v(l.vlrtotal), v(l.valoripi), v(l.isenta), v(l.outras));
+        if (l.Numero == numero)
+            r << QStringLiteral("%1 | %2 %3 %4 %5")
+                     .arg(l.CFOP, v(l.ValorTotal), v(l.ValorIPI), v(l.Isenta), v(l.Outras));
     return r;
 }
 QStringList r53(const TDMSintegra& dm, qint64 numero) {
     QStringList r;
     for (const TRegistro53& l : dm.Tipo53)
-        if (l.numnf == numero)
-            r << QStringLiteral("%1 [%2] | %3 %4").arg(l.cfop, l.CodAntecipacao, v(l.basecalc), v(l.vlricms));
+        if (l.Numero == numero)
+            r << QStringLiteral("%1 [%2] | %3 %4").arg(l.CFOP, l.CodAntecipacao, v(l.BaseST), v(l.ValorST));
     return r;
 }
 QStringList r54(const TDMSintegra& dm, qint64 numero) {
     QStringList r;
     for (const TRegistro54& l : dm.Tipo54)
-        if (l.numnf == numero)
+        if (l.Numero == numero)
             r << QStringLiteral("%1 %2 %3 [%4] %5 | %6 %7 %8 %9 %10 %11")
-                     .arg(QString::number(l.Item), l.codprod, l.cfop, l.cst, v(l.aliqicms), v(l.quantidade),
-                          v(l.valortotal), v(l.desconto), v(l.basecalc), v(l.basesubst), v(l.valoripi));
+                     .arg(QString::number(l.Item), l.CodProd, l.CFOP, l.CST, v(l.AliqICMS), v(l.Quantidade),
+                          v(l.ValorTotal), v(l.Desconto), v(l.BaseICMS), v(l.BaseST), v(l.ValorIPI));
     return r;
 }
 
@@ -190,26 +191,26 @@ TEST(SintegraNotasEntrada, PeloTotalDaNota) {
     EXPECT_EQ(dm.Tipo54.Quantidade(), 3);
 
     const TRegistro50 nota = *dm.Tipo50.begin();   // a copy: the walk gives its row only while it lasts
-    EXPECT_EQ(nota.CGC, "22222222000122");
+    EXPECT_EQ(nota.CNPJ, "22222222000122");
     EXPECT_EQ(nota.Inscricao, "ISENTO");
-    EXPECT_EQ(nota.uf, "RJ");
-    EXPECT_EQ(nota.SerieNf, "1");
-    EXPECT_EQ(nota.emitente, "T");
-    EXPECT_EQ(nota.situacao, "N");
+    EXPECT_EQ(nota.UF, "RJ");
+    EXPECT_EQ(nota.Serie, "1");
+    EXPECT_EQ(nota.Emitente, "T");
+    EXPECT_EQ(nota.Situacao, "N");
 
     ASSERT_EQ(dm.Tipo70.Quantidade(), 1);
     const TRegistro70& frete = *dm.Tipo70.begin();
-    EXPECT_EQ(frete.CGC, "22222222000122");
+    EXPECT_EQ(frete.CNPJ, "22222222000122");
     EXPECT_EQ(frete.Inscricao, "ISENTO");
     EXPECT_EQ(frete.DataEmissao, QDate(2024, 1, 28));
-    EXPECT_EQ(frete.Dt_Entrada, QDate(2024, 2, 7));
+    EXPECT_EQ(frete.DataEntrada, QDate(2024, 2, 7));
     EXPECT_EQ(frete.Modelo, "57");
     EXPECT_EQ(frete.Numero, 5501);
     EXPECT_EQ(frete.CFOP, "2353");
     EXPECT_EQ(frete.ciffob, "1");   // paid by the sender
-    EXPECT_DOUBLE_EQ(frete.VlrTotal, 300);
-    EXPECT_DOUBLE_EQ(frete.BaseCalc, 300);
-    EXPECT_DOUBLE_EQ(frete.VlrIcms, 36);
+    EXPECT_DOUBLE_EQ(frete.ValorTotal, 300);
+    EXPECT_DOUBLE_EQ(frete.BaseICMS, 300);
+    EXPECT_DOUBLE_EQ(frete.ValorICMS, 36);
     ASSERT_EQ(dm.Tipo88SP04.Quantidade(), 1);
     EXPECT_EQ(dm.Tipo88SP04.begin()->DataEmissao, QDate(2024, 2, 7));
     EXPECT_EQ(dm.Tipo88SP04.begin()->MicroEmp, "2");
@@ -217,8 +218,8 @@ TEST(SintegraNotasEntrada, PeloTotalDaNota) {
     // SAPI: one 88SP03 per document of the 50 lines.
     EXPECT_EQ(dm.Tipo88SP03.Quantidade(), 4);
     const TRegistro88SP03& sapi = *dm.Tipo88SP03.begin();
-    EXPECT_EQ(sapi.NumeroNF, 345678);
-    EXPECT_DOUBLE_EQ(sapi.Aliquota, 12);
+    EXPECT_EQ(sapi.Numero, 345678);
+    EXPECT_DOUBLE_EQ(sapi.AliqICMS, 12);
     EXPECT_DOUBLE_EQ(sapi.ValorICMS, 120);
 
     EXPECT_EQ(dm.Mensagens(),
@@ -299,12 +300,12 @@ TEST(SintegraNotasEntrada, SemItensComFreteOSRegistros54SomamONota) {
         SCOPED_TRACE(numero);
         double total50 = 0, base50 = 0, total54 = 0, base54 = 0;
         for (const TRegistro50& l : dm.Tipo50)
-            if (l.numnf == numero) total50 += l.vlrtotal, base50 += l.basecalc;
+            if (l.Numero == numero) total50 += l.ValorTotal, base50 += l.BaseICMS;
         for (const TRegistro54& l : dm.Tipo54)
-            if (l.numnf == numero) total54 += l.valortotal + l.valoripi, base54 += l.basecalc;
+            if (l.Numero == numero) total54 += l.ValorTotal + l.ValorIPI, base54 += l.BaseICMS;
         // The substitution tax is in register 53, not in the items.
         for (const TRegistro53& l : dm.Tipo53)
-            if (l.numnf == numero) total54 += l.vlricms;
+            if (l.Numero == numero) total54 += l.ValorST;
         EXPECT_DOUBLE_EQ(total54, total50);
         EXPECT_DOUBLE_EQ(base54, base50);
     }
@@ -482,7 +483,7 @@ TEST(SintegraNotasEntrada, SubstituicaoTributariaNaNota) {
     EXPECT_EQ(gam.CodProd, "A2");
     EXPECT_EQ(gam.Item, 1);
     EXPECT_EQ(gam.Numero, 1004);
-    EXPECT_DOUBLE_EQ(gam.BaseSubst, 130);
+    EXPECT_DOUBLE_EQ(gam.BaseST, 130);
     EXPECT_EQ(dm.Tipo88DGam.Quantidade(), 2);
     QStringList produtos;
     for (const TRegistro88EGam& e : dm.Tipo88EGam) produtos << e.CodProd + '=' + e.CodSef + '/' + e.CNPJ;
@@ -490,7 +491,7 @@ TEST(SintegraNotasEntrada, SubstituicaoTributariaNaNota) {
     // SAPI: the product's internal rate.
     QStringList internas;
     for (const TRegistro88SP03& s : dm.Tipo88SP03)
-        if (s.NumeroNF == 1004) internas << v(s.Aliquota) + '/' + v(s.AliqInterna);
+        if (s.Numero == 1004) internas << v(s.AliqICMS) + '/' + v(s.AliqInterna);
     EXPECT_EQ(internas, (QStringList{"0.00/18.00", "18.00/18.00"}));
 }
 
@@ -671,9 +672,9 @@ QStringList r70(const TDMSintegra& dm) {
     QStringList r;
     for (const TRegistro70& l : dm.Tipo70)
         r << QStringLiteral("%1 %2 %3 %4 %5 %6 [%7] %8 %9 %10 | %11 %12 %13 %14 %15")
-                 .arg(l.DataEmissao.toString("dd/MM"), QString::number(l.Numero), l.CGC, l.Inscricao, l.uf, l.Modelo,
+                 .arg(l.DataEmissao.toString("dd/MM"), QString::number(l.Numero), l.CNPJ, l.Inscricao, l.UF, l.Modelo,
                       l.Serie, l.CFOP, l.ciffob)
-                 .arg(l.Situacao, v(l.VlrTotal), v(l.BaseCalc), v(l.VlrIcms), v(l.Isenta), v(l.outras));
+                 .arg(l.Situacao, v(l.ValorTotal), v(l.BaseICMS), v(l.ValorICMS), v(l.Isenta), v(l.Outras));
     return r;
 }
 
@@ -699,7 +700,7 @@ TEST(SintegraConhecimentosFrete, UmaLinhaPorConhecimentoDeCadaTransportadora) {
     // SAPI: the carrier's state against the branch's.
     ASSERT_FALSE(dm.Tipo88SP04.Vazia());
     for (const TRegistro88SP04& s : dm.Tipo88SP04) {
-        EXPECT_EQ(s.MicroEmp, s.uf == QLatin1String("SP") ? "0" : "2");
+        EXPECT_EQ(s.MicroEmp, s.UF == QLatin1String("SP") ? "0" : "2");
         EXPECT_EQ(s.Situacao, "N");
     }
 }
@@ -780,9 +781,9 @@ TEST(SintegraNotasEntrada, FreteComOIcmsGuardadoDoItem) {
         EXPECT_EQ(r54(dm, c.numero).last(), "991  1102 [] 18.00 | 1.00 10.00 0.00 10.00 0.00 0.00");
         double total50 = 0, base50 = 0, total54 = 0, base54 = 0;
         for (const TRegistro50& l : dm.Tipo50)
-            if (l.numnf == c.numero) total50 += l.vlrtotal, base50 += l.basecalc;
+            if (l.Numero == c.numero) total50 += l.ValorTotal, base50 += l.BaseICMS;
         for (const TRegistro54& l : dm.Tipo54)
-            if (l.numnf == c.numero) total54 += l.valortotal - (l.Item > 990 ? 0 : l.desconto), base54 += l.basecalc;
+            if (l.Numero == c.numero) total54 += l.ValorTotal - (l.Item > 990 ? 0 : l.Desconto), base54 += l.BaseICMS;
         EXPECT_NEAR(total54, total50, 1e-9);
         EXPECT_NEAR(base54, base50, 1e-9);
     }

@@ -137,25 +137,25 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
 
     const auto c101 = daNota(m->Tipo50, 101);
     ASSERT_EQ(c101.size(), 1u);
-    EXPECT_EQ(c101[0].cfop, "5405");
-    EXPECT_EQ(c101[0].situacao, "S");
-    EXPECT_EQ(c101[0].emitente, "P");
-    EXPECT_EQ(c101[0].CGC, "98765432000198");
+    EXPECT_EQ(c101[0].CFOP, "5405");
+    EXPECT_EQ(c101[0].Situacao, "S");
+    EXPECT_EQ(c101[0].Emitente, "P");
+    EXPECT_EQ(c101[0].CNPJ, "98765432000198");
     EXPECT_EQ(c101[0].Inscricao, "123456789110");
-    EXPECT_EQ(c101[0].uf, "SP");
-    EXPECT_EQ(c101[0].modelonf, "01");
-    EXPECT_EQ(c101[0].SerieNf, "1");
+    EXPECT_EQ(c101[0].UF, "SP");
+    EXPECT_EQ(c101[0].Modelo, "01");
+    EXPECT_EQ(c101[0].Serie, "1");
     EXPECT_EQ(c101[0].DataEmissao, QDate(2024, 2, 10));
-    EXPECT_DOUBLE_EQ(c101[0].vlrtotal + c101[0].basecalc + c101[0].vlricms + c101[0].aliqicms, 0);
+    EXPECT_DOUBLE_EQ(c101[0].ValorTotal + c101[0].BaseICMS + c101[0].ValorICMS + c101[0].AliqICMS, 0);
 
     const auto r61 = linhas(m->Tipo61);
     ASSERT_EQ(r61.size(), 1u);
-    EXPECT_EQ(r61[0].modelonf, "65");
-    EXPECT_EQ(r61[0].SerieNf, "5");
+    EXPECT_EQ(r61[0].Modelo, "65");
+    EXPECT_EQ(r61[0].Serie, "5");
     EXPECT_EQ(r61[0].SubSerie, "");
     EXPECT_EQ(r61[0].NfInic, 103);
     EXPECT_EQ(r61[0].NfFim, 104);
-    EXPECT_DOUBLE_EQ(r61[0].vlrtotal, 0);
+    EXPECT_DOUBLE_EQ(r61[0].ValorTotal, 0);
 
     for (qint64 n : {102, 105, 106, 107, 114, 115, 116, 117, 118}) {
         EXPECT_TRUE(daNota(m->Tipo50, n).empty()) << n;
@@ -165,23 +165,23 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
 
     const auto c108 = daNota(m->Tipo50, 108);
     ASSERT_EQ(c108.size(), 1u);
-    EXPECT_EQ(c108[0].cfop, "5102");
-    EXPECT_DOUBLE_EQ(c108[0].vlrtotal, 110);
-    EXPECT_DOUBLE_EQ(c108[0].basecalc, 100);
-    EXPECT_DOUBLE_EQ(c108[0].vlricms, 18);
-    EXPECT_DOUBLE_EQ(c108[0].outras, 10);
-    EXPECT_DOUBLE_EQ(c108[0].aliqicms, 18);   // its ICMS on its base
-    EXPECT_EQ(c108[0].situacao, "N");
+    EXPECT_EQ(c108[0].CFOP, "5102");
+    EXPECT_DOUBLE_EQ(c108[0].ValorTotal, 110);
+    EXPECT_DOUBLE_EQ(c108[0].BaseICMS, 100);
+    EXPECT_DOUBLE_EQ(c108[0].ValorICMS, 18);
+    EXPECT_DOUBLE_EQ(c108[0].Outras, 10);
+    EXPECT_DOUBLE_EQ(c108[0].AliqICMS, 18);  // its ICMS on its base
+    EXPECT_EQ(c108[0].Situacao, "N");
     const auto i108 = daNota(m->Tipo54, 108);
     ASSERT_EQ(i108.size(), 1u);
     EXPECT_EQ(i108[0].Item, 997);
-    EXPECT_EQ(i108[0].cst, "   ");
-    EXPECT_EQ(i108[0].codprod, "");
-    EXPECT_DOUBLE_EQ(i108[0].quantidade, 1);
-    EXPECT_DOUBLE_EQ(i108[0].valortotal, 100);   // the value less the IPI
-    EXPECT_DOUBLE_EQ(i108[0].basecalc, 100);
-    EXPECT_DOUBLE_EQ(i108[0].valoripi, 10);
-    EXPECT_DOUBLE_EQ(i108[0].aliqicms, 18);
+    EXPECT_EQ(i108[0].CST, "   ");
+    EXPECT_EQ(i108[0].CodProd, "");
+    EXPECT_DOUBLE_EQ(i108[0].Quantidade, 1);
+    EXPECT_DOUBLE_EQ(i108[0].ValorTotal, 100);  // the value less the IPI
+    EXPECT_DOUBLE_EQ(i108[0].BaseICMS, 100);
+    EXPECT_DOUBLE_EQ(i108[0].ValorIPI, 10);
+    EXPECT_DOUBLE_EQ(i108[0].AliqICMS, 18);
     EXPECT_TRUE(m->Tipo51.Vazia());   // the branch does not use IPI
 
     EXPECT_EQ(daNota(m->Tipo50, 109).size(), 1u);
@@ -189,30 +189,30 @@ TEST(SintegraNotasSaida, CanceladasPuladasESemItens) {
     // Denied: situation 2, and like a cancelled one no values and no items.
     const auto c110 = daNota(m->Tipo50, 110);
     ASSERT_EQ(c110.size(), 1u);
-    EXPECT_EQ(c110[0].situacao, "2");
-    EXPECT_DOUBLE_EQ(c110[0].vlrtotal + c110[0].basecalc + c110[0].vlricms + c110[0].isenta + c110[0].outras, 0);
+    EXPECT_EQ(c110[0].Situacao, "2");
+    EXPECT_DOUBLE_EQ(c110[0].ValorTotal + c110[0].BaseICMS + c110[0].ValorICMS + c110[0].Isenta + c110[0].Outras, 0);
     EXPECT_TRUE(daNota(m->Tipo54, 110).empty());
 
     const auto st = daNota(m->Tipo53, 111);
     ASSERT_EQ(st.size(), 1u);
-    EXPECT_DOUBLE_EQ(st[0].basecalc, 140);
-    EXPECT_DOUBLE_EQ(st[0].vlricms, 7.2);
-    EXPECT_EQ(st[0].emitente, "P");
+    EXPECT_DOUBLE_EQ(st[0].BaseST, 140);
+    EXPECT_DOUBLE_EQ(st[0].ValorST, 7.2);
+    EXPECT_EQ(st[0].Emitente, "P");
     EXPECT_EQ(st[0].CodAntecipacao, " ");
     EXPECT_EQ(m->Tipo53.Quantidade(), 1);
 
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 112).at(0).outras, 40);
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 112).at(0).isenta, 0);
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 113).at(0).isenta, 40);
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 113).at(0).outras, 0);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 112).at(0).Outras, 40);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 112).at(0).Isenta, 0);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 113).at(0).Isenta, 40);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 113).at(0).Outras, 0);
 
     EXPECT_TRUE(daNota(m->Tipo70, 117).empty());
     const auto cte = daNota(m->Tipo70, 118);
     ASSERT_EQ(cte.size(), 1u);
     EXPECT_EQ(cte[0].CFOP, "5353");
-    EXPECT_DOUBLE_EQ(cte[0].VlrTotal, 100);
-    EXPECT_DOUBLE_EQ(cte[0].BaseCalc, 100);
-    EXPECT_DOUBLE_EQ(cte[0].VlrIcms, 18);
+    EXPECT_DOUBLE_EQ(cte[0].ValorTotal, 100);
+    EXPECT_DOUBLE_EQ(cte[0].BaseICMS, 100);
+    EXPECT_DOUBLE_EQ(cte[0].ValorICMS, 18);
     EXPECT_EQ(cte[0].Inscricao, "123456789110");
     EXPECT_EQ(m->Tipo70.Quantidade(), 1);
 }
@@ -243,36 +243,36 @@ TEST(SintegraNotasSaida, ParceiroESerie) {
     m.gera();
 
     const auto ex = daNota(m->Tipo50, 201).at(0);
-    EXPECT_EQ(ex.CGC, "00000000000000");
+    EXPECT_EQ(ex.CNPJ, "00000000000000");
     EXPECT_EQ(ex.Inscricao, "ISENTO");
-    EXPECT_EQ(ex.uf, "EX");   // the delivery state wins
+    EXPECT_EQ(ex.UF, "EX");  // the delivery state wins
     const auto pf = daNota(m->Tipo50, 202).at(0);
-    EXPECT_EQ(pf.CGC, "12345678909");
+    EXPECT_EQ(pf.CNPJ, "12345678909");
     EXPECT_EQ(pf.Inscricao, "ISENTO");   // an individual outside the PR rule
     const auto pr = daNota(m->Tipo50, 203).at(0);
     EXPECT_EQ(pr.Inscricao, "PR1234");
-    EXPECT_EQ(pr.uf, "RJ");
+    EXPECT_EQ(pr.UF, "RJ");
     EXPECT_EQ(daNota(m->Tipo50, 204).at(0).Inscricao, "ISENTO");
     const auto outro = daNota(m->Tipo50, 205).at(0);
-    EXPECT_EQ(outro.CGC, "22222222000122");
+    EXPECT_EQ(outro.CNPJ, "22222222000122");
     EXPECT_EQ(outro.Inscricao, "ISENTO");
-    EXPECT_EQ(outro.uf, "RJ");
+    EXPECT_EQ(outro.UF, "RJ");
     EXPECT_TRUE(m->Mensagens().contains(QStringLiteral("Cidade do cliente Produtor não foi encontrada.")));
     // The header route keeps the header's CFOP whatever the partner's state.
-    EXPECT_EQ(pr.cfop, "5102");
+    EXPECT_EQ(pr.CFOP, "5102");
 
-    EXPECT_EQ(daNota(m->Tipo50, 206).at(0).SerieNf, "X");
-    EXPECT_EQ(daNota(m->Tipo50, 207).at(0).SerieNf, "901");
-    EXPECT_EQ(daNota(m->Tipo50, 208).at(0).SerieNf, "123");
-    EXPECT_EQ(daNota(m->Tipo50, 209).at(0).SerieNf, "3");
-    EXPECT_EQ(daNota(m->Tipo50, 210).at(0).SerieNf, "7");
+    EXPECT_EQ(daNota(m->Tipo50, 206).at(0).Serie, "X");
+    EXPECT_EQ(daNota(m->Tipo50, 207).at(0).Serie, "901");
+    EXPECT_EQ(daNota(m->Tipo50, 208).at(0).Serie, "123");
+    EXPECT_EQ(daNota(m->Tipo50, 209).at(0).Serie, "3");
+    EXPECT_EQ(daNota(m->Tipo50, 210).at(0).Serie, "7");
 }
 
 TEST(SintegraNotasSaida, SerieUEmBranco) {
     Modulo m(nota("000301", {{"SERIE", "'U'"}}));
     m.opcoes.SerieUEmBranco = true;
     m.gera();
-    EXPECT_EQ(daNota(m->Tipo50, 301).at(0).SerieNf, " ");
+    EXPECT_EQ(daNota(m->Tipo50, 301).at(0).Serie, " ");
 }
 
 TEST(SintegraNotasSaida, DocumentosAoConsumidor) {
@@ -296,18 +296,18 @@ TEST(SintegraNotasSaida, DocumentosAoConsumidor) {
     const auto r61 = linhas(m->Tipo61);
     ASSERT_EQ(r61.size(), 2u);
     const TRegistro61& d = r61[0];
-    EXPECT_EQ(d.modelonf, "02");
-    EXPECT_EQ(d.SerieNf, "D");
+    EXPECT_EQ(d.Modelo, "02");
+    EXPECT_EQ(d.Serie, "D");
     EXPECT_EQ(d.SubSerie, "");
     EXPECT_EQ(d.NfInic, 401);
     EXPECT_EQ(d.NfFim, 402);
-    EXPECT_DOUBLE_EQ(d.vlrtotal, 250);
-    EXPECT_DOUBLE_EQ(d.basecalc, 200);
-    EXPECT_DOUBLE_EQ(d.vlricms, 36);
-    EXPECT_DOUBLE_EQ(d.outras, 50);
+    EXPECT_DOUBLE_EQ(d.ValorTotal, 250);
+    EXPECT_DOUBLE_EQ(d.BaseICMS, 200);
+    EXPECT_DOUBLE_EQ(d.ValorICMS, 36);
+    EXPECT_DOUBLE_EQ(d.Outras, 50);
     const TRegistro61& nfce = r61[1];
-    EXPECT_EQ(nfce.modelonf, "65");
-    EXPECT_EQ(nfce.SerieNf, "5");
+    EXPECT_EQ(nfce.Modelo, "65");
+    EXPECT_EQ(nfce.Serie, "5");
     EXPECT_EQ(nfce.NfInic, 403);
     EXPECT_EQ(nfce.NfFim, 403);
 
@@ -316,12 +316,12 @@ TEST(SintegraNotasSaida, DocumentosAoConsumidor) {
     ASSERT_EQ(r61r.size(), 2u);
     EXPECT_EQ(r61r[0].MesAno, "022024");
     EXPECT_EQ(r61r[0].CodProd, "100");
-    EXPECT_DOUBLE_EQ(r61r[0].AliquotaICMS, 18);
+    EXPECT_DOUBLE_EQ(r61r[0].AliqICMS, 18);
     EXPECT_DOUBLE_EQ(r61r[0].ValorBruto, 300);
     EXPECT_DOUBLE_EQ(r61r[0].BaseICMS, 300);
     EXPECT_DOUBLE_EQ(r61r[0].Quantidade, 3);
     EXPECT_EQ(r61r[1].CodProd, "200");
-    EXPECT_DOUBLE_EQ(r61r[1].AliquotaICMS, 0);
+    EXPECT_DOUBLE_EQ(r61r[1].AliqICMS, 0);
     EXPECT_DOUBLE_EQ(r61r[1].BaseICMS, 0);
     EXPECT_DOUBLE_EQ(r61r[1].ValorBruto, 50);
 
@@ -359,43 +359,43 @@ TEST(SintegraNotasSaida, FreteSeguroDespesasECupomFiscal) {
 
     auto item54 = [&](qint64 numero, qint64 item) -> const TRegistro54* {
         for (const TRegistro54& l : m->Tipo54)
-            if (l.numnf == numero && l.Item == item) return &l;
+            if (l.Numero == numero && l.Item == item) return &l;
         return nullptr;
     };
     ASSERT_NE(item54(501, 991), nullptr);
-    EXPECT_DOUBLE_EQ(item54(501, 991)->valortotal, 10);
-    EXPECT_EQ(item54(501, 991)->cst, "   ");   // layout 3
-    EXPECT_DOUBLE_EQ(item54(501, 992)->valortotal, 5);
-    EXPECT_DOUBLE_EQ(item54(501, 999)->valortotal, 3);
-    EXPECT_EQ(item54(501, 999)->cfop, "5102");
+    EXPECT_DOUBLE_EQ(item54(501, 991)->ValorTotal, 10);
+    EXPECT_EQ(item54(501, 991)->CST, "   ");  // layout 3
+    EXPECT_DOUBLE_EQ(item54(501, 992)->ValorTotal, 5);
+    EXPECT_DOUBLE_EQ(item54(501, 999)->ValorTotal, 3);
+    EXPECT_EQ(item54(501, 999)->CFOP, "5102");
     EXPECT_EQ(daNota(m->Tipo50, 501).size(), 1u);
 
     // The freight's ICMS as a line of its own rate (12% comes before the
     // header's 18%).
     const auto f = daNota(m->Tipo50, 502);
     ASSERT_EQ(f.size(), 2u);
-    EXPECT_DOUBLE_EQ(f[0].aliqicms, 12);
-    EXPECT_DOUBLE_EQ(f[0].vlrtotal, 0);
-    EXPECT_DOUBLE_EQ(f[0].basecalc, 10);
-    EXPECT_DOUBLE_EQ(f[0].vlricms, 1.2);
-    EXPECT_DOUBLE_EQ(f[1].aliqicms, 18);
+    EXPECT_DOUBLE_EQ(f[0].AliqICMS, 12);
+    EXPECT_DOUBLE_EQ(f[0].ValorTotal, 0);
+    EXPECT_DOUBLE_EQ(f[0].BaseICMS, 10);
+    EXPECT_DOUBLE_EQ(f[0].ValorICMS, 1.2);
+    EXPECT_DOUBLE_EQ(f[1].AliqICMS, 18);
     ASSERT_NE(item54(502, 991), nullptr);
 
     EXPECT_EQ(item54(503, 999), nullptr);
 
     const auto ecf = daNota(m->Tipo50, 504);
     ASSERT_EQ(ecf.size(), 1u);
-    EXPECT_DOUBLE_EQ(ecf[0].vlrtotal, 80);
-    EXPECT_DOUBLE_EQ(ecf[0].basecalc + ecf[0].vlricms + ecf[0].isenta + ecf[0].outras, 0);
+    EXPECT_DOUBLE_EQ(ecf[0].ValorTotal, 80);
+    EXPECT_DOUBLE_EQ(ecf[0].BaseICMS + ecf[0].ValorICMS + ecf[0].Isenta + ecf[0].Outras, 0);
     EXPECT_TRUE(daNota(m->Tipo54, 504).empty());
 
     // Without items: the header's line with no values; the freight makes no
     // item line, and its ICMS line goes under 5929 with no values.
     const auto ecf2 = daNota(m->Tipo50, 505);
     ASSERT_EQ(ecf2.size(), 2u);
-    EXPECT_DOUBLE_EQ(ecf2[0].vlrtotal, 0);
-    EXPECT_EQ(ecf2[1].cfop, "5929");
-    EXPECT_DOUBLE_EQ(ecf2[1].basecalc, 0);
+    EXPECT_DOUBLE_EQ(ecf2[0].ValorTotal, 0);
+    EXPECT_EQ(ecf2[1].CFOP, "5929");
+    EXPECT_DOUBLE_EQ(ecf2[1].BaseICMS, 0);
     EXPECT_TRUE(daNota(m->Tipo54, 505).empty());
 }
 
@@ -405,7 +405,7 @@ TEST(SintegraNotasSaida, CupomFiscalSemValorContabil) {
     m.gera();
     const auto l = daNota(m->Tipo50, 601);
     ASSERT_EQ(l.size(), 1u);
-    EXPECT_DOUBLE_EQ(l[0].vlrtotal, 0);
+    EXPECT_DOUBLE_EQ(l[0].ValorTotal, 0);
 }
 
 TEST(SintegraNotasSaida, ValoresDosItens) {
@@ -434,40 +434,40 @@ TEST(SintegraNotasSaida, ValoresDosItens) {
     m.gera();
 
     const auto a = daNota(m->Tipo50, 701).at(0);
-    EXPECT_DOUBLE_EQ(a.vlrtotal, 100);
-    EXPECT_DOUBLE_EQ(a.basecalc, 100);
-    EXPECT_DOUBLE_EQ(a.vlricms, 18);
-    EXPECT_DOUBLE_EQ(a.aliqicms, 18);
-    EXPECT_DOUBLE_EQ(a.outras, 0);
+    EXPECT_DOUBLE_EQ(a.ValorTotal, 100);
+    EXPECT_DOUBLE_EQ(a.BaseICMS, 100);
+    EXPECT_DOUBLE_EQ(a.ValorICMS, 18);
+    EXPECT_DOUBLE_EQ(a.AliqICMS, 18);
+    EXPECT_DOUBLE_EQ(a.Outras, 0);
     const auto i701 = daNota(m->Tipo54, 701).at(0);
     EXPECT_EQ(i701.Item, 1);
-    EXPECT_EQ(i701.codprod, "100");
-    EXPECT_EQ(i701.cst, "000");   // the tax code zero-filled to 3
-    EXPECT_DOUBLE_EQ(i701.valortotal, 100);
-    EXPECT_DOUBLE_EQ(i701.basecalc, 100);
-    EXPECT_DOUBLE_EQ(i701.aliqicms, 18);
+    EXPECT_EQ(i701.CodProd, "100");
+    EXPECT_EQ(i701.CST, "000");  // the tax code zero-filled to 3
+    EXPECT_DOUBLE_EQ(i701.ValorTotal, 100);
+    EXPECT_DOUBLE_EQ(i701.BaseICMS, 100);
+    EXPECT_DOUBLE_EQ(i701.AliqICMS, 18);
 
     const auto isento = daNota(m->Tipo50, 702).at(0);
-    EXPECT_DOUBLE_EQ(isento.isenta, 100);
-    EXPECT_DOUBLE_EQ(isento.outras, 0);
-    EXPECT_DOUBLE_EQ(isento.aliqicms, 0);
+    EXPECT_DOUBLE_EQ(isento.Isenta, 100);
+    EXPECT_DOUBLE_EQ(isento.Outras, 0);
+    EXPECT_DOUBLE_EQ(isento.AliqICMS, 0);
 
     const auto desconto = daNota(m->Tipo50, 703).at(0);
-    EXPECT_DOUBLE_EQ(desconto.vlrtotal, 90);
-    EXPECT_DOUBLE_EQ(desconto.basecalc, 100);
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo54, 703).at(0).desconto, 10);
+    EXPECT_DOUBLE_EQ(desconto.ValorTotal, 90);
+    EXPECT_DOUBLE_EQ(desconto.BaseICMS, 100);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo54, 703).at(0).Desconto, 10);
 
     const auto st = daNota(m->Tipo53, 704);
     ASSERT_EQ(st.size(), 1u);
-    EXPECT_DOUBLE_EQ(st[0].basecalc, 140);
-    EXPECT_DOUBLE_EQ(st[0].vlricms, 25.2);
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 704).at(0).vlrtotal, 125.2);
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo54, 704).at(0).basesubst, 140);
+    EXPECT_DOUBLE_EQ(st[0].BaseST, 140);
+    EXPECT_DOUBLE_EQ(st[0].ValorST, 25.2);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 704).at(0).ValorTotal, 125.2);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo54, 704).at(0).BaseST, 140);
 
     const auto cfops = daNota(m->Tipo50, 705);
     ASSERT_EQ(cfops.size(), 2u);
-    EXPECT_EQ(cfops[0].cfop, "5405");
-    EXPECT_EQ(cfops[1].cfop, "5949");
+    EXPECT_EQ(cfops[0].CFOP, "5405");
+    EXPECT_EQ(cfops[1].CFOP, "5949");
     EXPECT_TRUE(m->Mensagens().contains(
         QStringLiteral("Nota Fiscal 000705, Serie 1 com natureza de operação dos itens diferente do cabeçalho")));
 
@@ -475,14 +475,14 @@ TEST(SintegraNotasSaida, ValoresDosItens) {
     EXPECT_TRUE(daNota(m->Tipo54, 706).empty());
     const auto cte = daNota(m->Tipo70, 706);
     ASSERT_EQ(cte.size(), 1u);
-    EXPECT_DOUBLE_EQ(cte[0].VlrTotal, 100);
+    EXPECT_DOUBLE_EQ(cte[0].ValorTotal, 100);
     EXPECT_EQ(cte[0].Modelo, "57");
     EXPECT_EQ(cte[0].SubSerie, "  ");
     EXPECT_EQ(cte[0].ciffob, "1");
     EXPECT_EQ(cte[0].Situacao, "N");
-    EXPECT_EQ(cte[0].Dt_Entrada, QDate(2024, 2, 10));
+    EXPECT_EQ(cte[0].DataEntrada, QDate(2024, 2, 10));
 
-    EXPECT_EQ(daNota(m->Tipo54, 707).at(0).codprod, "P00001");
+    EXPECT_EQ(daNota(m->Tipo54, 707).at(0).CodProd, "P00001");
     EXPECT_TRUE(m->Mensagens().contains(
         QStringLiteral("Produto 999 Não Encontrado !!!\rSera gerado como PRODUTO AVULSO")));
 }
@@ -499,14 +499,14 @@ TEST(SintegraNotasSaida, RegrasPorEmpresaELivrosSemICMS) {
         nota("000802", {{"CODOPER", "5"}}) + item("000802"));
     m.gera();
     const auto st = daNota(m->Tipo50, 801).at(0);
-    EXPECT_DOUBLE_EQ(st.aliqicms, 0);
-    EXPECT_DOUBLE_EQ(st.basecalc, 0);
-    EXPECT_DOUBLE_EQ(st.vlricms, 0);
-    EXPECT_DOUBLE_EQ(st.outras, 100);
+    EXPECT_DOUBLE_EQ(st.AliqICMS, 0);
+    EXPECT_DOUBLE_EQ(st.BaseICMS, 0);
+    EXPECT_DOUBLE_EQ(st.ValorICMS, 0);
+    EXPECT_DOUBLE_EQ(st.Outras, 100);
     const auto livros3 = daNota(m->Tipo50, 802).at(0);
-    EXPECT_DOUBLE_EQ(livros3.basecalc, 0);
-    EXPECT_DOUBLE_EQ(livros3.vlricms, 0);
-    EXPECT_DOUBLE_EQ(livros3.outras, 100);
+    EXPECT_DOUBLE_EQ(livros3.BaseICMS, 0);
+    EXPECT_DOUBLE_EQ(livros3.ValorICMS, 0);
+    EXPECT_DOUBLE_EQ(livros3.Outras, 100);
 }
 
 TEST(SintegraNotasSaida, FilialNaBahiaComIPI) {
@@ -519,16 +519,16 @@ TEST(SintegraNotasSaida, FilialNaBahiaComIPI) {
                         {"VLRBASEICMSST", "120"}}));
     m.gera();
     const auto l = daNota(m->Tipo50, 901).at(0);
-    EXPECT_DOUBLE_EQ(l.vlrtotal, 130);
-    EXPECT_DOUBLE_EQ(l.basecalc, 50);
-    EXPECT_DOUBLE_EQ(l.outras, 50);   // 80 - 20 - 10
+    EXPECT_DOUBLE_EQ(l.ValorTotal, 130);
+    EXPECT_DOUBLE_EQ(l.BaseICMS, 50);
+    EXPECT_DOUBLE_EQ(l.Outras, 50);  // 80 - 20 - 10
     const auto ipi = daNota(m->Tipo51, 901);
     ASSERT_EQ(ipi.size(), 1u);
-    EXPECT_DOUBLE_EQ(ipi[0].vlrtotal, 130);
-    EXPECT_DOUBLE_EQ(ipi[0].valoripi, 10);
-    EXPECT_DOUBLE_EQ(ipi[0].outras, 20);   // the ST bears no IPI
+    EXPECT_DOUBLE_EQ(ipi[0].ValorTotal, 130);
+    EXPECT_DOUBLE_EQ(ipi[0].ValorIPI, 10);
+    EXPECT_DOUBLE_EQ(ipi[0].Outras, 20);  // the ST bears no IPI
     EXPECT_DOUBLE_EQ(ipi[0].BaseIPI, 100);
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo54, 901).at(0).valoripi, 10);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo54, 901).at(0).ValorIPI, 10);
 }
 
 TEST(SintegraNotasSaida, AjusteDeCentavosNoUltimoItem) {
@@ -543,14 +543,14 @@ TEST(SintegraNotasSaida, AjusteDeCentavosNoUltimoItem) {
         m.gera();
         const auto l = daNota(m->Tipo50, 1001);
         ASSERT_EQ(l.size(), 3u);
-        EXPECT_DOUBLE_EQ(l[0].vlrtotal, 33.33);
-        EXPECT_DOUBLE_EQ(l[1].vlrtotal, 33.33);
-        EXPECT_DOUBLE_EQ(l[2].vlrtotal, 33.34);
+        EXPECT_DOUBLE_EQ(l[0].ValorTotal, 33.33);
+        EXPECT_DOUBLE_EQ(l[1].ValorTotal, 33.33);
+        EXPECT_DOUBLE_EQ(l[2].ValorTotal, 33.34);
     }
     // The branch without IPI adjusts even without the option.
     Modulo m(dados);
     m.gera();
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 1001).at(2).vlrtotal, 33.34);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 1001).at(2).ValorTotal, 33.34);
 }
 
 TEST(SintegraNotasSaida, GamESapi) {
@@ -566,7 +566,7 @@ TEST(SintegraNotasSaida, GamESapi) {
     EXPECT_EQ(c[0].CodProd, "100");
     EXPECT_EQ(c[0].Item, 1);
     EXPECT_DOUBLE_EQ(c[0].IcmsStRepassar, 12);
-    EXPECT_DOUBLE_EQ(c[0].BaseSubst, 100);
+    EXPECT_DOUBLE_EQ(c[0].BaseST, 100);
     EXPECT_EQ(c[0].SubSerie, "  ");
     const auto d = linhas(m->Tipo88DGam);
     ASSERT_EQ(d.size(), 1u);
@@ -579,7 +579,7 @@ TEST(SintegraNotasSaida, GamESapi) {
     EXPECT_EQ(e[1].CodSef, "00000");
     EXPECT_EQ(e[1].CNPJ, "12345678000195");
     // The GAM code makes the net value the ST base of register 53 and 54.
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo53, 1101).at(0).basecalc, 100);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo53, 1101).at(0).BaseST, 100);
 
     const auto sp = linhas(m->Tipo88SP03);
     ASSERT_EQ(sp.size(), 2u);   // per rate of the product
@@ -588,7 +588,7 @@ TEST(SintegraNotasSaida, GamESapi) {
     EXPECT_DOUBLE_EQ(sp[0].ValorTotal, 50);
     EXPECT_DOUBLE_EQ(sp[1].AliqInterna, 18);
     EXPECT_DOUBLE_EQ(sp[1].BaseICMS, 100);
-    EXPECT_DOUBLE_EQ(sp[1].Aliquota, 18);
+    EXPECT_DOUBLE_EQ(sp[1].AliqICMS, 18);
 }
 
 TEST(SintegraNotasSaida, ImportacaoComBaseDaDeclaracao) {
@@ -615,20 +615,20 @@ TEST(SintegraNotasSaida, ImportacaoComBaseDaDeclaracao) {
 
     const auto l = daNota(m->Tipo50, 1201);
     ASSERT_EQ(l.size(), 1u);
-    EXPECT_EQ(l[0].cfop, "3102");
-    EXPECT_DOUBLE_EQ(l[0].basecalc, 201.22);   // (150 + 15) / 0.82
-    EXPECT_DOUBLE_EQ(l[0].vlricms, 36.22);
-    EXPECT_DOUBLE_EQ(l[0].vlrtotal, 201.22);   // 100 + IPI 15 + ICMS 36.22 + import tax 50
+    EXPECT_EQ(l[0].CFOP, "3102");
+    EXPECT_DOUBLE_EQ(l[0].BaseICMS, 201.22);  // (150 + 15) / 0.82
+    EXPECT_DOUBLE_EQ(l[0].ValorICMS, 36.22);
+    EXPECT_DOUBLE_EQ(l[0].ValorTotal, 201.22);  // 100 + IPI 15 + ICMS 36.22 + import tax 50
     const auto ipi = daNota(m->Tipo51, 1201);
     ASSERT_EQ(ipi.size(), 1u);
-    EXPECT_DOUBLE_EQ(ipi[0].valoripi, 15);
+    EXPECT_DOUBLE_EQ(ipi[0].ValorIPI, 15);
     EXPECT_DOUBLE_EQ(ipi[0].BaseIPI, 150);
-    EXPECT_DOUBLE_EQ(ipi[0].outras, 36.22);   // V - IPI base - IPI
+    EXPECT_DOUBLE_EQ(ipi[0].Outras, 36.22);  // V - IPI base - IPI
 
     ASSERT_EQ(daNota(m->Tipo50, 1202).size(), 1u);
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 1202).at(0).basecalc, 0);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 1202).at(0).BaseICMS, 0);
     ASSERT_EQ(daNota(m->Tipo50, 1203).size(), 1u);
-    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 1203).at(0).basecalc, 0);
+    EXPECT_DOUBLE_EQ(daNota(m->Tipo50, 1203).at(0).BaseICMS, 0);
 }
 
 TEST(SintegraNotasSaida, NotaRepetidaPelasJuncoesContaUmaVez) {
@@ -645,8 +645,8 @@ TEST(SintegraNotasSaida, NotaRepetidaPelasJuncoesContaUmaVez) {
     m.gera();
     const auto l = daNota(m->Tipo50, 1301);
     ASSERT_EQ(l.size(), 1u);
-    EXPECT_DOUBLE_EQ(l[0].vlrtotal, 100);
-    EXPECT_EQ(l[0].modelonf, "55");
+    EXPECT_DOUBLE_EQ(l[0].ValorTotal, 100);
+    EXPECT_EQ(l[0].Modelo, "55");
     EXPECT_EQ(daNota(m->Tipo54, 1301).size(), 1u);
 }
 
@@ -665,11 +665,11 @@ TEST(SintegraNotasSaida, ComplementoRepetidoValeOPrimeiroEADenegacaoDeQualquerUm
     m.gera();
     const auto l311 = daNota(m->Tipo50, 1311);
     ASSERT_EQ(l311.size(), 1u);
-    EXPECT_EQ(l311[0].SerieNf, "7");
-    EXPECT_EQ(l311[0].situacao, "N");
+    EXPECT_EQ(l311[0].Serie, "7");
+    EXPECT_EQ(l311[0].Situacao, "N");
     const auto l312 = daNota(m->Tipo50, 1312);
     ASSERT_EQ(l312.size(), 1u);
-    EXPECT_EQ(l312[0].situacao, "2");
+    EXPECT_EQ(l312[0].Situacao, "2");
     EXPECT_TRUE(daNota(m->Tipo54, 1312).empty());
 }
 
@@ -695,7 +695,7 @@ TEST(SintegraNotasSaida, ItensGuardadosComASerieComoEstaNaNota) {
     m.gera();
     const auto l = daNota(m->Tipo50, 1401);
     ASSERT_EQ(l.size(), 1u);
-    EXPECT_DOUBLE_EQ(l[0].vlrtotal, 160);   // the insurance once, not once per item
+    EXPECT_DOUBLE_EQ(l[0].ValorTotal, 160);          // the insurance once, not once per item
     EXPECT_EQ(daNota(m->Tipo54, 1401).size(), 3u);   // two items and the insurance
 }
 
@@ -744,16 +744,16 @@ TEST(SintegraNotasSaida, LinhasDoRegistro54SomamATotalEABaseDoRegistro50) {
         SCOPED_TRACE(c.numero);
         double total50 = 0, base50 = 0, total54 = 0, base54 = 0;
         for (const TRegistro50& l : daNota(m->Tipo50, c.numero)) {
-            total50 += l.vlrtotal;
-            base50 += l.basecalc;
+            total50 += l.ValorTotal;
+            base50 += l.BaseICMS;
         }
         const auto itens = daNota(m->Tipo54, c.numero);
         for (const TRegistro54& l : itens) {
-            total54 += l.valortotal - (l.Item > 990 ? 0 : l.desconto) + l.valoripi;
-            base54 += l.basecalc;
+            total54 += l.ValorTotal - (l.Item > 990 ? 0 : l.Desconto) + l.ValorIPI;
+            base54 += l.BaseICMS;
         }
         // The substitution tax is in register 53, not in the items.
-        for (const TRegistro53& l : daNota(m->Tipo53, c.numero)) total54 += l.vlricms;
+        for (const TRegistro53& l : daNota(m->Tipo53, c.numero)) total54 += l.ValorST;
         EXPECT_NEAR(total50, c.total, 0.001);
         EXPECT_NEAR(base50, c.base, 0.001);
         EXPECT_NEAR(total54, total50, 0.01 * static_cast<double>(itens.size()) + 1e-9);
@@ -761,17 +761,17 @@ TEST(SintegraNotasSaida, LinhasDoRegistro54SomamATotalEABaseDoRegistro50) {
     }
     auto item54 = [&](qint64 numero, qint64 item) {
         for (const TRegistro54& l : m->Tipo54)
-            if (l.numnf == numero && l.Item == item) return l;
+            if (l.Numero == numero && l.Item == item) return l;
         return TRegistro54{};
     };
-    EXPECT_DOUBLE_EQ(item54(1501, 997).valortotal, 100);
-    EXPECT_DOUBLE_EQ(item54(1502, 997).valortotal, 100);
-    EXPECT_DOUBLE_EQ(item54(1502, 997).valoripi, 10);
-    EXPECT_DOUBLE_EQ(item54(1503, 991).basecalc, 10);
-    EXPECT_DOUBLE_EQ(item54(1503, 991).aliqicms, 12);
-    EXPECT_DOUBLE_EQ(item54(1504, 991).basecalc, 10);
-    EXPECT_DOUBLE_EQ(item54(1506, 997).valortotal, 100);
-    EXPECT_DOUBLE_EQ(item54(1506, 997).basesubst, 140);
+    EXPECT_DOUBLE_EQ(item54(1501, 997).ValorTotal, 100);
+    EXPECT_DOUBLE_EQ(item54(1502, 997).ValorTotal, 100);
+    EXPECT_DOUBLE_EQ(item54(1502, 997).ValorIPI, 10);
+    EXPECT_DOUBLE_EQ(item54(1503, 991).BaseICMS, 10);
+    EXPECT_DOUBLE_EQ(item54(1503, 991).AliqICMS, 12);
+    EXPECT_DOUBLE_EQ(item54(1504, 991).BaseICMS, 10);
+    EXPECT_DOUBLE_EQ(item54(1506, 997).ValorTotal, 100);
+    EXPECT_DOUBLE_EQ(item54(1506, 997).BaseST, 140);
 }
 
 // An invoice kept under the series "1" (not "01"): the customer state's
@@ -815,12 +815,12 @@ TEST(SintegraNotasSaida, SerieUmComoANotaGuarda) {
         SCOPED_TRACE(c.numero);
         const auto linhas = daNota(m->Tipo50, c.numero);
         ASSERT_EQ(linhas.size(), 1u);
-        EXPECT_DOUBLE_EQ(linhas[0].basecalc, c.base);
-        EXPECT_DOUBLE_EQ(linhas[0].vlricms, c.icms);
+        EXPECT_DOUBLE_EQ(linhas[0].BaseICMS, c.base);
+        EXPECT_DOUBLE_EQ(linhas[0].ValorICMS, c.icms);
     }
     const auto cupom = daNota(m->Tipo50, 1602);
     ASSERT_EQ(cupom.size(), 1u);
-    EXPECT_DOUBLE_EQ(cupom[0].vlrtotal + cupom[0].basecalc + cupom[0].vlricms, 0);
+    EXPECT_DOUBLE_EQ(cupom[0].ValorTotal + cupom[0].BaseICMS + cupom[0].ValorICMS, 0);
     EXPECT_TRUE(daNota(m->Tipo54, 1602).empty());
 }
 
@@ -837,8 +837,8 @@ TEST(SintegraNotasSaida, QuantidadeNaUnidadePadrao) {
         m.gera();
         const auto l = daNota(m->Tipo54, 1901);
         ASSERT_EQ(l.size(), 1u);
-        EXPECT_DOUBLE_EQ(l[0].quantidade, converte ? 2 : 12);
-        EXPECT_DOUBLE_EQ(l[0].valortotal, 18);
+        EXPECT_DOUBLE_EQ(l[0].Quantidade, converte ? 2 : 12);
+        EXPECT_DOUBLE_EQ(l[0].ValorTotal, 18);
     }
 }
 
@@ -852,7 +852,7 @@ TEST(SintegraNotasSaida, CsosnDeQuatroPosicoes) {
         item("001701", {{"CODCSOSN", "''"}}));
     m.gera();
     QStringList csts;
-    for (const TRegistro54& l : daNota(m->Tipo54, 1701)) csts << l.cst;
+    for (const TRegistro54& l : daNota(m->Tipo54, 1701)) csts << l.CST;
     EXPECT_EQ(csts, (QStringList{"102", "101", "000"}));
     const ArquivoSintegra a = m.grava();
     QStringList doArquivo;
@@ -907,10 +907,10 @@ TEST(SintegraNotasSaida, DocumentoAoConsumidorComDespesas) {
     }
     const auto r61 = linhas(m->Tipo61);
     ASSERT_EQ(r61.size(), 2u);
-    EXPECT_DOUBLE_EQ(r61[0].vlrtotal, 168);
-    EXPECT_DOUBLE_EQ(r61[0].basecalc, 150);
-    EXPECT_DOUBLE_EQ(r61[0].outras, 18);
-    EXPECT_DOUBLE_EQ(r61[1].vlrtotal, 31);
+    EXPECT_DOUBLE_EQ(r61[0].ValorTotal, 168);
+    EXPECT_DOUBLE_EQ(r61[0].BaseICMS, 150);
+    EXPECT_DOUBLE_EQ(r61[0].Outras, 18);
+    EXPECT_DOUBLE_EQ(r61[1].ValorTotal, 31);
     QStringList r61r;
     for (const TRegistro61R& l : m->Tipo61R)
         r61r << QStringLiteral("%1 q%2 %3 base %4").arg(l.CodProd).arg(l.Quantidade).arg(l.ValorBruto, 0, 'f', 2)
@@ -920,7 +920,7 @@ TEST(SintegraNotasSaida, DocumentoAoConsumidorComDespesas) {
     EXPECT_EQ(r61r, (QStringList{"100 q4 143.00 base 130.00", "200 q1 56.00 base 50.00"}));
     double valor61R = 0;
     for (const TRegistro61R& l : m->Tipo61R) valor61R += l.ValorBruto;
-    EXPECT_NEAR(valor61R, r61[0].vlrtotal + r61[1].vlrtotal, 1e-9);
+    EXPECT_NEAR(valor61R, r61[0].ValorTotal + r61[1].ValorTotal, 1e-9);
 }
 
 // An invoice without items: its register 50 line takes the rate of its ICMS
@@ -962,16 +962,16 @@ TEST(SintegraNotasSaida, SemItensAliquotaDoCabecalhoEFreteComLinhaPropria) {
         QStringList r;
         for (const TRegistro50& l : daNota(m->Tipo50, c.numero))
             r << QStringLiteral("%1 | %2 %3 %4 %5 %6")
-                     .arg(l.aliqicms, 0, 'f', 2)
-                     .arg(l.vlrtotal, 0, 'f', 2)
-                     .arg(l.basecalc, 0, 'f', 2)
-                     .arg(l.vlricms, 0, 'f', 2)
-                     .arg(l.isenta, 0, 'f', 2)
-                     .arg(l.outras, 0, 'f', 2);
+                     .arg(l.AliqICMS, 0, 'f', 2)
+                     .arg(l.ValorTotal, 0, 'f', 2)
+                     .arg(l.BaseICMS, 0, 'f', 2)
+                     .arg(l.ValorICMS, 0, 'f', 2)
+                     .arg(l.Isenta, 0, 'f', 2)
+                     .arg(l.Outras, 0, 'f', 2);
         EXPECT_EQ(r, c.linhas50);
         for (const TRegistro54& l : daNota(m->Tipo54, c.numero))
             if (l.Item == 997) {
-                EXPECT_DOUBLE_EQ(l.aliqicms, c.aliquota997);
+                EXPECT_DOUBLE_EQ(l.AliqICMS, c.aliquota997);
             }
     }
 }
@@ -1015,6 +1015,6 @@ TEST(SintegraNotasSaida, CfopContraOEstadoDoParceiroListado) {
                                   lista("000710", "5102", "dentro do estado", "destinatário", "é de outro estado",
                                         "RJ")}))
         << cfops.join('\n').toStdString();
-    EXPECT_EQ(daNota(m->Tipo50, 701).at(0).cfop, "6102");
-    EXPECT_EQ(daNota(m->Tipo50, 709).at(0).cfop, "6102");
+    EXPECT_EQ(daNota(m->Tipo50, 701).at(0).CFOP, "6102");
+    EXPECT_EQ(daNota(m->Tipo50, 709).at(0).CFOP, "6102");
 }

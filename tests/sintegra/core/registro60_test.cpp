@@ -53,13 +53,31 @@ TEST(SintegraRegistro60, CampoACampo) {
     for (auto [aliquota, valor] : {std::pair{"1800", 54.0}, {"0700", 36.0}, {"ISS", 25.0}, {"DESC", 10.0},
                                    {"CANC", 30.0}})
         m.a60(kDia10, kSerieA, aliquota, valor);
-    m->Tipo60D.Adiciona(TRegistro60D{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = "P1", .ValorTotal = 54,
-                                     .BaseCalc = 54, .AliqICMS = "1800", .ValorICMS = 9.72, .Quantidade = 2});
-    m->Tipo60I.Adiciona(TRegistro60I{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = "P1", .Modelo = "2D",
-                                     .Quantidade = 2, .ValorTotal = 27, .BaseCalc = 54, .ValorICMS = 9.72,
-                                     .AliqICMS = "1800", .Cupom = 101, .Item = 1});
-    m->Tipo60R.Adiciona(TRegistro60R{.CodProd = "P1", .Quantidade = 4, .ValorProd = 83.01, .BaseICMS = 83.01,
-                                     .AliqICMS = "1800", .DtEmissao = "022024"});
+    m->Tipo60D.Adiciona(TRegistro60D{.DataEmissao = kDia10,
+                                     .NumSerie = kSerieA,
+                                     .CodProd = "P1",
+                                     .ValorTotal = 54,
+                                     .BaseICMS = 54,
+                                     .AliqICMS = "1800",
+                                     .ValorICMS = 9.72,
+                                     .Quantidade = 2});
+    m->Tipo60I.Adiciona(TRegistro60I{.DataEmissao = kDia10,
+                                     .NumSerie = kSerieA,
+                                     .CodProd = "P1",
+                                     .Modelo = "2D",
+                                     .Quantidade = 2,
+                                     .ValorTotal = 27,
+                                     .BaseICMS = 54,
+                                     .ValorICMS = 9.72,
+                                     .AliqICMS = "1800",
+                                     .Cupom = 101,
+                                     .Item = 1});
+    m->Tipo60R.Adiciona(TRegistro60R{.CodProd = "P1",
+                                     .Quantidade = 4,
+                                     .ValorProduto = 83.01,
+                                     .BaseICMS = 83.01,
+                                     .AliqICMS = "1800",
+                                     .MesAno = "022024"});
     const Arquivo a = m.grava();
     const QString serie = "20240210" + kSerieA;
     EXPECT_EQ(a.doTipo("60"),
@@ -202,7 +220,7 @@ TEST(SintegraRegistro60, CodigoForaDoLeiauteListado) {
         m->Tipo60I.Adiciona(TRegistro60I{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = "P1", .Modelo = "2D",
                                          .AliqICMS = c, .Cupom = 1, .Item = c[0] == 'C' ? 1 : 2});
     for (const char* c : {"ISS", "CANC"})
-        m->Tipo60R.Adiciona(TRegistro60R{.CodProd = c, .AliqICMS = c, .DtEmissao = "022024"});
+        m->Tipo60R.Adiciona(TRegistro60R{.CodProd = c, .AliqICMS = c, .MesAno = "022024"});
     const Arquivo a = m.grava();
     EXPECT_EQ(a.doTipo("60").size(), 1 + 8 + 3 + 2 + 2);
     const QString ecf = "ECF " + kSerieA + " em 10/02/2024";
@@ -229,8 +247,8 @@ TEST(SintegraRegistro60, OrdemPorDiaEEcfE60RNoFim) {
                                              .AliqICMS = "1800", .Cupom = cupom, .Item = 1});
     }
     m.dia(kDia11, kSerieA);
-    m->Tipo60R.Adiciona(TRegistro60R{.CodProd = "P2", .AliqICMS = "1800", .DtEmissao = "022024"});
-    m->Tipo60R.Adiciona(TRegistro60R{.CodProd = "P1", .AliqICMS = "1800", .DtEmissao = "032024"});
+    m->Tipo60R.Adiciona(TRegistro60R{.CodProd = "P2", .AliqICMS = "1800", .MesAno = "022024"});
+    m->Tipo60R.Adiciona(TRegistro60R{.CodProd = "P1", .AliqICMS = "1800", .MesAno = "032024"});
     const Arquivo a = m.grava();
     const QString a10 = "20240210" + kSerieA, b10 = "20240210" + kSerieB;
     EXPECT_EQ(a.resumo60(),
@@ -249,7 +267,7 @@ TEST(SintegraRegistro60, LinhasDe60D60IE60RSoComSuasOpcoes) {
     m.dia(kDia10, kSerieA, true);   // the day has its Z-reduction data
     m->Tipo60D.Adiciona(TRegistro60D{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = "P1"});
     m->Tipo60I.Adiciona(TRegistro60I{.DataEmissao = kDia10, .NumSerie = kSerieA, .CodProd = "P1", .Cupom = 1});
-    m->Tipo60R.Adiciona(TRegistro60R{.CodProd = "P1", .DtEmissao = "022024"});
+    m->Tipo60R.Adiciona(TRegistro60R{.CodProd = "P1", .MesAno = "022024"});
     m->Gera60D = m->Gera60I = m->Gera60R = false;
     Arquivo a = m.grava();
     EXPECT_EQ(a.resumo60(), QStringList{"60M20240210" + kSerieA});

@@ -165,7 +165,7 @@ struct Modulo : ModuloSintegra {
             r << QStringLiteral("%1 %2 %3 q%4 %5 base %6 icms %7 %8")
                      .arg(dia(l.DataEmissao), ecf(l.NumSerie), l.CodProd)
                      .arg(l.Quantidade)
-                     .arg(n2(l.ValorTotal), n2(l.BaseCalc), n2(l.ValorICMS), l.AliqICMS);
+                     .arg(n2(l.ValorTotal), n2(l.BaseICMS), n2(l.ValorICMS), l.AliqICMS);
         return r;
     }
     QStringList i60() const {
@@ -177,16 +177,16 @@ struct Modulo : ModuloSintegra {
                      .arg(l.Item)
                      .arg(l.CodProd, l.Modelo)
                      .arg(l.Quantidade)
-                     .arg(n2(l.ValorTotal), n2(l.BaseCalc), n2(l.ValorICMS), l.AliqICMS);
+                     .arg(n2(l.ValorTotal), n2(l.BaseICMS), n2(l.ValorICMS), l.AliqICMS);
         return r;
     }
     QStringList r60() const {
         QStringList r;
         for (const TRegistro60R& l : dm->Tipo60R)
             r << QStringLiteral("%1 %2 q%3 %4 base %5 %6")
-                     .arg(l.DtEmissao, l.CodProd)
+                     .arg(l.MesAno, l.CodProd)
                      .arg(l.Quantidade)
-                     .arg(n2(l.ValorProd), n2(l.BaseICMS), l.AliqICMS);
+                     .arg(n2(l.ValorProduto), n2(l.BaseICMS), l.AliqICMS);
         return r;
     }
     QStringList produtos75() const {

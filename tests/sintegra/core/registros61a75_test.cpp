@@ -19,19 +19,27 @@ struct Modulo : ModuloSintegra {
 
 TEST(SintegraRegistros61a75, Registros61e61RContadosJuntos) {
     Modulo m;
-    const TRegistro61 dia{.DataEmissao = kDia, .modelonf = "02", .SerieNf = "D", .vlrtotal = 10, .outras = 10};
+    const TRegistro61 dia{.DataEmissao = kDia, .Modelo = "02", .Serie = "D", .ValorTotal = 10, .Outras = 10};
     for (qint64 n : {120, 7, 350}) m->AdicionaRegistro61(dia, n);
-    m->AdicionaRegistro61(TRegistro61{.DataEmissao = kDia.addDays(1), .modelonf = "02", .SerieNf = "D",
-                                      .vlrtotal = 1.5, .basecalc = 1.5, .vlricms = 0.27},
+    m->AdicionaRegistro61(TRegistro61{.DataEmissao = kDia.addDays(1),
+                                      .Modelo = "02",
+                                      .Serie = "D",
+                                      .ValorTotal = 1.5,
+                                      .BaseICMS = 1.5,
+                                      .ValorICMS = 0.27},
                           5);
-    m->AdicionaRegistro61(TRegistro61{.DataEmissao = kDia, .modelonf = "02", .SerieNf = "B", .SubSerie = "1",
-                                      .vlrtotal = 2, .isenta = 2},
-                          1);
+    m->AdicionaRegistro61(
+        TRegistro61{.DataEmissao = kDia, .Modelo = "02", .Serie = "B", .SubSerie = "1", .ValorTotal = 2, .Isenta = 2},
+        1);
     // 61R rows (as the gathering leaves them: one per month, product and rate).
-    m->Tipo61R.Adiciona(TRegistro61R{.MesAno = "022024", .CodProd = "1234567", .Quantidade = 2.5,
-                                     .ValorBruto = 22.5, .BaseICMS = 22.5, .AliquotaICMS = 18});
-    m->Tipo61R.Adiciona(TRegistro61R{.MesAno = "022024", .CodProd = "000123", .Quantidade = 1,
-                                     .ValorBruto = 3, .AliquotaICMS = 0});
+    m->Tipo61R.Adiciona(TRegistro61R{.MesAno = "022024",
+                                     .CodProd = "1234567",
+                                     .Quantidade = 2.5,
+                                     .ValorBruto = 22.5,
+                                     .BaseICMS = 22.5,
+                                     .AliqICMS = 18});
+    m->Tipo61R.Adiciona(
+        TRegistro61R{.MesAno = "022024", .CodProd = "000123", .Quantidade = 1, .ValorBruto = 3, .AliqICMS = 0});
 
     const Arquivo a = m.grava();
     EXPECT_EQ(a.doTipo("61"),
@@ -55,22 +63,33 @@ TEST(SintegraRegistros61a75, Registros61e61RContadosJuntos) {
 
 TEST(SintegraRegistros61a75, Registro70PelaDataENumeroComADataDeEntrada) {
     Modulo m;
-    const TRegistro70 frete{.CGC = "12345678000195", .Inscricao = "110042490114", .DataEmissao = kDia, .uf = "SP",
-                            .Modelo = "57", .Serie = "1", .Numero = 15, .CFOP = "5353", .VlrTotal = 100,
-                            .BaseCalc = 60, .VlrIcms = 7.2, .Isenta = 40, .ciffob = "1", .Situacao = "N",
-                            .Dt_Entrada = kDia.addDays(1)};
+    const TRegistro70 frete{.CNPJ = "12345678000195",
+                            .Inscricao = "110042490114",
+                            .DataEmissao = kDia,
+                            .UF = "SP",
+                            .Modelo = "57",
+                            .Serie = "1",
+                            .Numero = 15,
+                            .CFOP = "5353",
+                            .ValorTotal = 100,
+                            .BaseICMS = 60,
+                            .ValorICMS = 7.2,
+                            .Isenta = 40,
+                            .ciffob = "1",
+                            .Situacao = "N",
+                            .DataEntrada = kDia.addDays(1)};
     m->AdicionaRegistro70(frete);
     // An earlier bill number of a later day comes after it, whatever its
     // entry date; a bill without an entry date gets blanks there.
     TRegistro70 depois = frete;
     depois.DataEmissao = kDia.addDays(2);
     depois.Numero = 1;
-    depois.Dt_Entrada = QDate(2024, 2, 1);
+    depois.DataEntrada = QDate(2024, 2, 1);
     m->AdicionaRegistro70(depois);
     TRegistro70 semData = frete;
     semData.DataEmissao = kDia.addDays(3);
-    semData.Dt_Entrada = QDate();
-    semData.CGC = "12.345.678/0001-95";
+    semData.DataEntrada = QDate();
+    semData.CNPJ = "12.345.678/0001-95";
     m->AdicionaRegistro70(semData);
 
     const Arquivo a = m.grava();
@@ -88,16 +107,27 @@ TEST(SintegraRegistros61a75, Registro70PelaDataENumeroComADataDeEntrada) {
 
 TEST(SintegraRegistros61a75, Registro71NaOrdemEmQueFoiReunido) {
     Modulo m;
-    const TRegistro71 nota{.CGC = "12345678901", .Inscricao = "ISENTO", .DataEmissao = kDia, .UFTomador = "SP",
-                           .Modelo = "57", .Serie = "1", .Numero = 15, .UFNF = "RJ", .CGCNF = "98765432000110",
-                           .InscricaoNF = "ISENTO", .DataEmissaoNF = QDate(2024, 2, 5), .ModeloNF = "55",
-                           .SerieNF = "1", .NumeroNF = 123, .TotalNF = 1234.56};
+    const TRegistro71 nota{.CNPJ = "12345678901",
+                           .Inscricao = "ISENTO",
+                           .DataEmissao = kDia,
+                           .UF = "SP",
+                           .Modelo = "57",
+                           .Serie = "1",
+                           .Numero = 15,
+                           .UFNota = "RJ",
+                           .CNPJNota = "98765432000110",
+                           .InscricaoNota = "ISENTO",
+                           .DataEmissaoNota = QDate(2024, 2, 5),
+                           .ModeloNota = "55",
+                           .SerieNota = "1",
+                           .NumeroNota = 123,
+                           .ValorTotalNota = 1234.56};
     m->AdicionaRegistro71(nota);
     TRegistro71 outra = nota;
     outra.Numero = 2;   // an earlier number stays after it: the order is that of the gathering
-    outra.DataEmissaoNF = QDate();
-    outra.CGCNF = "12345678901";
-    outra.TotalNF = 0.005;
+    outra.DataEmissaoNota = QDate();
+    outra.CNPJNota = "12345678901";
+    outra.ValorTotalNota = 0.005;
     m->AdicionaRegistro71(outra);
     m->AdicionaRegistro71(nota);   // the same bill and invoice once
 
@@ -120,12 +150,21 @@ TEST(SintegraRegistros61a75, Registro71NaOrdemEmQueFoiReunido) {
 
 TEST(SintegraRegistros61a75, Registro74QuantidadeEmMilesimosEValorEmCentavos) {
     Modulo m;
-    m->Tipo74.Adiciona(TRegistro74{.DataInventario = QDate(2024, 2, 29), .CodProd = "12345678901234",
-                                   .Quantidade = 12.5, .VlrProduto = 1234.56, .CodPosse = "1"});
-    m->Tipo74.Adiciona(TRegistro74{.DataInventario = QDate(2024, 1, 31), .CodProd = "M000123",
-                                   .Quantidade = 0.0125, .VlrProduto = 0.01, .CodPosse = "1"});
-    m->Tipo74.Adiciona(TRegistro74{.DataInventario = QDate(2024, 2, 29), .CodProd = "123456789012345",
-                                   .Quantidade = 1, .VlrProduto = 1, .CodPosse = "1"});
+    m->Tipo74.Adiciona(TRegistro74{.DataInventario = QDate(2024, 2, 29),
+                                   .CodProd = "12345678901234",
+                                   .Quantidade = 12.5,
+                                   .ValorProduto = 1234.56,
+                                   .CodPosse = "1"});
+    m->Tipo74.Adiciona(TRegistro74{.DataInventario = QDate(2024, 1, 31),
+                                   .CodProd = "M000123",
+                                   .Quantidade = 0.0125,
+                                   .ValorProduto = 0.01,
+                                   .CodPosse = "1"});
+    m->Tipo74.Adiciona(TRegistro74{.DataInventario = QDate(2024, 2, 29),
+                                   .CodProd = "123456789012345",
+                                   .Quantidade = 1,
+                                   .ValorProduto = 1,
+                                   .CodPosse = "1"});
     const Arquivo a = m.grava();
     const QString posse = "1" + z(14) + b(14) + b(2) + b(45);
     EXPECT_EQ(a.doTipo("74"),
@@ -139,9 +178,17 @@ TEST(SintegraRegistros61a75, Registro74QuantidadeEmMilesimosEValorEmCentavos) {
 }
 
 TEST(SintegraRegistros61a75, Registro75NosLayouts) {
-    const TRegistro75 produto{.DtInic = QDate(2024, 2, 1), .DtFim = QDate(2024, 2, 29), .CodProd = "000123",
-                              .CodNCM = "8471301", .Descricao = "Cabo USB", .Unidade = "PC", .CST = "000",
-                              .AliqIPI = 5, .AliqICMS = 18, .ReducaoBase = 10, .BaseSubst = 15};
+    const TRegistro75 produto{.DtInic = QDate(2024, 2, 1),
+                              .DtFim = QDate(2024, 2, 29),
+                              .CodProd = "000123",
+                              .CodNCM = "8471301",
+                              .Descricao = "Cabo USB",
+                              .Unidade = "PC",
+                              .CST = "000",
+                              .AliqIPI = 5,
+                              .AliqICMS = 18,
+                              .ReducaoBase = 10,
+                              .BaseST = 15};
     const QString inicio = "75" "20240201" "20240229" "000123        " "08471301" "Cabo USB" + b(45) + "PC    ";
     struct Caso {
         const char* nome;
@@ -153,7 +200,7 @@ TEST(SintegraRegistros61a75, Registro75NosLayouts) {
     TRegistro75 cst20 = produto;
     cst20.CST = "20";
     cst20.ReducaoBase = 100;
-    cst20.BaseSubst = 1234567890123.0;
+    cst20.BaseST = 1234567890123.0;
     TRegistro75 material{.DtInic = QDate(2024, 2, 1), .DtFim = QDate(2024, 2, 29), .CodProd = "M000123",
                          .Descricao = "Caixa  papelão", .Unidade = "CX", .CST = "000"};
     const Caso casos[] = {

@@ -46,54 +46,138 @@ TEST(SintegraRegistros88, CadaTipoComSeuLayoutNaOrdemDoArquivo) {
     Modulo m;
     const QDate dia(2024, 2, 1);
     // Added in reverse order of the file, each type once.
-    m->Tipo88DV.Adiciona(TRegistro88DV{.Dt_Emissao = QDate(2024, 2, 10), .Serie = "1", .NumNf = 1539, .Cupom = 201,
-                                       .Dt_Movimento = QDate(2024, 2, 5), .Item = 1, .CodProd = "000101",
-                                       .Quantidade = 2.5, .NumSerie = "BE091010100011250001",
-                                       .CGCCPF = "45997418000153", .PrecoUnit = 45.9, .VlrBaseICMS = 45.9,
-                                       .VlrICMS = 8.26});
-    m->Tipo88EAN.Adiciona(TRegistro88EAN{.CNPJ = "12345678000195", .Versao = 13, .CodigoProd = "000482",
-                                         .Descricao = "Pastilha de freio dianteira", .Unidade = "JG",
+    m->Tipo88DV.Adiciona(TRegistro88DV{.DataEmissao = QDate(2024, 2, 10),
+                                       .Serie = "1",
+                                       .Numero = 1539,
+                                       .Cupom = 201,
+                                       .DataMovimento = QDate(2024, 2, 5),
+                                       .Item = 1,
+                                       .CodProd = "000101",
+                                       .Quantidade = 2.5,
+                                       .NumSerie = "BE091010100011250001",
+                                       .CNPJ = "45997418000153",
+                                       .PrecoUnit = 45.9,
+                                       .BaseICMS = 45.9,
+                                       .ValorICMS = 8.26});
+    m->Tipo88EAN.Adiciona(TRegistro88EAN{.CNPJ = "12345678000195",
+                                         .Versao = 13,
+                                         .CodProd = "000482",
+                                         .Descricao = "Pastilha de freio dianteira",
+                                         .Unidade = "JG",
                                          .CodigoBarras = "7891000100103"});
     m->Tipo88SMS.Adiciona(TRegistro88SM{.CNPJ = "12345678000195", .Mensagem = "Sem Movimentos de Saídas"});
     m->Tipo88SME.Adiciona(TRegistro88SM{.CNPJ = "12345678000195", .Mensagem = "Sem Movimentos de Entradas"});
-    m->Tipo88stes.Adiciona(TRegistro88STES{.Cnpj = "12345678000195", .Datainventario = QDate(2024, 1, 31),
-                                           .codprod = "300310", .Quantidade = 2.5, .ValorIcmsSt = 1.08,
-                                           .ValoricmsOp = 2.7});
+    m->Tipo88stes.Adiciona(TRegistro88STES{.CNPJ = "12345678000195",
+                                           .DataInventario = QDate(2024, 1, 31),
+                                           .CodProd = "300310",
+                                           .Quantidade = 2.5,
+                                           .ValorST = 1.08,
+                                           .ValorICMS = 2.7});
     // A rate with two decimals keeps them.
-    m->Tipo88stitnf.Adiciona(TRegistro88STITNF{
-        .Cnpj = "11222333000181", .Modelo = "55", .Serie = "1", .Numnf = 2950, .Cfop = "1403", .CST = "060",
-        .Numeroitem = 1, .DataEntrada = QDate(2024, 1, 16), .CodProd = "300310", .Quantidade = 24,
-        .ValorProduto = 15, .Valordesc = 1.5, .BaseIcmsOP = 360, .BaseicmsSt = 504, .AliqIcmsSt = 18.75,
-        .AliqIcmsOp = 18, .Valoripi = 0, .NUMNFORIGINAL = 772950});   // the supplier's own number
-    m->Tipo88QGam.Adiciona(TRegistro88QGam{.DataEstoque = QDate(2024, 1, 31), .CodProd = "300205",
-                                           .Quantidade = 1200.5, .VlrTotal = 7203, .CodPosse = "1"});
+    m->Tipo88stitnf.Adiciona(TRegistro88STITNF{.CNPJ = "11222333000181",
+                                               .Modelo = "55",
+                                               .Serie = "1",
+                                               .Numero = 2950,
+                                               .CFOP = "1403",
+                                               .CST = "060",
+                                               .Item = 1,
+                                               .DataEntrada = QDate(2024, 1, 16),
+                                               .CodProd = "300310",
+                                               .Quantidade = 24,
+                                               .ValorProduto = 15,
+                                               .Desconto = 1.5,
+                                               .BaseICMS = 360,
+                                               .BaseST = 504,
+                                               .AliqST = 18.75,
+                                               .AliqICMS = 18,
+                                               .ValorIPI = 0,
+                                               .NumeroOriginal = 772950});  // the supplier's own number
+    m->Tipo88QGam.Adiciona(TRegistro88QGam{.DataEstoque = QDate(2024, 1, 31),
+                                           .CodProd = "300205",
+                                           .Quantidade = 1200.5,
+                                           .ValorTotal = 7203,
+                                           .CodPosse = "1"});
     m->Tipo88EGam.Adiciona(
-        TRegistro88EGam{.CNPJ = "12345678000195", .IE = "110042490114", .CodProd = "300205", .CodSef = "00123"});
-    m->Tipo88DGam.Adiciona(TRegistro88DGam{.CNPJ = "11222333000181", .Modelo = "01", .Serie = "1", .SubSerie = "  ",
-                                           .Numero = 3310, .CFOP = "1652", .IE = "123456789110", .UF = "SP",
-                                           .DataEmissao = QDate(2024, 2, 21), .DataEntrada = QDate(2024, 2, 22)});
-    m->Tipo88CGam.Adiciona(TRegistro88CGam{.CNPJ = "11222333000181", .Modelo = "55", .Serie = "1", .SubSerie = "  ",
-                                           .Numero = 3310, .CFOP = "1652", .Item = 2, .CodProd = "300205",
-                                           .Quantidade = 5000, .BaseSubst = 29500, .IcmsStRepassar = 3540});
-    m->Tipo88SP05.Adiciona(TRegistro88SP05{.CNPJ = "22333444000105", .IE = "86123456", .DataEntrada = QDate(2024, 2, 9),
-                                           .UF = "RJ", .Modelo = "55", .SerieNF = "1", .NumeroNF = 5120,
-                                           .CFOP = "1603", .Ressarcimento = "0", .DataVisto = QDate(2024, 2, 9)});
+        TRegistro88EGam{.CNPJ = "12345678000195", .Inscricao = "110042490114", .CodProd = "300205", .CodSef = "00123"});
+    m->Tipo88DGam.Adiciona(TRegistro88DGam{.CNPJ = "11222333000181",
+                                           .Modelo = "01",
+                                           .Serie = "1",
+                                           .SubSerie = "  ",
+                                           .Numero = 3310,
+                                           .CFOP = "1652",
+                                           .Inscricao = "123456789110",
+                                           .UF = "SP",
+                                           .DataEmissao = QDate(2024, 2, 21),
+                                           .DataEntrada = QDate(2024, 2, 22)});
+    m->Tipo88CGam.Adiciona(TRegistro88CGam{.CNPJ = "11222333000181",
+                                           .Modelo = "55",
+                                           .Serie = "1",
+                                           .SubSerie = "  ",
+                                           .Numero = 3310,
+                                           .CFOP = "1652",
+                                           .Item = 2,
+                                           .CodProd = "300205",
+                                           .Quantidade = 5000,
+                                           .BaseST = 29500,
+                                           .IcmsStRepassar = 3540});
+    m->Tipo88SP05.Adiciona(TRegistro88SP05{.CNPJ = "22333444000105",
+                                           .Inscricao = "86123456",
+                                           .DataEntrada = QDate(2024, 2, 9),
+                                           .UF = "RJ",
+                                           .Modelo = "55",
+                                           .Serie = "1",
+                                           .Numero = 5120,
+                                           .CFOP = "1603",
+                                           .Ressarcimento = "0",
+                                           .DataVisto = QDate(2024, 2, 9)});
     // The entry date of a freight bill is not written: its emission date
     // stands twice.
-    m->Tipo88SP04.Adiciona(TRegistro88SP04{
-        .CNPJ = "44555666000170", .IE = "111222333444", .DataEmissao = QDate(2024, 2, 22), .uf = "SP",
-        .Modelo = "57", .Serie = "U", .Numero = 7781, .CFOP = "1353", .VlrTotal = 30, .BaseCalc = 30,
-        .VlrIcms = 3.6, .ciffob = "2", .Situacao = "N", .Aliquota = 12, .DataEntrada = QDate(2024, 2, 23),
-        .MicroEmp = "0"});
-    m->Tipo88SP03.Adiciona(TRegistro88SP03{
-        .CNPJ = "22333444000105", .IE = "86123456", .DataEntrada = QDate(2024, 2, 8), .UF = "RJ", .Modelo = "55",
-        .SerieNF = "1", .NumeroNF = 45871, .CFOP = "2102", .Emitente = "T", .ValorTotal = 3250, .BaseICMS = 3000,
-        .ValorICMS = 360, .Outras = 250, .Aliquota = 12, .Situacao = "N", .Beneficio = "2", .AliqInterna = 18,
-        .DataEmissao = QDate(2024, 2, 8), .MicroEmp = "2"});
-    m->Tipo88SP02.Adiciona(TRegistro88SP02{.DataEstoque = dia, .CodProd = "000123", .Descricao = "Parafuso sextavado",
-                                           .Unidade = "CT", .Quantidade = 2.5, .Valor = 12.34, .VlrTotal = 30.85,
-                                           .CodPosse = "1", .CNPJ = "12345678000195", .IE = "110042490114",
-                                           .Estado = "SP"});
+    m->Tipo88SP04.Adiciona(TRegistro88SP04{.CNPJ = "44555666000170",
+                                           .Inscricao = "111222333444",
+                                           .DataEmissao = QDate(2024, 2, 22),
+                                           .UF = "SP",
+                                           .Modelo = "57",
+                                           .Serie = "U",
+                                           .Numero = 7781,
+                                           .CFOP = "1353",
+                                           .ValorTotal = 30,
+                                           .BaseICMS = 30,
+                                           .ValorICMS = 3.6,
+                                           .ciffob = "2",
+                                           .Situacao = "N",
+                                           .AliqICMS = 12,
+                                           .DataEntrada = QDate(2024, 2, 23),
+                                           .MicroEmp = "0"});
+    m->Tipo88SP03.Adiciona(TRegistro88SP03{.CNPJ = "22333444000105",
+                                           .Inscricao = "86123456",
+                                           .DataEntrada = QDate(2024, 2, 8),
+                                           .UF = "RJ",
+                                           .Modelo = "55",
+                                           .Serie = "1",
+                                           .Numero = 45871,
+                                           .CFOP = "2102",
+                                           .Emitente = "T",
+                                           .ValorTotal = 3250,
+                                           .BaseICMS = 3000,
+                                           .ValorICMS = 360,
+                                           .Outras = 250,
+                                           .AliqICMS = 12,
+                                           .Situacao = "N",
+                                           .Beneficio = "2",
+                                           .AliqInterna = 18,
+                                           .DataEmissao = QDate(2024, 2, 8),
+                                           .MicroEmp = "2"});
+    m->Tipo88SP02.Adiciona(TRegistro88SP02{.DataEstoque = dia,
+                                           .CodProd = "000123",
+                                           .Descricao = "Parafuso sextavado",
+                                           .Unidade = "CT",
+                                           .Quantidade = 2.5,
+                                           .Valor = 12.34,
+                                           .ValorTotal = 30.85,
+                                           .CodPosse = "1",
+                                           .CNPJ = "12345678000195",
+                                           .Inscricao = "110042490114",
+                                           .UF = "SP"});
 
     ProgressoGravado progresso;
     const Arquivo a = m.grava(&progresso);
@@ -144,16 +228,17 @@ TEST(SintegraRegistros88, TabelasNaOrdemDoIndice) {
     // and product, 88EAN by product, 88DV by invoice; 88STITNF and 88STES as
     // gathered.
     for (qint64 n : {20, 10})
-        m->Tipo88SP03.Adiciona(TRegistro88SP03{.CNPJ = "1", .DataEntrada = QDate(2024, 2, 8), .NumeroNF = n});
-    m->Tipo88SP03.Adiciona(TRegistro88SP03{.CNPJ = "1", .DataEntrada = QDate(2024, 2, 7), .NumeroNF = 30});
+        m->Tipo88SP03.Adiciona(TRegistro88SP03{.CNPJ = "1", .DataEntrada = QDate(2024, 2, 8), .Numero = n});
+    m->Tipo88SP03.Adiciona(TRegistro88SP03{.CNPJ = "1", .DataEntrada = QDate(2024, 2, 7), .Numero = 30});
     for (const char* p : {"B", "A"})
         m->Tipo88CGam.Adiciona(TRegistro88CGam{.CNPJ = "1", .Modelo = "55", .Numero = 1, .CodProd = p});
-    for (const char* p : {"000200", "000100"}) m->Tipo88EAN.Adiciona(TRegistro88EAN{.CodigoProd = p});
-    for (qint64 n : {9, 3}) m->Tipo88DV.Adiciona(TRegistro88DV{.Dt_Emissao = QDate(2024, 2, 1), .NumNf = n,
-                                                               .Dt_Movimento = QDate(2024, 2, 1)});
+    for (const char* p : {"000200", "000100"}) m->Tipo88EAN.Adiciona(TRegistro88EAN{.CodProd = p});
+    for (qint64 n : {9, 3})
+        m->Tipo88DV.Adiciona(
+            TRegistro88DV{.DataEmissao = QDate(2024, 2, 1), .Numero = n, .DataMovimento = QDate(2024, 2, 1)});
     for (const char* p : {"Z", "A"}) {
-        m->Tipo88stes.Adiciona(TRegistro88STES{.Datainventario = QDate(2024, 1, 31), .codprod = p});
-        m->Tipo88stitnf.Adiciona(TRegistro88STITNF{.Numnf = 1, .DataEntrada = QDate(2024, 1, 2), .CodProd = p});
+        m->Tipo88stes.Adiciona(TRegistro88STES{.DataInventario = QDate(2024, 1, 31), .CodProd = p});
+        m->Tipo88stitnf.Adiciona(TRegistro88STITNF{.Numero = 1, .DataEntrada = QDate(2024, 1, 2), .CodProd = p});
     }
     const Arquivo a = m.grava();
     QStringList chaves;
@@ -176,10 +261,22 @@ TEST(SintegraRegistros88, ValoresQueNaoCabemSaoListados) {
     // its closing (no date): written as the field can hold them, listed,
     // and the file still has its lengths.
     m->Tipo88EGam.Adiciona(TRegistro88EGam{.CNPJ = "12345678000195", .CodProd = "123456789012345", .CodSef = "1"});
-    m->Tipo88CGam.Adiciona(TRegistro88CGam{.CNPJ = "12345678000195", .Modelo = "55", .Serie = "1", .Numero = 7,
-                                           .CFOP = "1652", .Item = 1, .CodProd = "X", .BaseSubst = -2});
-    m->Tipo88DV.Adiciona(TRegistro88DV{.Dt_Emissao = QDate(2024, 2, 10), .Serie = "1", .NumNf = 7, .Cupom = 9,
-                                       .Item = 1, .CodProd = "000101", .Quantidade = 1, .CGCCPF = "45997418000153"});
+    m->Tipo88CGam.Adiciona(TRegistro88CGam{.CNPJ = "12345678000195",
+                                           .Modelo = "55",
+                                           .Serie = "1",
+                                           .Numero = 7,
+                                           .CFOP = "1652",
+                                           .Item = 1,
+                                           .CodProd = "X",
+                                           .BaseST = -2});
+    m->Tipo88DV.Adiciona(TRegistro88DV{.DataEmissao = QDate(2024, 2, 10),
+                                       .Serie = "1",
+                                       .Numero = 7,
+                                       .Cupom = 9,
+                                       .Item = 1,
+                                       .CodProd = "000101",
+                                       .Quantidade = 1,
+                                       .CNPJ = "45997418000153"});
     const Arquivo a = m.grava();
     const QStringList l = a.doTipo("88");
     ASSERT_EQ(l.size(), 3);

@@ -23,10 +23,22 @@ struct Modulo : ModuloSintegra {
 };
 
 TRegistro50 nota50() {
-    return TRegistro50{.CGC = kCnpj, .Inscricao = "110042490114", .DataEmissao = kDia, .uf = "SP", .modelonf = "55",
-                       .SerieNf = "1", .numnf = 123, .cfop = "5102", .emitente = "P", .vlrtotal = 1000,
-                       .basecalc = 900, .vlricms = 162, .isenta = 50.5, .outras = 49.5, .aliqicms = 18,
-                       .situacao = "N"};
+    return TRegistro50{.CNPJ = kCnpj,
+                       .Inscricao = "110042490114",
+                       .DataEmissao = kDia,
+                       .UF = "SP",
+                       .Modelo = "55",
+                       .Serie = "1",
+                       .Numero = 123,
+                       .CFOP = "5102",
+                       .Emitente = "P",
+                       .ValorTotal = 1000,
+                       .BaseICMS = 900,
+                       .ValorICMS = 162,
+                       .Isenta = 50.5,
+                       .Outras = 49.5,
+                       .AliqICMS = 18,
+                       .Situacao = "N"};
 }
 
 const QString kValores50 =
@@ -53,40 +65,112 @@ TEST(SintegraRegistrosNotas, Registro50CampoACampo) {
     const QString cabeca = "50" + kCnpj + "110042490114  " "20240210" "SP" "55";
     const QString& valores = kValores50;
     const Caso50 casos[] = {
-        {"layout 3", [](TRegistro50&) {}, false, cabeca + "1  " "000123" "5102" "P" + valores + "1800" "N", {}},
-        {"layout 1: série de 5, CFOP de 3, sem emitente", [](TRegistro50&) {}, true,
-         cabeca.left(30) + "20021210" "SP" "55" "1    " "000123" "512" + valores + "1800" "N", {}},
+        {"layout 3",
+         [](TRegistro50&) {},
+         false,
+         cabeca +
+             "1  "
+             "000123"
+             "5102"
+             "P" +
+             valores +
+             "1800"
+             "N",
+         {}},
+        {"layout 1: série de 5, CFOP de 3, sem emitente",
+         [](TRegistro50&) {},
+         true,
+         cabeca.left(30) +
+             "20021210"
+             "SP"
+             "55"
+             "1    "
+             "000123"
+             "512" +
+             valores +
+             "1800"
+             "N",
+         {}},
         // A CPF is zero-filled to 14; an accented registration is one byte a letter.
         {"CPF e inscrição com acento",
          [](TRegistro50& r) {
-             r.CGC = "12345678909";
+             r.CNPJ = "12345678909";
              r.Inscricao = "NÃO CONTRIB";
-             r.modelonf = "1";
-             r.SerieNf = "U";
-             r.aliqicms = 7.5;
-             r.emitente = "T";
+             r.Modelo = "1";
+             r.Serie = "U";
+             r.AliqICMS = 7.5;
+             r.Emitente = "T";
          },
          false,
-         "50" "00012345678909" "NÃO CONTRIB   " "20240210" "SP" "01" "U  " "000123" "5102" "T" + valores + "0750" "N",
+         "50"
+         "00012345678909"
+         "NÃO CONTRIB   "
+         "20240210"
+         "SP"
+         "01"
+         "U  "
+         "000123"
+         "5102"
+         "T" +
+             valores +
+             "0750"
+             "N",
          {}},
         {"maior valor que cabe",
-         [](TRegistro50& r) { r.vlrtotal = r.basecalc = r.vlricms = r.isenta = r.outras = 99999999999.99; }, false,
-         cabeca + "1  " "000123" "5102" "P" + QString(65, '9') + "1800" "N", {}},
-        {"valor que não cabe", [](TRegistro50& r) { r.vlrtotal = 100000000000.0; }, false,
-         cabeca + "1  " "000123" "5102" "P" + z(13) + valores.mid(13) + "1800" "N",
+         [](TRegistro50& r) { r.ValorTotal = r.BaseICMS = r.ValorICMS = r.Isenta = r.Outras = 99999999999.99; },
+         false,
+         cabeca +
+             "1  "
+             "000123"
+             "5102"
+             "P" +
+             QString(65, '9') +
+             "1800"
+             "N",
+         {}},
+        {"valor que não cabe",
+         [](TRegistro50& r) { r.ValorTotal = 100000000000.0; },
+         false,
+         cabeca +
+             "1  "
+             "000123"
+             "5102"
+             "P" +
+             z(13) + valores.mid(13) +
+             "1800"
+             "N",
          {kDoc50 + "o campo Valor total (100.000.000.000,00) não cabe em 13 posições; foram gravadas as últimas 13."}},
         {"número e série longos",
          [](TRegistro50& r) {
-             r.numnf = 1234567;
-             r.SerieNf = "ABCD";
+             r.Numero = 1234567;
+             r.Serie = "ABCD";
          },
-         false, cabeca + "ABC" "234567" "5102" "P" + valores + "1800" "N",
+         false,
+         cabeca +
+             "ABC"
+             "234567"
+             "5102"
+             "P" +
+             valores +
+             "1800"
+             "N",
          {"Registro 50, NF 1234567 série ABCD de 12345678000195: o campo Série (\"ABCD\") passa de 3 posições; foi "
           "gravado \"ABC\".",
           "Registro 50, NF 1234567 série ABCD de 12345678000195: o campo Número (1234567) não cabe em 6 posições; "
           "foram gravadas as últimas 6."}},
-        {"sem data", [](TRegistro50& r) { r.DataEmissao = QDate(); }, false,
-         cabeca.left(30) + z(8) + "SP" "55" "1  " "000123" "5102" "P" + valores + "1800" "N",
+        {"sem data",
+         [](TRegistro50& r) { r.DataEmissao = QDate(); },
+         false,
+         cabeca.left(30) + z(8) +
+             "SP"
+             "55"
+             "1  "
+             "000123"
+             "5102"
+             "P" +
+             valores +
+             "1800"
+             "N",
          {"Registro 50, NF 123 série 1 de 12345678000195: o campo Data de emissão não tem uma data válida; foram "
           "gravados zeros."}},
     };
@@ -109,11 +193,11 @@ TEST(SintegraRegistrosNotas, Registro50NaOrdemDaTabelaEContadoNo90) {
     Modulo m;
     // One invoice and CFOP with two rates: 07% comes first; then by number.
     TRegistro50 r = nota50();
-    r.aliqicms = 12;
+    r.AliqICMS = 12;
     m->Tipo50.Adiciona(r);
-    r.aliqicms = 7;
+    r.AliqICMS = 7;
     m->Tipo50.Adiciona(r);
-    r.numnf = 100;
+    r.Numero = 100;
     m->Tipo50.Adiciona(r);
     const QStringList l = m.grava().doTipo("50");
     ASSERT_EQ(l.size(), 3);
@@ -132,24 +216,24 @@ TEST(SintegraRegistrosNotas, NumeroDoFornecedorQueALinhaTraz) {
         "INSERT INTO FORNECE (CODFORNEC, CGCCPF) VALUES ('F1', '12.345.678/0001-95');"
         "INSERT INTO NFENTRC (CODEMPRESA, NUMERONF, CODFORNEC, NUMERONFORIGINAL) VALUES ('01', '000123', 'F1', '555')"));
     TRegistro50 recebida = nota50();
-    recebida.emitente = "T";
-    recebida.cfop = "1102";
-    recebida.NUMNFORIGINAL = 98765;
+    recebida.Emitente = "T";
+    recebida.CFOP = "1102";
+    recebida.NumeroOriginal = 98765;
     m->Tipo50.Adiciona(recebida);
     TRegistro50 semNumero = nota50();   // received, no number of its own
-    semNumero.emitente = "T";
-    semNumero.numnf = 124;
+    semNumero.Emitente = "T";
+    semNumero.Numero = 124;
     m->Tipo50.Adiciona(semNumero);
     TRegistro50 propria = nota50();     // the branch's own invoice keeps its number
-    propria.numnf = 125;
-    propria.NUMNFORIGINAL = 777;
+    propria.Numero = 125;
+    propria.NumeroOriginal = 777;
     m->Tipo50.Adiciona(propria);
     m->Tipo50.Adiciona(nota50());       // 123, issued by the branch
-    m->Tipo51.Adiciona(TRegistro51{.cgc = kCnpj, .dataemissao = kDia, .numnf = 123, .NUMNFORIGINAL = 98765});
+    m->Tipo51.Adiciona(TRegistro51{.CNPJ = kCnpj, .DataEmissao = kDia, .Numero = 123, .NumeroOriginal = 98765});
     m->Tipo53.Adiciona(
-        TRegistro53{.CGC = kCnpj, .DataEmissao = kDia, .numnf = 123, .emitente = "T", .NUMNFORIGINAL = 98765});
-    m->Tipo54.Adiciona(TRegistro54{.cgc = kCnpj, .numnf = 123, .Item = 1, .NUMNFORIGINAL = 98765});
-    m->Tipo54.Adiciona(TRegistro54{.cgc = kCnpj, .numnf = 123, .Item = 2});
+        TRegistro53{.CNPJ = kCnpj, .DataEmissao = kDia, .Numero = 123, .Emitente = "T", .NumeroOriginal = 98765});
+    m->Tipo54.Adiciona(TRegistro54{.CNPJ = kCnpj, .Numero = 123, .Item = 1, .NumeroOriginal = 98765});
+    m->Tipo54.Adiciona(TRegistro54{.CNPJ = kCnpj, .Numero = 123, .Item = 2});
     const Arquivo a = m.grava();
     QStringList numeros;
     for (const QString& l : a.doTipo("50")) numeros << l.mid(45, 6) + l.mid(55, 1);
@@ -210,9 +294,18 @@ TEST(SintegraRegistrosNotas, NumerosInutilizadosDaFilial) {
 }
 
 TEST(SintegraRegistrosNotas, Registro51CampoACampo) {
-    const TRegistro51 base{.cgc = kCnpj, .Inscricao = "NÃO CONTRIB", .dataemissao = kDia, .uf = "MG", .serienf = "1",
-                           .numnf = 77, .cfop = "5102", .vlrtotal = 1234.56, .valoripi = 123.45, .isenta = 0.01,
-                           .outras = 99999999999.99, .situacao = "S"};
+    const TRegistro51 base{.CNPJ = kCnpj,
+                           .Inscricao = "NÃO CONTRIB",
+                           .DataEmissao = kDia,
+                           .UF = "MG",
+                           .Serie = "1",
+                           .Numero = 77,
+                           .CFOP = "5102",
+                           .ValorTotal = 1234.56,
+                           .ValorIPI = 123.45,
+                           .Isenta = 0.01,
+                           .Outras = 99999999999.99,
+                           .Situacao = "S"};
     const QString cabeca = "51" + kCnpj + "NÃO CONTRIB   " "20240210" "MG";
     const QString valores = "0000000123456" "0000000012345" "0000000000001" "9999999999999";
     struct Caso {
@@ -223,11 +316,36 @@ TEST(SintegraRegistrosNotas, Registro51CampoACampo) {
         QStringList divergencias;
     };
     const Caso casos[] = {
-        {"layout 3", [](TRegistro51&) {}, false, cabeca + "1  " "000077" "5102" + valores + b(20) + "S", {}},
-        {"layout 1: série de 4, CFOP de 3", [](TRegistro51& r) { r.dataemissao = QDate(2002, 12, 10); }, true,
-         cabeca.left(30) + "20021210" "MG" "1   " "000077" "512" + valores + b(20) + "S", {}},
-        {"valor que não cabe", [](TRegistro51& r) { r.valoripi = 123456789012.34; }, false,
-         cabeca + "1  " "000077" "5102" "0000000123456" "2345678901234" + valores.mid(26) + b(20) + "S",
+        {"layout 3",
+         [](TRegistro51&) {},
+         false,
+         cabeca +
+             "1  "
+             "000077"
+             "5102" +
+             valores + b(20) + "S",
+         {}},
+        {"layout 1: série de 4, CFOP de 3",
+         [](TRegistro51& r) { r.DataEmissao = QDate(2002, 12, 10); },
+         true,
+         cabeca.left(30) +
+             "20021210"
+             "MG"
+             "1   "
+             "000077"
+             "512" +
+             valores + b(20) + "S",
+         {}},
+        {"valor que não cabe",
+         [](TRegistro51& r) { r.ValorIPI = 123456789012.34; },
+         false,
+         cabeca +
+             "1  "
+             "000077"
+             "5102"
+             "0000000123456"
+             "2345678901234" +
+             valores.mid(26) + b(20) + "S",
          {"Registro 51, NF 77 série 1 de 12345678000195: o campo Valor do IPI (123.456.789.012,34) não cabe em 13 "
           "posições; foram gravadas as últimas 13."}},
     };
@@ -246,9 +364,20 @@ TEST(SintegraRegistrosNotas, Registro51CampoACampo) {
 }
 
 TEST(SintegraRegistrosNotas, Registro53CampoACampo) {
-    const TRegistro53 base{.CGC = kCnpj, .Inscricao = "ISENTO", .DataEmissao = kDia, .uf = "RJ", .modelonf = "55",
-                           .SerieNf = "2", .numnf = 5, .cfop = "6403", .emitente = "P", .basecalc = 99999999999.99,
-                           .vlricms = 18.9, .Despesas = 0, .situacao = "N", .CodAntecipacao = "1"};
+    const TRegistro53 base{.CNPJ = kCnpj,
+                           .Inscricao = "ISENTO",
+                           .DataEmissao = kDia,
+                           .UF = "RJ",
+                           .Modelo = "55",
+                           .Serie = "2",
+                           .Numero = 5,
+                           .CFOP = "6403",
+                           .Emitente = "P",
+                           .BaseST = 99999999999.99,
+                           .ValorST = 18.9,
+                           .Despesas = 0,
+                           .Situacao = "N",
+                           .CodAntecipacao = "1"};
     const QString cabeca = "53" + kCnpj + "ISENTO        " "20240210" "RJ" "55" "2  " "000005";
     struct Caso {
         const char* nome;
@@ -258,26 +387,73 @@ TEST(SintegraRegistrosNotas, Registro53CampoACampo) {
         QStringList divergencias;
     };
     const Caso casos[] = {
-        {"layout 3", [](TRegistro53&) {}, false,
-         cabeca + "6403" "P" "9999999999999" "0000000001890" "0000000000000" "N" "1" + b(29), {}},
+        {"layout 3",
+         [](TRegistro53&) {},
+         false,
+         cabeca +
+             "6403"
+             "P"
+             "9999999999999"
+             "0000000001890"
+             "0000000000000"
+             "N"
+             "1" +
+             b(29),
+         {}},
         // Layout 1 adds up to 125: one more blank at the end makes the 126.
-        {"layout 1: CFOP de 3, linha completada com um branco", [](TRegistro53& r) { r.DataEmissao = QDate(2002, 1, 2); },
+        {"layout 1: CFOP de 3, linha completada com um branco",
+         [](TRegistro53& r) { r.DataEmissao = QDate(2002, 1, 2); },
          true,
-         cabeca.left(30) + "20020102" "RJ" "55" "2  " "000005" "643" "P" "9999999999999" "0000000001890"
-                           "0000000000000" "N" "1" + b(30),
+         cabeca.left(30) +
+             "20020102"
+             "RJ"
+             "55"
+             "2  "
+             "000005"
+             "643"
+             "P"
+             "9999999999999"
+             "0000000001890"
+             "0000000000000"
+             "N"
+             "1" +
+             b(30),
          {}},
         {"inscrição com acento e valor que não cabe",
          [](TRegistro53& r) {
              r.Inscricao = "NÃO CONTRIB";
-             r.vlricms = 100000000000.0;
+             r.ValorST = 100000000000.0;
          },
          false,
-         "53" + kCnpj + "NÃO CONTRIB   " "20240210" "RJ" "55" "2  " "000005" "6403" "P" "9999999999999" + z(13) +
-             "0000000000000" "N" "1" + b(29),
+         "53" + kCnpj +
+             "NÃO CONTRIB   "
+             "20240210"
+             "RJ"
+             "55"
+             "2  "
+             "000005"
+             "6403"
+             "P"
+             "9999999999999" +
+             z(13) +
+             "0000000000000"
+             "N"
+             "1" +
+             b(29),
          {"Registro 53, NF 5 série 2 de 12345678000195: o campo ICMS retido (100.000.000.000,00) não cabe em 13 "
           "posições; foram gravadas as últimas 13."}},
-        {"código de antecipação longo", [](TRegistro53& r) { r.CodAntecipacao = "12"; }, false,
-         cabeca + "6403" "P" "9999999999999" "0000000001890" "0000000000000" "N" "1" + b(29),
+        {"código de antecipação longo",
+         [](TRegistro53& r) { r.CodAntecipacao = "12"; },
+         false,
+         cabeca +
+             "6403"
+             "P"
+             "9999999999999"
+             "0000000001890"
+             "0000000000000"
+             "N"
+             "1" +
+             b(29),
          {"Registro 53, NF 5 série 2 de 12345678000195: o campo Código da antecipação (\"12\") passa de 1 posições; "
           "foi gravado \"1\"."}},
     };
@@ -296,9 +472,21 @@ TEST(SintegraRegistrosNotas, Registro53CampoACampo) {
 }
 
 TEST(SintegraRegistrosNotas, Registro54CampoACampo) {
-    const TRegistro54 base{.cgc = kCnpj, .ModeloNf = "55", .serienf = "1", .numnf = 123, .cfop = "5102", .cst = "000",
-                           .Item = 1, .codprod = "AÇÚCAR1", .quantidade = 2.5, .valortotal = 10, .desconto = 0.5,
-                           .basecalc = 9.5, .basesubst = 0, .valoripi = 0.95, .aliqicms = 18};
+    const TRegistro54 base{.CNPJ = kCnpj,
+                           .Modelo = "55",
+                           .Serie = "1",
+                           .Numero = 123,
+                           .CFOP = "5102",
+                           .CST = "000",
+                           .Item = 1,
+                           .CodProd = "AÇÚCAR1",
+                           .Quantidade = 2.5,
+                           .ValorTotal = 10,
+                           .Desconto = 0.5,
+                           .BaseICMS = 9.5,
+                           .BaseST = 0,
+                           .ValorIPI = 0.95,
+                           .AliqICMS = 18};
     const QString cabeca = "54" + kCnpj + "55";
     struct Caso {
         const char* nome;
@@ -308,36 +496,84 @@ TEST(SintegraRegistrosNotas, Registro54CampoACampo) {
         QStringList divergencias;
     };
     const Caso casos[] = {
-        {"item de produto", [](TRegistro54&) {}, false,
-         cabeca + "1  " "000123" "5102" "000" "001" "AÇÚCAR1       " "00000002500" "000000001000" "000000000050"
-                  "000000000950" "000000000000" "000000000095" "1800",
+        {"item de produto",
+         [](TRegistro54&) {},
+         false,
+         cabeca + "1  "
+                  "000123"
+                  "5102"
+                  "000"
+                  "001"
+                  "AÇÚCAR1       "
+                  "00000002500"
+                  "000000001000"
+                  "000000000050"
+                  "000000000950"
+                  "000000000000"
+                  "000000000095"
+                  "1800",
          {}},
         // Items above 990 carry an amount that is no product.
         {"frete no item 991",
          [](TRegistro54& r) {
              r.Item = 991;
-             r.codprod.clear();
-             r.quantidade = 1;
-             r.valortotal = 35.5;
-             r.desconto = 0;
-             r.basecalc = r.valoripi = r.aliqicms = 0;
+             r.CodProd.clear();
+             r.Quantidade = 1;
+             r.ValorTotal = 35.5;
+             r.Desconto = 0;
+             r.BaseICMS = r.ValorIPI = r.AliqICMS = 0;
          },
          false,
-         cabeca + "1  " "000123" "5102" "000" "991" + b(14) + "00000000000" "000000000000" "000000003550"
-                  "000000000000" "000000000000" "000000000000" "0000",
+         cabeca +
+             "1  "
+             "000123"
+             "5102"
+             "000"
+             "991" +
+             b(14) +
+             "00000000000"
+             "000000000000"
+             "000000003550"
+             "000000000000"
+             "000000000000"
+             "000000000000"
+             "0000",
          {}},
-        {"layout 1: série de 5, CFOP de 3, sem CST, quantidade de 13", [](TRegistro54&) {}, true,
-         cabeca + "1    " "000123" "512" "001" "AÇÚCAR1       " "0000000002500" "000000001000" "000000000050"
-                  "000000000950" "000000000000" "000000000095" "1800",
+        {"layout 1: série de 5, CFOP de 3, sem CST, quantidade de 13",
+         [](TRegistro54&) {},
+         true,
+         cabeca + "1    "
+                  "000123"
+                  "512"
+                  "001"
+                  "AÇÚCAR1       "
+                  "0000000002500"
+                  "000000001000"
+                  "000000000050"
+                  "000000000950"
+                  "000000000000"
+                  "000000000095"
+                  "1800",
          {}},
         {"maior quantidade que cabe e a que não cabe",
          [](TRegistro54& r) {
-             r.quantidade = 99999999.999;
-             r.valortotal = 10000000000.0;
+             r.Quantidade = 99999999.999;
+             r.ValorTotal = 10000000000.0;
          },
          false,
-         cabeca + "1  " "000123" "5102" "000" "001" "AÇÚCAR1       " "99999999999" "000000000000" "000000000050"
-                  "000000000950" "000000000000" "000000000095" "1800",
+         cabeca + "1  "
+                  "000123"
+                  "5102"
+                  "000"
+                  "001"
+                  "AÇÚCAR1       "
+                  "99999999999"
+                  "000000000000"
+                  "000000000050"
+                  "000000000950"
+                  "000000000000"
+                  "000000000095"
+                  "1800",
          {"Registro 54, NF 123 série 1 de 12345678000195, item 1: o campo Valor do produto (10.000.000.000,00) não "
           "cabe em 12 posições; foram gravadas as últimas 12."}},
     };
@@ -358,8 +594,14 @@ TEST(SintegraRegistrosNotas, Registro54CampoACampo) {
 TEST(SintegraRegistrosNotas, Registro54AgrupadoPorSerieNumeroCnpjItemEProduto) {
     Modulo m;
     auto item = [](const char* serie, qint64 numero, const char* cnpj, qint64 it, const char* prod) {
-        return TRegistro54{.cgc = cnpj, .ModeloNf = "55", .serienf = serie, .numnf = numero, .cfop = "5102",
-                           .cst = "000", .Item = it, .codprod = prod};
+        return TRegistro54{.CNPJ = cnpj,
+                           .Modelo = "55",
+                           .Serie = serie,
+                           .Numero = numero,
+                           .CFOP = "5102",
+                           .CST = "000",
+                           .Item = it,
+                           .CodProd = prod};
     };
     m->Tipo54.Adiciona(item("2", 1, "1", 1, "A"));
     m->Tipo54.Adiciona(item("1", 20, "1", 1, "A"));
@@ -375,10 +617,18 @@ TEST(SintegraRegistrosNotas, Registro54AgrupadoPorSerieNumeroCnpjItemEProduto) {
 }
 
 TEST(SintegraRegistrosNotas, Registro55CampoACampo) {
-    const TRegistro55 base{.NUMEROGNRE = "20240000123", .CGCCPF = "12.345.678/0001-95", .INSCEST = "0012345",
-                           .DT_PAGAMENTO = QDate(2024, 2, 15), .UF_SUBS = "SP", .UF_FAVOR = "RJ", .CODBANCO = "1",
-                           .CODAGENCIA = "12345", .VLRGNRE = 1500.75, .DT_VENCIMENTO = QDate(2024, 2, 20),
-                           .MESANOREF = "07/2024", .CONVENIO = "Protocolo ICMS nº 41/2008 – Peças"};
+    const TRegistro55 base{.NUMEROGNRE = "20240000123",
+                           .CNPJ = "12.345.678/0001-95",
+                           .Inscricao = "0012345",
+                           .DT_PAGAMENTO = QDate(2024, 2, 15),
+                           .UF_SUBS = "SP",
+                           .UF_FAVOR = "RJ",
+                           .CODBANCO = "1",
+                           .CODAGENCIA = "12345",
+                           .VLRGNRE = 1500.75,
+                           .DT_VENCIMENTO = QDate(2024, 2, 20),
+                           .MESANOREF = "07/2024",
+                           .CONVENIO = "Protocolo ICMS nº 41/2008 – Peças"};
     const QString doc = QStringLiteral("Registro 55, GNRE 20240000123 paga em 15/02/2024: ");
     const QString fim = "20240000123         " "0000000150075" "20240220" "072024" "Protocolo ICMS nº 41/2008 – Pe";
     struct Caso {
@@ -396,7 +646,7 @@ TEST(SintegraRegistrosNotas, Registro55CampoACampo) {
          [](TRegistro55& r) {
              r.CODBANCO = "0237";
              r.CODAGENCIA = "12";
-             r.CGCCPF = "123.456.789-09";
+             r.CNPJ = "123.456.789-09";
              r.CONVENIO = "Convênio ICMS 81/93";
              r.MESANOREF = "2-2024";
              r.VLRGNRE = 99999999999.99;
@@ -460,11 +710,17 @@ TEST(SintegraRegistrosNotas, CentavosDeValoresInexatos) {
         Modulo m;
         for (double v : c.documentos) {
             TRegistro50 r = nota50();
-            r.vlrtotal = v;
+            r.ValorTotal = v;
             m->AdicionaRegistro50(r);
-            m->AdicionaRegistro54(TRegistro54{.cgc = kCnpj, .ModeloNf = "55", .serienf = "1", .numnf = 123,
-                                              .cfop = "5102", .cst = "000", .Item = 999, .quantidade = 1,
-                                              .valortotal = v},
+            m->AdicionaRegistro54(TRegistro54{.CNPJ = kCnpj,
+                                              .Modelo = "55",
+                                              .Serie = "1",
+                                              .Numero = 123,
+                                              .CFOP = "5102",
+                                              .CST = "000",
+                                              .Item = 999,
+                                              .Quantidade = 1,
+                                              .ValorTotal = v},
                                   QStringLiteral("Produto"));
         }
         const Arquivo a = m.grava();

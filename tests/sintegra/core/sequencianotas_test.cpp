@@ -12,13 +12,13 @@ struct Modulo : ModuloSintegra {
         : ModuloSintegra({}, {.dataInicial = "01/02/2024", .dataFinal = "29/02/2024", .mostraMensagens = true}) {}
     void nota(const char* serie, qint64 numero, const char* cfop = "5102", const char* emitente = "P") {
         TRegistro50 r;
-        r.CGC = QStringLiteral("12345678000195");
+        r.CNPJ = QStringLiteral("12345678000195");
         r.DataEmissao = QDate(2024, 2, 1).addDays(static_cast<int>(numero % 28));
-        r.SerieNf = QLatin1String(serie);
-        r.numnf = numero;
-        r.cfop = QLatin1String(cfop);
-        r.emitente = QLatin1String(emitente);
-        r.situacao = QStringLiteral("N");
+        r.Serie = QLatin1String(serie);
+        r.Numero = numero;
+        r.CFOP = QLatin1String(cfop);
+        r.Emitente = QLatin1String(emitente);
+        r.Situacao = QStringLiteral("N");
         dm->AdicionaRegistro50(r);
     }
 };
@@ -98,14 +98,23 @@ TEST(SintegraSequenciaNotas, AvisosDesligadosNaoListam) {
 
 TEST(SintegraSequenciaNotas, Registro88STITNFComoDado) {
     Modulo m;
-    TRegistro88STITNF r{.Cnpj = "1", .Modelo = "55", .Serie = "1", .Numnf = 5, .Cfop = "5405", .CST = "060",
-                        .Numeroitem = 2, .DataEntrada = QDate(2024, 2, 3), .CodProd = "100", .Quantidade = 1.2345,
-                        .ValorProduto = 10.005, .Valordesc = 0.001};
+    TRegistro88STITNF r{.CNPJ = "1",
+                        .Modelo = "55",
+                        .Serie = "1",
+                        .Numero = 5,
+                        .CFOP = "5405",
+                        .CST = "060",
+                        .Item = 2,
+                        .DataEntrada = QDate(2024, 2, 3),
+                        .CodProd = "100",
+                        .Quantidade = 1.2345,
+                        .ValorProduto = 10.005,
+                        .Desconto = 0.001};
     m->AdicionaRegistro88STITNF(r);
     m->AdicionaRegistro88STITNF(r);   // never folded
     ASSERT_EQ(m->Tipo88stitnf.Quantidade(), 2);
     const TRegistro88STITNF& l = *m->Tipo88stitnf.begin();
-    EXPECT_EQ(l.Numeroitem, 2);
+    EXPECT_EQ(l.Item, 2);
     EXPECT_DOUBLE_EQ(l.ValorProduto, 10.005);   // not rounded
     EXPECT_DOUBLE_EQ(l.Quantidade, 1.2345);
 }

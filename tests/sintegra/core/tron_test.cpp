@@ -26,12 +26,20 @@ using Modulo = ModuloSintegra;
 
 TRegistroTron documento(const QString& chave, const QString& numero, const QString& nome = QStringLiteral("Auto Peças Silva"),
                         const QString& cnpj = QStringLiteral("12345678000195")) {
-    return TRegistroTron{.EmitentesDestinatar = chave, .InsEmp = cnpj, .Descricao = nome,
-                         .Endereco = QStringLiteral("Rua das Flores, 10"), .Bairro = QStringLiteral("Centro"),
-                         .Cidade = QStringLiteral("São Paulo"), .UF = QStringLiteral("SP"),
-                         .Fone = QStringLiteral("1133334444"), .Fax = QStringLiteral("1133335555"),
-                         .InsEst = QStringLiteral("110042490114"), .Especie = QStringLiteral("NF"),
-                         .Serie = QStringLiteral("1"), .Numero = numero, .Tipo = QStringLiteral("E"),
+    return TRegistroTron{.EmitentesDestinatar = chave,
+                         .CNPJ = cnpj,
+                         .Descricao = nome,
+                         .Endereco = QStringLiteral("Rua das Flores, 10"),
+                         .Bairro = QStringLiteral("Centro"),
+                         .Cidade = QStringLiteral("São Paulo"),
+                         .UF = QStringLiteral("SP"),
+                         .Fone = QStringLiteral("1133334444"),
+                         .Fax = QStringLiteral("1133335555"),
+                         .Inscricao = QStringLiteral("110042490114"),
+                         .Especie = QStringLiteral("NF"),
+                         .Serie = QStringLiteral("1"),
+                         .Numero = numero,
+                         .Tipo = QStringLiteral("E"),
                          .CEP = QStringLiteral("01001-000")};
 }
 
@@ -83,13 +91,13 @@ TEST(TronAcumulador, SoComAOpcaoEComOsValoresArrumados) {
     ASSERT_EQ(m->Tron.Quantidade(), 3);
     const auto& linhas = m->Tron.OrdemInsercao();
     EXPECT_EQ(linhas[0].EmitentesDestinatar, "F1");
-    EXPECT_EQ(linhas[0].InsEmp, "123.456.789-01");
+    EXPECT_EQ(linhas[0].CNPJ, "123.456.789-01");
     EXPECT_EQ(linhas[0].Descricao, "Silva &amp; Filhos");
     EXPECT_EQ(linhas[0].Numero, "10");
     EXPECT_EQ(linhas[0].Serie, "1");
     EXPECT_EQ(linhas[0].Fone, "1133334444");
-    EXPECT_EQ(linhas[1].InsEmp, "12.345.678/0001-95");
-    EXPECT_EQ(linhas[2].InsEmp, "123");      // not a document: as its digits
+    EXPECT_EQ(linhas[1].CNPJ, "12.345.678/0001-95");
+    EXPECT_EQ(linhas[2].CNPJ, "123");  // not a document: as its digits
 }
 
 TEST(TronArquivo, UmParceiroComTresNotas) {
@@ -206,7 +214,7 @@ TEST(TronColeta, NotasEConhecimentosDoPeriodoComAOpcao) {
     QStringList transportadoras;
     for (const TRegistroTron& r : dm.Tron)
         if (r.Especie == QLatin1String("CTR") && r.Numero == QLatin1String("7781"))
-            transportadoras << r.EmitentesDestinatar + QLatin1Char(' ') + r.Descricao + QLatin1Char(' ') + r.InsEmp +
+            transportadoras << r.EmitentesDestinatar + QLatin1Char(' ') + r.Descricao + QLatin1Char(' ') + r.CNPJ +
                                    QLatin1Char(' ') + r.Cidade;
     EXPECT_EQ(transportadoras,
               (QStringList{QStringLiteral("T33444555000160 Transportes Guanabara Ltda 33.444.555/0001-60 Rio de Janeiro"),
@@ -230,7 +238,7 @@ TEST(TronColeta, ColunasDoClienteSoParaOArquivoDoTron) {
     const auto linhas50 = [&](TDMSintegra& dm) {
         QStringList r;
         for (const TRegistro50& l : dm.Tipo50)
-            r << QStringLiteral("%1 %2 %3").arg(l.numnf).arg(l.cfop.Texto()).arg(l.vlrtotal, 0, 'f', 2);
+            r << QStringLiteral("%1 %2 %3").arg(l.Numero).arg(l.CFOP.Texto()).arg(l.ValorTotal, 0, 'f', 2);
         return r;
     };
     QStringList comColunas;

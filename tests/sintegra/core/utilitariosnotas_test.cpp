@@ -156,17 +156,17 @@ TEST(SintegraUtilitarios, EncargosDaNotaPorCfop) {
     std::vector<TRegistro54> r;
     for (const TRegistro54& l : m->Tipo54) r.push_back(l);
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].numnf, 10);
-    EXPECT_EQ(r[0].cfop, "5405");
-    EXPECT_EQ(r[0].cst, "060");
+    EXPECT_EQ(r[0].Numero, 10);
+    EXPECT_EQ(r[0].CFOP, "5405");
+    EXPECT_EQ(r[0].CST, "060");
     EXPECT_EQ(r[0].Item, 999);
-    EXPECT_TRUE(r[0].codprod.isEmpty());
-    EXPECT_DOUBLE_EQ(r[0].quantidade, 1);
-    EXPECT_DOUBLE_EQ(r[0].valortotal, 40);
-    EXPECT_DOUBLE_EQ(r[0].desconto + r[0].basecalc + r[0].basesubst + r[0].valoripi + r[0].aliqicms, 0);
-    EXPECT_EQ(r[1].numnf, 11);
-    EXPECT_EQ(r[1].cfop, "1102");
-    EXPECT_DOUBLE_EQ(r[1].valortotal, 10);
+    EXPECT_TRUE(r[0].CodProd.isEmpty());
+    EXPECT_DOUBLE_EQ(r[0].Quantidade, 1);
+    EXPECT_DOUBLE_EQ(r[0].ValorTotal, 40);
+    EXPECT_DOUBLE_EQ(r[0].Desconto + r[0].BaseICMS + r[0].BaseST + r[0].ValorIPI + r[0].AliqICMS, 0);
+    EXPECT_EQ(r[1].Numero, 11);
+    EXPECT_EQ(r[1].CFOP, "1102");
+    EXPECT_DOUBLE_EQ(r[1].ValorTotal, 10);
     EXPECT_TRUE(m->Tipo75.Vazia());   // no product, nothing for register 75
 }
 

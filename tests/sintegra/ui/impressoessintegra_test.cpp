@@ -85,7 +85,7 @@ TRegistro74 registro74(const QDate& data, const QString& codigo, double quantida
     r.CodProd = codigo;
     r.Quantidade = quantidade;
     r.Preco = preco;
-    r.VlrProduto = Arredonda(quantidade * preco, 2);
+    r.ValorProduto = Arredonda(quantidade * preco, 2);
     r.CodPosse = QStringLiteral("1");
     return r;
 }
