@@ -21,6 +21,7 @@
 
 #include <QDate>
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <tuple>
 
@@ -639,9 +640,14 @@ struct TRegistroTron {
     static auto Ordem(const TRegistroTron& r) { return std::make_tuple(r.EmitentesDestinatar, r.Numero, r.Serie); }
 };
 
-using TTabela50 = TTabelaArquivo<TRegistro50, &TRegistro50::Ordem>;
-using TTabela51 = TTabelaRegistro<TRegistro51, &TRegistro51::Ordem>;
-using TTabela53 = TTabelaRegistro<TRegistro53, &TRegistro53::Ordem, &TRegistro53::Localiza>;
+// The invoice registers fold the lines of an invoice by key as its items
+// come; of the lines still folded into, this many at most stay in memory,
+// the rest wait in the table's file (tabelaarquivo.h).
+inline constexpr std::size_t kLinhasNotaEmMemoria = 8192;
+
+using TTabela50 = TTabelaArquivo<TRegistro50, &TRegistro50::Ordem, &TRegistro50::Ordem, kLinhasNotaEmMemoria>;
+using TTabela51 = TTabelaArquivo<TRegistro51, &TRegistro51::Ordem, &TRegistro51::Ordem, kLinhasNotaEmMemoria>;
+using TTabela53 = TTabelaArquivo<TRegistro53, &TRegistro53::Ordem, &TRegistro53::Localiza, kLinhasNotaEmMemoria>;
 using TTabela54 = TTabelaArquivo<TRegistro54, &TRegistro54::Ordem, &TRegistro54::Localiza>;
 using TTabela55 = TTabelaRegistro<TRegistro55, &TRegistro55::Ordem>;
 using TTabela60M = TTabelaRegistro<TRegistro60M, &TRegistro60M::Ordem>;

@@ -20,19 +20,40 @@
 // run's table of texts). A walk reads the rows it gives into its own pieces:
 // a row given by the walk is valid until the walk moves on, and is not
 // changed through it.
+//
+// A table with a most of rows in memory (MaximoEmMemoria, 0 for no limit)
+// keeps no more than that many also while a stage still locates and folds
+// into its rows: when a row is added to a full memory, the rows there go to
+// the file as one run that can still be located. Of each such row the table
+// keeps a hash of its locate key (four bytes, in one sorted vector); a look
+// up by a model row whose key's hash is there searches those runs by the
+// sort key (a binary search reading single records) and gives the row found
+// as a copy kept in memory by its record number, which the walk then gives
+// in place of the record. Such a row is changed in place: its key fields
+// never change (Edita refuses it), so it keeps its place among the rows, as
+// a row in memory does. For this the sort key must be made of fields of the
+// locate key (rows with equal locate keys have equal sort keys). Rows in the
+// file are located by a model row (Localiza, Existe, LocalizaOuAdiciona of a
+// row); a look-up by a key alone sees the rows in memory only. With a limit
+// a reference to a row in memory holds until the next row is added.
+// EntregaTodas ends all locating in the file: every row so far is finished.
 
 #include "sintegra/core/arquivolinhas.h"
 #include "sintegra/core/tabelaregistro.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-template <class R, auto FuncaoOrdem, auto FuncaoLocaliza = FuncaoOrdem>
+template <class R, auto FuncaoOrdem, auto FuncaoLocaliza = FuncaoOrdem, std::size_t MaximoEmMemoria = 0>
 class TTabelaArquivo {
     static_assert(std::is_trivially_copyable_v<R>, "the rows of a table kept in a file are plain data");
 
@@ -59,24 +80,52 @@ public:
         m_trechos.clear();
         m_arquivo.reset();
         m_entregues = 0;
+        m_hashes.clear();
+        m_hashes.shrink_to_fit();
+        m_corrigidas.clear();
+        m_enderecosCorrigidas.clear();
     }
 
     int Quantidade() const { return m_memoria.Quantidade() + static_cast<int>(m_entregues); }
     bool Vazia() const { return Quantidade() == 0; }
-    // Rows handed over (in the file or about to be written there).
+    // Rows out of memory (in the file or about to be written there).
     qint64 Entregues() const { return m_entregues; }
 
-    // ---- Rows in memory: located and changed as in TTabelaRegistro ----
-    R& Adiciona(R linha) { return m_memoria.Adiciona(std::move(linha)); }
+    // ---- Rows being worked on: located and changed as in TTabelaRegistro ----
+    R& Adiciona(R linha) {
+        abreEspaco();
+        return m_memoria.Adiciona(std::move(linha));
+    }
     R* Localiza(const ChaveLocaliza& chave) { return m_memoria.Localiza(chave); }
     const R* Localiza(const ChaveLocaliza& chave) const { return m_memoria.Localiza(chave); }
-    R* Localiza(const R& modelo) { return m_memoria.Localiza(modelo); }
+    // A row in the file that can still be located comes first: it was added
+    // before any row in memory.
+    R* Localiza(const R& modelo) {
+        if (R* r = localizaNoArquivo(modelo)) return r;
+        return m_memoria.Localiza(modelo);
+    }
     bool Existe(const ChaveLocaliza& chave) const { return m_memoria.Existe(chave); }
-    bool Existe(const R& modelo) const { return m_memoria.Existe(modelo); }
-    std::pair<R*, bool> LocalizaOuAdiciona(R modelo) { return m_memoria.LocalizaOuAdiciona(std::move(modelo)); }
+    bool Existe(const R& modelo) const { return posicaoNoArquivo(modelo) >= 0 || m_memoria.Existe(modelo); }
+    std::pair<R*, bool> LocalizaOuAdiciona(R modelo) {
+        if (R* r = localizaNoArquivo(modelo)) return {r, false};
+        if constexpr (MaximoEmMemoria > 0) {
+            if (R* r = m_memoria.Localiza(modelo)) return {r, false};
+            abreEspaco();
+        }
+        return m_memoria.LocalizaOuAdiciona(std::move(modelo));
+    }
     template <class F>
     void Edita(R& linha, F alteracao) {
-        m_memoria.Edita(linha, std::move(alteracao));
+        if (m_enderecosCorrigidas.empty() || !m_enderecosCorrigidas.contains(&linha)) {
+            m_memoria.Edita(linha, std::move(alteracao));
+            return;
+        }
+        // A row located in the file keeps its place there: its keys stay.
+        R nova = linha;
+        alteracao(nova);
+        if (!(FuncaoOrdem(nova) == FuncaoOrdem(linha)) || !(FuncaoLocaliza(nova) == FuncaoLocaliza(linha)))
+            throw std::logic_error("a chave de uma linha guardada no arquivo temporário não pode mudar");
+        linha = nova;
     }
     // The rows still in memory.
     const Memoria& EmMemoria() const { return m_memoria; }
@@ -91,23 +140,12 @@ public:
     // Every row in memory is finished: they go to the file, in the table's
     // order, after the rows handed over before; references to them no
     // longer hold.
+    // Also the rows in the file that could still be located are finished.
     void EntregaTodas() {
-        gravaLote();
-        if (m_memoria.Vazia()) return;
-        std::vector<R> pedaco;
-        pedaco.reserve(std::min<std::size_t>(kLote, static_cast<std::size_t>(m_memoria.Quantidade())));
-        const qint64 inicio = arquivo().Registros();
-        for (const R& r : m_memoria) {
-            pedaco.push_back(r);
-            if (pedaco.size() == kLote) {
-                arquivo().Grava(pedaco.data(), pedaco.size());
-                pedaco.clear();
-            }
-        }
-        arquivo().Grava(pedaco.data(), pedaco.size());
-        m_entregues += m_memoria.Quantidade();
-        m_trechos.push_back({inicio, arquivo().Registros() - inicio});
-        m_memoria.Limpa();
+        descarrega(false);
+        for (Trecho& t : m_trechos) t.localizavel = false;
+        m_hashes.clear();
+        m_hashes.shrink_to_fit();
     }
 
     // ---- The walk in the key's order ----
@@ -122,6 +160,7 @@ public:
 private:
     struct Trecho {
         qint64 inicio = 0, quantidade = 0;   // records of the file
+        bool localizavel = false;            // rows a stage may still locate
     };
 
     // One walk: a cursor per run (and one over the rows in memory, last),
@@ -182,6 +221,10 @@ private:
                 const std::size_t n = static_cast<std::size_t>(std::min<qint64>(kPedaco, k.fim - k.proximo));
                 k.pedaco.resize(n);
                 m_tabela.m_arquivo->Le(k.proximo, n, k.pedaco.data());
+                const auto& corrigidas = m_tabela.m_corrigidas;
+                for (auto it = corrigidas.lower_bound(k.proximo);
+                     it != corrigidas.end() && it->first < k.proximo + static_cast<qint64>(n); ++it)
+                    k.pedaco[static_cast<std::size_t>(it->first - k.proximo)] = it->second;
                 k.proximo += static_cast<qint64>(n);
                 k.posicao = 0;
             }
@@ -236,6 +279,91 @@ private:
         if (!m_arquivo) m_arquivo = std::make_unique<TArquivoLinhas>(sizeof(R));
         return *m_arquivo;
     }
+    // The rows in memory go to the file as one run, in the table's order,
+    // after the rows handed over before; localizavel: they can still be
+    // located there.
+    void descarrega(bool localizavel) {
+        gravaLote();
+        if (m_memoria.Vazia()) return;
+        std::vector<R> pedaco;
+        pedaco.reserve(std::min<std::size_t>(kLote, static_cast<std::size_t>(m_memoria.Quantidade())));
+        std::vector<std::uint32_t> hashes;
+        if (localizavel) hashes.reserve(static_cast<std::size_t>(m_memoria.Quantidade()));
+        const qint64 inicio = arquivo().Registros();
+        for (const R& r : m_memoria) {
+            pedaco.push_back(r);
+            if (localizavel) hashes.push_back(hash(FuncaoLocaliza(r)));
+            if (pedaco.size() == kLote) {
+                arquivo().Grava(pedaco.data(), pedaco.size());
+                pedaco.clear();
+            }
+        }
+        arquivo().Grava(pedaco.data(), pedaco.size());
+        m_entregues += m_memoria.Quantidade();
+        m_trechos.push_back({inicio, arquivo().Registros() - inicio, localizavel});
+        m_memoria.Limpa();
+        if (localizavel) {
+            std::sort(hashes.begin(), hashes.end());
+            std::vector<std::uint32_t> todos;
+            todos.reserve(m_hashes.size() + hashes.size());
+            std::merge(m_hashes.begin(), m_hashes.end(), hashes.begin(), hashes.end(), std::back_inserter(todos));
+            m_hashes.swap(todos);
+        }
+    }
+    // Before a row is added: a full memory goes to the file, where its rows
+    // can still be located.
+    void abreEspaco() {
+        if constexpr (MaximoEmMemoria > 0)
+            if (static_cast<std::size_t>(m_memoria.Quantidade()) >= MaximoEmMemoria) descarrega(true);
+    }
+
+    static std::uint32_t hash(const ChaveLocaliza& chave) {
+        const std::uint64_t h = tabela_registro::HashChave{}(chave);
+        return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+    // Record i as it stands (the copy changed in memory, when there is one).
+    void leRegistro(qint64 i, R& destino) const {
+        if (auto it = m_corrigidas.find(i); it != m_corrigidas.end()) destino = it->second;
+        else m_arquivo->Le(i, 1, &destino);
+    }
+    // The record of the first row in the file that can still be located
+    // with the model's locate key; -1 for none.
+    qint64 posicaoNoArquivo(const R& modelo) const {
+        if (m_hashes.empty()) return -1;
+        const ChaveLocaliza chave = FuncaoLocaliza(modelo);
+        if (!std::binary_search(m_hashes.begin(), m_hashes.end(), hash(chave))) return -1;
+        const ChaveOrdem ordem = FuncaoOrdem(modelo);
+        R lida;
+        for (const Trecho& t : m_trechos) {
+            if (!t.localizavel) continue;
+            const qint64 fim = t.inicio + t.quantidade;
+            qint64 de = t.inicio, ate = fim;  // the first row whose sort key is not below
+            while (de < ate) {
+                const qint64 meio = de + (ate - de) / 2;
+                leRegistro(meio, lida);
+                if (FuncaoOrdem(lida) < ordem) de = meio + 1;
+                else ate = meio;
+            }
+            for (qint64 i = de; i < fim; ++i) {
+                leRegistro(i, lida);
+                if (!(FuncaoOrdem(lida) == ordem)) break;
+                if (FuncaoLocaliza(lida) == chave) return i;
+            }
+        }
+        return -1;
+    }
+    // The row in the file located by the model, as its copy in memory.
+    R* localizaNoArquivo(const R& modelo) {
+        const qint64 i = posicaoNoArquivo(modelo);
+        if (i < 0) return nullptr;
+        auto [it, nova] = m_corrigidas.try_emplace(i);
+        if (nova) {
+            m_arquivo->Le(i, 1, &it->second);
+            m_enderecosCorrigidas.insert(&it->second);
+        }
+        return &it->second;
+    }
+
     // The rows handed over and not yet written: sorted (stably) and written
     // as one run.
     void gravaLote() const {
@@ -258,4 +386,11 @@ private:
     mutable std::vector<Trecho> m_trechos;   // the runs in the file, in the order they were written
     mutable std::unique_ptr<TArquivoLinhas> m_arquivo;
     qint64 m_entregues = 0;
+    // The hashes of the locate keys of the rows in the file that can still
+    // be located, sorted.
+    std::vector<std::uint32_t> m_hashes;
+    // Rows of the file located (and maybe changed) after they went there, by
+    // record; and where they are.
+    std::map<qint64, R> m_corrigidas;
+    std::unordered_set<const R*> m_enderecosCorrigidas;
 };

@@ -166,6 +166,87 @@ TEST(SintegraAcumuladores, Registros51e53) {
     EXPECT_EQ(r53[0].Inscricao, "ISENTO");
 }
 
+// Of the lines still folded into only some thousands stay in memory: a
+// document of an invoice whose line went to the table's file before still
+// folds into that line, in the place it had.
+TEST(SintegraAcumuladores, LinhaQueFoiParaOArquivoAindaSoma) {
+    Modulo m;
+    const auto doc50 = [](qint64 numero, double valor) {
+        return TRegistro50{.CNPJ = "1",
+                           .DataEmissao = kDia,
+                           .UF = "SP",
+                           .Modelo = "55",
+                           .Serie = "1",
+                           .Numero = numero,
+                           .CFOP = "5102",
+                           .Emitente = "P",
+                           .ValorTotal = valor,
+                           .AliqICMS = 18,
+                           .Situacao = "N"};
+    };
+    const auto doc51 = [](qint64 numero, double valor) {
+        return TRegistro51{.CNPJ = "1",
+                           .DataEmissao = kDia,
+                           .UF = "SP",
+                           .Serie = "1",
+                           .Numero = numero,
+                           .CFOP = "5102",
+                           .ValorTotal = valor,
+                           .Situacao = "N"};
+    };
+    const auto doc53 = [](qint64 numero, double valor, const char* antecipacao) {
+        return TRegistro53{.CNPJ = "1",
+                           .DataEmissao = kDia,
+                           .UF = "SP",
+                           .Modelo = "55",
+                           .Serie = "1",
+                           .Numero = numero,
+                           .CFOP = "5405",
+                           .Emitente = "P",
+                           .BaseST = valor,
+                           .Situacao = "N",
+                           .CodAntecipacao = antecipacao};
+    };
+    const qint64 outras = qint64(kLinhasNotaEmMemoria) + 10;
+    m->AdicionaRegistro50(doc50(500, 1));
+    m->AdicionaRegistro51(doc51(500, 1));
+    m->AdicionaRegistro53(doc53(500, 1, "1"));
+    for (qint64 n = 1; n <= outras; ++n) {
+        const qint64 numero = n < 500 ? n : n + 1;
+        m->AdicionaRegistro50(doc50(numero, 2));
+        m->AdicionaRegistro51(doc51(numero, 2));
+        m->AdicionaRegistro53(doc53(numero, 2, "1"));
+    }
+    ASSERT_GT(m->Tipo50.Entregues(), 0);
+    ASSERT_GT(m->Tipo51.Entregues(), 0);
+    ASSERT_GT(m->Tipo53.Entregues(), 0);
+    m->AdicionaRegistro50(doc50(500, 4));
+    m->AdicionaRegistro51(doc51(500, 4));
+    m->AdicionaRegistro53(doc53(500, 4, "2"));  // another advance-payment code: a line of its own
+    m->AdicionaRegistro53(doc53(500, 8, "1"));
+
+    const auto r50 = linhas(m->Tipo50);
+    ASSERT_EQ(r50.size(), std::size_t(outras + 1));
+    EXPECT_EQ(r50[499].Numero, 500);
+    EXPECT_DOUBLE_EQ(r50[499].ValorTotal, 5);
+    const auto r51 = linhas(m->Tipo51);
+    ASSERT_EQ(r51.size(), std::size_t(outras + 1));
+    EXPECT_EQ(r51[499].Numero, 500);
+    EXPECT_DOUBLE_EQ(r51[499].ValorTotal, 5);
+    const auto r53 = linhas(m->Tipo53);
+    ASSERT_EQ(r53.size(), std::size_t(outras + 2));
+    EXPECT_EQ(r53[499].Numero, 500);
+    EXPECT_EQ(r53[499].CodAntecipacao, "1");  // added first, so first of the invoice
+    EXPECT_DOUBLE_EQ(r53[499].BaseST, 9);
+    EXPECT_EQ(r53[500].Numero, 500);
+    EXPECT_EQ(r53[500].CodAntecipacao, "2");
+    for (std::size_t i = 0; i < r50.size(); ++i) {
+        if (r50[i].Numero == 500) continue;
+        EXPECT_DOUBLE_EQ(r50[i].ValorTotal, 2) << i;
+        EXPECT_DOUBLE_EQ(r51[i].ValorTotal, 2) << i;
+    }
+}
+
 TEST(SintegraAcumuladores, Registro54ItensEEncargos) {
     Modulo m(kProdutos);
     for (int i = 0; i < 2; ++i) m->AdicionaRegistro54(item54("001", "000123", 2, 10.005, 0, 18), "Produto");

@@ -87,6 +87,25 @@ TEST(SintegraSequenciaNotas, ListaLongaEmLinhasDe120) {
     EXPECT_EQ(linhas[3] + " " + linhas[4] + linhas[5], lista);
 }
 
+// A month of more invoices than the lines kept in memory: the lines in the
+// table's file are checked as those in memory.
+TEST(SintegraSequenciaNotas, LinhasNoArquivoTambemContam) {
+    Modulo m;
+    const qint64 ultima = qint64(kLinhasNotaEmMemoria) * 2;
+    for (qint64 n = ultima; n >= 1; --n)
+        if (n != 17 && n != ultima - 3) m.nota("1", n);
+    for (qint64 n : {20, 5, 10}) m.nota("2", n);
+    ASSERT_GT(m->Tipo50.Entregues(), 0);
+    m->VerificaSequenciaNotas();
+    QString faltam = QStringLiteral("000017 1, %1 1, ").arg(ultima - 3, 6, 10, QLatin1Char('0'));
+    for (int n : {6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19})
+        faltam += QStringLiteral("%1 2, ").arg(n, 6, 10, QLatin1Char('0'));
+    faltam.chop(2);
+    ASSERT_EQ(faltam.size(), 148);
+    const QStringList lista{faltam.left(120), faltam.mid(120)};  // the second piece starts on a number
+    EXPECT_EQ(m->Mensagens(), aviso(lista));
+}
+
 TEST(SintegraSequenciaNotas, AvisosDesligadosNaoListam) {
     Modulo m;
     m->MostraMensagens = false;

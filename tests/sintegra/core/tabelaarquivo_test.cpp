@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <random>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <vector>
 
@@ -29,6 +31,21 @@ struct Linha {
 };
 
 using Tabela = TTabelaArquivo<Linha, &Linha::Ordem, &Linha::Localiza>;
+
+// Rows folded by a key of which the sort key is a part, as an invoice's
+// lines: several rows of one sort key apart by the day.
+struct Nota {
+    TCodigo Serie;
+    qint64 Numero = 0;
+    QDate Dia;
+    double Valor = 0;
+    int id = 0;
+    static auto Ordem(const Nota& l) { return std::make_tuple(l.Serie, l.Numero); }
+    static auto Localiza(const Nota& l) { return std::make_tuple(l.Serie, l.Numero, l.Dia); }
+    bool operator==(const Nota&) const = default;
+};
+constexpr std::size_t kMaximo = 64;
+using TabelaNotas = TTabelaArquivo<Nota, &Nota::Ordem, &Nota::Localiza, kMaximo>;
 
 std::vector<Linha> linhas(const Tabela& t) { return {t.begin(), t.end()}; }
 
@@ -125,6 +142,62 @@ TEST(SintegraTabelaArquivo, EntregaTodasLevaAsLinhasEmMemoriaSemMudarAOrdem) {
     const auto iguais = std::count_if(antes.begin(), antes.end(),
                                       [&](const Linha& l) { return Linha::Ordem(l) == Linha::Ordem(nova); });
     EXPECT_EQ(agora[std::size_t(iguais)], nova);
+}
+
+// With few rows allowed in memory most rows are in the file when they are
+// folded into: the walk gives what a table kept whole in memory gives.
+TEST(SintegraTabelaArquivo, LinhasNoArquivoAindaSomam) {
+    PastaTemporaria pasta;
+    TabelaNotas t;
+    std::vector<Nota> esperadas;                                        // in the order they were added
+    std::map<std::tuple<TCodigo, qint64, QDate>, std::size_t> abertas;  // rows still folded into
+    std::mt19937 g(21);
+    const TCodigo series[] = {"2", "10", "1"};
+    const auto soma = [&](int i) {
+        const Nota n{series[g() % 3], qint64(g() % 200), QDate(2024, 2, 1 + int(g() % 3)), (g() % 1000) / 100.0, i};
+        // By a model, with Localiza and Edita or with LocalizaOuAdiciona.
+        if (i % 2) {
+            if (Nota* l = t.Localiza(n)) t.Edita(*l, [&](Nota& x) { x.Valor += n.Valor; });
+            else t.Adiciona(n);
+        } else {
+            auto [l, nova] = t.LocalizaOuAdiciona(n);
+            if (!nova) l->Valor += n.Valor;
+        }
+        if (auto it = abertas.find(Nota::Localiza(n)); it != abertas.end()) {
+            esperadas[it->second].Valor += n.Valor;
+        } else {
+            abertas.emplace(Nota::Localiza(n), esperadas.size());
+            esperadas.push_back(n);
+        }
+    };
+    for (int i = 0; i < 3000; ++i) soma(i);
+    ASSERT_GT(t.Entregues(), 0);
+    EXPECT_LE(t.EmMemoria().Quantidade(), int(kMaximo));
+    EXPECT_EQ(t.Quantidade(), int(esperadas.size()));
+    EXPECT_TRUE(t.Existe(esperadas.front()));
+    std::vector<Nota> todas{t.begin(), t.end()};
+    ASSERT_EQ(todas.size(), esperadas.size());
+    const auto ordena = [](std::vector<Nota> v) {
+        std::stable_sort(v.begin(), v.end(),
+                         [](const Nota& a, const Nota& b) { return Nota::Ordem(a) < Nota::Ordem(b); });
+        return v;
+    };
+    EXPECT_EQ(todas, ordena(esperadas));
+
+    // A key never changes in the file.
+    Nota* l = t.Localiza(esperadas.front());
+    ASSERT_NE(l, nullptr);
+    EXPECT_THROW(t.Edita(*l, [](Nota& x) { x.Numero = -1; }), std::logic_error);
+    EXPECT_EQ(*l, esperadas.front());  // and the row is as it was
+
+    // Once all are finished nothing folds into them: a row of a key there
+    // comes after it.
+    t.EntregaTodas();
+    abertas.clear();
+    EXPECT_FALSE(t.Existe(esperadas.front()));
+    for (int i = 3000; i < 3300; ++i) soma(i);
+    todas.assign(t.begin(), t.end());
+    EXPECT_EQ(todas, ordena(esperadas));
 }
 
 TEST(SintegraTabelaArquivo, ArquivoSaiNoFimENaFalha) {
