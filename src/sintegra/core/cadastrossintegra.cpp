@@ -211,7 +211,8 @@ void TCadastrosSintegra::leCsts() {
         m_dm.LeitorLocal().Prepara(QStringLiteral("SELECT CODTRIBUT, ISENTOOUTRAS, NAOGERACREDITOICMS FROM CST"));
     q.Executa();
     QHash<TCodigo, TCstCadastro> csts;
-    while (q.Proxima()) csts.insert(chaveDaColuna(q, 0), TCstCadastro{m_textos.Guarda(q.Texto(1)), m_textos.Guarda(q.Texto(2))});
+    while (q.Proxima())
+        csts.insert(chaveDaColuna(q, 0), TCstCadastro{m_textos.Guarda(q.Texto(1)), m_textos.Guarda(q.Texto(2))});
     m_csts = std::move(csts);
 }
 

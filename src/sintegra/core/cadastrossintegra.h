@@ -55,7 +55,7 @@ private:
     friend class TTextosCadastro;
     TTextoCadastro(const char* dados, qsizetype tamanho) : m_dados(dados), m_tamanho(tamanho) {}
 
-    const char* m_dados = nullptr;   // null: a null text
+    const char* m_dados = nullptr;  // null: a null text
     qsizetype m_tamanho = 0;
 };
 
@@ -71,13 +71,13 @@ public:
 
 private:
     static constexpr qsizetype kBloco = 64 * 1024;
-    static constexpr qsizetype kCurto = 16;   // texts up to this many bytes are kept once
+    static constexpr qsizetype kCurto = 16;  // texts up to this many bytes are kept once
 
     const char* copia(QByteArrayView bytes);
 
     std::vector<std::unique_ptr<char[]>> m_blocos;
-    qsizetype m_livre = 0;         // bytes free at the end of the last block
-    qsizetype m_usadoUltimo = 0;   // bytes used in it
+    qsizetype m_livre = 0;        // bytes free at the end of the last block
+    qsizetype m_usadoUltimo = 0;  // bytes used in it
     QHash<QByteArray, const char*> m_curtos;
 };
 
@@ -157,7 +157,7 @@ private:
     void leTanques();
 
     TDMSintegra& m_dm;
-    TTextosCadastro m_textos;   // every text of the tables below
+    TTextosCadastro m_textos;  // every text of the tables below
     std::optional<QHash<TCodigo, TProdutoCadastro>> m_produtos;
     std::vector<const TProdutoCadastro*> m_produtosPorCodigo;   // by code number; null: not asked yet
     // The run's database's, when it is not the local one.

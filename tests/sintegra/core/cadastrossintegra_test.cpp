@@ -23,7 +23,7 @@ TEST(SintegraTextosCadastro, GuardaTextosDaExecucao) {
 
     const TTextoCadastro un1 = textos.Guarda(QStringLiteral("UN    "));
     const TTextoCadastro un2 = textos.Guarda(QByteArrayView("UN    "), false);
-    EXPECT_EQ(un1.Bytes().data(), un2.Bytes().data());   // kept once
+    EXPECT_EQ(un1.Bytes().data(), un2.Bytes().data());  // kept once
     EXPECT_EQ(un1, "UN    ");
 
     // Some megabytes of descriptions, over many blocks; accents as UTF-8.
