@@ -5,8 +5,43 @@
 #include "sintegra/core/dmsintegra.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sintegra {
+
+// ---- The tables' texts -------------------------------------------------------------
+
+const char* TTextosCadastro::copia(QByteArrayView bytes) {
+    static const char vazio[] = "";
+    if (bytes.isEmpty()) return vazio;
+    if (bytes.size() > m_livre) {
+        const qsizetype tamanho = std::max(kBloco, bytes.size());
+        m_blocos.push_back(std::make_unique<char[]>(static_cast<std::size_t>(tamanho)));
+        m_livre = tamanho;
+        m_usadoUltimo = 0;
+    }
+    char* destino = m_blocos.back().get() + m_usadoUltimo;
+    std::memcpy(destino, bytes.data(), static_cast<std::size_t>(bytes.size()));
+    m_usadoUltimo += bytes.size();
+    m_livre -= bytes.size();
+    return destino;
+}
+
+TTextoCadastro TTextosCadastro::Guarda(QByteArrayView bytes, bool nulo) {
+    if (nulo) return {};
+    if (bytes.size() > kCurto) return {copia(bytes), bytes.size()};
+    const QByteArray chave = bytes.toByteArray();
+    auto it = m_curtos.constFind(chave);
+    if (it == m_curtos.constEnd()) it = m_curtos.insert(chave, copia(bytes));
+    return {*it, bytes.size()};
+}
+
+void TTextosCadastro::Limpa() {
+    m_curtos.clear();
+    m_blocos.clear();
+    m_livre = 0;
+    m_usadoUltimo = 0;
+}
 
 QStringView TCadastrosSintegra::VistaChave(const QString& codigo) {
     qsizetype fim = codigo.size();
@@ -33,6 +68,7 @@ void TCadastrosSintegra::Limpa() {
     m_estados.reset();
     m_csts.reset();
     m_tanques.reset();
+    m_textos.Limpa();
 }
 
 namespace {
@@ -72,16 +108,20 @@ QHash<TCodigo, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeito
         TProdutoCadastro p;
         const TCodigo chave = chaveDaColuna(q, 0);
         int c = 0;
-        p.CodProd = q.Texto(c++);
-        p.Descricao = q.Texto(c++);
-        p.UnidadeSaida = q.Texto(c++);
-        p.CodTribut00 = q.Texto(c++);
-        p.CodigoNCM = q.Texto(c++);
-        p.SubsTribSaida = q.Texto(c++);
-        p.Substrib = q.Texto(c++);
-        p.Referencia = q.Texto(c++);
-        p.RefFabricante = q.Texto(c++);
-        p.TipoProd = q.Texto(c++);
+        auto texto = [&] {
+            const int coluna = c++;
+            return m_textos.Guarda(q.Bytes(coluna), q.Nulo(coluna));
+        };
+        p.CodProd = texto();
+        p.Descricao = texto();
+        p.UnidadeSaida = texto();
+        p.CodTribut00 = texto();
+        p.CodigoNCM = texto();
+        p.SubsTribSaida = texto();
+        p.Substrib = texto();
+        p.Referencia = texto();
+        p.RefFabricante = texto();
+        p.TipoProd = texto();
         p.AliqIPI = q.Numero(c++);
         p.AliqICMSReg00 = q.Numero(c++);
         p.BaseICMSReg00 = q.Numero(c++);
@@ -134,7 +174,8 @@ void TCadastrosSintegra::leMateriais() {
     q.Executa();
     QHash<QString, TMaterialCadastro> materiais;
     while (q.Proxima()) {
-        TMaterialCadastro m{q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3)};
+        TMaterialCadastro m{m_textos.Guarda(q.Texto(0)), m_textos.Guarda(q.Texto(1)), m_textos.Guarda(q.Texto(2)),
+                            m_textos.Guarda(q.Texto(3))};
         const QString chave = Chave(m.CodMat);
         materiais.insert(chave, std::move(m));
     }
@@ -170,7 +211,8 @@ void TCadastrosSintegra::leCsts() {
         m_dm.LeitorLocal().Prepara(QStringLiteral("SELECT CODTRIBUT, ISENTOOUTRAS, NAOGERACREDITOICMS FROM CST"));
     q.Executa();
     QHash<TCodigo, TCstCadastro> csts;
-    while (q.Proxima()) csts.insert(chaveDaColuna(q, 0), TCstCadastro{q.Texto(1), q.Texto(2)});
+    while (q.Proxima())
+        csts.insert(chaveDaColuna(q, 0), TCstCadastro{m_textos.Guarda(q.Texto(1)), m_textos.Guarda(q.Texto(2))});
     m_csts = std::move(csts);
 }
 

@@ -19,6 +19,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,26 +30,55 @@ class TLeitor;
 
 namespace sintegra {
 
-// A registration's text kept as its UTF-8 bytes (half the memory of a
-// QString for the plain texts of the tables, read whole for the run), made
-// a QString when one is asked for. A null text stays null.
+// A registration's text: its UTF-8 bytes seen where the run's table of
+// registration texts (TTextosCadastro) keeps them, made a QString when one is
+// asked for. Valid while the tables it came from are kept (until
+// TCadastrosSintegra::Limpa). A null text stays null.
 class TTextoCadastro {
 public:
     TTextoCadastro() = default;
-    TTextoCadastro(const QString& texto) : m_bytes(texto.toUtf8()) {}   // NOLINT(google-explicit-constructor)
 
-    QString Texto() const { return QString::fromUtf8(m_bytes); }
+    QString Texto() const { return m_dados ? QString::fromUtf8(QByteArrayView(m_dados, m_tamanho)) : QString(); }
     operator QString() const { return Texto(); }   // NOLINT(google-explicit-constructor)
     QString trimmed() const { return Texto().trimmed(); }
-    bool isEmpty() const { return m_bytes.isEmpty(); }
-    bool isNull() const { return m_bytes.isNull(); }
+    bool isEmpty() const { return m_tamanho == 0; }
+    bool isNull() const { return m_dados == nullptr; }
+    QByteArrayView Bytes() const { return {m_dados, m_tamanho}; }
 
     friend bool operator==(const TTextoCadastro& a, const QString& b) { return a.Texto() == b; }
-    friend bool operator==(const TTextoCadastro& a, const char* b) { return a.m_bytes == QByteArrayView(b); }
-    friend bool operator==(const TTextoCadastro& a, const TTextoCadastro& b) { return a.m_bytes == b.m_bytes; }
+    friend bool operator==(const TTextoCadastro& a, const char* b) { return a.Bytes() == QByteArrayView(b); }
+    friend bool operator==(const TTextoCadastro& a, const TTextoCadastro& b) {
+        return a.isNull() == b.isNull() && a.Bytes() == b.Bytes();
+    }
 
 private:
-    QByteArray m_bytes;
+    friend class TTextosCadastro;
+    TTextoCadastro(const char* dados, qsizetype tamanho) : m_dados(dados), m_tamanho(tamanho) {}
+
+    const char* m_dados = nullptr;  // null: a null text
+    qsizetype m_tamanho = 0;
+};
+
+// The texts of the registration tables, kept for the run in blocks that
+// never move, so that a text handed out stays where it is. A product table
+// of a few hundred thousand rows repeats its short texts (units, tax codes,
+// NCM, blanks) in nearly every row: a short text is kept once.
+class TTextosCadastro {
+public:
+    TTextoCadastro Guarda(QByteArrayView bytes, bool nulo);
+    TTextoCadastro Guarda(const QString& texto) { return Guarda(texto.toUtf8(), texto.isNull()); }
+    void Limpa();
+
+private:
+    static constexpr qsizetype kBloco = 64 * 1024;
+    static constexpr qsizetype kCurto = 16;  // texts up to this many bytes are kept once
+
+    const char* copia(QByteArrayView bytes);
+
+    std::vector<std::unique_ptr<char[]>> m_blocos;
+    qsizetype m_livre = 0;        // bytes free at the end of the last block
+    qsizetype m_usadoUltimo = 0;  // bytes used in it
+    QHash<QByteArray, const char*> m_curtos;
 };
 
 struct TProdutoCadastro {
@@ -120,13 +150,14 @@ public:
 
 private:
     void leProdutos();
-    static QHash<TCodigo, TProdutoCadastro> leProdutos(firebird::TLeitor& leitor);
+    QHash<TCodigo, TProdutoCadastro> leProdutos(firebird::TLeitor& leitor);
     void leMateriais();
     void leEstados();
     void leCsts();
     void leTanques();
 
     TDMSintegra& m_dm;
+    TTextosCadastro m_textos;  // every text of the tables below
     std::optional<QHash<TCodigo, TProdutoCadastro>> m_produtos;
     std::vector<const TProdutoCadastro*> m_produtosPorCodigo;   // by code number; null: not asked yet
     // The run's database's, when it is not the local one.

@@ -1,0 +1,40 @@
+// The registration tables' texts: kept once for the run, seen in place.
+
+#include "sintegra/core/cadastrossintegra.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using sintegra::TTextoCadastro;
+using sintegra::TTextosCadastro;
+
+// Null and empty stay apart, short texts repeated are one, and texts
+// handed out before the blocks grew keep their bytes.
+TEST(SintegraTextosCadastro, GuardaTextosDaExecucao) {
+    TTextosCadastro textos;
+    const TTextoCadastro nulo = textos.Guarda(QString());
+    const TTextoCadastro vazio = textos.Guarda(QStringLiteral(""));
+    EXPECT_TRUE(nulo.isNull());
+    EXPECT_TRUE(nulo.Texto().isNull());
+    EXPECT_FALSE(vazio.isNull());
+    EXPECT_TRUE(vazio.isEmpty());
+    EXPECT_FALSE(vazio.Texto().isNull());
+    EXPECT_FALSE(nulo == vazio);
+
+    const TTextoCadastro un1 = textos.Guarda(QStringLiteral("UN    "));
+    const TTextoCadastro un2 = textos.Guarda(QByteArrayView("UN    "), false);
+    EXPECT_EQ(un1.Bytes().data(), un2.Bytes().data());  // kept once
+    EXPECT_EQ(un1, "UN    ");
+
+    // Some megabytes of descriptions, over many blocks; accents as UTF-8.
+    std::vector<std::pair<QString, TTextoCadastro>> guardados;
+    for (int i = 0; i < 40000; ++i) {
+        const QString t = QStringLiteral("PRODUTO ÇÃO %1 ").arg(i).repeated(1 + i % 7);
+        guardados.emplace_back(t, textos.Guarda(t));
+    }
+    for (const auto& [texto, guardado] : guardados) ASSERT_EQ(guardado.Texto(), texto);
+    EXPECT_EQ(un1.Texto(), QStringLiteral("UN    "));
+
+    textos.Limpa();
+    EXPECT_TRUE(textos.Guarda(QStringLiteral("UN    ")) == "UN    ");
+}
