@@ -23,6 +23,8 @@
 #include <QHash>
 #include <optional>
 #include <QSet>
+#include <algorithm>
+#include <map>
 #include <vector>
 
 using namespace sintegra;
@@ -148,43 +150,68 @@ struct ProdutoST {
 
 // 1. The products with substitution tax sold out of the state in the
 // period, with the day of their last sale and their stock before their
-// first movement of the period (both of this branch). The period's sale
-// movements lead (the outer joins keep that order; the condition on the
-// item's CFOP leaves only the rows where the invoice and its item were
-// found), so that only their invoices are looked at, not every item of the
-// branch.
+// first movement of the period (both of this branch), in code order. A
+// product counts when one of the period's sales to customers
+// (MovimentosPeriodo) has its item, with such a CFOP, on an invoice of the
+// branch of that day for that order that is not cancelled. The invoices
+// are looked up by day, only for the orders of those sales.
 std::vector<ProdutoST> produtosVendidosForaDoEstado(TDMSintegra& dm) {
-    firebird::TConsultaLeitor q = dm.Leitor().Prepara(QStringLiteral(
-        "SELECT P.CODPROD, "
-        "(SELECT MAX(M2.DT_MOVIMENTO) FROM MVGERAL M2 WHERE M2.CODEMPRESA = ? "
-        "AND M2.CODPROD = P.CODPROD AND M2.TIPOAGENTE = 'C' AND M2.TIPOMOV = '51' "
-        "AND M2.DT_MOVIMENTO BETWEEN ? AND ?) AS DATAULTSAIDA, "
-        "(SELECT FIRST 1 M3.ESTOQANT FROM MVGERAL M3 WHERE M3.CODEMPRESA = ? "
-        "AND M3.CODPROD = P.CODPROD AND M3.DT_MOVIMENTO BETWEEN ? AND ? "
-        "ORDER BY M3.DT_MOVIMENTO, M3.SEQUENCIA) AS ESTOQUEANT "
-        "FROM MVGERAL M "
-        "INNER JOIN PRODUTO P ON P.CODPROD = M.CODPROD "
-        "LEFT JOIN NFSAIDC C ON C.CODEMPRESA = M.CODEMPRESA AND C.DT_EMISSAO = M.DT_MOVIMENTO "
-        "AND C.CODPEDIDO = M.DOCUMENTO AND COALESCE(C.CANCELADO, 'N') <> 'S' "
-        "LEFT JOIN NFSAIDI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMNF = C.NUMNF AND I.SERIE = C.SERIE "
-        "AND I.CODPEDIDO = C.CODPEDIDO AND I.TIPOPEDIDO = C.TIPOPEDIDO AND I.CODPROD = M.CODPROD "
-        "LEFT JOIN CLASFISC CF ON CF.CODCLASFIS = P.CODCLASFIS "
-        "WHERE P.SUBSTRIB = 'S' AND M.CODEMPRESA = ? AND M.TIPOAGENTE = 'C' AND M.TIPOMOV = '51' "
-        "AND M.DT_MOVIMENTO BETWEEN ? AND ? "
-        "AND (I.CFOP STARTING WITH '6' OR I.CFOP = '5927') "
-        "GROUP BY P.CODPROD, CF.CODIGONCM, P.DESCRICAO, P.UNIDADESAIDA ORDER BY P.CODPROD"));
-    const QString codEmpresa = dm.CodEmpresa();
-    const QDate inicio = dm.DataInicialData(), fim = dm.DataFinalData();
-    q.Liga(0, codEmpresa).Liga(1, inicio).Liga(2, fim);
-    q.Liga(3, codEmpresa).Liga(4, inicio).Liga(5, fim);
-    q.Liga(6, codEmpresa).Liga(7, inicio).Liga(8, fim);
-    q.Executa();
+    const TDMSintegra::TMovimentosPeriodo& movimentos = dm.MovimentosPeriodo();
+    // The orders and products of the sales of products with substitution
+    // tax, by day (codes without trailing blanks).
+    std::map<QDate, QSet<std::pair<QString, QString>>> vendasPorDia;
+    for (const TDMSintegra::TMovimentosPeriodo::TSaida& s : movimentos.saidas) {
+        const QString produto = TCadastrosSintegra::Chave(s.codProd);
+        const TProdutoCadastro* p = dm.Cadastros().ProdutoDaBase(produto);
+        if (p && TCadastrosSintegra::Chave(p->Substrib) == QLatin1String("S"))
+            vendasPorDia[s.dia].insert({TCadastrosSintegra::Chave(s.documento), produto});
+    }
+    if (vendasPorDia.empty()) return {};
+
+    // The orders go in groups of kPedidos (the last group repeats its last
+    // order), so that one statement serves every day. The day's invoices
+    // lead (the outer join keeps that order; the condition on the item's
+    // CFOP leaves only the rows where the item was found), so that only
+    // their items are read, not every item of the branch.
+    constexpr int kPedidos = 32;
+    QString pedidos;
+    for (int i = 0; i < kPedidos; ++i) pedidos += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    firebird::TConsultaLeitor q = dm.Leitor().Prepara(
+        QStringLiteral("SELECT C.CODPEDIDO, I.CODPROD FROM NFSAIDC C "
+                       "LEFT JOIN NFSAIDI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMNF = C.NUMNF AND I.SERIE = C.SERIE "
+                       "AND I.CODPEDIDO = C.CODPEDIDO AND I.TIPOPEDIDO = C.TIPOPEDIDO "
+                       "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO = ? AND C.CODPEDIDO IN (%1) "
+                       "AND COALESCE(C.CANCELADO, 'N') <> 'S' AND (I.CFOP STARTING WITH '6' OR I.CFOP = '5927')")
+            .arg(pedidos));
+    QSet<QString> vendidos;
+    for (const auto& [dia, vendas] : vendasPorDia) {
+        QSet<QString> vistos;
+        QStringList doDia;
+        for (const auto& [pedido, produto] : vendas)
+            if (!vistos.contains(pedido)) {
+                vistos.insert(pedido);
+                doDia << pedido;
+            }
+        for (qsizetype inicio = 0; inicio < doDia.size(); inicio += kPedidos) {
+            q.Liga(0, dm.CodEmpresa()).Liga(1, dia);
+            for (int i = 0; i < kPedidos; ++i) q.Liga(2 + i, doDia.at(std::min(inicio + i, doDia.size() - 1)));
+            q.Executa();
+            while (q.Proxima()) {
+                const QString produto = TCadastrosSintegra::Chave(q.Texto(1));
+                if (vendas.contains({TCadastrosSintegra::Chave(q.Texto(0)), produto})) vendidos.insert(produto);
+            }
+        }
+    }
+
     std::vector<ProdutoST> produtos;
-    while (q.Proxima()) {
-        ProdutoST p{q.Texto(0), q.Data(1), q.Numero(2)};
-        if (!p.ultimaSaida.isValid()) p.ultimaSaida = fim;
+    for (const QString& chave : std::as_const(vendidos)) {
+        const TDMSintegra::TMovimentosPeriodo::TProduto m = movimentos.produtos.value(chave);
+        ProdutoST p{dm.Cadastros().ProdutoDaBase(chave)->CodProd, m.ultimaSaida, m.estoqueAnterior};
+        if (!p.ultimaSaida.isValid()) p.ultimaSaida = dm.DataFinalData();
         produtos.push_back(std::move(p));
     }
+    std::sort(produtos.begin(), produtos.end(),
+              [](const ProdutoST& a, const ProdutoST& b) { return CodigoAntesNoBanco(a.codProd, b.codProd); });
     return produtos;
 }
 
