@@ -245,14 +245,16 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
 
     // Each grade of the branch, in product and grade order (a grade without
     // movement adds nothing), with the product's average cost when the
-    // options price the stock by it.
+    // options price the stock by it. Sorted by the engine after reading
+    // (ordered by the bare columns it would walk the primary key's index and
+    // fetch each row's page again).
     const bool custoMedio = PrecoInventario != 0 && TipoCusto != 1;
     firebird::TConsultaLeitor q = Leitor().Prepara(
         custoMedio ? QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
                                     "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO "
-                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD, C.CODGRADE")
+                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD || '', C.CODGRADE")
                    : QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE "
-                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD, C.CODGRADE"));
+                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD || '', C.CODGRADE"));
     q.Liga(0, CodEmpresa()).Executa();
     const MovimentoGrade semMovimento;
     while (q.Proxima()) {
