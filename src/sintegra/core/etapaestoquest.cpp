@@ -64,7 +64,8 @@ qint64 numeroNota(const QString& numero, const QString& codFornec) {
 }
 
 // An incoming item of a product with substitution tax as the statement
-// gives it (columns by position, see kColunasEntrada).
+// gives it (columns by position, see kColunasEntrada), with its supplier's
+// CNPJ and the substitution tax paid outside the invoice.
 struct LinhaEntrada {
     QString cgcCpf, codFornec, modelo, serie, numeroNf, numeroOriginal, cfop, codTribut, codProd;
     QDate dataEntrada;
@@ -80,56 +81,91 @@ struct LinhaEntrada {
 // only invoices with such items), so that only their items are read, not
 // the branch's of every date. Within an invoice the items come in its item
 // order (ID_ITEM, then as the table keeps them), so that the order never
-// rests on the engine's plan.
+// rests on the engine's plan. The supplier and the tax paid outside the
+// invoice are joined here (Complementos), each table read once: NFENTRIICMSST
+// has no index the engine could look an item up by.
 const QString kColunasEntrada = QStringLiteral(
-    "SELECT F.CGCCPF, F.CODFORNEC, C.MODELO, C.SERIE, C.NUMERONF, C.NUMERONFORIGINAL, I.CFOP, I.CODTRIBUT, "
+    "SELECT I.CODFORNEC, C.MODELO, C.SERIE, C.NUMERONF, C.NUMERONFORIGINAL, I.CFOP, I.CODTRIBUT, "
     "C.DT_ENTRADA, I.CODPROD, "
     "COALESCE(I.QUANTIDADE, 0), COALESCE(I.PRECONF, 0), "
     "COALESCE(I.DESCVLR, 0) + COALESCE(I.QUANTIDADE, 0) * COALESCE(I.PRECONF, 0) * COALESCE(I.DESCPERC, 0) / 100, "
     "COALESCE(I.BASEICM, 0), COALESCE(I.VLRBASEICMS, 0), COALESCE(I.ALIQICM, 0), COALESCE(I.VLRICMS, 0), "
-    "COALESCE(I.ALIQINTERNAST, 0), COALESCE(I.VALORSUBSTRIB, 0), COALESCE(S.VALORSTFORANF, 0), "
+    "COALESCE(I.ALIQINTERNAST, 0), COALESCE(I.VALORSUBSTRIB, 0), "
     "COALESCE(I.VLRBASEICMSOPANTERIOR, 0), COALESCE(I.ALIQUOTAICMSOPANTERIOR, 0), "
     "COALESCE(I.VLRBASEICMSSTANTERIOR, 0), COALESCE(I.ALIQUOTAICMSSTANTERIOR, 0), "
     "COALESCE(I.VLRICMSSTANTERIOR, 0), COALESCE(I.VLRIPI, 0) "
     "FROM NFENTRC C "
     "LEFT JOIN NFENTRI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMERONF = C.NUMERONF "
     "AND I.CODFORNEC = C.CODFORNEC "
-    "INNER JOIN FORNECE F ON F.CODFORNEC = I.CODFORNEC "
-    "LEFT JOIN NFENTRIICMSST S ON S.CODEMPRESA = I.CODEMPRESA AND S.NUMERONF = I.NUMERONF "
-    "AND S.CODFORNEC = I.CODFORNEC AND S.CODPROD = I.CODPROD "
     "WHERE C.CODEMPRESA = ? "
     "AND I.CODTRIBUT IN ('010', '030', '060', '070') ");
+constexpr int kColunaData = 7, kColunaProduto = 8;
 
-LinhaEntrada linhaEntrada(const firebird::TConsultaLeitor& q) {
-    LinhaEntrada l;
-    l.cgcCpf = q.Texto(0);
-    l.codFornec = q.Texto(1);
-    l.modelo = q.Texto(2);
-    l.serie = q.Texto(3);
-    l.numeroNf = q.Texto(4);
-    l.numeroOriginal = q.Texto(5);
-    l.cfop = q.Texto(6);
-    l.codTribut = q.Texto(7);
-    l.dataEntrada = q.Data(8);
-    l.codProd = q.Texto(9);
-    l.quantidade = q.Numero(10);
-    l.vlrBruto = q.Numero(11);
-    l.descontoItem = q.Numero(12);
-    l.baseIcm = q.Numero(13);
-    l.vlrBaseIcms = q.Numero(14);
-    l.aliqIcm = q.Numero(15);
-    l.vlrIcms = q.Numero(16);
-    l.aliqInternaSt = q.Numero(17);
-    l.valorSubstrib = q.Numero(18);
-    l.valorStForaNf = q.Numero(19);
-    l.vlrBaseIcmsOpAnterior = q.Numero(20);
-    l.aliqIcmsOpAnterior = q.Numero(21);
-    l.vlrBaseIcmsStAnterior = q.Numero(22);
-    l.aliqIcmsStAnterior = q.Numero(23);
-    l.vlrIcmsStAnterior = q.Numero(24);
-    l.vlrIpi = q.Numero(25);
-    return l;
-}
+// The suppliers' CNPJ by code, and the substitution tax paid outside each
+// invoice of the branch by invoice, supplier and product (codes without
+// trailing blanks), in the order the table keeps them.
+class Complementos {
+public:
+    explicit Complementos(TDMSintegra& dm) {
+        firebird::TConsultaLeitor f = dm.Leitor().Prepara(QStringLiteral("SELECT CODFORNEC, CGCCPF FROM FORNECE"));
+        f.Executa();
+        while (f.Proxima()) m_cnpj.insert(TCadastrosSintegra::Chave(f.Texto(0)), f.Texto(1));
+        firebird::TConsultaLeitor s = dm.Leitor().Prepara(QStringLiteral(
+            "SELECT NUMERONF, CODFORNEC, CODPROD, COALESCE(VALORSTFORANF, 0) FROM NFENTRIICMSST WHERE CODEMPRESA = ?"));
+        s.Liga(0, dm.CodEmpresa()).Executa();
+        while (s.Proxima()) m_stForaNf[chave(s.Texto(0), s.Texto(1), s.Texto(2))].push_back(s.Numero(3));
+    }
+
+    // The item's lines as the joins give them: none without the supplier,
+    // one per row of NFENTRIICMSST of the item (one with 0 without any).
+    std::vector<LinhaEntrada> Linhas(const firebird::TConsultaLeitor& q) const {
+        const auto fornecedor = m_cnpj.constFind(TCadastrosSintegra::Chave(q.Texto(0)));
+        if (fornecedor == m_cnpj.constEnd()) return {};
+        LinhaEntrada l;
+        l.cgcCpf = *fornecedor;
+        l.codFornec = q.Texto(0);
+        l.modelo = q.Texto(1);
+        l.serie = q.Texto(2);
+        l.numeroNf = q.Texto(3);
+        l.numeroOriginal = q.Texto(4);
+        l.cfop = q.Texto(5);
+        l.codTribut = q.Texto(6);
+        l.dataEntrada = q.Data(kColunaData);
+        l.codProd = q.Texto(kColunaProduto);
+        l.quantidade = q.Numero(9);
+        l.vlrBruto = q.Numero(10);
+        l.descontoItem = q.Numero(11);
+        l.baseIcm = q.Numero(12);
+        l.vlrBaseIcms = q.Numero(13);
+        l.aliqIcm = q.Numero(14);
+        l.vlrIcms = q.Numero(15);
+        l.aliqInternaSt = q.Numero(16);
+        l.valorSubstrib = q.Numero(17);
+        l.vlrBaseIcmsOpAnterior = q.Numero(18);
+        l.aliqIcmsOpAnterior = q.Numero(19);
+        l.vlrBaseIcmsStAnterior = q.Numero(20);
+        l.aliqIcmsStAnterior = q.Numero(21);
+        l.vlrIcmsStAnterior = q.Numero(22);
+        l.vlrIpi = q.Numero(23);
+        const auto st = m_stForaNf.constFind(chave(l.numeroNf, l.codFornec, l.codProd));
+        if (st == m_stForaNf.constEnd()) return {l};
+        std::vector<LinhaEntrada> r;
+        for (const double valor : *st) {
+            r.push_back(l);
+            r.back().valorStForaNf = valor;
+        }
+        return r;
+    }
+
+private:
+    static QString chave(const QString& numero, const QString& fornecedor, const QString& produto) {
+        return TCadastrosSintegra::Chave(numero) + QLatin1Char('\x1f') + TCadastrosSintegra::Chave(fornecedor) +
+               QLatin1Char('\x1f') + TCadastrosSintegra::Chave(produto);
+    }
+
+    QHash<QString, QString> m_cnpj;
+    QHash<QString, std::vector<double>> m_stForaNf;
+};
 
 // A product with substitution tax sold out of the state in the period.
 struct ProdutoST {
@@ -142,8 +178,8 @@ struct ProdutoST {
     double quantidade = 0;
 
     bool faltaEntrada() const { return estoqueAnterior > quantidade; }
-    void adiciona(const firebird::TConsultaLeitor& q) {
-        entradas.push_back(linhaEntrada(q));
+    void adiciona(const LinhaEntrada& l) {
+        entradas.push_back(l);
         quantidade += entradas.back().quantidade;
     }
 };
@@ -220,19 +256,20 @@ std::vector<ProdutoST> produtosVendidosForaDoEstado(TDMSintegra& dm) {
 // wants them). Items of other products are passed over here (the products
 // are those with substitution tax). Products by code without trailing
 // blanks.
-void leEntradasDoPeriodo(TDMSintegra& dm, const QHash<QString, ProdutoST*>& porCodigo) {
+void leEntradasDoPeriodo(TDMSintegra& dm, const Complementos& complementos,
+                         const QHash<QString, ProdutoST*>& porCodigo) {
     firebird::TConsultaLeitor q = dm.Leitor().Prepara(kColunasEntrada + QStringLiteral(
         "AND C.DT_ENTRADA BETWEEN ? AND ? "
         "ORDER BY C.DT_ENTRADA, C.NUMERONF, C.CODFORNEC, I.ID_ITEM, I.RDB$DB_KEY"));
     q.Liga(0, dm.CodEmpresa()).Liga(1, dm.DataInicialData()).Liga(2, dm.DataFinalData()).Executa();
     while (q.Proxima()) {
-        ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(9)));
-        if (!p || q.Data(8) > p->ultimaSaida) continue;
-        p->adiciona(q);
+        ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(kColunaProduto)));
+        if (!p || q.Data(kColunaData) > p->ultimaSaida) continue;
+        for (const LinhaEntrada& l : complementos.Linhas(q)) p->adiciona(l);
     }
 }
 
-void leEntradasAnteriores(TDMSintegra& dm, const std::vector<ProdutoST>& produtos,
+void leEntradasAnteriores(TDMSintegra& dm, const Complementos& complementos, const std::vector<ProdutoST>& produtos,
                           const QHash<QString, ProdutoST*>& porCodigo) {
     qsizetype faltando = 0;
     for (const ProdutoST& p : produtos)
@@ -243,10 +280,13 @@ void leEntradasAnteriores(TDMSintegra& dm, const std::vector<ProdutoST>& produto
         "ORDER BY C.DT_ENTRADA DESC, C.NUMERONF DESC, C.CODFORNEC DESC, I.ID_ITEM DESC, I.RDB$DB_KEY DESC"));
     q.Liga(0, dm.CodEmpresa()).Liga(1, dm.DataInicialData()).Executa();
     while (faltando > 0 && q.Proxima()) {
-        ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(9)));
+        ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(kColunaProduto)));
         if (!p || !p->faltaEntrada()) continue;
-        p->adiciona(q);
-        if (!p->faltaEntrada()) --faltando;
+        for (const LinhaEntrada& l : complementos.Linhas(q)) {
+            if (!p->faltaEntrada()) break;
+            p->adiciona(l);
+            if (!p->faltaEntrada()) --faltando;
+        }
     }
 }
 
@@ -375,8 +415,9 @@ void TDMSintegra::VerificaEstoqueST() {
     if (produtos.empty()) return;
     QHash<QString, ProdutoST*> porCodigo;
     for (ProdutoST& p : produtos) porCodigo.insert(TCadastrosSintegra::Chave(p.codProd), &p);
-    leEntradasDoPeriodo(*this, porCodigo);
-    leEntradasAnteriores(*this, produtos, porCodigo);
+    const Complementos complementos(*this);
+    leEntradasDoPeriodo(*this, complementos, porCodigo);
+    leEntradasAnteriores(*this, complementos, produtos, porCodigo);
 
     // The position of each entry among its invoice's items.
     QSet<QString> notas;
