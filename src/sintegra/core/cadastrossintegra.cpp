@@ -61,11 +61,18 @@ TCodigo chaveDaColuna(const firebird::TConsultaLeitor& q, int coluna) {
 // ---- Products ---------------------------------------------------------------------
 
 QHash<TCodigo, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeitor& leitor) {
+    // The NCM of each product's fiscal class, joined here: the engine would
+    // look each product's class up in the index, a few pages per product.
+    QHash<QString, QString> ncm;
+    {
+        firebird::TConsultaLeitor c = leitor.Prepara(QStringLiteral("SELECT CODCLASFIS, CODIGONCM FROM CLASFISC"));
+        c.Executa();
+        while (c.Proxima()) ncm.insert(Chave(c.Texto(0)), c.Texto(1));
+    }
     firebird::TConsultaLeitor q = leitor.Prepara(QStringLiteral(
-        "SELECT P.CODPROD, P.DESCRICAO, P.UNIDADESAIDA, P.CODTRIBUT00, C.CODIGONCM, P.SUBSTRIBSAIDA, P.SUBSTRIB, "
+        "SELECT P.CODPROD, P.DESCRICAO, P.UNIDADESAIDA, P.CODTRIBUT00, P.CODCLASFIS, P.SUBSTRIBSAIDA, P.SUBSTRIB, "
         "P.REFERENCIA, P.REFFABRICANTE, P.TIPOPROD, P.ALIQIPI, P.ALIQICMSREG00, P.BASEICMSREG00, "
-        "P.PERCBASESUBSTRIBSAIDA, P.PRECO, P.LUCROSUBSTRIB "
-        "FROM PRODUTO P LEFT JOIN CLASFISC C ON C.CODCLASFIS = P.CODCLASFIS"));
+        "P.PERCBASESUBSTRIBSAIDA, P.PRECO, P.LUCROSUBSTRIB FROM PRODUTO P"));
     q.Executa();
     QHash<TCodigo, TProdutoCadastro> produtos;
     while (q.Proxima()) {
@@ -76,7 +83,8 @@ QHash<TCodigo, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeito
         p.Descricao = q.Texto(c++);
         p.UnidadeSaida = q.Texto(c++);
         p.CodTribut00 = q.Texto(c++);
-        p.CodigoNCM = q.Texto(c++);
+        if (!q.Nulo(c)) p.CodigoNCM = ncm.value(Chave(q.Texto(c)));
+        ++c;
         p.SubsTribSaida = q.Texto(c++);
         p.Substrib = q.Texto(c++);
         p.Referencia = q.Texto(c++);
