@@ -1,11 +1,14 @@
 #include "data/leitorfirebird.h"
 
+#include "base/diagnostico.h"
 #include "base/erro.h"
 #include "data/apifirebird.h"
 
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace firebird {
 
@@ -19,12 +22,58 @@ using api::TStatus;
 
 // ---- The reader --------------------------------------------------------------
 
+namespace {
+
+// What one statement cost the engine, for the developer diagnostic below.
+struct CustoComando {
+    qint64 execucoes = 0;
+    qint64 linhas = 0;
+    qint64 paginas = 0;
+};
+
+}  // namespace
+
 struct TLeitor::Interno {
     IAttachment* conexao = nullptr;
     ITransaction* transacao = nullptr;
     qint64 execucoes = 0;
 
+    // Developer diagnostic (pelvantori.sintegra at debug level): the pages
+    // the engine fetched while each statement ran (prepare, open, fetch),
+    // told per statement text when the reader ends. The engine counts pages
+    // for the whole database, so the count is read on entering and leaving
+    // each call; what other connections fetch between calls goes apart.
+    const bool medePaginas = lcSintegra().isDebugEnabled();
+    std::map<QByteArray, CustoComando> custos;
+    CustoComando foraDoLeitor;
+    qint64 marca = -1;
+
+    // A call of a statement starts (what was fetched since the last call
+    // ended is not the reader's) and ends (what it fetched is its cost).
+    void entra() {
+        const qint64 agora = api::informacao(conexao, isc_info_fetches);
+        if (marca >= 0) foraDoLeitor.paginas += agora - marca;
+        marca = agora;
+    }
+    void sai(CustoComando* custo) {
+        const qint64 agora = api::informacao(conexao, isc_info_fetches);
+        custo->paginas += agora - marca;
+        marca = agora;
+    }
+    void relataCustos() const {
+        std::vector<std::pair<QByteArray, CustoComando>> v(custos.begin(), custos.end());
+        std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second.paginas > b.second.paginas; });
+        qint64 total = foraDoLeitor.paginas;
+        for (const auto& [sql, c] : v) total += c.paginas;
+        qCDebug(lcSintegra).noquote() << "leitor: páginas buscadas por comando (total" << total << ", fora do leitor"
+                                      << foraDoLeitor.paginas << ")";
+        for (const auto& [sql, c] : v)
+            qCDebug(lcSintegra).noquote() << "  páginas" << c.paginas << "execuções" << c.execucoes << "linhas"
+                                          << c.linhas << ":" << QString::fromUtf8(sql).simplified();
+    }
+
     ~Interno() {
+        if (medePaginas) relataCustos();
         TStatus st;
         if (transacao) {
             // Nothing was written: ending the snapshot is all there is to do.
@@ -73,6 +122,7 @@ struct Coluna {
 
 struct TConsultaLeitor::Interno {
     TLeitor::Interno* leitor = nullptr;
+    CustoComando* custo = nullptr;  // only when the reader measures pages
     IStatement* comando = nullptr;
     IResultSet* linhas = nullptr;
     IMessageMetadata* saida = nullptr;
@@ -128,6 +178,10 @@ TConsultaLeitor TLeitor::Prepara(const QString& sql) {
     c->leitor = d.get();
     TStatus st;
     const QByteArray texto = sql.toUtf8();
+    if (d->medePaginas) {
+        c->custo = &d->custos[texto];
+        d->entra();
+    }
     c->comando = d->conexao->prepare(&st, d->transacao, static_cast<unsigned>(texto.size()), texto.constData(),
                                      kDialeto, IStatement::PREPARE_PREFETCH_METADATA);
     st.verifica();
@@ -154,6 +208,7 @@ TConsultaLeitor TLeitor::Prepara(const QString& sql) {
     }
     c->buffer.assign(c->saida->getMessageLength(&st), 0);
     st.verifica();
+    if (c->custo) d->sai(c->custo);
     return TConsultaLeitor(std::move(c));
 }
 
@@ -210,6 +265,7 @@ TConsultaLeitor& TConsultaLeitor::LigaNulo(int i) {
 }
 
 void TConsultaLeitor::Executa() {
+    if (d->custo) d->leitor->entra();
     d->fecha();
     TStatus st;
     // The input message is described by the values bound: the engine
@@ -286,15 +342,24 @@ void TConsultaLeitor::Executa() {
                                        d->saida, 0);
     st.verifica();
     ++d->leitor->execucoes;
+    if (d->custo) {
+        ++d->custo->execucoes;
+        d->leitor->sai(d->custo);
+    }
 }
 
 bool TConsultaLeitor::Proxima() {
     if (!d->linhas) return false;
+    if (d->custo) d->leitor->entra();
     TStatus st;
     const int r = d->linhas->fetchNext(&st, d->buffer.data());
     st.verifica();
     d->temLinha = r == IStatus::RESULT_OK;
     if (!d->temLinha) d->fecha();
+    if (d->custo) {
+        if (d->temLinha) ++d->custo->linhas;
+        d->leitor->sai(d->custo);
+    }
     return d->temLinha;
 }
 

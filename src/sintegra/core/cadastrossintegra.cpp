@@ -97,11 +97,18 @@ TCodigo chaveDaColuna(const firebird::TConsultaLeitor& q, int coluna) {
 // ---- Products ---------------------------------------------------------------------
 
 QHash<TCodigo, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeitor& leitor) {
+    // The NCM of each product's fiscal class, joined here: the engine would
+    // look each product's class up in the index, a few pages per product.
+    QHash<QString, QString> ncm;
+    {
+        firebird::TConsultaLeitor c = leitor.Prepara(QStringLiteral("SELECT CODCLASFIS, CODIGONCM FROM CLASFISC"));
+        c.Executa();
+        while (c.Proxima()) ncm.insert(Chave(c.Texto(0)), c.Texto(1));
+    }
     firebird::TConsultaLeitor q = leitor.Prepara(QStringLiteral(
-        "SELECT P.CODPROD, P.DESCRICAO, P.UNIDADESAIDA, P.CODTRIBUT00, C.CODIGONCM, P.SUBSTRIBSAIDA, P.SUBSTRIB, "
+        "SELECT P.CODPROD, P.DESCRICAO, P.UNIDADESAIDA, P.CODTRIBUT00, P.CODCLASFIS, P.SUBSTRIBSAIDA, P.SUBSTRIB, "
         "P.REFERENCIA, P.REFFABRICANTE, P.TIPOPROD, P.ALIQIPI, P.ALIQICMSREG00, P.BASEICMSREG00, "
-        "P.PERCBASESUBSTRIBSAIDA, P.PRECO, P.LUCROSUBSTRIB "
-        "FROM PRODUTO P LEFT JOIN CLASFISC C ON C.CODCLASFIS = P.CODCLASFIS"));
+        "P.PERCBASESUBSTRIBSAIDA, P.PRECO, P.LUCROSUBSTRIB FROM PRODUTO P"));
     q.Executa();
     QHash<TCodigo, TProdutoCadastro> produtos;
     while (q.Proxima()) {
@@ -116,7 +123,8 @@ QHash<TCodigo, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeito
         p.Descricao = texto();
         p.UnidadeSaida = texto();
         p.CodTribut00 = texto();
-        p.CodigoNCM = texto();
+        if (!q.Nulo(c)) p.CodigoNCM = m_textos.Guarda(ncm.value(Chave(q.Texto(c))));
+        ++c;
         p.SubsTribSaida = texto();
         p.Substrib = texto();
         p.Referencia = texto();

@@ -63,6 +63,7 @@ void TDMSintegra::TDados::limpaCaches() {
     materiaisAusentes.clear();
     reducoesZ.reset();
     diasEncerramentos.reset();
+    movimentosPeriodo.reset();
     reducoesZForaDoPeriodo.clear();
     reducoesComTotalizadores.clear();
     totalizadoresZ.reset();

@@ -260,6 +260,37 @@ public:
     // every material of the branch, in one statement; materials without a
     // movement are not in it.
     QHash<QString, EstoqueCusto> EstoqueMateriaisFilial(const QDate& data, const QString& codGrade);
+    // What the bar-code stage (88EAN) and the substitution-tax stock
+    // (88STES) take from the branch's movements up to the period's end. The
+    // movements are read once for the run: in the reading of the stock at a
+    // date when that reading reaches the period's end, else on first call.
+    struct TMovimentosPeriodo {
+        // Codes moved in the period and up to its first day, by code
+        // without trailing blanks, as the first movement names them.
+        QHash<QString, QString> noPeriodo, ateOInicio;
+        // Each product moved in the period (by code without trailing
+        // blanks): its stock before its first movement of the period (the
+        // earliest day, then the lowest Sequencia, then the lowest grade
+        // code, then the movement read first) and the day of its last sale
+        // to a customer (TipoAgente "C", TipoMov "51"; null when none).
+        struct TProduto {
+            QDate dia;
+            qint64 sequencia = 0;
+            QString grade;
+            double estoqueAnterior = 0;
+            QDate ultimaSaida;
+        };
+        QHash<QString, TProduto> produtos;
+        // The period's sales to customers: day, document and product code
+        // as the movement gives them.
+        struct TSaida {
+            QDate dia;
+            QString documento;
+            QString codProd;
+        };
+        std::vector<TSaida> saidas;
+    };
+    const TMovimentosPeriodo& MovimentosPeriodo();
 
     // ---- Z-reductions (reducoesz.cpp) ----
     // Counter of the printer's Z-reduction of that day; 0 when there is none
@@ -334,6 +365,10 @@ private:
     struct TDados;
     std::unique_ptr<TDados> m_dados;
 };
+
+// Codes in the order the database sorts them: trailing blanks do not
+// count, a shorter code compares as if padded with blanks.
+bool CodigoAntesNoBanco(QStringView a, QStringView b);
 
 // The invoice number without surrounding blanks, reduced to its last six
 // characters when longer.

@@ -45,6 +45,7 @@ struct TDMSintegra::TDados {
     std::optional<QHash<std::pair<QString, QDate>, TReducaoZDia>> reducoesZ;
     std::map<std::pair<QString, QDate>, std::optional<TReducaoZDia>> reducoesZForaDoPeriodo;
     std::optional<std::vector<sintegra::TDiaEncerramentos>> diasEncerramentos;
+    std::optional<TMovimentosPeriodo> movimentosPeriodo;
     // Printer and day whose Z-reduction has totalizers (true) or has none.
     std::map<std::pair<QString, QDate>, bool> reducoesComTotalizadores;
     // The totalizers of the period's Z-reductions, by serial number (without

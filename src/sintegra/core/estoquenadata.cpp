@@ -5,6 +5,7 @@
 // Quantidade). Every product or material of the branch in one statement.
 
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/dmsintegradados.h"
 
 #include "base/datas.h"
 #include "base/erro.h"
@@ -83,7 +84,78 @@ void somaGrade(EstoqueCusto& r, const QString& codProd, const QString& grade, co
     if (preco > 0) r.Custo = preco;
 }
 
+// The branch's movements up to a day, as both their readings take them
+// (the stock at dates and TMovimentosPeriodo): the same statement, so that
+// both see the rows in the same order.
+const QString kMovimentos = QStringLiteral(
+    "SELECT CODPROD, CODGRADE, DT_MOVIMENTO, SEQUENCIA, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO, "
+    "TIPOAGENTE, DOCUMENTO FROM MVGERAL WHERE CODEMPRESA = ? AND DT_MOVIMENTO <= ?");
+
+// A text column equal to a code, trailing blanks aside (as the database
+// compares them).
+bool igual(QByteArrayView valor, QByteArrayView codigo) {
+    while (!valor.isEmpty() && valor.back() == ' ') valor.chop(1);
+    return valor == codigo;
+}
+
+// TMovimentosPeriodo gathered from the rows of kMovimentos, up to the day
+// Ate() (rows past it are passed over).
+class ColetorPeriodo {
+public:
+    ColetorPeriodo(const QDate& inicio, const QDate& fim) : m_inicio(inicio), m_fim(fim) {}
+
+    QDate Ate() const { return std::max(m_inicio, m_fim); }
+
+    void Soma(const firebird::TConsultaLeitor& m) {
+        const QDate dia = m.Data(2);
+        const bool noPeriodo = dia >= m_inicio && dia <= m_fim;
+        const bool ateOInicio = dia <= m_inicio;
+        if (!noPeriodo && !ateOInicio) return;
+        const QString codigo = m.Texto(0);
+        const QString chave = sintegra::TCadastrosSintegra::Chave(codigo);
+        if (ateOInicio && !m_r.ateOInicio.contains(chave)) m_r.ateOInicio.insert(chave, codigo);
+        if (!noPeriodo) return;
+        if (!m_r.noPeriodo.contains(chave)) m_r.noPeriodo.insert(chave, codigo);
+
+        const qint64 sequencia = m.Inteiro(3);
+        auto it = m_r.produtos.find(chave);
+        if (it == m_r.produtos.end()) {
+            it = m_r.produtos.insert(chave, {dia, sequencia, m.Texto(1), m.Numero(5), QDate()});
+        } else if (std::tuple(dia, sequencia) <= std::tuple(it->dia, it->sequencia)) {
+            QString grade = m.Texto(1);
+            if (std::tuple(dia, sequencia) < std::tuple(it->dia, it->sequencia) ||
+                sintegra::TCadastrosSintegra::VistaChave(grade) < sintegra::TCadastrosSintegra::VistaChave(it->grade)) {
+                it->dia = dia;
+                it->sequencia = sequencia;
+                it->grade = std::move(grade);
+                it->estoqueAnterior = m.Numero(5);
+            }
+        }
+        if (igual(m.Bytes(9), "C") && igual(m.Bytes(4), "51")) {
+            if (!it->ultimaSaida.isValid() || dia > it->ultimaSaida) it->ultimaSaida = dia;
+            if (!m.Nulo(10)) m_r.saidas.push_back({dia, m.Texto(10), codigo});
+        }
+    }
+
+    TDMSintegra::TMovimentosPeriodo Resultado() { return std::move(m_r); }
+
+private:
+    QDate m_inicio, m_fim;
+    TDMSintegra::TMovimentosPeriodo m_r;
+};
+
 }  // namespace
+
+const TDMSintegra::TMovimentosPeriodo& TDMSintegra::MovimentosPeriodo() {
+    if (!m_dados->movimentosPeriodo) {
+        ColetorPeriodo coletor(DataInicialData(), DataFinalData());
+        firebird::TConsultaLeitor m = Leitor().Prepara(kMovimentos);
+        m.Liga(0, CodEmpresa()).Liga(1, coletor.Ate()).Executa();
+        while (m.Proxima()) coletor.Soma(m);
+        m_dados->movimentosPeriodo = coletor.Resultado();
+    }
+    return *m_dados->movimentosPeriodo;
+}
 
 QHash<QString, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) {
     return std::move(CustoEstoqueFilial(std::vector<QDate>{data}).front());
@@ -117,12 +189,19 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
         MovimentoGrade movimento;
     };
     std::vector<std::unordered_map<Grade, Ultimo, HashGrade>> ultimos(datas.size());
+    // The same reading gathers what the run's later stages take from the
+    // movements, when it reaches the period's end: the movements are read
+    // once.
+    std::optional<ColetorPeriodo> coletor;
+    if (m_dados->emExecucao && !m_dados->movimentosPeriodo && (reg88EAN || (reg88STETSTITNF && !GeraDecreto47547))) {
+        coletor.emplace(DataInicialData(), DataFinalData());
+        if (coletor->Ate() > ultima) coletor.reset();
+    }
     {
-        firebird::TConsultaLeitor m = Leitor().Prepara(QStringLiteral(
-            "SELECT CODPROD, CODGRADE, DT_MOVIMENTO, SEQUENCIA, TIPOMOV, ESTOQANT, QUANTIDADE, PRECOMEDIO, PRECOCUSTO "
-            "FROM MVGERAL WHERE CODEMPRESA = ? AND DT_MOVIMENTO <= ?"));
+        firebird::TConsultaLeitor m = Leitor().Prepara(kMovimentos);
         m.Liga(0, CodEmpresa()).Liga(1, ultima).Executa();
         while (m.Proxima()) {
+            if (coletor) coletor->Soma(m);
             const QDate dia = m.Data(2);
             std::optional<qint64> sequencia;
             if (!m.Nulo(3)) sequencia = m.Inteiro(3);
@@ -147,6 +226,7 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
             }
         }
     }
+    if (coletor) m_dados->movimentosPeriodo = coletor->Resultado();
     // By product and grade as the stock looks them up. A null code and an
     // empty one meet here: the database gives the grades in code order,
     // nulls first, and the later one was kept, so the empty one wins.
@@ -165,14 +245,16 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
 
     // Each grade of the branch, in product and grade order (a grade without
     // movement adds nothing), with the product's average cost when the
-    // options price the stock by it.
+    // options price the stock by it. Sorted by the engine after reading
+    // (ordered by the bare columns it would walk the primary key's index and
+    // fetch each row's page again).
     const bool custoMedio = PrecoInventario != 0 && TipoCusto != 1;
     firebird::TConsultaLeitor q = Leitor().Prepara(
         custoMedio ? QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
                                     "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO "
-                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD, C.CODGRADE")
+                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD || '', C.CODGRADE")
                    : QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE "
-                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD, C.CODGRADE"));
+                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD || '', C.CODGRADE"));
     q.Liga(0, CodEmpresa()).Executa();
     const MovimentoGrade semMovimento;
     while (q.Proxima()) {

@@ -20,11 +20,7 @@
 
 using namespace sintegra;
 
-namespace {
-
-// Codes in the order the database sorts them: trailing blanks do not
-// count, a shorter code compares as if padded with blanks.
-bool antesNoBanco(QStringView a, QStringView b) {
+bool CodigoAntesNoBanco(QStringView a, QStringView b) {
     const qsizetype n = std::max(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
         const QChar x = i < a.size() ? a[i] : QLatin1Char(' ');
@@ -34,32 +30,7 @@ bool antesNoBanco(QStringView a, QStringView b) {
     return false;
 }
 
-// The codes the branch moved: in the period, and up to its first day. One
-// reading of the branch's movements up to the period's end, each code kept
-// once (by its code without trailing blanks, as the database compares
-// codes), as the first movement names it.
-struct CodigosMovidos {
-    QHash<QString, QString> noPeriodo;
-    QHash<QString, QString> ateOInicio;
-};
-
-CodigosMovidos codigosMovidos(TDMSintegra& dm) {
-    const QDate inicio = dm.DataInicialData(), fim = dm.DataFinalData();
-    firebird::TConsultaLeitor q = dm.Leitor().Prepara(QStringLiteral(
-        "SELECT CODPROD, DT_MOVIMENTO FROM MVGERAL WHERE CODEMPRESA = ? AND DT_MOVIMENTO <= ?"));
-    q.Liga(0, dm.CodEmpresa()).Liga(1, std::max(inicio, fim)).Executa();
-    CodigosMovidos r;
-    while (q.Proxima()) {
-        const QDate dia = q.Data(1);
-        const bool noPeriodo = dia >= inicio && dia <= fim;
-        const bool ateOInicio = dia <= inicio;
-        QString codigo = q.Texto(0);
-        const QString chave = TCadastrosSintegra::Chave(codigo);
-        if (noPeriodo && !r.noPeriodo.contains(chave)) r.noPeriodo.insert(chave, codigo);
-        if (ateOInicio && !r.ateOInicio.contains(chave)) r.ateOInicio.insert(chave, std::move(codigo));
-    }
-    return r;
-}
+namespace {
 
 // The codes of the branch with some stock in one of their grades.
 QSet<QString> codigosEmEstoque(TDMSintegra& dm) {
@@ -83,7 +54,7 @@ std::vector<ProdutoEAN> emOrdem(TCadastrosSintegra& cadastros, const QHash<QStri
     for (auto it = codigos.constBegin(); it != codigos.constEnd(); ++it)
         if (const TProdutoCadastro* p = cadastros.ProdutoDaBase(it.key())) r.push_back({it.value(), p});
     std::sort(r.begin(), r.end(),
-              [](const ProdutoEAN& a, const ProdutoEAN& b) { return antesNoBanco(a.codProd, b.codProd); });
+              [](const ProdutoEAN& a, const ProdutoEAN& b) { return CodigoAntesNoBanco(a.codProd, b.codProd); });
     return r;
 }
 
@@ -93,14 +64,16 @@ void TDMSintegra::VerificaCodigoBarras() {
     const QString texto = QStringLiteral("Verificando Movimentação de Produtos");
     MostraStatus(0, texto);
     // The products moved in the period, then those moved up to its first
-    // day that the branch has in stock and did not move in it.
-    CodigosMovidos movidos = codigosMovidos(*this);
+    // day that the branch has in stock and did not move in it (each code
+    // as the first movement names it).
+    const TMovimentosPeriodo& movidos = MovimentosPeriodo();
     const QSet<QString> emEstoque = codigosEmEstoque(*this);
-    for (auto it = movidos.ateOInicio.begin(); it != movidos.ateOInicio.end();)
-        it = emEstoque.contains(it.key()) && !movidos.noPeriodo.contains(it.key()) ? std::next(it)
-                                                                                  : movidos.ateOInicio.erase(it);
+    QHash<QString, QString> paradosEmEstoque;
+    for (auto it = movidos.ateOInicio.constBegin(); it != movidos.ateOInicio.constEnd(); ++it)
+        if (emEstoque.contains(it.key()) && !movidos.noPeriodo.contains(it.key()))
+            paradosEmEstoque.insert(it.key(), it.value());
     const std::vector<ProdutoEAN> movimentados = emOrdem(Cadastros(), movidos.noPeriodo);
-    const std::vector<ProdutoEAN> soEmEstoque = emOrdem(Cadastros(), movidos.ateOInicio);
+    const std::vector<ProdutoEAN> soEmEstoque = emOrdem(Cadastros(), paradosEmEstoque);
 
     IniciaProgresso(texto, static_cast<int>(movimentados.size() + soEmEstoque.size()));
     const auto adiciona = [&](const ProdutoEAN& p) {

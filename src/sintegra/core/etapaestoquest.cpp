@@ -23,6 +23,8 @@
 #include <QHash>
 #include <optional>
 #include <QSet>
+#include <algorithm>
+#include <map>
 #include <vector>
 
 using namespace sintegra;
@@ -62,7 +64,8 @@ qint64 numeroNota(const QString& numero, const QString& codFornec) {
 }
 
 // An incoming item of a product with substitution tax as the statement
-// gives it (columns by position, see kColunasEntrada).
+// gives it (columns by position, see kColunasEntrada), with its supplier's
+// CNPJ and the substitution tax paid outside the invoice.
 struct LinhaEntrada {
     QString cgcCpf, codFornec, modelo, serie, numeroNf, numeroOriginal, cfop, codTribut, codProd;
     QDate dataEntrada;
@@ -78,56 +81,91 @@ struct LinhaEntrada {
 // only invoices with such items), so that only their items are read, not
 // the branch's of every date. Within an invoice the items come in its item
 // order (ID_ITEM, then as the table keeps them), so that the order never
-// rests on the engine's plan.
+// rests on the engine's plan. The supplier and the tax paid outside the
+// invoice are joined here (Complementos), each table read once: NFENTRIICMSST
+// has no index the engine could look an item up by.
 const QString kColunasEntrada = QStringLiteral(
-    "SELECT F.CGCCPF, F.CODFORNEC, C.MODELO, C.SERIE, C.NUMERONF, C.NUMERONFORIGINAL, I.CFOP, I.CODTRIBUT, "
+    "SELECT I.CODFORNEC, C.MODELO, C.SERIE, C.NUMERONF, C.NUMERONFORIGINAL, I.CFOP, I.CODTRIBUT, "
     "C.DT_ENTRADA, I.CODPROD, "
     "COALESCE(I.QUANTIDADE, 0), COALESCE(I.PRECONF, 0), "
     "COALESCE(I.DESCVLR, 0) + COALESCE(I.QUANTIDADE, 0) * COALESCE(I.PRECONF, 0) * COALESCE(I.DESCPERC, 0) / 100, "
     "COALESCE(I.BASEICM, 0), COALESCE(I.VLRBASEICMS, 0), COALESCE(I.ALIQICM, 0), COALESCE(I.VLRICMS, 0), "
-    "COALESCE(I.ALIQINTERNAST, 0), COALESCE(I.VALORSUBSTRIB, 0), COALESCE(S.VALORSTFORANF, 0), "
+    "COALESCE(I.ALIQINTERNAST, 0), COALESCE(I.VALORSUBSTRIB, 0), "
     "COALESCE(I.VLRBASEICMSOPANTERIOR, 0), COALESCE(I.ALIQUOTAICMSOPANTERIOR, 0), "
     "COALESCE(I.VLRBASEICMSSTANTERIOR, 0), COALESCE(I.ALIQUOTAICMSSTANTERIOR, 0), "
     "COALESCE(I.VLRICMSSTANTERIOR, 0), COALESCE(I.VLRIPI, 0) "
     "FROM NFENTRC C "
     "LEFT JOIN NFENTRI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMERONF = C.NUMERONF "
     "AND I.CODFORNEC = C.CODFORNEC "
-    "INNER JOIN FORNECE F ON F.CODFORNEC = I.CODFORNEC "
-    "LEFT JOIN NFENTRIICMSST S ON S.CODEMPRESA = I.CODEMPRESA AND S.NUMERONF = I.NUMERONF "
-    "AND S.CODFORNEC = I.CODFORNEC AND S.CODPROD = I.CODPROD "
     "WHERE C.CODEMPRESA = ? "
     "AND I.CODTRIBUT IN ('010', '030', '060', '070') ");
+constexpr int kColunaData = 7, kColunaProduto = 8;
 
-LinhaEntrada linhaEntrada(const firebird::TConsultaLeitor& q) {
-    LinhaEntrada l;
-    l.cgcCpf = q.Texto(0);
-    l.codFornec = q.Texto(1);
-    l.modelo = q.Texto(2);
-    l.serie = q.Texto(3);
-    l.numeroNf = q.Texto(4);
-    l.numeroOriginal = q.Texto(5);
-    l.cfop = q.Texto(6);
-    l.codTribut = q.Texto(7);
-    l.dataEntrada = q.Data(8);
-    l.codProd = q.Texto(9);
-    l.quantidade = q.Numero(10);
-    l.vlrBruto = q.Numero(11);
-    l.descontoItem = q.Numero(12);
-    l.baseIcm = q.Numero(13);
-    l.vlrBaseIcms = q.Numero(14);
-    l.aliqIcm = q.Numero(15);
-    l.vlrIcms = q.Numero(16);
-    l.aliqInternaSt = q.Numero(17);
-    l.valorSubstrib = q.Numero(18);
-    l.valorStForaNf = q.Numero(19);
-    l.vlrBaseIcmsOpAnterior = q.Numero(20);
-    l.aliqIcmsOpAnterior = q.Numero(21);
-    l.vlrBaseIcmsStAnterior = q.Numero(22);
-    l.aliqIcmsStAnterior = q.Numero(23);
-    l.vlrIcmsStAnterior = q.Numero(24);
-    l.vlrIpi = q.Numero(25);
-    return l;
-}
+// The suppliers' CNPJ by code, and the substitution tax paid outside each
+// invoice of the branch by invoice, supplier and product (codes without
+// trailing blanks), in the order the table keeps them.
+class Complementos {
+public:
+    explicit Complementos(TDMSintegra& dm) {
+        firebird::TConsultaLeitor f = dm.Leitor().Prepara(QStringLiteral("SELECT CODFORNEC, CGCCPF FROM FORNECE"));
+        f.Executa();
+        while (f.Proxima()) m_cnpj.insert(TCadastrosSintegra::Chave(f.Texto(0)), f.Texto(1));
+        firebird::TConsultaLeitor s = dm.Leitor().Prepara(QStringLiteral(
+            "SELECT NUMERONF, CODFORNEC, CODPROD, COALESCE(VALORSTFORANF, 0) FROM NFENTRIICMSST WHERE CODEMPRESA = ?"));
+        s.Liga(0, dm.CodEmpresa()).Executa();
+        while (s.Proxima()) m_stForaNf[chave(s.Texto(0), s.Texto(1), s.Texto(2))].push_back(s.Numero(3));
+    }
+
+    // The item's lines as the joins give them: none without the supplier,
+    // one per row of NFENTRIICMSST of the item (one with 0 without any).
+    std::vector<LinhaEntrada> Linhas(const firebird::TConsultaLeitor& q) const {
+        const auto fornecedor = m_cnpj.constFind(TCadastrosSintegra::Chave(q.Texto(0)));
+        if (fornecedor == m_cnpj.constEnd()) return {};
+        LinhaEntrada l;
+        l.cgcCpf = *fornecedor;
+        l.codFornec = q.Texto(0);
+        l.modelo = q.Texto(1);
+        l.serie = q.Texto(2);
+        l.numeroNf = q.Texto(3);
+        l.numeroOriginal = q.Texto(4);
+        l.cfop = q.Texto(5);
+        l.codTribut = q.Texto(6);
+        l.dataEntrada = q.Data(kColunaData);
+        l.codProd = q.Texto(kColunaProduto);
+        l.quantidade = q.Numero(9);
+        l.vlrBruto = q.Numero(10);
+        l.descontoItem = q.Numero(11);
+        l.baseIcm = q.Numero(12);
+        l.vlrBaseIcms = q.Numero(13);
+        l.aliqIcm = q.Numero(14);
+        l.vlrIcms = q.Numero(15);
+        l.aliqInternaSt = q.Numero(16);
+        l.valorSubstrib = q.Numero(17);
+        l.vlrBaseIcmsOpAnterior = q.Numero(18);
+        l.aliqIcmsOpAnterior = q.Numero(19);
+        l.vlrBaseIcmsStAnterior = q.Numero(20);
+        l.aliqIcmsStAnterior = q.Numero(21);
+        l.vlrIcmsStAnterior = q.Numero(22);
+        l.vlrIpi = q.Numero(23);
+        const auto st = m_stForaNf.constFind(chave(l.numeroNf, l.codFornec, l.codProd));
+        if (st == m_stForaNf.constEnd()) return {l};
+        std::vector<LinhaEntrada> r;
+        for (const double valor : *st) {
+            r.push_back(l);
+            r.back().valorStForaNf = valor;
+        }
+        return r;
+    }
+
+private:
+    static QString chave(const QString& numero, const QString& fornecedor, const QString& produto) {
+        return TCadastrosSintegra::Chave(numero) + QLatin1Char('\x1f') + TCadastrosSintegra::Chave(fornecedor) +
+               QLatin1Char('\x1f') + TCadastrosSintegra::Chave(produto);
+    }
+
+    QHash<QString, QString> m_cnpj;
+    QHash<QString, std::vector<double>> m_stForaNf;
+};
 
 // A product with substitution tax sold out of the state in the period.
 struct ProdutoST {
@@ -140,51 +178,76 @@ struct ProdutoST {
     double quantidade = 0;
 
     bool faltaEntrada() const { return estoqueAnterior > quantidade; }
-    void adiciona(const firebird::TConsultaLeitor& q) {
-        entradas.push_back(linhaEntrada(q));
+    void adiciona(const LinhaEntrada& l) {
+        entradas.push_back(l);
         quantidade += entradas.back().quantidade;
     }
 };
 
 // 1. The products with substitution tax sold out of the state in the
 // period, with the day of their last sale and their stock before their
-// first movement of the period (both of this branch). The period's sale
-// movements lead (the outer joins keep that order; the condition on the
-// item's CFOP leaves only the rows where the invoice and its item were
-// found), so that only their invoices are looked at, not every item of the
-// branch.
+// first movement of the period (both of this branch), in code order. A
+// product counts when one of the period's sales to customers
+// (MovimentosPeriodo) has its item, with such a CFOP, on an invoice of the
+// branch of that day for that order that is not cancelled. The invoices
+// are looked up by day, only for the orders of those sales.
 std::vector<ProdutoST> produtosVendidosForaDoEstado(TDMSintegra& dm) {
-    firebird::TConsultaLeitor q = dm.Leitor().Prepara(QStringLiteral(
-        "SELECT P.CODPROD, "
-        "(SELECT MAX(M2.DT_MOVIMENTO) FROM MVGERAL M2 WHERE M2.CODEMPRESA = ? "
-        "AND M2.CODPROD = P.CODPROD AND M2.TIPOAGENTE = 'C' AND M2.TIPOMOV = '51' "
-        "AND M2.DT_MOVIMENTO BETWEEN ? AND ?) AS DATAULTSAIDA, "
-        "(SELECT FIRST 1 M3.ESTOQANT FROM MVGERAL M3 WHERE M3.CODEMPRESA = ? "
-        "AND M3.CODPROD = P.CODPROD AND M3.DT_MOVIMENTO BETWEEN ? AND ? "
-        "ORDER BY M3.DT_MOVIMENTO, M3.SEQUENCIA) AS ESTOQUEANT "
-        "FROM MVGERAL M "
-        "INNER JOIN PRODUTO P ON P.CODPROD = M.CODPROD "
-        "LEFT JOIN NFSAIDC C ON C.CODEMPRESA = M.CODEMPRESA AND C.DT_EMISSAO = M.DT_MOVIMENTO "
-        "AND C.CODPEDIDO = M.DOCUMENTO AND COALESCE(C.CANCELADO, 'N') <> 'S' "
-        "LEFT JOIN NFSAIDI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMNF = C.NUMNF AND I.SERIE = C.SERIE "
-        "AND I.CODPEDIDO = C.CODPEDIDO AND I.TIPOPEDIDO = C.TIPOPEDIDO AND I.CODPROD = M.CODPROD "
-        "LEFT JOIN CLASFISC CF ON CF.CODCLASFIS = P.CODCLASFIS "
-        "WHERE P.SUBSTRIB = 'S' AND M.CODEMPRESA = ? AND M.TIPOAGENTE = 'C' AND M.TIPOMOV = '51' "
-        "AND M.DT_MOVIMENTO BETWEEN ? AND ? "
-        "AND (I.CFOP STARTING WITH '6' OR I.CFOP = '5927') "
-        "GROUP BY P.CODPROD, CF.CODIGONCM, P.DESCRICAO, P.UNIDADESAIDA ORDER BY P.CODPROD"));
-    const QString codEmpresa = dm.CodEmpresa();
-    const QDate inicio = dm.DataInicialData(), fim = dm.DataFinalData();
-    q.Liga(0, codEmpresa).Liga(1, inicio).Liga(2, fim);
-    q.Liga(3, codEmpresa).Liga(4, inicio).Liga(5, fim);
-    q.Liga(6, codEmpresa).Liga(7, inicio).Liga(8, fim);
-    q.Executa();
+    const TDMSintegra::TMovimentosPeriodo& movimentos = dm.MovimentosPeriodo();
+    // The orders and products of the sales of products with substitution
+    // tax, by day (codes without trailing blanks).
+    std::map<QDate, QSet<std::pair<QString, QString>>> vendasPorDia;
+    for (const TDMSintegra::TMovimentosPeriodo::TSaida& s : movimentos.saidas) {
+        const QString produto = TCadastrosSintegra::Chave(s.codProd);
+        const TProdutoCadastro* p = dm.Cadastros().ProdutoDaBase(produto);
+        if (p && TCadastrosSintegra::Chave(p->Substrib) == QLatin1String("S"))
+            vendasPorDia[s.dia].insert({TCadastrosSintegra::Chave(s.documento), produto});
+    }
+    if (vendasPorDia.empty()) return {};
+
+    // The orders go in groups of kPedidos (the last group repeats its last
+    // order), so that one statement serves every day. The day's invoices
+    // lead (the outer join keeps that order; the condition on the item's
+    // CFOP leaves only the rows where the item was found), so that only
+    // their items are read, not every item of the branch.
+    constexpr int kPedidos = 32;
+    QString pedidos;
+    for (int i = 0; i < kPedidos; ++i) pedidos += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    firebird::TConsultaLeitor q = dm.Leitor().Prepara(
+        QStringLiteral("SELECT C.CODPEDIDO, I.CODPROD FROM NFSAIDC C "
+                       "LEFT JOIN NFSAIDI I ON I.CODEMPRESA = C.CODEMPRESA AND I.NUMNF = C.NUMNF AND I.SERIE = C.SERIE "
+                       "AND I.CODPEDIDO = C.CODPEDIDO AND I.TIPOPEDIDO = C.TIPOPEDIDO "
+                       "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO = ? AND C.CODPEDIDO IN (%1) "
+                       "AND COALESCE(C.CANCELADO, 'N') <> 'S' AND (I.CFOP STARTING WITH '6' OR I.CFOP = '5927')")
+            .arg(pedidos));
+    QSet<QString> vendidos;
+    for (const auto& [dia, vendas] : vendasPorDia) {
+        QSet<QString> vistos;
+        QStringList doDia;
+        for (const auto& [pedido, produto] : vendas)
+            if (!vistos.contains(pedido)) {
+                vistos.insert(pedido);
+                doDia << pedido;
+            }
+        for (qsizetype inicio = 0; inicio < doDia.size(); inicio += kPedidos) {
+            q.Liga(0, dm.CodEmpresa()).Liga(1, dia);
+            for (int i = 0; i < kPedidos; ++i) q.Liga(2 + i, doDia.at(std::min(inicio + i, doDia.size() - 1)));
+            q.Executa();
+            while (q.Proxima()) {
+                const QString produto = TCadastrosSintegra::Chave(q.Texto(1));
+                if (vendas.contains({TCadastrosSintegra::Chave(q.Texto(0)), produto})) vendidos.insert(produto);
+            }
+        }
+    }
+
     std::vector<ProdutoST> produtos;
-    while (q.Proxima()) {
-        ProdutoST p{q.Texto(0), q.Data(1), q.Numero(2)};
-        if (!p.ultimaSaida.isValid()) p.ultimaSaida = fim;
+    for (const QString& chave : std::as_const(vendidos)) {
+        const TDMSintegra::TMovimentosPeriodo::TProduto m = movimentos.produtos.value(chave);
+        ProdutoST p{dm.Cadastros().ProdutoDaBase(chave)->CodProd, m.ultimaSaida, m.estoqueAnterior};
+        if (!p.ultimaSaida.isValid()) p.ultimaSaida = dm.DataFinalData();
         produtos.push_back(std::move(p));
     }
+    std::sort(produtos.begin(), produtos.end(),
+              [](const ProdutoST& a, const ProdutoST& b) { return CodigoAntesNoBanco(a.codProd, b.codProd); });
     return produtos;
 }
 
@@ -193,19 +256,20 @@ std::vector<ProdutoST> produtosVendidosForaDoEstado(TDMSintegra& dm) {
 // wants them). Items of other products are passed over here (the products
 // are those with substitution tax). Products by code without trailing
 // blanks.
-void leEntradasDoPeriodo(TDMSintegra& dm, const QHash<QString, ProdutoST*>& porCodigo) {
+void leEntradasDoPeriodo(TDMSintegra& dm, const Complementos& complementos,
+                         const QHash<QString, ProdutoST*>& porCodigo) {
     firebird::TConsultaLeitor q = dm.Leitor().Prepara(kColunasEntrada + QStringLiteral(
         "AND C.DT_ENTRADA BETWEEN ? AND ? "
         "ORDER BY C.DT_ENTRADA, C.NUMERONF, C.CODFORNEC, I.ID_ITEM, I.RDB$DB_KEY"));
     q.Liga(0, dm.CodEmpresa()).Liga(1, dm.DataInicialData()).Liga(2, dm.DataFinalData()).Executa();
     while (q.Proxima()) {
-        ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(9)));
-        if (!p || q.Data(8) > p->ultimaSaida) continue;
-        p->adiciona(q);
+        ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(kColunaProduto)));
+        if (!p || q.Data(kColunaData) > p->ultimaSaida) continue;
+        for (const LinhaEntrada& l : complementos.Linhas(q)) p->adiciona(l);
     }
 }
 
-void leEntradasAnteriores(TDMSintegra& dm, const std::vector<ProdutoST>& produtos,
+void leEntradasAnteriores(TDMSintegra& dm, const Complementos& complementos, const std::vector<ProdutoST>& produtos,
                           const QHash<QString, ProdutoST*>& porCodigo) {
     qsizetype faltando = 0;
     for (const ProdutoST& p : produtos)
@@ -216,10 +280,13 @@ void leEntradasAnteriores(TDMSintegra& dm, const std::vector<ProdutoST>& produto
         "ORDER BY C.DT_ENTRADA DESC, C.NUMERONF DESC, C.CODFORNEC DESC, I.ID_ITEM DESC, I.RDB$DB_KEY DESC"));
     q.Liga(0, dm.CodEmpresa()).Liga(1, dm.DataInicialData()).Executa();
     while (faltando > 0 && q.Proxima()) {
-        ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(9)));
+        ProdutoST* p = porCodigo.value(TCadastrosSintegra::Chave(q.Texto(kColunaProduto)));
         if (!p || !p->faltaEntrada()) continue;
-        p->adiciona(q);
-        if (!p->faltaEntrada()) --faltando;
+        for (const LinhaEntrada& l : complementos.Linhas(q)) {
+            if (!p->faltaEntrada()) break;
+            p->adiciona(l);
+            if (!p->faltaEntrada()) --faltando;
+        }
     }
 }
 
@@ -360,8 +427,9 @@ void TDMSintegra::VerificaEstoqueST() {
     if (produtos.empty()) return;
     QHash<QString, ProdutoST*> porCodigo;
     for (ProdutoST& p : produtos) porCodigo.insert(TCadastrosSintegra::Chave(p.codProd), &p);
-    leEntradasDoPeriodo(*this, porCodigo);
-    leEntradasAnteriores(*this, produtos, porCodigo);
+    const Complementos complementos(*this);
+    leEntradasDoPeriodo(*this, complementos, porCodigo);
+    leEntradasAnteriores(*this, complementos, produtos, porCodigo);
 
     // The position of each entry among its invoice's items.
     QSet<QString> notas;

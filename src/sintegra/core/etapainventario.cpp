@@ -70,13 +70,18 @@ void TDMSintegra::VerificaInventario() {
     std::vector<QDate> diasEstoque;
     for (const DataInventario& d : datas) diasEstoque.push_back(d.estoque);
     const std::vector<QHash<QString, EstoqueCusto>> estoques = CustoEstoqueFilial(diasEstoque);
-    IniciaProgresso(textoProdutos, quantidade(CnVeltraxLocal(), QStringLiteral("Produto P") + filtro));
-    firebird::TConsultaLeitor qProdutos =
-        LeitorLocal().Prepara(QStringLiteral("Select P.CodProd From Produto P") + filtro +
-                              QStringLiteral(" Order By P.CodProd"));
-    qProdutos.Executa();
-    while (qProdutos.Proxima()) {
-        const QString codigo = qProdutos.Texto(0);
+    // The codes are read whole (their number is the gauge's) and sorted by
+    // the engine after reading: ordered by the bare column, it would walk
+    // the primary key's index and fetch each row's page again.
+    QStringList produtos;
+    {
+        firebird::TConsultaLeitor qProdutos = LeitorLocal().Prepara(
+            QStringLiteral("Select P.CodProd From Produto P") + filtro + QStringLiteral(" Order By P.CodProd || ''"));
+        qProdutos.Executa();
+        while (qProdutos.Proxima()) produtos << qProdutos.Texto(0);
+    }
+    IniciaProgresso(textoProdutos, static_cast<int>(produtos.size()));
+    for (const QString& codigo : std::as_const(produtos)) {
         AvancaProgresso(textoProdutos + QLatin1Char(' '), codigo);
         for (std::size_t i = 0; i < datas.size(); ++i) {
             const EstoqueCusto e = estoques[i].value(codigo);

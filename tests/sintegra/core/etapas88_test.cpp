@@ -447,6 +447,32 @@ TEST(SintegraRegistros88Reunidos, EstoqueComSubstituicaoItensDeUmaNotaNaOrdemDaN
     EXPECT_EQ(linhas88STES(*m.dm), (QStringList{"12345678000195 31/01/2024 ST1 7 1.8 1"}));
 }
 
+// The stock before the period is that of the product's first movement in
+// it: the earliest day, then the lowest sequence; two grades moved on the
+// same day with the same sequence give the lowest grade's, whatever the
+// order the table keeps them in.
+TEST(SintegraRegistros88Reunidos, EstoqueComSubstituicaoPrimeiroMovimentoEntreGrades) {
+    const auto movimentoGrade = [](const char* grade, const char* dia, int sequencia, double anterior) {
+        return QStringLiteral(
+                   "INSERT INTO MVGERAL (CODEMPRESA, CODPROD, CODGRADE, DT_MOVIMENTO, SEQUENCIA, TIPOMOV, ESTOQANT, "
+                   "QUANTIDADE) VALUES ('01', 'ST1', '%1', '%2', %3, '01', %4, 1);")
+            .arg(QLatin1String(grade), QLatin1String(dia))
+            .arg(sequencia)
+            .arg(anterior);
+    };
+    Modulo m(
+        filial() +
+        QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE, NOME, ESTADO) VALUES ('RJ1', 'Auto Center Guanabara', 'RJ');"
+                       "INSERT INTO PRODUTO (CODPROD, DESCRICAO, SUBSTRIB) VALUES ('ST1', 'Fluido de freio', 'S');") +
+        movimentoGrade("003", "2024-02-04", 1, 11) + movimentoGrade("002", "2024-02-03", 2, 9) +
+        movimentoGrade("001", "2024-02-03", 2, 7) + movimentoGrade("004", "2024-02-03", 3, 5) +
+        vendaForaDoEstado("900", "2024-02-20", "ST1", 8));
+    TOpcoesGeracao o = opcoes();
+    o.reg88STETSTITNF = true;
+    ASSERT_TRUE(m->GeraRegistros(o));
+    EXPECT_EQ(linhas88STES(*m.dm), (QStringList{"12345678000195 31/01/2024 ST1 7 0 0"}));
+}
+
 namespace {
 
 // Receipts of "FF" items (substitution tax) on point of sale 0001.
