@@ -329,7 +329,7 @@ void TNotasSaidaPeriodo::completaCabecalhos(TDMSintegra& dm, const QHash<QString
 // file's order).
 void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
     static_assert(std::is_trivially_copyable_v<TItemNotaSaida>, "the items are written to the file as their bytes");
-    constexpr std::size_t kLote = 1024;   // items written to the file at a time
+    constexpr std::size_t kLote = 1024;  // items written to the file at a time
     firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
         "SELECT I.NUMNF, I.SERIE, I.CODPROD, I.CFOP, I.CODTRIBUT, I.CODCSOSN, I.QUANTIDADE, I.PRECOUNIT, "
         "I.QTDEUNIDPADRAO, "
@@ -346,7 +346,7 @@ void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
         "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?) N "
         "INNER JOIN NFSAIDI I ON I.CODEMPRESA = N.CODEMPRESA AND I.NUMNF = N.NUMNF"), true);
     auto arquivo = std::make_unique<TArquivoLinhas>(sizeof(TItemNotaSaida),
-                                                   QStringLiteral("dos itens das notas fiscais de saída"));
+                                                    QStringLiteral("dos itens das notas fiscais de saída"));
     std::vector<TItemNotaSaida> lote;
     lote.reserve(kLote);
     std::uint32_t lidos = 0;
@@ -422,13 +422,14 @@ std::uint64_t TNotasSaidaPeriodo::chaveItens(const QString& numNf, const QString
     return chaveItens(TCodigo(semBrancosFinais(numNf)), TCodigo(semBrancosFinais(serie)));
 }
 
-std::pair<const TNotasSaidaPeriodo::TTrechoItens*, const TNotasSaidaPeriodo::TTrechoItens*>
-TNotasSaidaPeriodo::trechos(std::uint64_t chave) const {
+std::pair<const TNotasSaidaPeriodo::TTrechoItens*, const TNotasSaidaPeriodo::TTrechoItens*> TNotasSaidaPeriodo::trechos(
+    std::uint64_t chave) const {
     const auto de = std::lower_bound(m_trechosItens.begin(), m_trechosItens.end(), chave,
                                      [](const TTrechoItens& t, std::uint64_t c) { return t.chave < c; });
     auto ate = de;
     while (ate != m_trechosItens.end() && ate->chave == chave) ++ate;
-    return {m_trechosItens.data() + (de - m_trechosItens.begin()), m_trechosItens.data() + (ate - m_trechosItens.begin())};
+    return {m_trechosItens.data() + (de - m_trechosItens.begin()),
+            m_trechosItens.data() + (ate - m_trechosItens.begin())};
 }
 
 // The alternate recipients; the first row of an invoice.

@@ -143,8 +143,8 @@ private:
     std::pair<const TTrechoItens*, const TTrechoItens*> trechos(std::uint64_t chave) const;
 
     std::vector<TCabecalhoNotaSaida> m_cabecalhos;
-    std::unique_ptr<TArquivoLinhas> m_arquivoItens;   // none until items are read
-    std::vector<TTrechoItens> m_trechosItens;         // by key; a key's stretches in the file's order
+    std::unique_ptr<TArquivoLinhas> m_arquivoItens;    // none until items are read
+    std::vector<TTrechoItens> m_trechosItens;          // by key; a key's stretches in the file's order
     mutable std::vector<TItemNotaSaida> m_itensLidos;  // what Itens gave last
     QHash<QString, TComplementoNotaSaida> m_complementos;
     QSet<QString> m_pedidosImportacao;

@@ -35,10 +35,8 @@ class PastaTemporaria {
 public:
     PastaTemporaria() : m_antes(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_pasta.path().toUtf8()); }
     ~PastaTemporaria() {
-        if (m_antes.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_antes);
+        if (m_antes.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", m_antes);
     }
     QString Caminho() const { return QDir(m_pasta.path()).canonicalPath(); }
 
