@@ -278,6 +278,17 @@ TEST(SintegraConsultasSaida, ItensDoPeriodoVoltamDoArquivo) {
         " VALUES ('01', '000011', '2', 2, 'Q2', 2, 3)"));
     m->DataInicial = QStringLiteral("01/02/2024");
     m->DataFinal = QStringLiteral("29/02/2024");
+    // The alternate recipients fail after the items were read.
+    Modulo semComplementos(QStringLiteral(
+        "INSERT INTO CDOPERC (CODOPER) VALUES (1);"
+        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+        " VALUES ('01', '000011', '2', 'C1', 1, '2024-02-11');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
+        " VALUES ('01', '000011', '2', 1, 'Q1', 1, 3);"
+        "DROP TABLE COMPLNF"));
+    semComplementos->DataInicial = QStringLiteral("01/02/2024");
+    semComplementos->DataFinal = QStringLiteral("29/02/2024");
     PastaTemporaria pasta;
     {
         sintegra::TNotasSaidaPeriodo notas;
@@ -309,11 +320,9 @@ TEST(SintegraConsultasSaida, ItensDoPeriodoVoltamDoArquivo) {
     }
     EXPECT_EQ(abertosEm(pasta.Caminho()), 0);
 
-    // The alternate recipients fail after the items were read.
-    m.banco.executa(QStringLiteral("DROP TABLE COMPLNF"));
     {
         sintegra::TNotasSaidaPeriodo notas;
-        EXPECT_THROW(notas.Le(*m.dm), std::exception);
+        EXPECT_THROW(notas.Le(*semComplementos.dm), std::exception);
     }
     EXPECT_EQ(abertosEm(pasta.Caminho()), 0);
 }
