@@ -279,14 +279,14 @@ TEST(SintegraConsultasSaida, ItensDoPeriodoVoltamDoArquivo) {
     m->DataInicial = QStringLiteral("01/02/2024");
     m->DataFinal = QStringLiteral("29/02/2024");
     // The alternate recipients fail after the items were read.
-    Modulo semComplementos(QStringLiteral(
-        "INSERT INTO CDOPERC (CODOPER) VALUES (1);"
-        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
-        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
-        " VALUES ('01', '000011', '2', 'C1', 1, '2024-02-11');"
-        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
-        " VALUES ('01', '000011', '2', 1, 'Q1', 1, 3);"
-        "DROP TABLE COMPLNF"));
+    Modulo semComplementos(
+        QStringLiteral("INSERT INTO CDOPERC (CODOPER) VALUES (1);"
+                       "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
+                       "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+                       " VALUES ('01', '000011', '2', 'C1', 1, '2024-02-11');"
+                       "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
+                       " VALUES ('01', '000011', '2', 1, 'Q1', 1, 3);"
+                       "DROP TABLE COMPLNF"));
     semComplementos->DataInicial = QStringLiteral("01/02/2024");
     semComplementos->DataFinal = QStringLiteral("29/02/2024");
     PastaTemporaria pasta;
