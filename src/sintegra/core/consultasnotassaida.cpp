@@ -17,6 +17,8 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 using namespace sintegra;
 
@@ -174,8 +176,9 @@ QString TNotasSaidaPeriodo::Chave(const QString& numNf, const QString& serie) {
 // recipients and orders.
 void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
     m_cabecalhos.clear();
-    m_itens.clear();
-    m_itensPorNota.clear();
+    m_arquivoItens.reset();
+    m_trechosItens.clear();
+    m_itensLidos.clear();
     m_complementos.clear();
     m_pedidosImportacao.clear();
 
@@ -321,7 +324,12 @@ void TNotasSaidaPeriodo::completaCabecalhos(TDMSintegra& dm, const QHash<QString
 // The items of the period's invoice numbers, by number and, within a
 // number, in the database's order, under whatever series they are kept
 // (the invoice's own or its normal form): the invoice takes them by key.
+// They go to the file as they are read, in pieces; the stretches of each
+// key are kept, sorted by key at the end (a key's stretches keep the
+// file's order).
 void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
+    static_assert(std::is_trivially_copyable_v<TItemNotaSaida>, "the items are written to the file as their bytes");
+    constexpr std::size_t kLote = 1024;  // items written to the file at a time
     firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
         "SELECT I.NUMNF, I.SERIE, I.CODPROD, I.CFOP, I.CODTRIBUT, I.CODCSOSN, I.QUANTIDADE, I.PRECOUNIT, "
         "I.QTDEUNIDPADRAO, "
@@ -337,20 +345,25 @@ void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
         "FROM (SELECT DISTINCT C.CODEMPRESA, C.NUMNF FROM NFSAIDC C "
         "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?) N "
         "INNER JOIN NFSAIDI I ON I.CODEMPRESA = N.CODEMPRESA AND I.NUMNF = N.NUMNF"), true);
+    auto arquivo = std::make_unique<TArquivoLinhas>(sizeof(TItemNotaSaida),
+                                                    QStringLiteral("dos itens das notas fiscais de saída"));
+    std::vector<TItemNotaSaida> lote;
+    lote.reserve(kLote);
+    std::uint32_t lidos = 0;
     // An invoice's items come one after another: the key is made again
     // only when the number or series read changes.
     QByteArray numeroAnterior;
     TCodigo serieAnterior;
+    std::uint64_t chave = 0;
     TMemoColuna series, cfops, csts, csosns;
-    std::vector<int>* daNota = nullptr;
     while (q.Proxima()) {
         TItemNotaSaida t;
         int i = 0;
         auto valor = [&] { return q.Numero(i++); };
         t.Serie = series.ComoEsta(q, 1);
         const QByteArrayView numero = q.Bytes(0);
-        if (!daNota || numero != QByteArrayView(numeroAnterior) || t.Serie != serieAnterior) {
-            daNota = &m_itensPorNota[Chave(QString::fromUtf8(numero), t.Serie)];
+        if (lidos == 0 || numero != QByteArrayView(numeroAnterior) || t.Serie != serieAnterior) {
+            chave = chaveItens(QString::fromUtf8(numero), t.Serie.Texto());
             numeroAnterior = numero.toByteArray();
             serieAnterior = t.Serie;
         }
@@ -386,9 +399,37 @@ void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
         t.PercBaseSubsTribSaida = valor();
         t.PercIcmsSubsTribSaida = valor();
         t.ValorFcpSt = valor();
-        daNota->push_back(static_cast<int>(m_itens.size()));
-        m_itens.push_back(std::move(t));
+        // The last stretch ends at the item before this one.
+        if (m_trechosItens.empty() || m_trechosItens.back().chave != chave)
+            m_trechosItens.push_back(TTrechoItens{chave, lidos, 0});
+        ++m_trechosItens.back().quantidade;
+        if (lidos == UINT32_MAX) throw Erro(QStringLiteral("Itens de notas fiscais de saída demais no período."));
+        ++lidos;
+        lote.push_back(t);
+        if (lote.size() == kLote) {
+            arquivo->Grava(lote.data(), lote.size());
+            lote.clear();
+        }
     }
+    arquivo->Grava(lote.data(), lote.size());
+    std::stable_sort(m_trechosItens.begin(), m_trechosItens.end(),
+                     [](const TTrechoItens& a, const TTrechoItens& b) { return a.chave < b.chave; });
+    m_trechosItens.shrink_to_fit();
+    m_arquivoItens = std::move(arquivo);
+}
+
+std::uint64_t TNotasSaidaPeriodo::chaveItens(const QString& numNf, const QString& serie) {
+    return chaveItens(TCodigo(semBrancosFinais(numNf)), TCodigo(semBrancosFinais(serie)));
+}
+
+std::pair<const TNotasSaidaPeriodo::TTrechoItens*, const TNotasSaidaPeriodo::TTrechoItens*> TNotasSaidaPeriodo::trechos(
+    std::uint64_t chave) const {
+    const auto de = std::lower_bound(m_trechosItens.begin(), m_trechosItens.end(), chave,
+                                     [](const TTrechoItens& t, std::uint64_t c) { return t.chave < c; });
+    auto ate = de;
+    while (ate != m_trechosItens.end() && ate->chave == chave) ++ate;
+    return {m_trechosItens.data() + (de - m_trechosItens.begin()),
+            m_trechosItens.data() + (ate - m_trechosItens.begin())};
 }
 
 // The alternate recipients; the first row of an invoice.
@@ -423,29 +464,35 @@ bool TNotasSaidaPeriodo::PedidoImportacao(const QString& numNf, const QString& s
 }
 
 bool TNotasSaidaPeriodo::TemItens(const QString& numNf, const QString& serie) const {
-    return m_itensPorNota.contains(Chave(numNf, serie));
+    const auto [de, ate] = trechos(chaveItens(numNf, serie));
+    return de != ate;
 }
 
 std::vector<const TItemNotaSaida*> TNotasSaidaPeriodo::Itens(const QString& numNf, const QString& serie) const {
     // The rows under the series as kept and under its normal form, in the
     // database's order; those whose series is the invoice's own (blanks
     // aside) are its items when there are any.
-    const QString propria = Chave(numNf, serie);
-    const QString normalizada = Chave(numNf, TFuncoesGerais::NormalizaSerie(serie, true, false));
-    std::vector<int> posicoes;
-    for (const QString& chave : {propria, normalizada}) {
-        const auto it = m_itensPorNota.constFind(chave);
-        if (it != m_itensPorNota.constEnd()) posicoes.insert(posicoes.end(), it->begin(), it->end());
+    const std::uint64_t propria = chaveItens(numNf, serie);
+    const std::uint64_t normalizada = chaveItens(numNf, TFuncoesGerais::NormalizaSerie(serie, true, false));
+    std::vector<TTrechoItens> daNota;
+    for (const std::uint64_t chave : {propria, normalizada}) {
+        const auto [de, ate] = trechos(chave);
+        daNota.insert(daNota.end(), de, ate);
         if (normalizada == propria) break;
     }
-    std::sort(posicoes.begin(), posicoes.end());
-    posicoes.erase(std::unique(posicoes.begin(), posicoes.end()), posicoes.end());
+    std::sort(daNota.begin(), daNota.end(),
+              [](const TTrechoItens& a, const TTrechoItens& b) { return a.primeiro < b.primeiro; });
+    std::size_t quantos = 0;
+    for (const TTrechoItens& t : daNota) quantos += t.quantidade;
+    m_itensLidos.resize(quantos);
+    std::size_t lidos = 0;
+    for (const TTrechoItens& t : daNota) {
+        m_arquivoItens->Le(t.primeiro, t.quantidade, m_itensLidos.data() + lidos);
+        lidos += t.quantidade;
+    }
     const QString serieAparada = Apara(serie);
     std::vector<const TItemNotaSaida*> daSerie, daNormal;
-    for (int p : posicoes) {
-        const TItemNotaSaida& t = m_itens[static_cast<size_t>(p)];
-        (Apara(t.Serie) == serieAparada ? daSerie : daNormal).push_back(&t);
-    }
+    for (const TItemNotaSaida& t : m_itensLidos) (Apara(t.Serie) == serieAparada ? daSerie : daNormal).push_back(&t);
     return daSerie.empty() ? daNormal : daSerie;
 }
 

@@ -5,14 +5,16 @@
 // (etapanotassaidaitens.cpp).
 
 #include "data/infoimportacaonfe.h"
+#include "sintegra/core/arquivolinhas.h"
 #include "sintegra/core/codigo.h"
 
 #include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <deque>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TDMSintegra;
@@ -69,7 +71,7 @@ struct TCabecalhoNotaSaida : TOperacaoNotaSaida, TClienteNotaSaida {
 // An item of an outgoing invoice (NFSAIDI), with its product's standard
 // unit price (PrecoUnidPadrao), its discount (TotDesc) and its gross value
 // (Total) as the statement computes them. Texts trimmed; numbers with null
-// as 0.
+// as 0. Plain data: the period's items wait in a temporary file of the run.
 struct TItemNotaSaida {
     TCodigo Serie;              // as stored
     TCodigo CodProd, Cfop, CodTribut, CodCsosn;
@@ -88,7 +90,10 @@ struct TComplementoNotaSaida {
 
 // The period's outgoing invoices of the branch and what belongs to them,
 // each table read once, kept by invoice key (number and series as the
-// database compares them: trailing blanks do not count).
+// database compares them: trailing blanks do not count). The items wait in
+// a temporary file of the run (arquivolinhas.h), in the order read, with
+// the stretches of each key in memory; an invoice's items are read back
+// when asked, so that the period's items are never in memory together.
 class TNotasSaidaPeriodo {
 public:
     // Reads the headers (in number order, an invoice a join would repeat
@@ -106,7 +111,8 @@ public:
     bool TemItens(const QString& numNf, const QString& serie) const;
     // The invoice's items in the database's order: under its series as it
     // keeps it or in the normal form, those of its own series when both
-    // hold items.
+    // hold items. They are read back into one buffer of the object: valid
+    // until the next call.
     std::vector<const TItemNotaSaida*> Itens(const QString& numNf, const QString& serie) const;
     // ICMS relieved on those items (0 when none).
     static double IcmsDesonerado(const std::vector<const TItemNotaSaida*>& itens);
@@ -123,9 +129,23 @@ private:
     void leComplementos(TDMSintegra& dm, const QSet<QString>& notas);
     void lePedidosImportacao(TDMSintegra& dm, const QSet<QString>& numeros);
 
+    // Consecutive items of one key in the file: the key is the number's and
+    // the series' codes, both without trailing blanks.
+    struct TTrechoItens {
+        std::uint64_t chave;
+        std::uint32_t primeiro, quantidade;
+    };
+    static std::uint64_t chaveItens(TCodigo numero, TCodigo serie) {
+        return (std::uint64_t{numero.Numero()} << 32) | serie.Numero();
+    }
+    static std::uint64_t chaveItens(const QString& numNf, const QString& serie);
+    // The stretches of a key, in the file's order.
+    std::pair<const TTrechoItens*, const TTrechoItens*> trechos(std::uint64_t chave) const;
+
     std::vector<TCabecalhoNotaSaida> m_cabecalhos;
-    std::deque<TItemNotaSaida> m_itens;                 // never moved once read
-    QHash<QString, std::vector<int>> m_itensPorNota;   // positions in m_itens
+    std::unique_ptr<TArquivoLinhas> m_arquivoItens;    // none until items are read
+    std::vector<TTrechoItens> m_trechosItens;          // by key; a key's stretches in the file's order
+    mutable std::vector<TItemNotaSaida> m_itensLidos;  // what Itens gave last
     QHash<QString, TComplementoNotaSaida> m_complementos;
     QSet<QString> m_pedidosImportacao;
 };

@@ -8,13 +8,41 @@
 #include "sintegra/core/etapanotassaida.h"
 #include "support/modulosintegra.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <set>
 
 namespace {
 
 struct Modulo : ModuloSintegra {
     explicit Modulo(const QString& dados = QString()) : ModuloSintegra(dados, {.mostraMensagens = true}) {}
+};
+
+// The files the process holds open in a folder (a file of the run has no
+// name there, yet it is open until it is removed).
+int abertosEm(const QString& pasta) {
+    int n = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget().startsWith(pasta + QLatin1Char('/'))) ++n;
+    return n;
+}
+
+// Points the system's temporary folder to a folder of the test while it lives.
+class PastaTemporaria {
+public:
+    PastaTemporaria() : m_antes(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_pasta.path().toUtf8()); }
+    ~PastaTemporaria() {
+        if (m_antes.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", m_antes);
+    }
+    QString Caminho() const { return QDir(m_pasta.path()).canonicalPath(); }
+
+private:
+    QTemporaryDir m_pasta;
+    QByteArray m_antes;
 };
 
 }  // namespace
@@ -224,6 +252,79 @@ TEST(SintegraConsultasSaida, NotasDoPeriodoPelaSerieComoANotaGuarda) {
     semTabela->DataFinal = QStringLiteral("29/02/2024");
     sintegra::TNotasSaidaPeriodo nenhuma;
     EXPECT_THROW(nenhuma.Le(*semTabela.dm), std::exception);
+}
+
+// The period's items wait in a temporary file: an invoice's items come back
+// whole, each with its own values, however often and in whatever order the
+// invoices ask (more items than the file is written in at a time); the
+// file is there only while the period's invoices are, also when their
+// reading fails.
+TEST(SintegraConsultasSaida, ItensDoPeriodoVoltamDoArquivo) {
+    Modulo m(QStringLiteral(
+        "INSERT INTO CDOPERC (CODOPER) VALUES (1);"
+        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
+        // Invoice 000010 of series "1" with 1600 items kept under "01".
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+        " VALUES ('01', '000010', '1', 'C1', 1, '2024-02-10');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
+        " WITH RECURSIVE A AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM A WHERE I < 40)"
+        " SELECT '01', '000010', '01', (A1.I - 1) * 40 + A2.I, 'P' || ((A1.I - 1) * 40 + A2.I),"
+        " (A1.I - 1) * 40 + A2.I, 2 FROM A A1 CROSS JOIN A A2;"
+        "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+        " VALUES ('01', '000011', '2', 'C1', 1, '2024-02-11');"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
+        " VALUES ('01', '000011', '2', 1, 'Q1', 1, 3);"
+        "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
+        " VALUES ('01', '000011', '2', 2, 'Q2', 2, 3)"));
+    m->DataInicial = QStringLiteral("01/02/2024");
+    m->DataFinal = QStringLiteral("29/02/2024");
+    // The alternate recipients fail after the items were read.
+    Modulo semComplementos(
+        QStringLiteral("INSERT INTO CDOPERC (CODOPER) VALUES (1);"
+                       "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
+                       "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+                       " VALUES ('01', '000011', '2', 'C1', 1, '2024-02-11');"
+                       "INSERT INTO NFSAIDI (CODEMPRESA, NUMNF, SERIE, ITEM, CODPROD, QUANTIDADE, PRECOUNIT)"
+                       " VALUES ('01', '000011', '2', 1, 'Q1', 1, 3);"
+                       "DROP TABLE COMPLNF"));
+    semComplementos->DataInicial = QStringLiteral("01/02/2024");
+    semComplementos->DataFinal = QStringLiteral("29/02/2024");
+    PastaTemporaria pasta;
+    {
+        sintegra::TNotasSaidaPeriodo notas;
+        notas.Le(*m.dm);
+        EXPECT_EQ(abertosEm(pasta.Caminho()), 1);
+        EXPECT_FALSE(notas.TemItens("000010", "1"));
+        EXPECT_TRUE(notas.TemItens("000010", "01"));
+        for (int vez = 0; vez < 2; ++vez) {
+            SCOPED_TRACE(vez);
+            for (const char* serie : {"1", "01"}) {
+                const auto itens = notas.Itens("000010", serie);
+                ASSERT_EQ(itens.size(), 1600u);
+                std::set<int> vistos;
+                for (const sintegra::TItemNotaSaida* i : itens) {
+                    const int numero = QStringView(i->CodProd.Texto()).mid(1).toInt();
+                    EXPECT_DOUBLE_EQ(i->Quantidade, numero);
+                    EXPECT_DOUBLE_EQ(i->Total, 2.0 * numero);
+                    vistos.insert(numero);
+                }
+                EXPECT_EQ(vistos.size(), 1600u);
+                EXPECT_EQ(*vistos.begin(), 1);
+                EXPECT_EQ(*vistos.rbegin(), 1600);
+            }
+            const auto outra = notas.Itens("000011", "2");
+            ASSERT_EQ(outra.size(), 2u);
+            EXPECT_DOUBLE_EQ(outra[0]->Total + outra[1]->Total, 9);
+            EXPECT_TRUE(notas.Itens("000012", "1").empty());
+        }
+    }
+    EXPECT_EQ(abertosEm(pasta.Caminho()), 0);
+
+    {
+        sintegra::TNotasSaidaPeriodo notas;
+        EXPECT_THROW(notas.Le(*semComplementos.dm), std::exception);
+    }
+    EXPECT_EQ(abertosEm(pasta.Caminho()), 0);
 }
 
 TEST(SintegraConsultasSaida, SerieDaNotaEletronica) {
