@@ -826,12 +826,14 @@ private:
 
     QString codigoTabSef(const QString& codProd) { return Apara(m_dm.Cadastros().CodigoTabSef(codProd)); }
 
-    // The item's rate code; the few distinct codes of a period are made once.
-    TCodigo codigoAliquota(const TItemECF& item) {
+    // The item's rate code, and whether it is taxed; the few distinct codes of a period are made once.
+    const std::pair<TCodigo, bool>& codigoAliquota(const TItemECF& item) {
         const auto chave = std::make_tuple(item.tipoProd.Numero(), item.tipoAliqZero.Numero(), item.aliqIcms);
         auto it = m_aliquotas.find(chave);
-        if (it == m_aliquotas.end())
-            it = m_aliquotas.emplace(chave, CodigoAliquotaECF(item.tipoProd, item.tipoAliqZero, item.aliqIcms)).first;
+        if (it == m_aliquotas.end()) {
+            const TCodigo codigo(CodigoAliquotaECF(item.tipoProd, item.tipoAliqZero, item.aliqIcms));
+            it = m_aliquotas.emplace(chave, std::make_pair(codigo, AliquotaTributada(codigo))).first;
+        }
         return it->second;
     }
 
@@ -846,6 +848,7 @@ private:
         TCodigo serie;
         TCodigo codProd;
         TCodigo aliquota;   // rate code
+        bool tributada = false;  // AliquotaTributada(aliquota)
         double bruto = 0;   // quantity x unit price
         double acrescimo = 0;
         double desconto = 0;
@@ -867,7 +870,7 @@ private:
         v.desconto = item.vlrDesc + parte.desconto;
         // An item keeps at least one cent.
         if (centavos(v.desconto) >= centavos(v.bruto)) v.desconto = centavos(v.bruto) - 0.01;
-        v.aliquota = codigoAliquota(item);
+        std::tie(v.aliquota, v.tributada) = codigoAliquota(item);
 
         if (!m_dm.Existe60M(v.serie, item.dia)) registro60M(item, v.serie);
         registro60A(item, v);
@@ -979,7 +982,7 @@ private:
             const double valor = v.valorCentavos();
             l.Quantidade += item.quantidade;
             l.ValorTotal += valor;
-            if (AliquotaTributada(v.aliquota)) {
+            if (v.tributada) {
                 l.BaseCalc += valor;
                 l.ValorICMS = std::max(0.01, l.ValorICMS + item.aliqIcms * valor / 100);
             }
@@ -1022,12 +1025,18 @@ private:
             // receipt's), as its product's 60D line adds it.
             const double valor = v.valorCentavos();
             l.ValorTotal = m_dm.AjustaPreco60I ? std::max(valor, 0.01) : valor;
-            if (!item.cancelado && AliquotaTributada(v.aliquota)) {
+            if (!item.cancelado && v.tributada) {
                 l.BaseCalc = valor;
                 l.ValorICMS = std::max(0.01, item.aliqIcms * valor / 100);
             }
-            l.Cupom = numeroGuardadoEm(item.cupom,
-                                       [&item] { return QStringLiteral("venda do PDV (VENDPDV) da máquina %1").arg(item.maquina); });
+            // The items of a receipt come together: its number is read once.
+            if (item.cupom != m_ultimoCupom) {
+                m_numeroUltimoCupom = numeroGuardadoEm(item.cupom, [&item] {
+                    return QStringLiteral("venda do PDV (VENDPDV) da máquina %1").arg(item.maquina);
+                });
+                m_ultimoCupom = item.cupom;
+            }
+            l.Cupom = m_numeroUltimoCupom;
             l.Item = item.item;
             static const TCodigo cancelado(QStringLiteral("CANC"));
             l.AliqICMS = item.cancelado ? cancelado : v.aliquota;
@@ -1307,7 +1316,9 @@ private:
     std::vector<TItemECF> m_cupom;   // the items of the receipt being read
     std::unordered_map<TCodigo, TCodigo> m_series;  // serial numbers in code, decoded, by the serial as stored
     // Rate codes by the numbers of the product's kind and zero-rate kind, and the rate.
-    std::map<std::tuple<std::uint32_t, std::uint32_t, double>, TCodigo> m_aliquotas;
+    std::map<std::tuple<std::uint32_t, std::uint32_t, double>, std::pair<TCodigo, bool>> m_aliquotas;
+    QString m_ultimoCupom;  // the receipt of the last 60I line made, and its number
+    qint64 m_numeroUltimoCupom = 0;
     // What sorting a day and processing a receipt use, kept between calls.
     struct TOrdemItem {
         TChaveCurta pdv, cupom;
