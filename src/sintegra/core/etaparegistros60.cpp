@@ -52,6 +52,7 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <optional>
 
 using namespace sintegra;
@@ -270,6 +271,7 @@ public:
     Mapa<ChaveDia, TRegistro60M> M;
     Mapa<ChaveDia, TRegistro60A> A;
     Mapa<ChaveProduto, TRegistro60D> D;
+    std::unordered_set<ChaveDia, tabela_registro::HashChave> diasD;  // the printers' days D has lines of
     Mapa<ChaveDia, TRegistro60I> I;
     std::unordered_map<TCodigo, std::vector<TRegistro60R>> R;   // by serial
 
@@ -332,6 +334,7 @@ private:
                 l.BaseCalc = q.Numero(6);
                 l.ValorICMS = q.Numero(7);
             }
+            diasD.insert({l.NumSerie, l.DataEmissao});
             D[{l.NumSerie, l.DataEmissao, l.CodProd}].push_back(std::move(l));
         }
     }
@@ -1162,6 +1165,8 @@ private:
     }
 
     bool copia60D(TCodigo serie, const QDate& dia, TCodigo codProd) {
+        // Every item asks: its printer's day first, in the few days kept.
+        if (!m_guardadas.diasD.contains(std::make_tuple(serie, dia))) return false;
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.D, std::make_tuple(serie, dia, codProd));
         if (!linhas) return false;
         if (!m_dm.Tipo60D.Existe(linhas->front()))
