@@ -52,6 +52,7 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <optional>
 
 using namespace sintegra;
@@ -259,6 +260,8 @@ public:
 
     template <class Mapa, class Chave>
     static const auto* Linhas(const Mapa& mapa, const Chave& chave) {
+        // Every item asks; most databases keep no lines at all.
+        if (mapa.empty()) return static_cast<decltype(&mapa.begin()->second)>(nullptr);
         const auto it = mapa.find(chave);
         return it == mapa.end() ? nullptr : &it->second;
     }
@@ -268,6 +271,7 @@ public:
     Mapa<ChaveDia, TRegistro60M> M;
     Mapa<ChaveDia, TRegistro60A> A;
     Mapa<ChaveProduto, TRegistro60D> D;
+    std::unordered_set<ChaveDia, tabela_registro::HashChave> diasD;  // the printers' days D has lines of
     Mapa<ChaveDia, TRegistro60I> I;
     std::unordered_map<TCodigo, std::vector<TRegistro60R>> R;   // by serial
 
@@ -330,6 +334,7 @@ private:
                 l.BaseICMS = q.Numero(6);
                 l.ValorICMS = q.Numero(7);
             }
+            diasD.insert({l.NumSerie, l.DataEmissao});
             D[{l.NumSerie, l.DataEmissao, l.CodProd}].push_back(std::move(l));
         }
     }
@@ -392,6 +397,27 @@ struct THashBytes {
 template <class Valor>
 using TPorBytes = std::unordered_map<std::string, Valor, THashBytes, std::equal_to<>>;
 std::string_view vista(QByteArrayView b) { return {b.data(), static_cast<std::size_t>(b.size())}; }
+
+// A short text's place in the order of texts as two integers: up to 16
+// characters of ASCII (none of them NUL), one byte each from the highest
+// down, the rest zeros. Compared as integers they order as QString orders
+// the texts (a text before the longer ones it begins), and are equal only
+// for equal texts. False for a text that does not fit.
+struct TChaveCurta {
+    std::uint64_t alto = 0, baixo = 0;
+    auto operator<=>(const TChaveCurta&) const = default;
+};
+bool empacota(QStringView texto, TChaveCurta& chave) {
+    if (texto.size() > 16) return false;
+    std::uint64_t partes[2] = {0, 0};
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c == 0 || c >= 0x80) return false;
+        partes[i / 8] |= std::uint64_t{c} << (56 - 8 * (i % 8));
+    }
+    chave = {partes[0], partes[1]};
+    return true;
+}
 QByteArrayView semBrancosFinais(QByteArrayView b) {
     while (!b.isEmpty() && b.back() == ' ') b.chop(1);
     return b;
@@ -687,8 +713,26 @@ private:
         }
     }
 
-    // Hands on the items of one printer's day in receipt order.
+    // Hands on the items of one printer's day in receipt order: by the
+    // short keys' integers when every item's number and receipt fit in
+    // them (as they do, being short numbers), else by their texts.
     void entregaDia(std::vector<TItemECF>& dia) {
+        m_ordemDia.clear();
+        bool curtas = true;
+        for (std::size_t n = 0; n < dia.size() && curtas; ++n) {
+            TOrdemItem o;
+            curtas = empacota(vistaChave(dia[n].pdv), o.pdv) && empacota(vistaChave(dia[n].cupom), o.cupom);
+            o.item = dia[n].item;
+            o.indice = n;
+            m_ordemDia.push_back(o);
+        }
+        if (curtas) {
+            // The position last: equal keys keep the order they were read in.
+            std::sort(m_ordemDia.begin(), m_ordemDia.end());
+            for (const TOrdemItem& o : m_ordemDia) entrega(std::move(dia[o.indice]));
+            dia.clear();
+            return;
+        }
         std::stable_sort(dia.begin(), dia.end(), [](const TItemECF& a, const TItemECF& b) {
             const int pdv = vistaChave(a.pdv).compare(vistaChave(b.pdv));
             if (pdv != 0) return pdv < 0;
@@ -703,17 +747,21 @@ private:
     // Whether two rows are of one receipt as the statement orders them
     // (trailing blanks do not count).
     static bool mesmoCupom(const TItemECF& a, const TItemECF& b) {
-        return a.dia == b.dia && vistaChave(a.serieGravada) == vistaChave(b.serieGravada) &&
-               vistaChave(a.pdv) == vistaChave(b.pdv) && vistaChave(a.cupom) == vistaChave(b.cupom);
+        return a.dia == b.dia && mesmaChave(a.serieGravada, b.serieGravada) && mesmaChave(a.pdv, b.pdv) &&
+               vistaChave(a.cupom) == vistaChave(b.cupom);
     }
+    // Equal codes have equal texts: only different ones are compared.
+    static bool mesmaChave(TCodigo a, TCodigo b) { return a == b || vistaChave(a) == vistaChave(b); }
 
     // The items of one receipt: its net total (its items that are not
     // cancelled themselves), then each item. Codes that differ only in
     // trailing blanks are told apart, as the totals are kept by code.
     void processaCupom(std::vector<TItemECF>& itens) {
         if (itens.empty()) return;
-        std::vector<std::pair<const TItemECF*, double>> totais;   // first item of each code, total
-        std::vector<std::size_t> cupomDoItem(itens.size());
+        std::vector<std::pair<const TItemECF*, double>>& totais = m_totais;  // first item of each code, total
+        std::vector<std::size_t>& cupomDoItem = m_cupomDoItem;
+        totais.clear();
+        cupomDoItem.assign(itens.size(), 0);
         for (std::size_t n = 0; n < itens.size(); ++n) {
             const TItemECF& i = itens[n];
             auto it = std::find_if(totais.begin(), totais.end(), [&](const auto& t) {
@@ -728,7 +776,8 @@ private:
         // decimals with AjustaCentavos; none for a cancelled item), what
         // rounding leaves over on the item of the greatest share, so that the
         // shares add up to the receipt's amounts.
-        std::vector<TParteCupom> partes(itens.size());
+        std::vector<TParteCupom>& partes = m_partes;
+        partes.assign(itens.size(), TParteCupom{});
         for (std::size_t c = 0; c < totais.size(); ++c) {
             const TItemECF& primeiro = *totais[c].first;
             if (primeiro.descontoCupom == 0 && primeiro.acrescimoCupom == 0) continue;
@@ -756,16 +805,17 @@ private:
             m_dm.AvancaProgresso(QStringLiteral("Verificando ECF"));
         }
         for (std::size_t n = 0; n < itens.size(); ++n) {
-            if (Apara(itens[n].cupom) == QLatin1String("000000")) continue;
+            if (VistaAparada(itens[n].cupom) == QLatin1String("000000")) continue;
             processa(itens[n], partes[n]);
         }
         itens.clear();
     }
 
     TCodigo serie(const TItemECF& item) {
-        auto it = m_series.constFind(item.serieGravada);
-        if (it == m_series.constEnd()) it = m_series.insert(item.serieGravada, DecodificaSerie(item.serieGravada, item.maquina));
-        return it.value();
+        auto it = m_series.find(item.serieGravada);
+        if (it == m_series.end())
+            it = m_series.emplace(item.serieGravada, TCodigo(DecodificaSerie(item.serieGravada, item.maquina))).first;
+        return it->second;
     }
 
     // The product's code, or "P00001" (a loose product) when it is not registered.
@@ -779,12 +829,14 @@ private:
 
     QString codigoTabSef(const QString& codProd) { return Apara(m_dm.Cadastros().CodigoTabSef(codProd)); }
 
-    // The item's rate code; the few distinct codes of a period are made once.
-    TCodigo codigoAliquota(const TItemECF& item) {
-        const auto chave = std::make_tuple(item.tipoProd, item.tipoAliqZero, item.aliqIcms);
+    // The item's rate code, and whether it is taxed; the few distinct codes of a period are made once.
+    const std::pair<TCodigo, bool>& codigoAliquota(const TItemECF& item) {
+        const auto chave = std::make_tuple(item.tipoProd.Numero(), item.tipoAliqZero.Numero(), item.aliqIcms);
         auto it = m_aliquotas.find(chave);
-        if (it == m_aliquotas.end())
-            it = m_aliquotas.emplace(chave, CodigoAliquotaECF(item.tipoProd, item.tipoAliqZero, item.aliqIcms)).first;
+        if (it == m_aliquotas.end()) {
+            const TCodigo codigo(CodigoAliquotaECF(item.tipoProd, item.tipoAliqZero, item.aliqIcms));
+            it = m_aliquotas.emplace(chave, std::make_pair(codigo, AliquotaTributada(codigo))).first;
+        }
         return it->second;
     }
 
@@ -799,6 +851,7 @@ private:
         TCodigo serie;
         TCodigo codProd;
         TCodigo aliquota;   // rate code
+        bool tributada = false;  // AliquotaTributada(aliquota)
         double bruto = 0;   // quantity x unit price
         double acrescimo = 0;
         double desconto = 0;
@@ -820,7 +873,7 @@ private:
         v.desconto = item.vlrDesc + parte.desconto;
         // An item keeps at least one cent.
         if (centavos(v.desconto) >= centavos(v.bruto)) v.desconto = centavos(v.bruto) - 0.01;
-        v.aliquota = codigoAliquota(item);
+        std::tie(v.aliquota, v.tributada) = codigoAliquota(item);
 
         if (!m_dm.Existe60M(v.serie, item.dia)) registro60M(item, v.serie);
         registro60A(item, v);
@@ -932,7 +985,7 @@ private:
             const double valor = v.valorCentavos();
             l.Quantidade += item.quantidade;
             l.ValorTotal += valor;
-            if (AliquotaTributada(v.aliquota)) {
+            if (v.tributada) {
                 l.BaseICMS += valor;
                 l.ValorICMS = std::max(0.01, l.ValorICMS + item.aliqIcms * valor / 100);
             }
@@ -975,12 +1028,18 @@ private:
             // receipt's), as its product's 60D line adds it.
             const double valor = v.valorCentavos();
             l.ValorTotal = m_dm.AjustaPreco60I ? std::max(valor, 0.01) : valor;
-            if (!item.cancelado && AliquotaTributada(v.aliquota)) {
+            if (!item.cancelado && v.tributada) {
                 l.BaseICMS = valor;
                 l.ValorICMS = std::max(0.01, item.aliqIcms * valor / 100);
             }
-            l.Cupom = numeroGuardadoEm(item.cupom,
-                                       [&item] { return QStringLiteral("venda do PDV (VENDPDV) da máquina %1").arg(item.maquina); });
+            // The items of a receipt come together: its number is read once.
+            if (item.cupom != m_ultimoCupom) {
+                m_numeroUltimoCupom = numeroGuardadoEm(item.cupom, [&item] {
+                    return QStringLiteral("venda do PDV (VENDPDV) da máquina %1").arg(item.maquina);
+                });
+                m_ultimoCupom = item.cupom;
+            }
+            l.Cupom = m_numeroUltimoCupom;
             l.Item = item.item;
             static const TCodigo cancelado(QStringLiteral("CANC"));
             l.AliqICMS = item.cancelado ? cancelado : v.aliquota;
@@ -1106,6 +1165,8 @@ private:
     }
 
     bool copia60D(TCodigo serie, const QDate& dia, TCodigo codProd) {
+        // Every item asks: its printer's day first, in the few days kept.
+        if (!m_guardadas.diasD.contains(std::make_tuple(serie, dia))) return false;
         const auto* linhas = TLinhasGuardadas::Linhas(m_guardadas.D, std::make_tuple(serie, dia, codProd));
         if (!linhas) return false;
         if (!m_dm.Tipo60D.Existe(linhas->front()))
@@ -1258,8 +1319,22 @@ private:
     int m_cuponsDoPeriodo = 0;   // closings of the period (the progress' total)
     int m_avancos = 0;
     std::vector<TItemECF> m_cupom;   // the items of the receipt being read
-    QHash<QString, TCodigo> m_series;                          // serial numbers in code, decoded
-    std::map<std::tuple<QString, QString, double>, TCodigo> m_aliquotas;   // rate codes by kind and rate
+    std::unordered_map<TCodigo, TCodigo> m_series;  // serial numbers in code, decoded, by the serial as stored
+    // Rate codes by the numbers of the product's kind and zero-rate kind, and the rate.
+    std::map<std::tuple<std::uint32_t, std::uint32_t, double>, std::pair<TCodigo, bool>> m_aliquotas;
+    QString m_ultimoCupom;  // the receipt of the last 60I line made, and its number
+    qint64 m_numeroUltimoCupom = 0;
+    // What sorting a day and processing a receipt use, kept between calls.
+    struct TOrdemItem {
+        TChaveCurta pdv, cupom;
+        qint64 item = 0;
+        std::size_t indice = 0;
+        auto operator<=>(const TOrdemItem&) const = default;
+    };
+    std::vector<TOrdemItem> m_ordemDia;
+    std::vector<std::pair<const TItemECF*, double>> m_totais;
+    std::vector<std::size_t> m_cupomDoItem;
+    std::vector<TParteCupom> m_partes;
     // The cancelled sales summed on the walk (with a branch on the
     // printers' closings), by kind, day and printer row.
     bool m_canceladosSomados = false;

@@ -97,14 +97,14 @@ QString valorExibido(double valor, int decimais) {
 TLinhaSintegra::TLinhaSintegra(const QString& registro, TDivergenciasSintegra* divergencias, const QString& documento,
                                int tamanho)
     : m_registro(registro), m_divergencias(divergencias), m_documento(documento), m_tamanho(tamanho) {
-    m_bytes.reserve(tamanho);
+    m_bytes.resize(tamanho);
     acrescenta(registro);
 }
 
 TLinhaSintegra::TLinhaSintegra(const QString& registro, TDivergenciasSintegra* divergencias,
                                std::function<QString()> documento, int tamanho)
     : m_registro(registro), m_divergencias(divergencias), m_fazDocumento(std::move(documento)), m_tamanho(tamanho) {
-    m_bytes.reserve(tamanho);
+    m_bytes.resize(tamanho);
     acrescenta(registro);
 }
 
@@ -118,8 +118,8 @@ const QString& TLinhaSintegra::Documento() const {
 
 QString TLinhaSintegra::Conteudo() const {
     QString r;
-    r.reserve(m_bytes.size());
-    for (char b : m_bytes) r += platform::caractereWin1252(static_cast<unsigned char>(b));
+    r.reserve(m_usados);
+    for (qsizetype i = 0; i < m_usados; ++i) r += platform::caractereWin1252(static_cast<unsigned char>(m_bytes[i]));
     return r;
 }
 
@@ -129,24 +129,24 @@ void TLinhaSintegra::acrescenta(const QString& texto) {
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            m_bytes.append(static_cast<char>(c));
+            *abre(1) = static_cast<char>(c);
             continue;
         }
         const bool par = d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate();
         const int b = par ? -1 : platform::byteWin1252(c);
         if (b >= 0) {
-            m_bytes.append(static_cast<char>(b));
+            *abre(1) = static_cast<char>(b);
             continue;
         }
         // Refused when the record is written: kept whole, one "?" per unit
         // so that positions and length still count as the text does.
         if (m_posicaoInvalida < 0) {
-            m_posicaoInvalida = m_bytes.size();
+            m_posicaoInvalida = m_usados;
             m_caractereInvalido = texto.mid(i, par ? 2 : 1);
         }
-        m_bytes.append('?');
+        *abre(1) = '?';
         if (par) {
-            m_bytes.append('?');
+            *abre(1) = '?';
             ++i;
         }
     }
@@ -154,24 +154,18 @@ void TLinhaSintegra::acrescenta(const QString& texto) {
 
 void TLinhaSintegra::acrescentaRepetido(char c, qsizetype n) {
     if (n <= 0) return;
-    const qsizetype de = m_bytes.size();
-    m_bytes.resize(de + n);
-    std::memset(m_bytes.data() + de, c, static_cast<std::size_t>(n));
+    std::memset(abre(n), c, static_cast<std::size_t>(n));
 }
 
 void TLinhaSintegra::acrescentaSimples(const QChar* d, qsizetype n) {
     if (n <= 0) return;
-    const qsizetype de = m_bytes.size();
-    m_bytes.resize(de + n);
-    char* p = m_bytes.data() + de;
+    char* p = abre(n);
     for (qsizetype i = 0; i < n; ++i) p[i] = static_cast<char>(byteSimples(d[i].unicode()));
 }
 
 void TLinhaSintegra::acrescentaBytes(const char* b, qsizetype n) {
     if (n <= 0) return;
-    const qsizetype de = m_bytes.size();
-    m_bytes.resize(de + n);
-    std::memcpy(m_bytes.data() + de, b, static_cast<std::size_t>(n));
+    std::memcpy(abre(n), b, static_cast<std::size_t>(n));
 }
 
 void TLinhaSintegra::diverge(const QString& texto) {
@@ -337,9 +331,7 @@ TLinhaSintegra& TLinhaSintegra::Numero(const QString& campo, qint64 valor, int l
 
 void TLinhaSintegra::escreveInteiro(unsigned long long valor, int algarismos, int largura) {
     acrescentaRepetido('0', largura - algarismos);
-    const qsizetype fim = m_bytes.size() + algarismos;
-    m_bytes.resize(fim);
-    char* p = m_bytes.data() + fim;
+    char* p = abre(algarismos) + algarismos;
     for (int i = 0; i < algarismos; ++i) {
         *--p = static_cast<char>('0' + valor % 10);
         valor /= 10;

@@ -42,6 +42,7 @@
 #include <QDate>
 #include <QString>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <functional>
 
 class TDivergenciasSintegra;
@@ -81,7 +82,7 @@ public:
     // there with no Windows-1252 form shows as "?").
     QString Conteudo() const;
     // Its length in characters (UTF-16 units, as a QString counts them).
-    int Comprimento() const { return static_cast<int>(m_bytes.size()); }
+    int Comprimento() const { return static_cast<int>(m_usados); }
     // The column the next field starts at (from 1).
     int Posicao() const { return Comprimento() + 1; }
 
@@ -108,13 +109,21 @@ private:
     void acrescentaBytes(const char* b, qsizetype n);
     // The integer (of that many digits; none for 0) zero-filled to largura.
     void escreveInteiro(unsigned long long valor, int algarismos, int largura);
+    // Room for n more bytes at the end of the record: where they go.
+    char* abre(qsizetype n) {
+        const qsizetype de = m_usados;
+        if (de + n > m_bytes.size()) m_bytes.resize(std::max(de + n, 2 * m_bytes.size()));
+        m_usados = de + n;
+        return m_bytes.data() + de;
+    }
 
     QString m_registro;
     TDivergenciasSintegra* m_divergencias;
     mutable QString m_documento;
     mutable std::function<QString()> m_fazDocumento;
     int m_tamanho;
-    QVarLengthArray<char, 256> m_bytes;
+    QVarLengthArray<char, 256> m_bytes;  // the record in its first m_usados bytes, room after them
+    qsizetype m_usados = 0;
     qsizetype m_posicaoInvalida = -1;
     QString m_caractereInvalido;
 };
