@@ -637,17 +637,8 @@ void TNotasEntrada::rotaCabecalho(TNotaEntrada& nota) {
     }
 
     if (c.TpOperacao == QLatin1String("D") && ipi > 0 && m_dm.UsarIPI && c.GeraLivroIPI != QLatin1String("2"))
-        m_dm.AdicionaRegistro51(TRegistro51{.CNPJ = nota.CNPJ,
-                                            .Inscricao = nota.IE,
-                                            .DataEmissao = c.Dt_Entrada,
-                                            .UF = nota.UF,
-                                            .Serie = nota.Serie,
-                                            .Numero = nota.Numero,
-                                            .CFOP = nota.CFOP,
-                                            .ValorTotal = total,
-                                            .ValorIPI = ipi,
-                                            .Situacao = QStringLiteral("N"),
-                                            .NumeroOriginal = nota.NumeroOriginal});
+        m_dm.AdicionaRegistro51(
+            DaNota(TRegistro51{.CFOP = nota.CFOP, .ValorTotal = total, .ValorIPI = ipi}, nota, c.Dt_Entrada));
     if (Apara(m_dm.UFEmpresa) == QLatin1String("BA")) {
         if (outras - c.ICMSubstit > 0) outras -= c.ICMSubstit;
         if (outras - ipi > 0) outras -= ipi;
@@ -655,40 +646,22 @@ void TNotasEntrada::rotaCabecalho(TNotaEntrada& nota) {
     nota.TotalCabecalho = total;
     nota.BaseCabecalho = base;
     nota.IpiCabecalho = ipi;
-    m_dm.AdicionaRegistro50(TRegistro50{.CNPJ = nota.CNPJ,
-                                        .Inscricao = nota.IE,
-                                        .DataEmissao = c.Dt_Entrada,
-                                        .UF = nota.UF,
-                                        .Modelo = nota.Modelo,
-                                        .Serie = nota.Serie,
-                                        .Numero = nota.Numero,
-                                        .CFOP = nota.CFOP,
-                                        .Emitente = QStringLiteral("T"),
-                                        .ValorTotal = total,
-                                        .BaseICMS = base,
-                                        .ValorICMS = icms,
-                                        .Isenta = isenta,
-                                        .Outras = outras,
-                                        .AliqICMS = nota.Aliquota,
-                                        .Situacao = QStringLiteral("N"),
-                                        .NumeroOriginal = nota.NumeroOriginal});
+    m_dm.AdicionaRegistro50(DaNota(TRegistro50{.CFOP = nota.CFOP,
+                                               .ValorTotal = total,
+                                               .BaseICMS = base,
+                                               .ValorICMS = icms,
+                                               .Isenta = isenta,
+                                               .Outras = outras,
+                                               .AliqICMS = nota.Aliquota},
+                                   nota, c.Dt_Entrada));
     if (c.TpOperacao == QLatin1String("D") && (c.BaseIcmsSt > 0 || c.ICMSubstit > 0)) {
         nota.BaseSTCabecalho = c.BaseIcmsSt;
         nota.ValorSTCabecalho = c.ICMSubstit;
-        m_dm.AdicionaRegistro53(TRegistro53{.CNPJ = nota.CNPJ,
-                                            .Inscricao = nota.IE,
-                                            .DataEmissao = c.Dt_Entrada,
-                                            .UF = nota.UF,
-                                            .Modelo = nota.Modelo,
-                                            .Serie = nota.Serie,
-                                            .Numero = nota.Numero,
-                                            .CFOP = nota.CFOP,
-                                            .Emitente = QStringLiteral("T"),
-                                            .BaseST = c.BaseIcmsSt,
-                                            .ValorST = c.ICMSubstit,
-                                            .Situacao = QStringLiteral("N"),
-                                            .CodAntecipacao = QStringLiteral(" "),
-                                            .NumeroOriginal = nota.NumeroOriginal});
+        m_dm.AdicionaRegistro53(DaNota(TRegistro53{.CFOP = nota.CFOP,
+                                                   .BaseST = c.BaseIcmsSt,
+                                                   .ValorST = c.ICMSubstit,
+                                                   .CodAntecipacao = QStringLiteral(" ")},
+                                       nota, c.Dt_Entrada));
     }
     if (m_dm.GeraSAPI)
         m_dm.AdicionaRegistro88SP03(TRegistro88SP03{.CNPJ = nota.CNPJ,
@@ -743,17 +716,10 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
         if (c.Encargos > 0 && minas) {
             m_dm.AcumulaCfop(nota.CFOP, cst, encargos);
         } else if (encargos > 0) {
-            m_dm.AdicionaRegistro54(TRegistro54{.CNPJ = nota.CNPJ,
-                                                .Modelo = nota.Modelo,
-                                                .Serie = nota.Serie,
-                                                .Numero = nota.Numero,
-                                                .CFOP = nota.CFOP,
-                                                .CST = cst,
-                                                .Item = 999,
-                                                .Quantidade = 1,
-                                                .ValorTotal = encargos,
-                                                .NumeroOriginal = nota.NumeroOriginal},
-                                    nota.Origem);
+            m_dm.AdicionaRegistro54(
+                DaNota(TRegistro54{.CFOP = nota.CFOP, .CST = cst, .Item = 999, .Quantidade = 1, .ValorTotal = encargos},
+                       nota, c.Dt_Entrada),
+                nota.Origem);
         }
 
         double base = 0, icms = 0;
@@ -778,23 +744,14 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
         }
         (c.GeraLivros == QLatin1String("0") ? isenta : outras) = std::max(0.0, frete - base);
         if (c.FreteNF > 0) {
-            m_dm.AdicionaRegistro50(TRegistro50{.CNPJ = nota.CNPJ,
-                                                .Inscricao = nota.IE,
-                                                .DataEmissao = c.Dt_Entrada,
-                                                .UF = nota.UF,
-                                                .Modelo = nota.Modelo,
-                                                .Serie = nota.Serie,
-                                                .Numero = nota.Numero,
-                                                .CFOP = nota.CFOP,
-                                                .Emitente = QStringLiteral("T"),
-                                                .ValorTotal = item.FRETE > 0 ? item.FRETE : frete,
-                                                .BaseICMS = base,
-                                                .ValorICMS = icms,
-                                                .Isenta = isenta,
-                                                .Outras = outras,
-                                                .AliqICMS = nota.Aliquota,
-                                                .Situacao = QStringLiteral("N"),
-                                                .NumeroOriginal = nota.NumeroOriginal});
+            m_dm.AdicionaRegistro50(DaNota(TRegistro50{.CFOP = nota.CFOP,
+                                                       .ValorTotal = item.FRETE > 0 ? item.FRETE : frete,
+                                                       .BaseICMS = base,
+                                                       .ValorICMS = icms,
+                                                       .Isenta = isenta,
+                                                       .Outras = outras,
+                                                       .AliqICMS = nota.Aliquota},
+                                           nota, c.Dt_Entrada));
             baseFretes += base;
         }
     }
@@ -814,34 +771,26 @@ void TNotasEntrada::fechamento(TNotaEntrada& nota) {
         const double ipi = nota.TotalCabecalho > 0 ? nota.IpiCabecalho : 0;
         const double bens = std::max(0.0, nota.TotalCabecalho - ipi - nota.ValorSTCabecalho - c.FreteNF);
         if (kModelosComItens54.contains(nota.Modelo) && (bens > 0 || ipi > 0 || nota.BaseCabecalho > 0))
-            m_dm.AdicionaRegistro54(TRegistro54{.CNPJ = nota.CNPJ,
-                                                .Modelo = nota.Modelo,
-                                                .Serie = nota.Serie,
-                                                .Numero = nota.Numero,
-                                                .CFOP = nota.CFOP,
-                                                .CST = cst,
-                                                .Item = 997,
-                                                .Quantidade = 1,
-                                                .ValorTotal = bens,
-                                                .BaseICMS = nota.BaseCabecalho,
-                                                .BaseST = nota.BaseSTCabecalho,
-                                                .ValorIPI = ipi,
-                                                .AliqICMS = nota.BaseCabecalho > 0 ? nota.Aliquota : 0,
-                                                .NumeroOriginal = nota.NumeroOriginal},
+            m_dm.AdicionaRegistro54(DaNota(TRegistro54{.CFOP = nota.CFOP,
+                                                       .CST = cst,
+                                                       .Item = 997,
+                                                       .Quantidade = 1,
+                                                       .ValorTotal = bens,
+                                                       .BaseICMS = nota.BaseCabecalho,
+                                                       .BaseST = nota.BaseSTCabecalho,
+                                                       .ValorIPI = ipi,
+                                                       .AliqICMS = nota.BaseCabecalho > 0 ? nota.Aliquota : 0},
+                                           nota, c.Dt_Entrada),
                                     nota.Origem);
     }
     if (c.FreteNF > 0)
-        m_dm.AdicionaRegistro54(TRegistro54{.CNPJ = nota.CNPJ,
-                                            .Modelo = nota.Modelo,
-                                            .Serie = nota.Serie,
-                                            .Numero = nota.Numero,
-                                            .CFOP = nota.CFOP,
-                                            .CST = cst,
-                                            .Item = 991,
-                                            .Quantidade = 1,
-                                            .ValorTotal = c.FreteNF,
-                                            .BaseICMS = baseFretes,
-                                            .AliqICMS = nota.Aliquota,
-                                            .NumeroOriginal = nota.NumeroOriginal},
+        m_dm.AdicionaRegistro54(DaNota(TRegistro54{.CFOP = nota.CFOP,
+                                                   .CST = cst,
+                                                   .Item = 991,
+                                                   .Quantidade = 1,
+                                                   .ValorTotal = c.FreteNF,
+                                                   .BaseICMS = baseFretes,
+                                                   .AliqICMS = nota.Aliquota},
+                                       nota, c.Dt_Entrada),
                                 QString());
 }

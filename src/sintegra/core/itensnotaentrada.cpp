@@ -143,23 +143,14 @@ struct TItemEntrada {
             isentaEncargos = std::max(0.0, ec - baseEncargos);
         else
             outrasEncargos = std::max(0.0, ec - baseEncargos);
-        TRegistro50 linha{.CNPJ = nota.CNPJ,
-                          .Inscricao = nota.IE,
-                          .DataEmissao = c.Dt_Entrada,
-                          .UF = nota.UF,
-                          .Modelo = nota.Modelo,
-                          .Serie = nota.Serie,
-                          .Numero = nota.Numero,
-                          .CFOP = nota.CFOPCabecalho,
-                          .Emitente = QStringLiteral("T"),
-                          .ValorTotal = ec,
-                          .BaseICMS = baseEncargos,
-                          .ValorICMS = icmsEncargos,
-                          .Isenta = isentaEncargos,
-                          .Outras = outrasEncargos,
-                          .AliqICMS = aliquotaEncargos,
-                          .Situacao = QStringLiteral("N"),
-                          .NumeroOriginal = nota.NumeroOriginal};
+        TRegistro50 linha = DaNota(TRegistro50{.CFOP = nota.CFOPCabecalho,
+                                               .ValorTotal = ec,
+                                               .BaseICMS = baseEncargos,
+                                               .ValorICMS = icmsEncargos,
+                                               .Isenta = isentaEncargos,
+                                               .Outras = outrasEncargos,
+                                               .AliqICMS = aliquotaEncargos},
+                                   nota, c.Dt_Entrada);
         if (baseEncargos > 0 && geraLivros == QLatin1String("3")) {
             linha.Outras = baseEncargos + outrasEncargos;
             linha.BaseICMS = linha.ValorICMS = linha.AliqICMS = 0;
@@ -269,23 +260,14 @@ struct TItemEntrada {
     if (item.VLRICMSDESONERADO > 0 && c.abateicmsdesonerado == QLatin1String("1")) x.v -= item.VLRICMSDESONERADO;
     nota.Aliquota = x.Aliquota;
     nota.IcmsDosItens.push_back({x.B, atual.icmsGuardado && x.i > 0});
-    rota.dm.AdicionaRegistro50(TRegistro50{.CNPJ = nota.CNPJ,
-                                           .Inscricao = nota.IE,
-                                           .DataEmissao = c.Dt_Entrada,
-                                           .UF = nota.UF,
-                                           .Modelo = nota.Modelo,
-                                           .Serie = nota.Serie,
-                                           .Numero = nota.Numero,
-                                           .CFOP = nota.CFOP,
-                                           .Emitente = QStringLiteral("T"),
-                                           .ValorTotal = x.v,
-                                           .BaseICMS = x.B,
-                                           .ValorICMS = x.i,
-                                           .Isenta = x.e,
-                                           .Outras = x.ot,
-                                           .AliqICMS = x.Aliquota,
-                                           .Situacao = QStringLiteral("N"),
-                                           .NumeroOriginal = nota.NumeroOriginal});
+    rota.dm.AdicionaRegistro50(DaNota(TRegistro50{.CFOP = nota.CFOP,
+                                                  .ValorTotal = x.v,
+                                                  .BaseICMS = x.B,
+                                                  .ValorICMS = x.i,
+                                                  .Isenta = x.e,
+                                                  .Outras = x.ot,
+                                                  .AliqICMS = x.Aliquota},
+                                      nota, c.Dt_Entrada));
 }
 
 // 20: register 51.
@@ -307,19 +289,10 @@ struct TItemEntrada {
         } else {
             outrasIPI = std::max(0.0, w - x.bi - x.p);
         }
-        rota.dm.AdicionaRegistro51(TRegistro51{.CNPJ = nota.CNPJ,
-                                               .Inscricao = nota.IE,
-                                               .DataEmissao = c.Dt_Entrada,
-                                               .UF = nota.UF,
-                                               .Serie = nota.Serie,
-                                               .Numero = nota.Numero,
-                                               .CFOP = nota.CFOP,
-                                               .ValorTotal = x.v,
-                                               .ValorIPI = x.p,
-                                               .Isenta = isentaIPI,
-                                               .Outras = outrasIPI,
-                                               .Situacao = QStringLiteral("N"),
-                                               .NumeroOriginal = nota.NumeroOriginal});
+        rota.dm.AdicionaRegistro51(DaNota(
+            TRegistro51{
+                .CFOP = nota.CFOP, .ValorTotal = x.v, .ValorIPI = x.p, .Isenta = isentaIPI, .Outras = outrasIPI},
+            nota, c.Dt_Entrada));
     }
 }
 
@@ -338,20 +311,11 @@ struct TItemEntrada {
     const TCabecalhoNotaEntrada& c = rota.c;
     if (x.S + x.So > 0)
         rota.dm.AdicionaRegistro53(
-            TRegistro53{.CNPJ = nota.CNPJ,
-                        .Inscricao = nota.IE,
-                        .DataEmissao = c.Dt_Entrada,
-                        .UF = nota.UF,
-                        .Modelo = nota.Modelo,
-                        .Serie = nota.Serie,
-                        .Numero = nota.Numero,
-                        .CFOP = nota.CFOP,
-                        .Emitente = QStringLiteral("T"),
-                        .BaseST = x.S + x.So,
-                        .ValorST = x.A + x.Ao,
-                        .Situacao = QStringLiteral("N"),
-                        .CodAntecipacao = item.ValorSubstrib > 0 ? QStringLiteral(" ") : QStringLiteral("4"),
-                        .NumeroOriginal = nota.NumeroOriginal});
+            DaNota(TRegistro53{.CFOP = nota.CFOP,
+                               .BaseST = x.S + x.So,
+                               .ValorST = x.A + x.Ao,
+                               .CodAntecipacao = item.ValorSubstrib > 0 ? QStringLiteral(" ") : QStringLiteral("4")},
+                   nota, c.Dt_Entrada));
 }
 
 // 24: GAM-57.
@@ -424,22 +388,18 @@ struct TItemEntrada {
     const TItemNotaEntrada& item = atual.item;
     const TValoresItem& x = atual.x;
     const TNotaEntrada& nota = rota.nota;
-    rota.dm.AdicionaRegistro54(TRegistro54{.CNPJ = nota.CNPJ,
-                                           .Modelo = nota.Modelo,
-                                           .Serie = nota.Serie,
-                                           .Numero = nota.Numero,
-                                           .CFOP = nota.CFOP,
-                                           .CST = atual.cst,
-                                           .Item = atual.numeroItem,
-                                           .CodProd = atual.codigo,
-                                           .Quantidade = item.Quantidade,
-                                           .ValorTotal = x.g,
-                                           .Desconto = x.d,
-                                           .BaseICMS = x.B + atual.baseEncargos,
-                                           .BaseST = x.S + x.So,
-                                           .ValorIPI = x.p,
-                                           .AliqICMS = x.Aliquota,
-                                           .NumeroOriginal = nota.NumeroOriginal},
+    rota.dm.AdicionaRegistro54(DaNota(TRegistro54{.CFOP = nota.CFOP,
+                                                  .CST = atual.cst,
+                                                  .Item = atual.numeroItem,
+                                                  .CodProd = atual.codigo,
+                                                  .Quantidade = item.Quantidade,
+                                                  .ValorTotal = x.g,
+                                                  .Desconto = x.d,
+                                                  .BaseICMS = x.B + atual.baseEncargos,
+                                                  .BaseST = x.S + x.So,
+                                                  .ValorIPI = x.p,
+                                                  .AliqICMS = x.Aliquota},
+                                      nota, rota.c.Dt_Entrada),
                                nota.Origem);
 }
 

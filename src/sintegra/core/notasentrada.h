@@ -110,6 +110,27 @@ struct TNotaEntrada {
     bool ItemST(const TItemNotaEntrada& item) const;
 };
 
+// A register row of a received invoice (50, 51, 53, 54) given with its CFOP
+// and values, completed with the document's fields that the row has, the
+// same in every row of the invoice: the supplier's CNPJ, state registration
+// and state, the model, series, number and the supplier's own number, the
+// entry date as the document's date, issuer "T" (a third party) and
+// situation "N".
+template <class R>
+R DaNota(R linha, const TNotaEntrada& nota, const QDate& entrada) {
+    linha.CNPJ = nota.CNPJ;
+    if constexpr (requires { linha.Inscricao; }) linha.Inscricao = nota.IE;
+    if constexpr (requires { linha.DataEmissao; }) linha.DataEmissao = entrada;
+    if constexpr (requires { linha.UF; }) linha.UF = nota.UF;
+    if constexpr (requires { linha.Modelo; }) linha.Modelo = nota.Modelo;
+    linha.Serie = nota.Serie;
+    linha.Numero = nota.Numero;
+    if constexpr (requires { linha.Emitente; }) linha.Emitente = QStringLiteral("T");
+    if constexpr (requires { linha.Situacao; }) linha.Situacao = QStringLiteral("N");
+    linha.NumeroOriginal = nota.NumeroOriginal;
+    return linha;
+}
+
 // The values one item forms on its way to its register lines.
 struct TValoresItem {
     double s = 0;   // share of the invoice
