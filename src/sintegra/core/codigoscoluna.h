@@ -22,6 +22,11 @@ TCodigo CodigoSemEspacos(const firebird::TConsultaLeitor& q, int coluna);
 TCodigo CodigoAparado(const firebird::TConsultaLeitor& q, int coluna);
 // The column's bytes trimmed as CodigoAparado trims them, seen in place.
 QByteArrayView BytesAparados(const firebird::TConsultaLeitor& q, int coluna);
+// Bytes without their trailing blanks, as the database compares texts.
+inline QByteArrayView SemBrancosFinais(QByteArrayView b) {
+    while (!b.isEmpty() && b.back() == ' ') b.chop(1);
+    return b;
+}
 
 // The codes of one column with few distinct values (series, CFOP, CST,
 // CSOSN), kept by their bytes as the rows give them: a value met among the
@@ -33,7 +38,11 @@ public:
     TCodigo SemEspacos(const firebird::TConsultaLeitor& q, int coluna) {
         return De(q.Bytes(coluna), [&q, coluna](QByteArrayView) { return CodigoSemEspacos(q, coluna); });
     }
-    TCodigo Aparado(const firebird::TConsultaLeitor& q, int coluna) { return De(BytesAparados(q, coluna), &TCodigo::DeUtf8); }
+    TCodigo Aparado(const firebird::TConsultaLeitor& q, int coluna) {
+        return De(BytesAparados(q, coluna), &TCodigo::DeUtf8);
+    }
+    // Of bytes already cut from a column (UTF-8).
+    TCodigo DeBytes(QByteArrayView b) { return De(b, &TCodigo::DeUtf8); }
 
 private:
     static constexpr int kEntradas = 8;

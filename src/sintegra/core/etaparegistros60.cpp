@@ -418,10 +418,6 @@ bool empacota(QStringView texto, TChaveCurta& chave) {
     chave = {partes[0], partes[1]};
     return true;
 }
-QByteArrayView semBrancosFinais(QByteArrayView b) {
-    while (!b.isEmpty() && b.back() == ' ') b.chop(1);
-    return b;
-}
 
 // The gathering of one run.
 class TColetaECF {
@@ -641,7 +637,7 @@ private:
             if (destino == destinos.end()) continue;
             TItemECF i = item(q);
             if (!dia.empty() && dia.front().dia != i.dia) entregaDia(dia);
-            const auto tipo = q.Nulo(4) ? tiposProduto.end() : tiposProduto.find(vista(semBrancosFinais(q.Bytes(4))));
+            const auto tipo = q.Nulo(4) ? tiposProduto.end() : tiposProduto.find(vista(SemBrancosFinais(q.Bytes(4))));
             i.produtoCadastrado = tipo != tiposProduto.end();
             if (i.produtoCadastrado) {
                 i.tipoProd = tipo->second.tipo;
@@ -682,7 +678,7 @@ private:
     static QByteArrayView numeroMaquina(const firebird::TConsultaLeitor& q, int coluna, QByteArray& convertida) {
         const QByteArrayView codigo = q.Bytes(coluna);
         if (std::all_of(codigo.begin(), codigo.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
-            return codigo.size() > 1 ? semBrancosFinais(codigo.sliced(1, std::min<qsizetype>(3, codigo.size() - 1)))
+            return codigo.size() > 1 ? SemBrancosFinais(codigo.sliced(1, std::min<qsizetype>(3, codigo.size() - 1)))
                                      : QByteArrayView();
         convertida = chave(q.Texto(coluna).mid(1, 3)).toUtf8();
         return convertida;
@@ -696,7 +692,7 @@ private:
     // blanks not counting).
     void somaCancelado(const firebird::TConsultaLeitor& q, const TPorBytes<std::vector<std::size_t>>& pdvsDaMaquina,
                        QByteArray& convertida) {
-        const auto marcaS = [&q](int coluna) { return semBrancosFinais(q.Bytes(coluna)) == QByteArrayView("S"); };
+        const auto marcaS = [&q](int coluna) { return SemBrancosFinais(q.Bytes(coluna)) == QByteArrayView("S"); };
         const int tipo = marcaS(16) ? kCupomCancelado : marcaS(11) ? kItemCancelado : -1;
         if (tipo < 0 || q.Nulo(17)) return;
         const auto pdvs = pdvsDaMaquina.find(vista(numeroMaquina(q, 17, convertida)));
@@ -973,6 +969,13 @@ private:
     }
 
     void registro60D(const TItemECF& item, const TValores& v) {
+        // A printer's day seldom comes back once the walk has left it: the
+        // lines of the days before may leave memory (still found if it does).
+        if (item.dia != m_dia60D || !(v.serie == m_serie60D)) {
+            m_dm.Tipo60D.LiberaMemoria();
+            m_dia60D = item.dia;
+            m_serie60D = v.serie;
+        }
         if (!copia60D(v.serie, item.dia, v.codProd) && !item.cancelado) {
             TRegistro60D modelo;
             modelo.DataEmissao = item.dia;
@@ -1311,6 +1314,8 @@ private:
     bool m_mapaResumo = false;
     bool m_ecfGeralPorFilial = false;   // ECFGERAL has CODEMPRESA
     TLinhasGuardadas m_guardadas;
+    QDate m_dia60D;  // the printer's day of the last 60D line looked for
+    TCodigo m_serie60D;
     std::set<std::pair<TCodigo, QDate>> m_dias60IVistos;   // printer and day whose saved 60I lines were looked for
     std::set<std::tuple<QDate, TCodigo, TCodigo>> m_60IAntes;   // day, printer and product of the 60I lines there before the walk
     // By printer number (without trailing blanks) and day.

@@ -36,7 +36,9 @@
 // file are located by a model row (Localiza, Existe, LocalizaOuAdiciona of a
 // row); a look-up by a key alone sees the rows in memory only. With a limit
 // a reference to a row in memory holds until the next row is added.
-// EntregaTodas ends all locating in the file: every row so far is finished.
+// LiberaMemoria does the same at a point the stage chooses, so that rows
+// that are still folded into stay in memory. EntregaTodas ends all locating
+// in the file: every row so far is finished.
 
 #include "sintegra/core/arquivolinhas.h"
 #include "sintegra/core/tabelaregistro.h"
@@ -136,6 +138,14 @@ public:
         m_lote.push_back(linha);
         ++m_entregues;
         if (m_lote.size() >= kLote) gravaLote();
+    }
+    // A point where the rows in memory may leave it, though a stage may
+    // still locate and fold into them (at the end of a group of rows that
+    // later ones seldom touch): when there are kLote or more, they go to
+    // the file as one run, where a model row still locates them, as with a
+    // most in memory. References to them no longer hold.
+    void LiberaMemoria() {
+        if (static_cast<std::size_t>(m_memoria.Quantidade()) >= kLote) descarrega(true);
     }
     // Every row in memory is finished: they go to the file, in the table's
     // order, after the rows handed over before; references to them no

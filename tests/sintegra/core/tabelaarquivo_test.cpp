@@ -200,6 +200,45 @@ TEST(SintegraTabelaArquivo, LinhasNoArquivoAindaSomam) {
     EXPECT_EQ(todas, ordena(esperadas));
 }
 
+// Rows let go at the end of each group (LiberaMemoria) go to the file once
+// they are many, and a later group still folds into them there.
+TEST(SintegraTabelaArquivo, LiberaMemoriaEntreGruposAindaSoma) {
+    PastaTemporaria pasta;
+    TTabelaArquivo<Nota, &Nota::Ordem, &Nota::Localiza> t;
+    std::vector<Nota> esperadas;  // in the order they were added
+    std::map<std::tuple<TCodigo, qint64, QDate>, std::size_t> posicao;
+    int id = 0;
+    const auto soma = [&](qint64 numero, double valor) {
+        const Nota n{TCodigo("1"), numero, QDate(2024, 2, 1), valor, id++};
+        auto [l, nova] = t.LocalizaOuAdiciona(n);
+        if (!nova) l->Valor += valor;
+        if (auto it = posicao.find(Nota::Localiza(n)); it != posicao.end()) {
+            esperadas[it->second].Valor += valor;
+        } else {
+            posicao.emplace(Nota::Localiza(n), esperadas.size());
+            esperadas.push_back(n);
+        }
+    };
+    // Groups of numbers of their own, each number twice in its group; the
+    // memory is let go after each group, and is full after the third.
+    constexpr int kGrupo = 6000;
+    for (int grupo = 0; grupo < 4; ++grupo) {
+        for (int vez = 0; vez < 2; ++vez)
+            for (int n = 0; n < kGrupo; ++n) soma(grupo * kGrupo + n, 1);
+        t.LiberaMemoria();
+    }
+    ASSERT_GT(t.Entregues(), 0);
+    EXPECT_LT(t.EmMemoria().Quantidade(), int(Tabela::kLote));
+    // The first group comes back: its rows are in the file.
+    for (int n = 0; n < 10; ++n) soma(n, 5);
+    EXPECT_EQ(t.Quantidade(), 4 * kGrupo);
+    std::vector<Nota> todas{t.begin(), t.end()};
+    std::stable_sort(esperadas.begin(), esperadas.end(),
+                     [](const Nota& a, const Nota& b) { return Nota::Ordem(a) < Nota::Ordem(b); });
+    EXPECT_EQ(todas, esperadas);
+    EXPECT_EQ(todas.front().Valor, 7);
+}
+
 TEST(SintegraTabelaArquivo, ArquivoSaiNoFimENaFalha) {
     PastaTemporaria pasta;
     {
