@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <tuple>
+#include <type_traits>
 
 using namespace sintegra;
 
@@ -307,8 +309,18 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
     // over its items. An item whose product or tax code has no row is kept
     // (the product check warns about it). Within an invoice the items come
     // as the table keeps them: the sums add them up in that order, the
-    // invoice lists them by ID_ITEM.
+    // invoice lists them by ID_ITEM. The items go to the file as they are
+    // read, in pieces.
+    static_assert(std::is_trivially_copyable_v<TItemEntradaGuardado>,
+                  "the items are written to the file as their bytes");
+    constexpr std::size_t kLote = 1024;  // items written to the file at a time
     m_itens.clear();
+    m_itensDeMateriais = materiais;
+    m_arquivoItens = std::make_unique<TArquivoLinhas>(sizeof(TItemEntradaGuardado),
+                                                      QStringLiteral("dos itens das notas fiscais de entrada"));
+    std::vector<TItemEntradaGuardado> lote;
+    lote.reserve(kLote);
+    std::uint32_t gravados = 0;
     QString sql;
     if (materiais) {
         sql = QStringLiteral(
@@ -345,8 +357,6 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
     q.Liga(0, m_dm.CodEmpresa());
     if (!materiais) q.Liga(1, m_dm.DataInicialData()).Liga(2, m_dm.DataFinalData());
     q.Executa();
-    // The position of ID_ITEM (null first, as the database orders it).
-    QHash<QString, std::vector<std::pair<std::optional<qint64>, qsizetype>>> ordem;
     // An invoice's items come one after another: its key is made again
     // only when the number or supplier read changes.
     QByteArray numeroAnterior, fornecedorAnterior;
@@ -362,7 +372,8 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
             fornecedorAnterior = q.Bytes(1).toByteArray();
         }
         TItensNotaLidos& lidos = *lidosDaNota;
-        TItemNotaEntrada i;
+        TItemEntradaGuardado guardado;
+        TItemNotaEntrada& i = guardado.Item;
         int k = 2;
         const bool produtoNulo = q.Nulo(k);
         i.CodProd = CodigoComoEsta(q, k++);
@@ -446,21 +457,22 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
                                                                   QLatin1Char('\x1f') + QString::number(*idItem));
                 if (it != m_valorSTForaDaNotaItem.constEnd()) i.ValorStForaNF = *it;
             }
-            ordem[chave].emplace_back(idItem, static_cast<qsizetype>(lidos.Itens.size()));
+            guardado.TemIdItem = idItem.has_value();
+            guardado.IdItem = idItem.value_or(0);
         }
-        lidos.Itens.push_back(std::move(i));
+        // The invoice's last stretch ends at the item before this one.
+        if (lidos.Trechos.empty() || lidos.Trechos.back().Primeiro + lidos.Trechos.back().Quantidade != gravados)
+            lidos.Trechos.push_back({gravados, 0});
+        ++lidos.Trechos.back().Quantidade;
+        if (gravados == UINT32_MAX) throw Erro(QStringLiteral("Itens de notas fiscais de entrada demais no período."));
+        ++gravados;
+        lote.push_back(guardado);
+        if (lote.size() == kLote) {
+            m_arquivoItens->Grava(lote.data(), lote.size());
+            lote.clear();
+        }
     }
-    if (materiais) return;
-    for (auto it = ordem.begin(); it != ordem.end(); ++it) {
-        auto& posicoes = it.value();
-        std::stable_sort(posicoes.begin(), posicoes.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<TItemNotaEntrada>& itens = m_itens[it.key()].Itens;
-        std::vector<TItemNotaEntrada> ordenados;
-        ordenados.reserve(itens.size());
-        for (const auto& p : posicoes) ordenados.push_back(std::move(itens[p.second]));
-        itens = std::move(ordenados);
-    }
+    m_arquivoItens->Grava(lote.data(), lote.size());
 }
 
 void TNotasEntrada::leItens(TNotaEntrada& nota) {
@@ -470,7 +482,27 @@ void TNotasEntrada::leItens(TNotaEntrada& nota) {
     nota.Itens.clear();
     if (it == m_itens.end()) return;
     TItensNotaLidos& lidos = it.value();
-    nota.Itens = std::move(lidos.Itens);
+    // Read back in the order read; the goods' invoice lists them by ID_ITEM
+    // (null first), equal ones as read. An invoice that comes again finds
+    // no items left.
+    std::size_t quantos = 0;
+    for (const TItensNotaLidos::TTrecho& t : lidos.Trechos) quantos += t.Quantidade;
+    std::vector<TItemEntradaGuardado>& guardados = m_itensDaNota;
+    guardados.resize(quantos);
+    std::size_t lidosAte = 0;
+    for (const TItensNotaLidos::TTrecho& t : lidos.Trechos) {
+        m_arquivoItens->Le(t.Primeiro, t.Quantidade, guardados.data() + lidosAte);
+        lidosAte += t.Quantidade;
+    }
+    lidos.Trechos.clear();
+    lidos.Trechos.shrink_to_fit();
+    if (!m_itensDeMateriais)
+        std::stable_sort(guardados.begin(), guardados.end(),
+                         [](const TItemEntradaGuardado& a, const TItemEntradaGuardado& b) {
+                             return std::tie(a.TemIdItem, a.IdItem) < std::tie(b.TemIdItem, b.IdItem);
+                         });
+    nota.Itens.reserve(quantos);
+    for (const TItemEntradaGuardado& g : guardados) nota.Itens.push_back(g.Item);
     if (nota.Itens.empty()) return;
     nota.T = lidos.T;
     nota.D = lidos.SomaDescVlr + lidos.SomaDescPerc;
@@ -574,6 +606,8 @@ void TNotasEntrada::ProcessaNotasEntrada(bool materiais) {
         fechamento(nota);
     }
     m_dm.FinalizaProgresso();
+    m_itens.clear();
+    m_arquivoItens.reset();
 }
 
 // ---- Header route --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 // Values are those of the rows, as stored; the register rows are filled with
 // them through the accumulators.
 
+#include "sintegra/core/arquivolinhas.h"
 #include "sintegra/core/codigo.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -191,14 +193,25 @@ private:
         QString FreteIncideICMS;
         QString OutrasDespesasTributadas;
     };
-    // The items of an invoice of the period and their sums.
+    // An item as it waits in the file of the period's items, with its
+    // ID_ITEM, by which the invoice lists its items (null first).
+    struct TItemEntradaGuardado {
+        TItemNotaEntrada Item;
+        qint64 IdItem = 0;
+        bool TemIdItem = false;
+    };
+    // The items of an invoice of the period (consecutive records of the
+    // file, in the order read) and their sums.
     struct TItensNotaLidos {
-        std::vector<TItemNotaEntrada> Itens;
-        double T = 0;              // gross value of the items
-        double SomaDescVlr = 0;    // their discounts in value
-        double SomaDescPerc = 0;   // and in percent
-        double TstItem = 0;        // gross value of the items marked ST
-        double TstProduto = 0;     // of those whose product is marked ST
+        struct TTrecho {
+            std::uint32_t Primeiro = 0, Quantidade = 0;
+        };
+        std::vector<TTrecho> Trechos;
+        double T = 0;             // gross value of the items
+        double SomaDescVlr = 0;   // their discounts in value
+        double SomaDescPerc = 0;  // and in percent
+        double TstItem = 0;       // gross value of the items marked ST
+        double TstProduto = 0;    // of those whose product is marked ST
     };
     // The substitution tax paid outside the invoice for one of its products.
     struct TSTForaDaNota {
@@ -231,8 +244,12 @@ private:
     bool m_operacoesLidas = false;
     QHash<qint64, TOperacao> m_operacoes;
     // The items of the period's invoices of the pair being processed, by
-    // invoice.
+    // invoice: their sums here, the items themselves in a temporary file of
+    // the run, read back an invoice at a time.
     QHash<QString, TItensNotaLidos> m_itens;
+    std::unique_ptr<TArquivoLinhas> m_arquivoItens;
+    bool m_itensDeMateriais = false;                  // of the materials' pair: listed as read
+    std::vector<TItemEntradaGuardado> m_itensDaNota;  // an invoice's items as read back
     // NFENTRIICMSST, read once per run: the first row of each product of an
     // invoice, and the greatest amount of each of its items.
     bool m_stForaDaNotaLido = false;
