@@ -199,7 +199,8 @@ void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString&
     l.Quantidade = quantidade;
     l.ValorProduto = arredonda(preco * quantidade);
     l.CodPosse = QStringLiteral("1");
-    Tipo74.Adiciona(std::move(l));
+    // Final as made: it waits in the table's file.
+    Tipo74.Entrega(l);
     AdicionaRegistro75(codProd, origem);
 }
 

@@ -44,6 +44,14 @@ public:
     bool isEmpty() const { return m_tamanho == 0; }
     bool isNull() const { return m_dados == nullptr; }
     QByteArrayView Bytes() const { return {m_dados, m_tamanho}; }
+    // The same text without the characters of code 32 or less at its ends,
+    // as Apara() cuts them, seen in place.
+    TTextoCadastro Aparado() const {
+        qsizetype de = 0, ate = m_tamanho;
+        while (de < ate && static_cast<unsigned char>(m_dados[de]) <= 32) ++de;
+        while (ate > de && static_cast<unsigned char>(m_dados[ate - 1]) <= 32) --ate;
+        return m_dados ? TTextoCadastro(m_dados + de, ate - de) : TTextoCadastro();
+    }
 
     friend bool operator==(const TTextoCadastro& a, const QString& b) { return a.Texto() == b; }
     friend bool operator==(const TTextoCadastro& a, const char* b) { return a.Bytes() == QByteArrayView(b); }

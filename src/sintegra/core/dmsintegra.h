@@ -267,7 +267,7 @@ public:
     struct TMovimentosPeriodo {
         // Codes moved in the period and up to its first day, by code
         // without trailing blanks, as the first movement names them.
-        QHash<QString, QString> noPeriodo, ateOInicio;
+        QHash<TCodigo, TCodigo> noPeriodo, ateOInicio;
         // Each product moved in the period (by code without trailing
         // blanks): its stock before its first movement of the period (the
         // earliest day, then the lowest Sequencia, then the lowest grade
@@ -276,17 +276,17 @@ public:
         struct TProduto {
             QDate dia;
             qint64 sequencia = 0;
-            QString grade;
+            TCodigo grade;
             double estoqueAnterior = 0;
             QDate ultimaSaida;
         };
-        QHash<QString, TProduto> produtos;
+        QHash<TCodigo, TProduto> produtos;
         // The period's sales to customers: day, document and product code
         // as the movement gives them.
         struct TSaida {
             QDate dia;
             QString documento;
-            QString codProd;
+            TCodigo codProd;
         };
         std::vector<TSaida> saidas;
     };

@@ -13,10 +13,12 @@
 #include "data/firebird.h"
 #include "data/leitorfirebird.h"
 #include "sintegra/core/cadastrossintegra.h"
+#include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/consultas.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -57,8 +59,8 @@ int tipoMovimento(const QVariant& valor, const QString& item, const QVariant& gr
 
 // The last movement of a grade up to a date, as somaGrade takes it.
 struct MovimentoGrade {
-    bool existe = false;   // false: the grade has none (or its TipoMov is null)
-    QString tipo;
+    bool existe = false;  // false: the grade has none (or its TipoMov is null)
+    TCodigo tipo;         // TipoMov as stored
     double estoqAnt = 0, quantidade = 0, precoMedio = 0, precoCusto = 0;
 };
 
@@ -68,7 +70,7 @@ struct MovimentoGrade {
 void somaGrade(EstoqueCusto& r, const QString& codProd, const QString& grade, const MovimentoGrade& movimento,
                double custoGrade, double custoMedio, const TOpcoesGeracao& o) {
     if (!movimento.existe) return;
-    const bool saida = tipoMovimento(movimento.tipo, codProd, grade) > 50;
+    const bool saida = tipoMovimento(movimento.tipo.Texto(), codProd, grade) > 50;
     const double anterior = arredonda2(movimento.estoqAnt);
     const double quantidade = arredonda2(movimento.quantidade);
     double preco = 0;
@@ -93,10 +95,7 @@ const QString kMovimentos = QStringLiteral(
 
 // A text column equal to a code, trailing blanks aside (as the database
 // compares them).
-bool igual(QByteArrayView valor, QByteArrayView codigo) {
-    while (!valor.isEmpty() && valor.back() == ' ') valor.chop(1);
-    return valor == codigo;
-}
+bool igual(QByteArrayView valor, QByteArrayView codigo) { return SemBrancosFinais(valor) == codigo; }
 
 // TMovimentosPeriodo gathered from the rows of kMovimentos, up to the day
 // Ate() (rows past it are passed over).
@@ -111,8 +110,9 @@ public:
         const bool noPeriodo = dia >= m_inicio && dia <= m_fim;
         const bool ateOInicio = dia <= m_inicio;
         if (!noPeriodo && !ateOInicio) return;
-        const QString codigo = m.Texto(0);
-        const QString chave = sintegra::TCadastrosSintegra::Chave(codigo);
+        const TCodigo codigo = CodigoComoEsta(m, 0);
+        const QByteArrayView bytesChave = SemBrancosFinais(m.Bytes(0));
+        const TCodigo chave = bytesChave.size() == m.Bytes(0).size() ? codigo : TCodigo::DeUtf8(bytesChave);
         if (ateOInicio && !m_r.ateOInicio.contains(chave)) m_r.ateOInicio.insert(chave, codigo);
         if (!noPeriodo) return;
         if (!m_r.noPeriodo.contains(chave)) m_r.noPeriodo.insert(chave, codigo);
@@ -120,14 +120,15 @@ public:
         const qint64 sequencia = m.Inteiro(3);
         auto it = m_r.produtos.find(chave);
         if (it == m_r.produtos.end()) {
-            it = m_r.produtos.insert(chave, {dia, sequencia, m.Texto(1), m.Numero(5), QDate()});
+            it = m_r.produtos.insert(chave, {dia, sequencia, m_grades.ComoEsta(m, 1), m.Numero(5), QDate()});
         } else if (std::tuple(dia, sequencia) <= std::tuple(it->dia, it->sequencia)) {
-            QString grade = m.Texto(1);
+            const TCodigo grade = m_grades.ComoEsta(m, 1);
             if (std::tuple(dia, sequencia) < std::tuple(it->dia, it->sequencia) ||
-                sintegra::TCadastrosSintegra::VistaChave(grade) < sintegra::TCadastrosSintegra::VistaChave(it->grade)) {
+                sintegra::TCadastrosSintegra::VistaChave(grade.Texto()) <
+                    sintegra::TCadastrosSintegra::VistaChave(it->grade.Texto())) {
                 it->dia = dia;
                 it->sequencia = sequencia;
-                it->grade = std::move(grade);
+                it->grade = grade;
                 it->estoqueAnterior = m.Numero(5);
             }
         }
@@ -141,6 +142,7 @@ public:
 
 private:
     QDate m_inicio, m_fim;
+    TMemoColuna m_grades;
     TDMSintegra::TMovimentosPeriodo m_r;
 };
 
@@ -170,17 +172,19 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
     // the highest sequence; a null sequence comes before any other), read
     // in one pass over the branch's movements up to the last date. Grades
     // are told apart as the database groups them: codes equal but for
-    // trailing blanks are one, a null code is not an empty one.
+    // trailing blanks are one, a null code is not an empty one. The codes
+    // are kept as numbers of the run's table of texts, without trailing
+    // blanks.
     struct Grade {
-        QString codProd, grade;
+        TCodigo codProd, grade;
         bool prodNulo = false, gradeNulo = false;
-        bool operator==(const Grade& o) const {
-            return prodNulo == o.prodNulo && gradeNulo == o.gradeNulo && codProd == o.codProd && grade == o.grade;
-        }
+        bool operator==(const Grade&) const = default;
     };
     struct HashGrade {
         std::size_t operator()(const Grade& g) const {
-            return qHashMulti(0, g.codProd, g.grade, g.prodNulo, g.gradeNulo);
+            const std::uint64_t h =
+                (std::uint64_t{g.codProd.Numero()} << 32 | g.grade.Numero()) * 0x9E3779B97F4A7C15ull;
+            return static_cast<std::size_t>(h ^ (h >> 29)) ^ (g.prodNulo ? 1u : 0u) ^ (g.gradeNulo ? 2u : 0u);
         }
     };
     struct Ultimo {
@@ -200,6 +204,7 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
     {
         firebird::TConsultaLeitor m = Leitor().Prepara(kMovimentos);
         m.Liga(0, CodEmpresa()).Liga(1, ultima).Executa();
+        TMemoColuna tipos, grades;
         while (m.Proxima()) {
             if (coletor) coletor->Soma(m);
             const QDate dia = m.Data(2);
@@ -209,8 +214,8 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
             for (std::size_t i = 0; i < datas.size(); ++i) {
                 if (dia > datas[i]) continue;
                 if (!grade)
-                    grade = Grade{sintegra::TCadastrosSintegra::Chave(m.Texto(0)),
-                                  sintegra::TCadastrosSintegra::Chave(m.Texto(1)), m.Nulo(0), m.Nulo(1)};
+                    grade = Grade{TCodigo::DeUtf8(SemBrancosFinais(m.Bytes(0))),
+                                  grades.DeBytes(SemBrancosFinais(m.Bytes(1))), m.Nulo(0), m.Nulo(1)};
                 auto [it, novo] = ultimos[i].try_emplace(*grade);
                 Ultimo& u = it->second;
                 if (!novo && std::tie(dia, sequencia) <= std::tie(u.dia, u.sequencia)) continue;
@@ -218,7 +223,7 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
                 u.sequencia = sequencia;
                 MovimentoGrade& g = u.movimento;
                 g.existe = !m.Nulo(4);
-                g.tipo = m.Texto(4);
+                g.tipo = tipos.ComoEsta(m, 4);
                 g.estoqAnt = m.Numero(5);
                 g.quantidade = m.Numero(6);
                 g.precoMedio = m.Numero(7);
@@ -230,18 +235,20 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
     // By product and grade as the stock looks them up. A null code and an
     // empty one meet here: the database gives the grades in code order,
     // nulls first, and the later one was kept, so the empty one wins.
-    const auto chave = [](const QString& codProd, const QString& grade) {
-        return sintegra::TCadastrosSintegra::Chave(codProd) + QLatin1Char('\x1f') +
-               sintegra::TCadastrosSintegra::Chave(grade);
+    const auto chave = [](TCodigo codProd, TCodigo grade) {
+        return std::uint64_t{codProd.Numero()} << 32 | grade.Numero();
     };
-    std::vector<QHash<QString, std::pair<const Grade*, const MovimentoGrade*>>> porChave(datas.size());
-    for (std::size_t i = 0; i < datas.size(); ++i)
+    std::vector<std::unordered_map<std::uint64_t, std::pair<const Grade*, const MovimentoGrade*>>> porChave(
+        datas.size());
+    for (std::size_t i = 0; i < datas.size(); ++i) {
+        porChave[i].reserve(ultimos[i].size());
         for (const auto& [g, u] : ultimos[i]) {
             auto& lugar = porChave[i][chave(g.codProd, g.grade)];
             if (!lugar.first || std::make_pair(!g.prodNulo, !g.gradeNulo) >
                                     std::make_pair(!lugar.first->prodNulo, !lugar.first->gradeNulo))
                 lugar = {&g, &u.movimento};
         }
+    }
 
     // Each grade of the branch, in product and grade order (a grade without
     // movement adds nothing), with the product's average cost when the
@@ -257,15 +264,17 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
                                     "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD || '', C.CODGRADE"));
     q.Liga(0, CodEmpresa()).Executa();
     const MovimentoGrade semMovimento;
+    TMemoColuna grades;
     while (q.Proxima()) {
         const QString codProd = q.Texto(0);
         const QString grade = q.Texto(1);
-        const QString k = chave(codProd, grade);
+        const std::uint64_t k =
+            chave(TCodigo::DeUtf8(SemBrancosFinais(q.Bytes(0))), grades.DeBytes(SemBrancosFinais(q.Bytes(1))));
         const double custoGrade = q.Numero(2);
         const double medio = custoMedio ? q.Numero(3) : 0;
         for (std::size_t i = 0; i < datas.size(); ++i) {
-            const auto it = porChave[i].constFind(k);
-            somaGrade(r[i][codProd], codProd, grade, it == porChave[i].constEnd() ? semMovimento : *it->second,
+            const auto it = porChave[i].find(k);
+            somaGrade(r[i][codProd], codProd, grade, it == porChave[i].end() ? semMovimento : *it->second.second,
                       custoGrade, medio, *this);
         }
     }

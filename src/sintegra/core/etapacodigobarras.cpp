@@ -49,10 +49,10 @@ struct ProdutoEAN {
 
 // The registered products among the codes (by code without trailing
 // blanks, with the code as moved), in code order.
-std::vector<ProdutoEAN> emOrdem(TCadastrosSintegra& cadastros, const QHash<QString, QString>& codigos) {
+std::vector<ProdutoEAN> emOrdem(TCadastrosSintegra& cadastros, const QHash<TCodigo, TCodigo>& codigos) {
     std::vector<ProdutoEAN> r;
     for (auto it = codigos.constBegin(); it != codigos.constEnd(); ++it)
-        if (const TProdutoCadastro* p = cadastros.ProdutoDaBase(it.key())) r.push_back({it.value(), p});
+        if (const TProdutoCadastro* p = cadastros.ProdutoDaBase(it.key().Texto())) r.push_back({it.value().Texto(), p});
     std::sort(r.begin(), r.end(),
               [](const ProdutoEAN& a, const ProdutoEAN& b) { return CodigoAntesNoBanco(a.codProd, b.codProd); });
     return r;
@@ -68,9 +68,9 @@ void TDMSintegra::VerificaCodigoBarras() {
     // as the first movement names it).
     const TMovimentosPeriodo& movidos = MovimentosPeriodo();
     const QSet<QString> emEstoque = codigosEmEstoque(*this);
-    QHash<QString, QString> paradosEmEstoque;
+    QHash<TCodigo, TCodigo> paradosEmEstoque;
     for (auto it = movidos.ateOInicio.constBegin(); it != movidos.ateOInicio.constEnd(); ++it)
-        if (emEstoque.contains(it.key()) && !movidos.noPeriodo.contains(it.key()))
+        if (emEstoque.contains(it.key().Texto()) && !movidos.noPeriodo.contains(it.key()))
             paradosEmEstoque.insert(it.key(), it.value());
     const std::vector<ProdutoEAN> movimentados = emOrdem(Cadastros(), movidos.noPeriodo);
     const std::vector<ProdutoEAN> soEmEstoque = emOrdem(Cadastros(), paradosEmEstoque);
@@ -82,9 +82,10 @@ void TDMSintegra::VerificaCodigoBarras() {
         l.CodProd = p.codProd;
         l.Descricao = p.produto->Descricao;
         l.Unidade = p.produto->UnidadeSaida;
-        l.CodigoBarras = Apara(UsaRefFabricanteCodBarra ? p.produto->RefFabricante : p.produto->Referencia);
-        l.Versao = static_cast<int>(l.CodigoBarras.size());
-        Tipo88EAN.Adiciona(std::move(l));
+        l.CodigoBarras = (UsaRefFabricanteCodBarra ? p.produto->RefFabricante : p.produto->Referencia).Aparado();
+        l.Versao = static_cast<int>(l.CodigoBarras.Texto().size());
+        // Final as made: it waits in the table's file.
+        Tipo88EAN.Entrega(l);
         AdicionaRegistro75(p.codProd, QStringLiteral("Produto"));
     };
     for (const ProdutoEAN& p : movimentados) adiciona(p);

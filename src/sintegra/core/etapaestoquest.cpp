@@ -197,7 +197,7 @@ std::vector<ProdutoST> produtosVendidosForaDoEstado(TDMSintegra& dm) {
     // tax, by day (codes without trailing blanks).
     std::map<QDate, QSet<std::pair<QString, QString>>> vendasPorDia;
     for (const TDMSintegra::TMovimentosPeriodo::TSaida& s : movimentos.saidas) {
-        const QString produto = TCadastrosSintegra::Chave(s.codProd);
+        const QString produto = TCadastrosSintegra::Chave(s.codProd.Texto());
         const TProdutoCadastro* p = dm.Cadastros().ProdutoDaBase(produto);
         if (p && TCadastrosSintegra::Chave(p->Substrib) == QLatin1String("S"))
             vendasPorDia[s.dia].insert({TCadastrosSintegra::Chave(s.documento), produto});
@@ -241,7 +241,7 @@ std::vector<ProdutoST> produtosVendidosForaDoEstado(TDMSintegra& dm) {
 
     std::vector<ProdutoST> produtos;
     for (const QString& chave : std::as_const(vendidos)) {
-        const TDMSintegra::TMovimentosPeriodo::TProduto m = movimentos.produtos.value(chave);
+        const TDMSintegra::TMovimentosPeriodo::TProduto m = movimentos.produtos.value(TCodigo(chave));
         ProdutoST p{dm.Cadastros().ProdutoDaBase(chave)->CodProd, m.ultimaSaida, m.estoqueAnterior};
         if (!p.ultimaSaida.isValid()) p.ultimaSaida = dm.DataFinalData();
         produtos.push_back(std::move(p));

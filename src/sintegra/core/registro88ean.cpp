@@ -16,9 +16,9 @@ void GravaRegistro88EAN(TEscritorSintegra& e) {
             e.NovaLinha(QStringLiteral("88EAN"), [&] { return QStringLiteral("produto ") + r.CodProd.trimmed(); });
         l.Numero(QStringLiteral("Versão do código de barras"), r.Versao, 2)
             .Texto(QStringLiteral("Código do produto"), r.CodProd, 14)
-            .Texto(QStringLiteral("Descrição"), r.Descricao, 53)
-            .Texto(QStringLiteral("Unidade"), r.Unidade, 6)
-            .Texto(QStringLiteral("Código de barras"), r.CodigoBarras, 14)
+            .Texto(QStringLiteral("Descrição"), r.Descricao.Texto(), 53)
+            .Texto(QStringLiteral("Unidade"), r.Unidade.Texto(), 6)
+            .Texto(QStringLiteral("Código de barras"), r.CodigoBarras.Texto(), 14)
             .Brancos(32);
         e.Grava(l);
     }

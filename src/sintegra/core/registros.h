@@ -15,6 +15,7 @@
 // Localiza, where an accumulator folds lines, the fields it locates a line by.
 // An empty Ordem keeps the order in which the rows were added.
 
+#include "sintegra/core/cadastrossintegra.h"
 #include "sintegra/core/codigo.h"
 #include "sintegra/core/tabelaarquivo.h"
 #include "sintegra/core/tabelaregistro.h"
@@ -539,13 +540,14 @@ struct TRegistro88QGam {
 };
 
 // Register 88EAN: product bar codes.
+// The texts are the product's registration's, seen where the run keeps them.
 struct TRegistro88EAN {
-    QString CNPJ;            // not written
-    int Versao = 0;          // characters of the bar code (8, 12, 13, 14)
-    QString CodProd;         // CodigoProd
-    QString Descricao;
-    QString Unidade;
-    QString CodigoBarras;
+    TCodigo CNPJ;     // not written
+    int Versao = 0;   // characters of the bar code (8, 12, 13, 14)
+    TCodigo CodProd;  // CodigoProd
+    sintegra::TTextoCadastro Descricao;
+    sintegra::TTextoCadastro Unidade;
+    sintegra::TTextoCadastro CodigoBarras;  // trimmed
 
     static auto Ordem(const TRegistro88EAN& r) { return std::make_tuple(r.CodProd); }
 };
@@ -659,7 +661,7 @@ using TTabela61 = TTabelaRegistro<TRegistro61, &TRegistro61::Ordem>;
 using TTabela61R = TTabelaRegistro<TRegistro61R, &TRegistro61R::Ordem>;
 using TTabela70 = TTabelaRegistro<TRegistro70, &TRegistro70::Ordem, &TRegistro70::Localiza>;
 using TTabela71 = TTabelaRegistro<TRegistro71, &TRegistro71::Ordem, &TRegistro71::Localiza>;
-using TTabela74 = TTabelaRegistro<TRegistro74, &TRegistro74::Ordem>;
+using TTabela74 = TTabelaArquivo<TRegistro74, &TRegistro74::Ordem>;
 using TTabela75 = TTabelaRegistro<TRegistro75, &TRegistro75::Ordem>;
 using TTabela88SP02 = TTabelaRegistro<TRegistro88SP02, &TRegistro88SP02::Ordem>;
 using TTabela88SP03 = TTabelaRegistro<TRegistro88SP03, &TRegistro88SP03::Ordem>;
@@ -669,7 +671,7 @@ using TTabela88CGam = TTabelaRegistro<TRegistro88CGam, &TRegistro88CGam::Ordem>;
 using TTabela88DGam = TTabelaRegistro<TRegistro88DGam, &TRegistro88DGam::Ordem>;
 using TTabela88EGam = TTabelaRegistro<TRegistro88EGam, &TRegistro88EGam::Ordem>;
 using TTabela88QGam = TTabelaRegistro<TRegistro88QGam, &TRegistro88QGam::Ordem>;
-using TTabela88EAN = TTabelaRegistro<TRegistro88EAN, &TRegistro88EAN::Ordem>;
+using TTabela88EAN = TTabelaArquivo<TRegistro88EAN, &TRegistro88EAN::Ordem>;
 using TTabela88SM = TTabelaRegistro<TRegistro88SM, &TRegistro88SM::Ordem>;
 using TTabela88DV = TTabelaRegistro<TRegistro88DV, &TRegistro88DV::Ordem>;
 using TTabela88STES = TTabelaRegistro<TRegistro88STES, &TRegistro88STES::Ordem, &TRegistro88STES::Localiza>;

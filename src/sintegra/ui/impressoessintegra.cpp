@@ -106,13 +106,12 @@ void ImprimePrecoInventario(TDMSintegra& dm, IProgressoSintegra& progresso) {
         }
     }
     if (imprime) {
-        const TRegistro74* primeira = tabela.Vazia() ? nullptr : &*tabela.begin();
+        const QDate dataEstoque = tabela.Vazia() ? QDate() : tabela.begin()->DataInventario;
         p.SetPageHeader(true);
         p.PageWidth = 90;
         p.HeaderData.Left2 = NomeEmpresaRelatorio.get();
         p.HeaderData.Title1 = QStringLiteral("INVETÁRIO SINTEGRA.");
-        p.HeaderData.Title2 = QStringLiteral("DATA DO ESTOQUE: ") +
-                              (primeira ? primeira->DataInventario.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        p.HeaderData.Title2 = QStringLiteral("DATA DO ESTOQUE: ") + dataEstoque.toString(QStringLiteral("dd/MM/yyyy"));
         p.HeaderData.ColHeader1 = tituloDeColuna(TituloJanelaPrincipal.get()) + QStringLiteral(",0;") +
                                   QStringLiteral("EMISSAO: ") + hoje() + QStringLiteral(",0");
         p.HeaderData.ColHeader2 = TPrintFast::Replicate(QLatin1Char('='), 90) + QStringLiteral(",0");

@@ -147,7 +147,7 @@ TEST(SintegraRegistros88Reunidos, CodigoDeBarrasDosProdutosMovimentadosEEmEstoqu
             r << QStringLiteral("%1 %2 %3 %4 %5")
                      .arg(l.CodProd)
                      .arg(l.Versao)
-                     .arg(l.CodigoBarras, l.Descricao, l.Unidade);
+                     .arg(l.CodigoBarras.Texto(), l.Descricao.Texto(), l.Unidade.Texto());
         return r;
     };
     TOpcoesGeracao o = opcoes();

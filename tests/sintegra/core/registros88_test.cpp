@@ -40,6 +40,12 @@ struct Modulo : ModuloSintegra {
     }
 };
 
+// A product's registration text, as the bar-code lines take it.
+sintegra::TTextoCadastro textoCadastro(const char* texto) {
+    static sintegra::TTextosCadastro textos;
+    return textos.Guarda(QString::fromUtf8(texto));
+}
+
 }  // namespace
 
 TEST(SintegraRegistros88, CadaTipoComSeuLayoutNaOrdemDoArquivo) {
@@ -62,9 +68,9 @@ TEST(SintegraRegistros88, CadaTipoComSeuLayoutNaOrdemDoArquivo) {
     m->Tipo88EAN.Adiciona(TRegistro88EAN{.CNPJ = "12345678000195",
                                          .Versao = 13,
                                          .CodProd = "000482",
-                                         .Descricao = "Pastilha de freio dianteira",
-                                         .Unidade = "JG",
-                                         .CodigoBarras = "7891000100103"});
+                                         .Descricao = textoCadastro("Pastilha de freio dianteira"),
+                                         .Unidade = textoCadastro("JG"),
+                                         .CodigoBarras = textoCadastro("7891000100103")});
     m->Tipo88SMS.Adiciona(TRegistro88SM{.CNPJ = "12345678000195", .Mensagem = "Sem Movimentos de Saídas"});
     m->Tipo88SME.Adiciona(TRegistro88SM{.CNPJ = "12345678000195", .Mensagem = "Sem Movimentos de Entradas"});
     m->Tipo88stes.Adiciona(TRegistro88STES{.CNPJ = "12345678000195",
