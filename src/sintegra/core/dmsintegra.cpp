@@ -15,6 +15,10 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace sintegra;
 
 // ---- Creation ------------------------------------------------------------------
@@ -78,6 +82,15 @@ bool TDMSintegra::TDados::diaDoPeriodo(const QDate& dia) const {
 // ---- Services ----------------------------------------------------------------------
 
 namespace {
+
+// What a stage freed goes back to the system, not only the top of the heap:
+// a stage's many small rows leave freed pages among the ones still used,
+// which would otherwise count in the run's memory until it ends.
+void devolveMemoriaLivre() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // Whether two connections name the same database.
 bool mesmoBanco(const QSqlDatabase& a, const QSqlDatabase& b) {
@@ -282,6 +295,7 @@ bool TDMSintegra::GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra
         // A check that fails stops the run: nothing may be written from a
         // half-gathered period.
         if (!etapa.Executa(*this)) return false;
+        devolveMemoriaLivre();
     }
     MostraStatus(1, QString());
     return true;
