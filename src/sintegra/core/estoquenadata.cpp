@@ -232,23 +232,40 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
         }
     }
     if (coletor) m_dados->movimentosPeriodo = coletor->Resultado();
-    // By product and grade as the stock looks them up. A null code and an
-    // empty one meet here: the database gives the grades in code order,
-    // nulls first, and the later one was kept, so the empty one wins.
+    // By product and grade as the stock looks them up: sorted by the two
+    // codes' numbers, each date's grades let go as they are taken. A null
+    // code and an empty one meet here: the database gives the grades in
+    // code order, nulls first, and the later one was kept, so the empty one
+    // wins.
     const auto chave = [](TCodigo codProd, TCodigo grade) {
         return std::uint64_t{codProd.Numero()} << 32 | grade.Numero();
     };
-    std::vector<std::unordered_map<std::uint64_t, std::pair<const Grade*, const MovimentoGrade*>>> porChave(
-        datas.size());
+    struct Escolhida {
+        std::uint64_t chave;
+        int precedencia;  // the codes that are not null, the product's first
+        MovimentoGrade movimento;
+    };
+    std::vector<std::vector<Escolhida>> porChave(datas.size());
     for (std::size_t i = 0; i < datas.size(); ++i) {
-        porChave[i].reserve(ultimos[i].size());
-        for (const auto& [g, u] : ultimos[i]) {
-            auto& lugar = porChave[i][chave(g.codProd, g.grade)];
-            if (!lugar.first || std::make_pair(!g.prodNulo, !g.gradeNulo) >
-                                    std::make_pair(!lugar.first->prodNulo, !lugar.first->gradeNulo))
-                lugar = {&g, &u.movimento};
-        }
+        std::vector<Escolhida>& v = porChave[i];
+        v.reserve(ultimos[i].size());
+        for (const auto& [g, u] : ultimos[i])
+            v.push_back({chave(g.codProd, g.grade), (g.prodNulo ? 0 : 2) + (g.gradeNulo ? 0 : 1), u.movimento});
+        std::unordered_map<Grade, Ultimo, HashGrade>().swap(ultimos[i]);
+        std::sort(v.begin(), v.end(), [](const Escolhida& a, const Escolhida& b) {
+            return std::tie(a.chave, a.precedencia) < std::tie(b.chave, b.precedencia);
+        });
+        // Of a key, the last (the greatest precedence) stays.
+        const auto primeira = std::unique(v.rbegin(), v.rend(),
+                                          [](const Escolhida& a, const Escolhida& b) { return a.chave == b.chave; });
+        v.erase(v.begin(), primeira.base());
     }
+    const auto movimentoDe = [&porChave](std::size_t i, std::uint64_t k) -> const MovimentoGrade* {
+        const std::vector<Escolhida>& v = porChave[i];
+        const auto it =
+            std::lower_bound(v.begin(), v.end(), k, [](const Escolhida& e, std::uint64_t c) { return e.chave < c; });
+        return it != v.end() && it->chave == k ? &it->movimento : nullptr;
+    };
 
     // Each grade of the branch, in product and grade order (a grade without
     // movement adds nothing), with the product's average cost when the
@@ -273,9 +290,8 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
         const double custoGrade = q.Numero(2);
         const double medio = custoMedio ? q.Numero(3) : 0;
         for (std::size_t i = 0; i < datas.size(); ++i) {
-            const auto it = porChave[i].find(k);
-            somaGrade(r[i][codProd], codProd, grade, it == porChave[i].end() ? semMovimento : *it->second.second,
-                      custoGrade, medio, *this);
+            const MovimentoGrade* movimento = movimentoDe(i, k);
+            somaGrade(r[i][codProd], codProd, grade, movimento ? *movimento : semMovimento, custoGrade, medio, *this);
         }
     }
     return r;

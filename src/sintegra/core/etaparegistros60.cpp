@@ -443,8 +443,9 @@ public:
         totaisAnteriores();
         cancelamentos();
         resumo60R();
-        // No one locates a 60D line after the walk.
+        // No one locates a 60D or 60R line after the walk.
         m_dm.Tipo60D.EntregaTodas();
+        m_dm.Tipo60R.EntregaTodas();
     }
 
 private:
