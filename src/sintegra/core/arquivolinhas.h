@@ -11,6 +11,8 @@
 #include <QTemporaryFile>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 class TArquivoLinhas {
 public:
@@ -36,4 +38,27 @@ private:
     QString m_descricao;
     std::unique_ptr<QTemporaryFile> m_arquivo;   // none until the first write
     qint64 m_registros = 0;
+};
+
+// Records appended to a file of the run as a stage reads them, gathered
+// and written some at a time; Conclui writes what is still gathered.
+template <class T>
+class TGravacaoEmLotes {
+    static_assert(std::is_trivially_copyable_v<T>, "the records are written to the file as their bytes");
+
+public:
+    explicit TGravacaoEmLotes(TArquivoLinhas& arquivo) : m_arquivo(arquivo) { m_lote.reserve(kLote); }
+    void Acrescenta(const T& registro) {
+        m_lote.push_back(registro);
+        if (m_lote.size() == kLote) Conclui();
+    }
+    void Conclui() {
+        m_arquivo.Grava(m_lote.data(), m_lote.size());
+        m_lote.clear();
+    }
+
+private:
+    static constexpr std::size_t kLote = 1024;  // records written at a time
+    TArquivoLinhas& m_arquivo;
+    std::vector<T> m_lote;
 };

@@ -18,7 +18,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 
 using namespace sintegra;
 
@@ -328,8 +327,6 @@ void TNotasSaidaPeriodo::completaCabecalhos(TDMSintegra& dm, const QHash<QString
 // key are kept, sorted by key at the end (a key's stretches keep the
 // file's order).
 void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
-    static_assert(std::is_trivially_copyable_v<TItemNotaSaida>, "the items are written to the file as their bytes");
-    constexpr std::size_t kLote = 1024;  // items written to the file at a time
     firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
         "SELECT I.NUMNF, I.SERIE, I.CODPROD, I.CFOP, I.CODTRIBUT, I.CODCSOSN, I.QUANTIDADE, I.PRECOUNIT, "
         "I.QTDEUNIDPADRAO, "
@@ -347,8 +344,7 @@ void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
         "INNER JOIN NFSAIDI I ON I.CODEMPRESA = N.CODEMPRESA AND I.NUMNF = N.NUMNF"), true);
     auto arquivo = std::make_unique<TArquivoLinhas>(sizeof(TItemNotaSaida),
                                                     QStringLiteral("dos itens das notas fiscais de saída"));
-    std::vector<TItemNotaSaida> lote;
-    lote.reserve(kLote);
+    TGravacaoEmLotes<TItemNotaSaida> gravacao(*arquivo);
     std::uint32_t lidos = 0;
     // An invoice's items come one after another: the key is made again
     // only when the number or series read changes.
@@ -405,13 +401,9 @@ void TNotasSaidaPeriodo::leItens(TDMSintegra& dm) {
         ++m_trechosItens.back().quantidade;
         if (lidos == UINT32_MAX) throw Erro(QStringLiteral("Itens de notas fiscais de saída demais no período."));
         ++lidos;
-        lote.push_back(t);
-        if (lote.size() == kLote) {
-            arquivo->Grava(lote.data(), lote.size());
-            lote.clear();
-        }
+        gravacao.Acrescenta(t);
     }
-    arquivo->Grava(lote.data(), lote.size());
+    gravacao.Conclui();
     std::stable_sort(m_trechosItens.begin(), m_trechosItens.end(),
                      [](const TTrechoItens& a, const TTrechoItens& b) { return a.chave < b.chave; });
     m_trechosItens.shrink_to_fit();

@@ -24,7 +24,6 @@
 #include <charconv>
 #include <optional>
 #include <tuple>
-#include <type_traits>
 
 using namespace sintegra;
 
@@ -311,15 +310,11 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
     // as the table keeps them: the sums add them up in that order, the
     // invoice lists them by ID_ITEM. The items go to the file as they are
     // read, in pieces.
-    static_assert(std::is_trivially_copyable_v<TItemEntradaGuardado>,
-                  "the items are written to the file as their bytes");
-    constexpr std::size_t kLote = 1024;  // items written to the file at a time
     m_itens.clear();
     m_itensDeMateriais = materiais;
     m_arquivoItens = std::make_unique<TArquivoLinhas>(sizeof(TItemEntradaGuardado),
                                                       QStringLiteral("dos itens das notas fiscais de entrada"));
-    std::vector<TItemEntradaGuardado> lote;
-    lote.reserve(kLote);
+    TGravacaoEmLotes<TItemEntradaGuardado> gravacao(*m_arquivoItens);
     std::uint32_t gravados = 0;
     QString sql;
     if (materiais) {
@@ -466,13 +461,9 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         ++lidos.Trechos.back().Quantidade;
         if (gravados == UINT32_MAX) throw Erro(QStringLiteral("Itens de notas fiscais de entrada demais no período."));
         ++gravados;
-        lote.push_back(guardado);
-        if (lote.size() == kLote) {
-            m_arquivoItens->Grava(lote.data(), lote.size());
-            lote.clear();
-        }
+        gravacao.Acrescenta(guardado);
     }
-    m_arquivoItens->Grava(lote.data(), lote.size());
+    gravacao.Conclui();
 }
 
 void TNotasEntrada::leItens(TNotaEntrada& nota) {
