@@ -199,8 +199,7 @@ void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString&
     l.Quantidade = quantidade;
     l.ValorProduto = arredonda(preco * quantidade);
     l.CodPosse = QStringLiteral("1");
-    // Final as made: it waits in the table's file.
-    Tipo74.Entrega(l);
+    Tipo74.Adiciona(std::move(l));
     AdicionaRegistro75(codProd, origem);
 }
 

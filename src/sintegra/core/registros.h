@@ -661,7 +661,10 @@ using TTabela61 = TTabelaRegistro<TRegistro61, &TRegistro61::Ordem>;
 using TTabela61R = TTabelaRegistro<TRegistro61R, &TRegistro61R::Ordem>;
 using TTabela70 = TTabelaRegistro<TRegistro70, &TRegistro70::Ordem, &TRegistro70::Localiza>;
 using TTabela71 = TTabelaRegistro<TRegistro71, &TRegistro71::Ordem, &TRegistro71::Localiza>;
-using TTabela74 = TTabelaArquivo<TRegistro74, &TRegistro74::Ordem>;
+// The 74 lines stay in memory: after the file is written, the inventory
+// prices are printed and saved from them (the tables kept in a file are
+// emptied when the run ends).
+using TTabela74 = TTabelaRegistro<TRegistro74, &TRegistro74::Ordem>;
 using TTabela75 = TTabelaRegistro<TRegistro75, &TRegistro75::Ordem>;
 using TTabela88SP02 = TTabelaRegistro<TRegistro88SP02, &TRegistro88SP02::Ordem>;
 using TTabela88SP03 = TTabelaRegistro<TRegistro88SP03, &TRegistro88SP03::Ordem>;

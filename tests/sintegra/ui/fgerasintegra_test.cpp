@@ -593,7 +593,19 @@ TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
         etapas << "divergências";
         throw Erro(QStringLiteral("Impressora sem papel."));
     };
-    w3.Ganchos.ImprimePrecoInventario = [&](TDMSintegra&, IProgressoSintegra&) { etapas << "preços"; };
+    // The prices are printed and saved from the 74 lines, after the file
+    // is written: they are still there.
+    banco.executa(QStringLiteral(
+        "INSERT INTO PRODUTO (CODPROD, DESCRICAO, UNIDADESAIDA, CODTRIBUT00, ALIQICMSREG00, ATIVO)"
+        " VALUES ('000123', 'Parafuso', 'UN', '00', 18, 'S');"
+        "INSERT INTO COMPPROD (CODEMPRESA, CODPROD, CODGRADE, PRECOCUSTO) VALUES ('01', '000123', '001', 2);"
+        "INSERT INTO MVGERAL (CODEMPRESA, CODPROD, CODGRADE, DT_MOVIMENTO, SEQUENCIA, TIPOMOV, ESTOQANT, QUANTIDADE,"
+        " PRECOMEDIO, PRECOCUSTO) VALUES ('01', '000123', '001', '2024-01-15', 1, '01', 0, 4, 2.5, 2)"));
+    w3.Ganchos.ImprimePrecoInventario = [&](TDMSintegra& dm, IProgressoSintegra&) {
+        int linhas74 = 0;
+        for (const TRegistro74& l : dm.Tipo74) linhas74 += l.CodProd == QLatin1String("000123");
+        etapas << QStringLiteral("preços %1").arg(linhas74);
+    };
     w3.setEscolheArquivo([&] { return nome; });
     w3.setFechamento([] {});
     preenche(w3);
@@ -602,7 +614,7 @@ TEST(SintegraJanela, DivergenciasAparecemDepoisDoArquivoGravado) {
     w3.caixa("cbGravaPrecoInventario")->setChecked(true);
     caixas.registros.clear();
     w3.BtGerarClick();
-    EXPECT_EQ(etapas, (QStringList{"divergências", "preços"}));
+    EXPECT_EQ(etapas, (QStringList{"divergências", "preços 2"}));
     EXPECT_TRUE(QFile::exists(nome));
     EXPECT_TRUE(caixas.textos().contains(
         QStringLiteral("Erro ao imprimir as divergências do Sintegra\rMotivo: Impressora sem papel.")));
