@@ -12,28 +12,37 @@ namespace sintegra {
 // ---- The tables' texts -------------------------------------------------------------
 
 const char* TTextosCadastro::copia(QByteArrayView bytes) {
-    static const char vazio[] = "";
-    if (bytes.isEmpty()) return vazio;
-    if (bytes.size() > m_livre) {
-        const qsizetype tamanho = std::max(kBloco, bytes.size());
-        m_blocos.push_back(std::make_unique<char[]>(static_cast<std::size_t>(tamanho)));
-        m_livre = tamanho;
+    const auto tamanho = static_cast<std::uint32_t>(bytes.size());
+    const qsizetype ocupa = qsizetype(sizeof tamanho) + bytes.size();
+    if (ocupa > m_livre) {
+        const qsizetype bloco = std::max(kBloco, ocupa);
+        m_blocos.push_back(std::make_unique<char[]>(static_cast<std::size_t>(bloco)));
+        m_livre = bloco;
         m_usadoUltimo = 0;
     }
     char* destino = m_blocos.back().get() + m_usadoUltimo;
-    std::memcpy(destino, bytes.data(), static_cast<std::size_t>(bytes.size()));
-    m_usadoUltimo += bytes.size();
-    m_livre -= bytes.size();
-    return destino;
+    std::memcpy(destino, &tamanho, sizeof tamanho);
+    if (!bytes.isEmpty()) std::memcpy(destino + sizeof tamanho, bytes.data(), static_cast<std::size_t>(bytes.size()));
+    m_usadoUltimo += ocupa;
+    m_livre -= ocupa;
+    return destino + sizeof tamanho;
 }
 
 TTextoCadastro TTextosCadastro::Guarda(QByteArrayView bytes, bool nulo) {
     if (nulo) return {};
-    if (bytes.size() > kCurto) return {copia(bytes), bytes.size()};
-    const QByteArray chave = bytes.toByteArray();
-    auto it = m_curtos.constFind(chave);
-    if (it == m_curtos.constEnd()) it = m_curtos.insert(chave, copia(bytes));
-    return {*it, bytes.size()};
+    if (bytes.size() > kCurto) return TTextoCadastro(copia(bytes));
+    auto it = m_curtos.constFind(bytes);
+    if (it == m_curtos.constEnd()) it = m_curtos.insert(QByteArrayView(copia(bytes), bytes.size()));
+    return TTextoCadastro(it->data());
+}
+
+TTextoCadastro TTextosCadastro::Aparado(TTextoCadastro texto) {
+    const QByteArrayView b = texto.Bytes();
+    qsizetype de = 0, ate = b.size();
+    while (de < ate && static_cast<unsigned char>(b[de]) <= 32) ++de;
+    while (ate > de && static_cast<unsigned char>(b[ate - 1]) <= 32) --ate;
+    if (texto.isNull() || (de == 0 && ate == b.size())) return texto;
+    return Guarda(b.sliced(de, ate - de), false);
 }
 
 void TTextosCadastro::Limpa() {
@@ -96,7 +105,19 @@ TCodigo chaveDaColuna(const firebird::TConsultaLeitor& q, int coluna) {
 
 // ---- Products ---------------------------------------------------------------------
 
-QHash<TCodigo, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeitor& leitor) {
+void TProdutosCadastro::Insere(TCodigo chave, TProdutoCadastro produto) {
+    const std::size_t n = chave.Numero();
+    if (n >= m_porNumero.size()) m_porNumero.resize(std::max<std::size_t>(n + 1, m_porNumero.size() * 3 / 2));
+    if (m_porNumero[n] != 0) {
+        m_produtos[m_porNumero[n] - 1] = std::move(produto);
+        return;
+    }
+    m_produtos.push_back(std::move(produto));
+    m_chaves.push_back(chave);
+    m_porNumero[n] = static_cast<std::uint32_t>(m_produtos.size());
+}
+
+TProdutosCadastro TCadastrosSintegra::leProdutos(firebird::TLeitor& leitor) {
     // The NCM of each product's fiscal class, joined here: the engine would
     // look each product's class up in the index, a few pages per product.
     QHash<QString, QString> ncm;
@@ -110,7 +131,7 @@ QHash<TCodigo, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeito
         "P.REFERENCIA, P.REFFABRICANTE, P.TIPOPROD, P.ALIQIPI, P.ALIQICMSREG00, P.BASEICMSREG00, "
         "P.PERCBASESUBSTRIBSAIDA, P.PRECO, P.LUCROSUBSTRIB FROM PRODUTO P"));
     q.Executa();
-    QHash<TCodigo, TProdutoCadastro> produtos;
+    TProdutosCadastro produtos;
     while (q.Proxima()) {
         TProdutoCadastro p;
         const TCodigo chave = chaveDaColuna(q, 0);
@@ -136,7 +157,7 @@ QHash<TCodigo, TProdutoCadastro> TCadastrosSintegra::leProdutos(firebird::TLeito
         p.PercBaseSubsTribSaida = q.Numero(c++);
         p.Preco = q.Numero(c++);
         p.LucroSubstrib = q.Numero(c++);
-        produtos.insert(chave, std::move(p));
+        produtos.Insere(chave, std::move(p));
     }
     return produtos;
 }
@@ -153,13 +174,13 @@ const TProdutoCadastro* TCadastrosSintegra::Produto(TCodigo codProd) {
     const TProdutoCadastro*& p = m_produtosPorCodigo[n];
     if (!p) {
         if (!m_produtos) leProdutos();
-        p = acha(*m_produtos, codProd);
+        p = m_produtos->Acha(ChaveCodigo(codProd));
         if (!p) p = &nenhum;
     }
     return p == &nenhum ? nullptr : p;
 }
 
-const QHash<TCodigo, TProdutoCadastro>& TCadastrosSintegra::ProdutosDaBase() {
+const TProdutosCadastro& TCadastrosSintegra::ProdutosDaBase() {
     // One table for both when the local database is the run's (the local
     // reader is then the run's reader).
     if (&m_dm.LeitorLocal() == &m_dm.Leitor()) {
@@ -171,7 +192,7 @@ const QHash<TCodigo, TProdutoCadastro>& TCadastrosSintegra::ProdutosDaBase() {
 }
 
 const TProdutoCadastro* TCadastrosSintegra::ProdutoDaBase(const QString& codProd) {
-    return acha(ProdutosDaBase(), TCodigo(codProd));
+    return ProdutosDaBase().Acha(ChaveCodigo(TCodigo(codProd)));
 }
 
 // ---- Materials ------------------------------------------------------------------

@@ -18,7 +18,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,25 +37,19 @@ namespace sintegra {
 // A registration's text: its UTF-8 bytes seen where the run's table of
 // registration texts (TTextosCadastro) keeps them, made a QString when one is
 // asked for. Valid while the tables it came from are kept (until
-// TCadastrosSintegra::Limpa). A null text stays null.
+// TCadastrosSintegra::Limpa). A null text stays null. It is one pointer:
+// the table keeps each text's length in the four bytes before it, so that
+// a product's ten texts cost eighty bytes.
 class TTextoCadastro {
 public:
     TTextoCadastro() = default;
 
-    QString Texto() const { return m_dados ? QString::fromUtf8(QByteArrayView(m_dados, m_tamanho)) : QString(); }
+    QString Texto() const { return m_dados ? QString::fromUtf8(Bytes()) : QString(); }
     operator QString() const { return Texto(); }   // NOLINT(google-explicit-constructor)
     QString trimmed() const { return Texto().trimmed(); }
-    bool isEmpty() const { return m_tamanho == 0; }
+    bool isEmpty() const { return tamanho() == 0; }
     bool isNull() const { return m_dados == nullptr; }
-    QByteArrayView Bytes() const { return {m_dados, m_tamanho}; }
-    // The same text without the characters of code 32 or less at its ends,
-    // as Apara() cuts them, seen in place.
-    TTextoCadastro Aparado() const {
-        qsizetype de = 0, ate = m_tamanho;
-        while (de < ate && static_cast<unsigned char>(m_dados[de]) <= 32) ++de;
-        while (ate > de && static_cast<unsigned char>(m_dados[ate - 1]) <= 32) --ate;
-        return m_dados ? TTextoCadastro(m_dados + de, ate - de) : TTextoCadastro();
-    }
+    QByteArrayView Bytes() const { return {m_dados, tamanho()}; }
 
     friend bool operator==(const TTextoCadastro& a, const QString& b) { return a.Texto() == b; }
     friend bool operator==(const TTextoCadastro& a, const char* b) { return a.Bytes() == QByteArrayView(b); }
@@ -61,32 +59,42 @@ public:
 
 private:
     friend class TTextosCadastro;
-    TTextoCadastro(const char* dados, qsizetype tamanho) : m_dados(dados), m_tamanho(tamanho) {}
+    explicit TTextoCadastro(const char* dados) : m_dados(dados) {}
+    qsizetype tamanho() const {
+        if (!m_dados) return 0;
+        std::uint32_t n;
+        std::memcpy(&n, m_dados - sizeof n, sizeof n);
+        return n;
+    }
 
     const char* m_dados = nullptr;  // null: a null text
-    qsizetype m_tamanho = 0;
 };
 
 // The texts of the registration tables, kept for the run in blocks that
 // never move, so that a text handed out stays where it is. A product table
 // of a few hundred thousand rows repeats its short texts (units, tax codes,
-// NCM, blanks) in nearly every row: a short text is kept once.
+// NCM, blanks) in nearly every row: a short text is kept once, found by the
+// bytes it already has in the blocks.
 class TTextosCadastro {
 public:
     TTextoCadastro Guarda(QByteArrayView bytes, bool nulo);
     TTextoCadastro Guarda(const QString& texto) { return Guarda(texto.toUtf8(), texto.isNull()); }
+    // The text without the characters of code 32 or less at its ends, as
+    // Apara() cuts them: the same text when it has none there.
+    TTextoCadastro Aparado(TTextoCadastro texto);
     void Limpa();
 
 private:
     static constexpr qsizetype kBloco = 64 * 1024;
     static constexpr qsizetype kCurto = 16;  // texts up to this many bytes are kept once
 
+    // The bytes after their length, in the blocks.
     const char* copia(QByteArrayView bytes);
 
     std::vector<std::unique_ptr<char[]>> m_blocos;
     qsizetype m_livre = 0;        // bytes free at the end of the last block
     qsizetype m_usadoUltimo = 0;  // bytes used in it
-    QHash<QByteArray, const char*> m_curtos;
+    QSet<QByteArrayView> m_curtos;  // views of the blocks' bytes
 };
 
 struct TProdutoCadastro {
@@ -125,6 +133,29 @@ struct TCstCadastro {
     TTextoCadastro NaoGeraCreditoIcms;
 };
 
+// A product table: its rows kept in the order read, where they stay, and
+// found by the number of their code (TCodigo) without trailing blanks.
+// A code read twice keeps the last row.
+class TProdutosCadastro {
+public:
+    const TProdutoCadastro* Acha(TCodigo chave) const {
+        const std::size_t n = chave.Numero();
+        return n < m_porNumero.size() && m_porNumero[n] != 0 ? &m_produtos[m_porNumero[n] - 1] : nullptr;
+    }
+    void Insere(TCodigo chave, TProdutoCadastro produto);
+    std::size_t Quantidade() const { return m_produtos.size(); }
+    // Each row with its code, in the order read.
+    template <class F>
+    void ParaCada(F&& f) const {
+        for (std::size_t i = 0; i < m_produtos.size(); ++i) f(m_chaves[i], m_produtos[i]);
+    }
+
+private:
+    std::deque<TProdutoCadastro> m_produtos;
+    std::vector<TCodigo> m_chaves;           // beside each row
+    std::vector<std::uint32_t> m_porNumero;  // by code number: row + 1; 0: none
+};
+
 class TCadastrosSintegra {
 public:
     explicit TCadastrosSintegra(TDMSintegra& dm) : m_dm(dm) {}
@@ -138,7 +169,7 @@ public:
     // invoices and movements), and that database's whole table by code
     // without trailing blanks.
     const TProdutoCadastro* ProdutoDaBase(const QString& codProd);
-    const QHash<TCodigo, TProdutoCadastro>& ProdutosDaBase();
+    const TProdutosCadastro& ProdutosDaBase();
     const TMaterialCadastro* Material(const QString& codMat);
     const TEstadoCadastro* Estado(const QString& uf);
     const TEstadoCadastro* Estado(TCodigo uf);
@@ -146,6 +177,9 @@ public:
     const TCstCadastro* Cst(TCodigo codTribut);
     // Tanques.CodTabSef of the product's first tank; empty when none.
     QString CodigoTabSef(const QString& codProd);
+
+    // A registration text trimmed, kept with the tables' texts.
+    TTextoCadastro Aparado(TTextoCadastro texto) { return m_textos.Aparado(texto); }
 
     // Forgets every table (the next run reads them again).
     void Limpa();
@@ -158,7 +192,7 @@ public:
 
 private:
     void leProdutos();
-    QHash<TCodigo, TProdutoCadastro> leProdutos(firebird::TLeitor& leitor);
+    TProdutosCadastro leProdutos(firebird::TLeitor& leitor);
     void leMateriais();
     void leEstados();
     void leCsts();
@@ -166,10 +200,10 @@ private:
 
     TDMSintegra& m_dm;
     TTextosCadastro m_textos;  // every text of the tables below
-    std::optional<QHash<TCodigo, TProdutoCadastro>> m_produtos;
+    std::optional<TProdutosCadastro> m_produtos;
     std::vector<const TProdutoCadastro*> m_produtosPorCodigo;   // by code number; null: not asked yet
     // The run's database's, when it is not the local one.
-    std::optional<QHash<TCodigo, TProdutoCadastro>> m_produtosDaBase;
+    std::optional<TProdutosCadastro> m_produtosDaBase;
     std::optional<QHash<QString, TMaterialCadastro>> m_materiais;
     std::optional<QHash<TCodigo, TEstadoCadastro>> m_estados;
     std::optional<QHash<TCodigo, TCstCadastro>> m_csts;

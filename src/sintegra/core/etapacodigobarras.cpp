@@ -82,7 +82,8 @@ void TDMSintegra::VerificaCodigoBarras() {
         l.CodProd = p.codProd;
         l.Descricao = p.produto->Descricao;
         l.Unidade = p.produto->UnidadeSaida;
-        l.CodigoBarras = (UsaRefFabricanteCodBarra ? p.produto->RefFabricante : p.produto->Referencia).Aparado();
+        l.CodigoBarras =
+            Cadastros().Aparado(UsaRefFabricanteCodBarra ? p.produto->RefFabricante : p.produto->Referencia);
         l.Versao = static_cast<int>(l.CodigoBarras.Texto().size());
         // Final as made: it waits in the table's file.
         Tipo88EAN.Entrega(l);

@@ -294,9 +294,9 @@ void TNotasEntrada::leProdutosECsts() {
     // without trailing blanks (as the database compares codes).
     if (m_produtosECstsLidos) return;
     m_produtosECstsLidos = true;
-    const QHash<TCodigo, TProdutoCadastro>& produtos = m_dm.Cadastros().ProdutosDaBase();
-    for (auto p = produtos.constBegin(); p != produtos.constEnd(); ++p)
-        m_produtosDaEntrada.insert(p.key().Texto(), TProdutoEntrada{p->Substrib, p->LucroSubstrib});
+    m_dm.Cadastros().ProdutosDaBase().ParaCada([this](TCodigo chave, const TProdutoCadastro& p) {
+        m_produtosDaEntrada.insert(chave.Texto(), TProdutoEntrada{p.Substrib, p.LucroSubstrib});
+    });
     firebird::TConsultaLeitor q = leitor(false).Prepara(QStringLiteral("SELECT CODTRIBUT, ISENTOOUTRAS FROM CST"));
     q.Executa();
     while (q.Proxima())

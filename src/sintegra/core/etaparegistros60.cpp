@@ -611,10 +611,10 @@ private:
             TCodigo codigo;
         };
         TPorBytes<TProdutoECF> tiposProduto;
-        const QHash<TCodigo, TProdutoCadastro>& produtos = m_dm.Cadastros().ProdutosDaBase();
-        for (auto p = produtos.constBegin(); p != produtos.constEnd(); ++p)
-            tiposProduto.insert_or_assign(p.key().Texto().toUtf8().toStdString(),
-                                          TProdutoECF{TCodigo(p->TipoProd), TCodigo(Apara(p.key().Texto()))});
+        m_dm.Cadastros().ProdutosDaBase().ParaCada([&](TCodigo chave, const TProdutoCadastro& p) {
+            tiposProduto.insert_or_assign(chave.Texto().toUtf8().toStdString(),
+                                          TProdutoECF{TCodigo(p.TipoProd), TCodigo(Apara(chave.Texto()))});
+        });
 
         firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
             "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "

@@ -27,12 +27,12 @@ TEST(SintegraTextosCadastro, GuardaTextosDaExecucao) {
     const TTextoCadastro un2 = textos.Guarda(QByteArrayView("UN    "), false);
     EXPECT_EQ(un1.Bytes().data(), un2.Bytes().data());  // kept once
     EXPECT_EQ(un1, "UN    ");
-    // Trimmed in place as Apara trims: the characters of code 32 or less at
+    // Trimmed as Apara trims: the characters of code 32 or less at
     // both ends; a null text stays null, blanks alone leave an empty one.
     for (const char* t : {" \t7891000100103\r ", "7891000100103", "  ", "Ç ã "})
-        EXPECT_EQ(textos.Guarda(QString::fromUtf8(t)).Aparado().Texto(), Apara(QString::fromUtf8(t))) << t;
-    EXPECT_TRUE(nulo.Aparado().isNull());
-    EXPECT_FALSE(textos.Guarda(QStringLiteral("  ")).Aparado().isNull());
+        EXPECT_EQ(textos.Aparado(textos.Guarda(QString::fromUtf8(t))).Texto(), Apara(QString::fromUtf8(t))) << t;
+    EXPECT_TRUE(textos.Aparado(nulo).isNull());
+    EXPECT_FALSE(textos.Aparado(textos.Guarda(QStringLiteral("  "))).isNull());
 
     // Some megabytes of descriptions, over many blocks; accents as UTF-8.
     std::vector<std::pair<QString, TTextoCadastro>> guardados;
