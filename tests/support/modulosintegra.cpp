@@ -64,6 +64,11 @@ QString pares90(const ArquivoSintegra& a) {
 QString z(int n) { return QString(n, QLatin1Char('0')); }
 QString b(int n) { return QString(n, QLatin1Char(' ')); }
 
+sintegra::TTextoCadastro textoCadastro(const char* texto) {
+    static sintegra::TTextosCadastro textos;
+    return textos.Guarda(QByteArrayView(texto), false);
+}
+
 QSqlRecord registro(std::initializer_list<std::pair<const char*, QVariant>> campos) {
     QSqlRecord r;
     for (const auto& [nome, valor] : campos) {

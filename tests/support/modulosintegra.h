@@ -69,5 +69,9 @@ QString pares90(const ArquivoSintegra& a);
 QString z(int n);
 QString b(int n);
 
+// A registration text as the register rows hold it (kept for the whole
+// test program), from its UTF-8 bytes.
+sintegra::TTextoCadastro textoCadastro(const char* texto);
+
 // A record with the fields given, each typed after its value.
 QSqlRecord registro(std::initializer_list<std::pair<const char*, QVariant>> campos);

@@ -39,9 +39,16 @@ TCodigo codigoRegistro(TCodigo codigo, const QString& origem) {
     return QLatin1Char('M') + codigo;
 }
 
-QString semSeparadores(QString descricao) {
-    for (QChar c : {QLatin1Char(','), QLatin1Char('`'), QLatin1Char('"')}) descricao.replace(c, QLatin1Char(' '));
-    return descricao;
+// The description with a blank in place of each character the file's
+// readers take for a separator: the registration's own text when it has
+// none, else a new text kept with the registrations'.
+sintegra::TTextoCadastro semSeparadores(sintegra::TCadastrosSintegra& cadastros, sintegra::TTextoCadastro descricao) {
+    const auto separador = [](char c) { return c == ',' || c == '`' || c == '"'; };
+    const QByteArrayView bytes = descricao.Bytes();
+    if (std::none_of(bytes.begin(), bytes.end(), separador)) return descricao;
+    QByteArray trocados = bytes.toByteArray();
+    std::replace_if(trocados.begin(), trocados.end(), separador, ' ');
+    return cadastros.Guarda(trocados, false);
 }
 
 // "2" when the partner's state differs from the branch's, else "0".
@@ -225,7 +232,7 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
             return;
         }
         periodo();
-        l.Descricao = semSeparadores(material->Descricao);
+        l.Descricao = semSeparadores(Cadastros(), material->Descricao);
         l.Unidade = material->UnidadeSaida.Texto();
         l.CST = QStringLiteral("000");
         Tipo75.Adiciona(std::move(l));
@@ -249,13 +256,13 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
         l.ReducaoBase = std::max(0.0, 100 - p.BaseICMSReg00);
     if (p.PercBaseSubsTribSaida > 0) l.BaseST = p.PercBaseSubsTribSaida * p.Preco;
     if (codProd.startsWith(QLatin1Char('P'))) {
-        l.Descricao = QStringLiteral("PRODUTO AVULSO");
+        l.Descricao = Cadastros().Guarda("PRODUTO AVULSO", false);
         l.Unidade = QStringLiteral("UND");
     } else if (codProd.startsWith(QLatin1Char('S'))) {
-        l.Descricao = QStringLiteral("SERVICO AVULSO");
+        l.Descricao = Cadastros().Guarda("SERVICO AVULSO", false);
         l.Unidade = QStringLiteral("UND");
     } else {
-        l.Descricao = semSeparadores(p.Descricao);
+        l.Descricao = semSeparadores(Cadastros(), p.Descricao);
         l.Unidade = p.UnidadeSaida.Texto();
     }
     l.CodNCM = Apara(p.CodigoNCM);

@@ -178,6 +178,8 @@ public:
     // Tanques.CodTabSef of the product's first tank; empty when none.
     QString CodigoTabSef(const QString& codProd);
 
+    // A text kept with the tables' texts, for as long as they are.
+    TTextoCadastro Guarda(QByteArrayView bytes, bool nulo) { return m_textos.Guarda(bytes, nulo); }
     // A registration text trimmed, kept with the tables' texts.
     TTextoCadastro Aparado(TTextoCadastro texto) { return m_textos.Aparado(texto); }
 

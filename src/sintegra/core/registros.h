@@ -375,13 +375,15 @@ struct TRegistro74 {
     static auto Ordem(const TRegistro74& r) { return std::make_tuple(r.DataInventario, r.CodProd); }
 };
 
-// Register 75: one row per product.
+// Register 75: one row per product. The description is the registration's
+// text, seen where the run keeps it (a text of its own when the
+// registration's had to change).
 struct TRegistro75 {
     QDate DtInic;
     QDate DtFim;
     TCodigo CodProd;
     TCodigo CodNCM;
-    QString Descricao;
+    sintegra::TTextoCadastro Descricao;
     TCodigo Unidade;
     TCodigo CST;
     double AliqIPI = 0;      // percent

@@ -3,6 +3,7 @@
 #include "sintegra/core/escritorsintegra.h"
 #include "sintegra/core/geradorsintegra.h"
 #include "support/bancoteste.h"
+#include "support/modulosintegra.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -424,9 +425,13 @@ TEST(SintegraEscritor, LinhasHostisSaoGravadasEListadas) {
                                    .DT_VENCIMENTO = QDate(2024, 2, 20),
                                    .MESANOREF = "022024",
                                    .CONVENIO = "X"});
-    dm.Tipo75.Adiciona(TRegistro75{.DtInic = QDate(2024, 2, 1), .DtFim = QDate(2024, 2, 29),
-                                   .CodProd = QStringLiteral("Ł1"), .CodNCM = "8471\r3012",
-                                   .Descricao = QStringLiteral("Łódź 中文 😀"), .Unidade = "UN", .CST = "000"});
+    dm.Tipo75.Adiciona(TRegistro75{.DtInic = QDate(2024, 2, 1),
+                                   .DtFim = QDate(2024, 2, 29),
+                                   .CodProd = QStringLiteral("Ł1"),
+                                   .CodNCM = "8471\r3012",
+                                   .Descricao = textoCadastro("Łódź 中文 😀"),
+                                   .Unidade = "UN",
+                                   .CST = "000"});
     TDadosArquivoSintegra d = dados();
     d.Contato = QStringLiteral("JOSÉ Ω 😀");
     d.Numero = QStringLiteral("1\r2");

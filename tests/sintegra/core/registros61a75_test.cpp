@@ -182,7 +182,7 @@ TEST(SintegraRegistros61a75, Registro75NosLayouts) {
                               .DtFim = QDate(2024, 2, 29),
                               .CodProd = "000123",
                               .CodNCM = "8471301",
-                              .Descricao = "Cabo USB",
+                              .Descricao = textoCadastro("Cabo USB"),
                               .Unidade = "PC",
                               .CST = "000",
                               .AliqIPI = 5,
@@ -201,8 +201,12 @@ TEST(SintegraRegistros61a75, Registro75NosLayouts) {
     cst20.CST = "20";
     cst20.ReducaoBase = 100;
     cst20.BaseST = 1234567890123.0;
-    TRegistro75 material{.DtInic = QDate(2024, 2, 1), .DtFim = QDate(2024, 2, 29), .CodProd = "M000123",
-                         .Descricao = "Caixa  papelão", .Unidade = "CX", .CST = "000"};
+    TRegistro75 material{.DtInic = QDate(2024, 2, 1),
+                         .DtFim = QDate(2024, 2, 29),
+                         .CodProd = "M000123",
+                         .Descricao = textoCadastro("Caixa  papelão"),
+                         .Unidade = "CX",
+                         .CST = "000"};
     const Caso casos[] = {
         // Layout 3: no tax situation; IPI rate in five, reduction in five,
         // substitution base in thirteen.

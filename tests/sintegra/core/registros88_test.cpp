@@ -40,12 +40,6 @@ struct Modulo : ModuloSintegra {
     }
 };
 
-// A product's registration text, as the bar-code lines take it.
-sintegra::TTextoCadastro textoCadastro(const char* texto) {
-    static sintegra::TTextosCadastro textos;
-    return textos.Guarda(QString::fromUtf8(texto));
-}
-
 }  // namespace
 
 TEST(SintegraRegistros88, CadaTipoComSeuLayoutNaOrdemDoArquivo) {
