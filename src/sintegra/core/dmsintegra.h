@@ -252,10 +252,11 @@ public:
     // day, by the inventory options of the run (PrecoInventario,
     // TipoCusto): the grades of CompProd, each at its last movement on or
     // before the day (latest day, then highest Sequencia), read in one
-    // statement; a product that is not in it has stock 0 and cost 0.
-    QHash<QString, EstoqueCusto> CustoEstoqueFilial(const QDate& data);
+    // statement; a product that is not in it has stock 0 and cost 0. By
+    // the product's code as CompProd has it.
+    QHash<TCodigo, EstoqueCusto> CustoEstoqueFilial(const QDate& data);
     // The same at several dates, reading the movements once.
-    std::vector<QHash<QString, EstoqueCusto>> CustoEstoqueFilial(const std::vector<QDate>& datas);
+    std::vector<QHash<TCodigo, EstoqueCusto>> CustoEstoqueFilial(const std::vector<QDate>& datas);
     // Stock and average price after the last movement of grade codGrade of
     // every material of the branch, in one statement; materials without a
     // movement are not in it.

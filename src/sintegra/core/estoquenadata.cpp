@@ -67,7 +67,7 @@ struct MovimentoGrade {
 // Adds one grade of a product to its stock and cost. movimento: the grade's
 // last movement; custoGrade: the grade's PrecoCusto in CompProd; custoMedio:
 // the average over the product's grades.
-void somaGrade(EstoqueCusto& r, const QString& codProd, const QString& grade, const MovimentoGrade& movimento,
+void somaGrade(EstoqueCusto& r, TCodigo codProd, const QString& grade, const MovimentoGrade& movimento,
                double custoGrade, double custoMedio, const TOpcoesGeracao& o) {
     if (!movimento.existe) return;
     const bool saida = tipoMovimento(movimento.tipo.Texto(), codProd, grade) > 50;
@@ -159,14 +159,46 @@ const TDMSintegra::TMovimentosPeriodo& TDMSintegra::MovimentosPeriodo() {
     return *m_dados->movimentosPeriodo;
 }
 
-QHash<QString, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) {
+QHash<TCodigo, EstoqueCusto> TDMSintegra::CustoEstoqueFilial(const QDate& data) {
     return std::move(CustoEstoqueFilial(std::vector<QDate>{data}).front());
 }
 
-std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const std::vector<QDate>& datas) {
-    std::vector<QHash<QString, EstoqueCusto>> r(datas.size());
+std::vector<QHash<TCodigo, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const std::vector<QDate>& datas) {
+    std::vector<QHash<TCodigo, EstoqueCusto>> r(datas.size());
     if (datas.empty()) return r;
     const QDate ultima = *std::max_element(datas.begin(), datas.end());
+
+    // Each grade of the branch, in product and grade order (a grade without
+    // movement adds nothing), with the product's average cost when the
+    // options price the stock by it. Sorted by the engine after reading
+    // (ordered by the bare columns it would walk the primary key's index and
+    // fetch each row's page again), and read before the movements, so that
+    // the engine's sort is done and let go before the movements are held.
+    const auto chave = [](TCodigo codProd, TCodigo grade) {
+        return std::uint64_t{codProd.Numero()} << 32 | grade.Numero();
+    };
+    struct GradeFilial {
+        TCodigo codProd, grade;  // as stored
+        std::uint64_t chave;     // of the two codes without trailing blanks
+        double custoGrade, custoMedio;
+    };
+    std::vector<GradeFilial> gradesFilial;
+    {
+        const bool custoMedio = PrecoInventario != 0 && TipoCusto != 1;
+        firebird::TConsultaLeitor q = Leitor().Prepara(
+            custoMedio ? QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
+                                        "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO "
+                                        "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD || '', C.CODGRADE")
+                       : QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE "
+                                        "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD || '', C.CODGRADE"));
+        q.Liga(0, CodEmpresa()).Executa();
+        TMemoColuna grades;
+        while (q.Proxima())
+            gradesFilial.push_back(
+                {CodigoComoEsta(q, 0), grades.ComoEsta(q, 1),
+                 chave(TCodigo::DeUtf8(SemBrancosFinais(q.Bytes(0))), grades.DeBytes(SemBrancosFinais(q.Bytes(1)))),
+                 q.Numero(2), custoMedio ? q.Numero(3) : 0});
+    }
 
     // Each grade's last movement up to each date (the latest day, and on it
     // the highest sequence; a null sequence comes before any other), read
@@ -237,9 +269,6 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
     // code and an empty one meet here: the database gives the grades in
     // code order, nulls first, and the later one was kept, so the empty one
     // wins.
-    const auto chave = [](TCodigo codProd, TCodigo grade) {
-        return std::uint64_t{codProd.Numero()} << 32 | grade.Numero();
-    };
     struct Escolhida {
         std::uint64_t chave;
         int precedencia;  // the codes that are not null, the product's first
@@ -267,31 +296,12 @@ std::vector<QHash<QString, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
         return it != v.end() && it->chave == k ? &it->movimento : nullptr;
     };
 
-    // Each grade of the branch, in product and grade order (a grade without
-    // movement adds nothing), with the product's average cost when the
-    // options price the stock by it. Sorted by the engine after reading
-    // (ordered by the bare columns it would walk the primary key's index and
-    // fetch each row's page again).
-    const bool custoMedio = PrecoInventario != 0 && TipoCusto != 1;
-    firebird::TConsultaLeitor q = Leitor().Prepara(
-        custoMedio ? QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
-                                    "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO "
-                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD || '', C.CODGRADE")
-                   : QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE "
-                                    "FROM COMPPROD C WHERE C.CODEMPRESA = ? ORDER BY C.CODPROD || '', C.CODGRADE"));
-    q.Liga(0, CodEmpresa()).Executa();
     const MovimentoGrade semMovimento;
-    TMemoColuna grades;
-    while (q.Proxima()) {
-        const QString codProd = q.Texto(0);
-        const QString grade = q.Texto(1);
-        const std::uint64_t k =
-            chave(TCodigo::DeUtf8(SemBrancosFinais(q.Bytes(0))), grades.DeBytes(SemBrancosFinais(q.Bytes(1))));
-        const double custoGrade = q.Numero(2);
-        const double medio = custoMedio ? q.Numero(3) : 0;
+    for (const GradeFilial& g : gradesFilial) {
         for (std::size_t i = 0; i < datas.size(); ++i) {
-            const MovimentoGrade* movimento = movimentoDe(i, k);
-            somaGrade(r[i][codProd], codProd, grade, movimento ? *movimento : semMovimento, custoGrade, medio, *this);
+            const MovimentoGrade* movimento = movimentoDe(i, g.chave);
+            somaGrade(r[i][g.codProd], g.codProd, g.grade, movimento ? *movimento : semMovimento, g.custoGrade,
+                      g.custoMedio, *this);
         }
     }
     return r;

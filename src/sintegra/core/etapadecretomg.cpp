@@ -59,7 +59,7 @@ void TDMSintegra::VerificaDecretoMG(const QString& dataMudanca) {
     // 2. The inventory date, and every product's stock at it.
     const QString mudanca = Apara(QString(dataMudanca).remove(QLatin1Char('/')));
     const QDate dataInventario = mudanca.isEmpty() ? DataInicialData().addDays(-1) : DataDoTexto(dataMudanca);
-    const QHash<QString, EstoqueCusto> estoques = CustoEstoqueFilial(dataInventario);
+    const QHash<TCodigo, EstoqueCusto> estoques = CustoEstoqueFilial(dataInventario);
 
     // 3. The incoming items with substitution tax of the sold products,
     // newest first, read once: for each product those of the period and

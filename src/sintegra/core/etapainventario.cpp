@@ -17,6 +17,7 @@
 
 #include "data/firebird.h"
 #include "data/leitorfirebird.h"
+#include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/consultas.h"
 
 #include <QSqlQuery>
@@ -69,19 +70,21 @@ void TDMSintegra::VerificaInventario() {
         ConsideraProdDesativado == QLatin1String("S") ? QString() : QStringLiteral(" Where P.Ativo = 'S'");
     std::vector<QDate> diasEstoque;
     for (const DataInventario& d : datas) diasEstoque.push_back(d.estoque);
-    const std::vector<QHash<QString, EstoqueCusto>> estoques = CustoEstoqueFilial(diasEstoque);
     // The codes are read whole (their number is the gauge's) and sorted by
     // the engine after reading: ordered by the bare column, it would walk
-    // the primary key's index and fetch each row's page again.
-    QStringList produtos;
+    // the primary key's index and fetch each row's page again. Read before
+    // the stock, so that the engine's sort is let go before the movements
+    // are held.
+    std::vector<TCodigo> produtos;
     {
         firebird::TConsultaLeitor qProdutos = LeitorLocal().Prepara(
             QStringLiteral("Select P.CodProd From Produto P") + filtro + QStringLiteral(" Order By P.CodProd || ''"));
         qProdutos.Executa();
-        while (qProdutos.Proxima()) produtos << qProdutos.Texto(0);
+        while (qProdutos.Proxima()) produtos.push_back(CodigoComoEsta(qProdutos, 0));
     }
+    const std::vector<QHash<TCodigo, EstoqueCusto>> estoques = CustoEstoqueFilial(diasEstoque);
     IniciaProgresso(textoProdutos, static_cast<int>(produtos.size()));
-    for (const QString& codigo : std::as_const(produtos)) {
+    for (const TCodigo codigo : produtos) {
         AvancaProgresso(textoProdutos + QLatin1Char(' '), codigo);
         for (std::size_t i = 0; i < datas.size(); ++i) {
             const EstoqueCusto e = estoques[i].value(codigo);
@@ -117,7 +120,7 @@ void TDMSintegra::VerificaInventario() {
 void TDMSintegra::VerificaInventarioSAPI() {
     const QString texto = QStringLiteral("Verificando Inventário SAPI (Produtos Acabados)");
     MostraStatus(0, texto);
-    const QHash<QString, EstoqueCusto> estoques = CustoEstoqueFilial(DataDoTexto(DataInventarioSapi));
+    const QHash<TCodigo, EstoqueCusto> estoques = CustoEstoqueFilial(DataDoTexto(DataInventarioSapi));
     IniciaProgresso(texto, quantidade(CnVeltraxLocal(), QStringLiteral("Produto")));
     firebird::TConsultaLeitor qProdutos = LeitorLocal().Prepara(
         QStringLiteral("Select CodProd, Descricao, UnidadeSaida From Produto Order By CodProd"));
@@ -154,7 +157,7 @@ void TDMSintegra::VerificaInventarioGAM() {
     // stock at the period's end, dated the last day of its first month.
     const QDate vespera = DataInicialData().addDays(-1);
     const DataInventario datas[] = {{vespera, vespera}, {DataFinalData(), UltimoDiaMes(DataInicialData())}};
-    const std::vector<QHash<QString, EstoqueCusto>> estoques =
+    const std::vector<QHash<TCodigo, EstoqueCusto>> estoques =
         CustoEstoqueFilial(std::vector<QDate>{datas[0].estoque, datas[1].estoque});
 
     IniciaProgresso(texto, Tipo88EGam.Quantidade());

@@ -218,13 +218,13 @@ TEST(SintegraInventario, EstoqueDaFilialEmVariasDatasEDosMateriais) {
         for (int custo : {0, 1}) {
             m->PrecoInventario = preco;
             m->TipoCusto = custo;
-            const std::vector<QHash<QString, EstoqueCusto>> juntas = m->CustoEstoqueFilial(datas);
+            const std::vector<QHash<TCodigo, EstoqueCusto>> juntas = m->CustoEstoqueFilial(datas);
             ASSERT_EQ(juntas.size(), datas.size());
             for (std::size_t i = 0; i < datas.size(); ++i) {
-                const QHash<QString, EstoqueCusto> so = m->CustoEstoqueFilial(datas[i]);
+                const QHash<TCodigo, EstoqueCusto> so = m->CustoEstoqueFilial(datas[i]);
                 EXPECT_EQ(juntas[i].keys().size(), so.keys().size());
                 for (auto it = so.constBegin(); it != so.constEnd(); ++it) {
-                    SCOPED_TRACE(datas[i].toString().toStdString() + " " + it.key().toStdString());
+                    SCOPED_TRACE(datas[i].toString().toStdString() + " " + it.key().Texto().toStdString());
                     EXPECT_DOUBLE_EQ(juntas[i].value(it.key()).Quantidade, it->Quantidade);
                     EXPECT_DOUBLE_EQ(juntas[i].value(it.key()).Custo, it->Custo);
                 }
