@@ -2,8 +2,9 @@
 // The registration tables the gathering looks things up in by code:
 // products (with their NCM), materials, states, tax codes, operations and
 // fuel tanks. Each is read whole, once per run, through the run's bulk
-// reader, the first time something asks for it, and kept in a hash by its
-// code's number (TCodigo); a look-up never goes to the database again. The products are read
+// reader, the first time something asks for it, and kept by its code's
+// number (TCodigo): the products in a list indexed by it, the others in a
+// hash; a look-up never goes to the database again. The products are read
 // from the local database (Produto) and from the run's one (ProdutoDaBase,
 // ProdutosDaBase: the stages that join the movements and invoices to their
 // products); when the two are the same database, once for both. Codes compare as the
@@ -143,7 +144,6 @@ public:
         return n < m_porNumero.size() && m_porNumero[n] != 0 ? &m_produtos[m_porNumero[n] - 1] : nullptr;
     }
     void Insere(TCodigo chave, TProdutoCadastro produto);
-    std::size_t Quantidade() const { return m_produtos.size(); }
     // Each row with its code, in the order read.
     template <class F>
     void ParaCada(F&& f) const {
