@@ -69,6 +69,12 @@ sintegra::TTextoCadastro textoCadastro(const char* texto) {
     return textos.Guarda(QByteArrayView(texto), false);
 }
 
+std::optional<TRegistro75> linha75(const TTabela75& tabela, const QString& codigo) {
+    for (const TRegistro75& l : tabela)
+        if (l.CodProd == codigo) return l;
+    return std::nullopt;
+}
+
 QSqlRecord registro(std::initializer_list<std::pair<const char*, QVariant>> campos) {
     QSqlRecord r;
     for (const auto& [nome, valor] : campos) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class IProgressoSintegra;
@@ -72,6 +73,10 @@ QString b(int n);
 // A registration text as the register rows hold it (kept for the whole
 // test program), from its UTF-8 bytes.
 sintegra::TTextoCadastro textoCadastro(const char* texto);
+
+// The register 75 line of a code, found by walking the table (its lines
+// wait in a file, where a code alone does not find them); none when absent.
+std::optional<TRegistro75> linha75(const TTabela75& tabela, const QString& codigo);
 
 // A record with the fields given, each typed after its value.
 QSqlRecord registro(std::initializer_list<std::pair<const char*, QVariant>> campos);

@@ -214,7 +214,7 @@ void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString&
 // than six characters is another product than its first six characters.
 void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
     // The frequent case first: a product already listed (a blank code never is).
-    if (origem != kMateriais && Tipo75.Existe(std::make_tuple(codProd))) return;
+    if (origem != kMateriais && m_dados->listado75(codProd)) return;
     if (VistaAparada(codProd.Texto()).isEmpty()) return;
     TRegistro75 l;
     const auto periodo = [this, &l] {
@@ -224,7 +224,7 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
 
     if (origem == kMateriais) {
         l.CodProd = QLatin1Char('M') + codProd;
-        if (Tipo75.Existe(l) || m_dados->materiaisAusentes.contains(codProd)) return;
+        if (m_dados->listado75(l.CodProd) || m_dados->materiaisAusentes.contains(codProd)) return;
         const sintegra::TMaterialCadastro* material = Cadastros().Material(codProd);
         if (!material) {
             m_dados->materiaisAusentes.insert(codProd);
@@ -235,12 +235,12 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
         l.Descricao = semSeparadores(Cadastros(), material->Descricao);
         l.Unidade = material->UnidadeSaida.Texto();
         l.CST = QStringLiteral("000");
-        Tipo75.Adiciona(std::move(l));
+        entrega75(l);
         return;
     }
 
     l.CodProd = codProd;
-    if (Tipo75.Existe(l) || m_dados->produtosAusentes.contains(codProd)) return;
+    if (m_dados->listado75(l.CodProd) || m_dados->produtosAusentes.contains(codProd)) return;
     const sintegra::TProdutoCadastro* produto = Cadastros().Produto(codProd);
     if (!produto) {
         m_dados->produtosAusentes.insert(codProd);
@@ -268,7 +268,13 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
     l.CodNCM = Apara(p.CodigoNCM);
     l.AliqIPI = p.AliqIPI;
     l.AliqICMS = p.AliqICMSReg00;
-    Tipo75.Adiciona(std::move(l));
+    entrega75(l);
+}
+
+// A 75 line is final as made: it waits in the table's file.
+void TDMSintegra::entrega75(const TRegistro75& linha) {
+    Tipo75.Entrega(linha);
+    m_dados->lista75(linha.CodProd);
 }
 
 void TDMSintegra::AdicionaRegistro88CGam(const TRegistro88CGam& linha) { Tipo88CGam.Adiciona(linha); }

@@ -65,6 +65,7 @@ void TDMSintegra::TDados::limpaCaches() {
     despesas54.Limpa();
     produtosAusentes.clear();
     materiaisAusentes.clear();
+    listados75.clear();
     reducoesZ.reset();
     diasEncerramentos.reset();
     movimentosPeriodo.reset();

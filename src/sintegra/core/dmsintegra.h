@@ -361,6 +361,8 @@ public:
     void FinalizaProgresso();
 
 private:
+    void entrega75(const TRegistro75& linha);
+
     // Connections, readers, progress and the lookups kept for a run
     // (dmsintegradados.h, seen only by the data module's own files).
     struct TDados;

@@ -8,7 +8,9 @@
 
 #include "data/leitorfirebird.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 struct TDMSintegra::TDados {
     TDados(TDMSintegra& dm, const QSqlDatabase& conexao, const QSqlDatabase& conexaoLocal,
@@ -40,6 +42,15 @@ struct TDMSintegra::TDados {
     tabela_registro::TIndice<TRegistro54, &TRegistro54::Localiza> despesas54;
     QSet<QString> produtosAusentes;   // register 75 codes not found
     QSet<QString> materiaisAusentes;
+    // The codes that have their register 75 line (by code number): the
+    // lines wait in the table's file, where a code alone does not find them.
+    std::vector<bool> listados75;
+    bool listado75(TCodigo codigo) const { return codigo.Numero() < listados75.size() && listados75[codigo.Numero()]; }
+    void lista75(TCodigo codigo) {
+        if (codigo.Numero() >= listados75.size())
+            listados75.resize(std::max<std::size_t>(codigo.Numero() + 1, listados75.size() * 2));
+        listados75[codigo.Numero()] = true;
+    }
     // Z-reductions by serial number (without trailing blanks) and day: the
     // period's, read once, and those of days outside it asked for.
     std::optional<QHash<std::pair<QString, QDate>, TReducaoZDia>> reducoesZ;

@@ -667,7 +667,7 @@ using TTabela71 = TTabelaRegistro<TRegistro71, &TRegistro71::Ordem, &TRegistro71
 // prices are printed and saved from them (the tables kept in a file are
 // emptied when the run ends).
 using TTabela74 = TTabelaRegistro<TRegistro74, &TRegistro74::Ordem>;
-using TTabela75 = TTabelaRegistro<TRegistro75, &TRegistro75::Ordem>;
+using TTabela75 = TTabelaArquivo<TRegistro75, &TRegistro75::Ordem>;
 using TTabela88SP02 = TTabelaRegistro<TRegistro88SP02, &TRegistro88SP02::Ordem>;
 using TTabela88SP03 = TTabelaRegistro<TRegistro88SP03, &TRegistro88SP03::Ordem>;
 using TTabela88SP04 = TTabelaRegistro<TRegistro88SP04, &TRegistro88SP04::Ordem>;

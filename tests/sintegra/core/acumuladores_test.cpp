@@ -268,7 +268,7 @@ TEST(SintegraAcumuladores, Registro54ItensEEncargos) {
     EXPECT_DOUBLE_EQ(r[3].AliqICMS, 0);
     // Each product or material once in register 75.
     ASSERT_EQ(m->Tipo75.Quantidade(), 2);
-    EXPECT_NE(m->Tipo75.Localiza(std::make_tuple(QStringLiteral("M000123"))), nullptr);
+    EXPECT_TRUE(linha75(m->Tipo75, QStringLiteral("M000123")));
 }
 
 TEST(SintegraAcumuladores, Registro61FaixaDeNumeros) {
@@ -321,8 +321,8 @@ TEST(SintegraAcumuladores, Registro61RPeloCodigoInteiro) {
     // Each product once in register 75, under its own code and description.
     ASSERT_EQ(m->Tipo75.Quantidade(), 3);
     for (const auto& [codigo, descricao] : {std::pair{"123456", "X"}, {"1234567", "Y"}, {"12345678901234", "Z"}}) {
-        const TRegistro75* p = m->Tipo75.Localiza(std::make_tuple(QString::fromLatin1(codigo)));
-        ASSERT_NE(p, nullptr) << codigo;
+        const std::optional<TRegistro75> p = linha75(m->Tipo75, QString::fromLatin1(codigo));
+        ASSERT_TRUE(p) << codigo;
         EXPECT_EQ(p->Descricao, descricao);
     }
     EXPECT_TRUE(m->Mensagens().isEmpty());

@@ -292,14 +292,14 @@ TEST(SintegraInventario, AtualNoInicioENoFimDoPeriodo) {
     QStringList codigos;
     for (const TRegistro75& l : m->Tipo75) codigos << l.CodProd;
     EXPECT_EQ(codigos, (QStringList{"000123", "12345678901234", "A1", "B2", "B3", "CENT", "FP", "G0", "M000123"}));
-    const TRegistro75* chave = m->Tipo75.Localiza(std::make_tuple(QStringLiteral("12345678901234")));
-    ASSERT_NE(chave, nullptr);
+    const std::optional<TRegistro75> chave = linha75(m->Tipo75, QStringLiteral("12345678901234"));
+    ASSERT_TRUE(chave);
     EXPECT_EQ(chave->Descricao, "Chave de fenda");
     EXPECT_EQ(chave->DtInic, kFev1);
     EXPECT_EQ(chave->DtFim, kFev29);
     EXPECT_DOUBLE_EQ(chave->AliqICMS, 18);
-    const TRegistro75* caixa = m->Tipo75.Localiza(std::make_tuple(QStringLiteral("M000123")));
-    ASSERT_NE(caixa, nullptr);
+    const std::optional<TRegistro75> caixa = linha75(m->Tipo75, QStringLiteral("M000123"));
+    ASSERT_TRUE(caixa);
     EXPECT_EQ(caixa->Descricao, "Caixa  papelão");
     EXPECT_TRUE(m->Mensagens().isEmpty()) << m->Mensagens().join('\n').toStdString();
 
@@ -307,7 +307,7 @@ TEST(SintegraInventario, AtualNoInicioENoFimDoPeriodo) {
     o.ConsideraProdDesativado = QStringLiteral("S");
     ASSERT_TRUE(m->GeraRegistros(o));
     EXPECT_EQ(m->Tipo74.Quantidade(), 19);
-    EXPECT_NE(m->Tipo75.Localiza(std::make_tuple(QStringLiteral("D1"))), nullptr);
+    EXPECT_TRUE(linha75(m->Tipo75, QStringLiteral("D1")));
 
     // With SAPI or GAM-57 no register 74 line.
     o.GeraSAPI = true;

@@ -534,7 +534,9 @@ TEST(SintegraNotasEntrada, MateriaisLivrosECodigosDeTributacao) {
     EXPECT_TRUE(r53(dm, 3001).isEmpty());
     EXPECT_EQ(r54(dm, 3001), (QStringList{"1 M000123 1556 [000] 18.00 | 2.00 50.00 0.00 50.00 0.00 0.00",
                                           "997  1102 [] 0.00 | 1.00 7.00 0.00 0.00 0.00 0.00"}));
-    EXPECT_EQ(dm.Tipo75.Localiza(std::make_tuple(QStringLiteral("M000123")))->Descricao, "Caixa");
+    const std::optional<TRegistro75> caixa = linha75(dm.Tipo75, QStringLiteral("M000123"));
+    ASSERT_TRUE(caixa);
+    EXPECT_EQ(caixa->Descricao, "Caixa");
 
     EXPECT_EQ(r50(dm, 1010), QStringList{"10/02 1102 0.00 55 | 200.00 0.00 0.00 0.00 200.00"});
     EXPECT_EQ(r54(dm, 1010), (QStringList{"1 A1 1102 [101] 0.00 | 1.00 100.00 0.00 0.00 0.00 0.00",
