@@ -308,6 +308,7 @@ TEST(SintegraInventario, AtualNoInicioENoFimDoPeriodo) {
     ASSERT_TRUE(m->GeraRegistros(o));
     EXPECT_EQ(m->Tipo74.Quantidade(), 19);
     EXPECT_TRUE(linha75(m->Tipo75, QStringLiteral("D1")));
+    EXPECT_TRUE(linha75(m->Tipo75, QStringLiteral("12345678901234")));   // listed again in the new run
 
     // With SAPI or GAM-57 no register 74 line.
     o.GeraSAPI = true;
