@@ -7,6 +7,8 @@
 #include "data/leitorfirebird.h"
 #include "sintegra/core/codigo.h"
 
+#include <QStringView>
+
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +29,12 @@ inline QByteArrayView SemBrancosFinais(QByteArrayView b) {
     while (!b.isEmpty() && b.back() == ' ') b.chop(1);
     return b;
 }
+// The order in which the database sorts two values of a text column
+// (Windows-1252, its binary collation): without their trailing blanks, by
+// their Windows-1252 bytes, a text before the longer ones it begins.
+// Negative, zero or positive. For sorting in the program rows that a
+// statement gives unsorted.
+int ComparaComoBanco(QStringView a, QStringView b);
 
 // The codes of one column with few distinct values (series, CFOP, CST,
 // CSOSN), kept by their bytes as the rows give them: a value met among the

@@ -14,6 +14,7 @@
 #include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/etapanotassaida.h"
+#include "sintegra/core/ordenacao.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -200,24 +201,29 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
 }
 
 // The headers: one row per invoice of the branch in the period that
-// has its operation and customer. The joins keep the rows and the
-// order the engine gives; they name the operation and the customer row
-// met (the last two columns), whose values were read before. Gives the
-// position of each header by number and series as stored.
+// has its operation and customer, in number order, and series order
+// within a number (as the database sorts them). The joins name the
+// operation and the customer row met (the last two columns), whose values
+// were read before. The rows come unsorted and are sorted here: the
+// engine would sort them with every column of the three tables, some
+// hundreds of bytes a row. Gives the position of each header by number and
+// series as stored.
 QHash<QString, qsizetype> TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
                                                         const QHash<qint64, TOperacaoNotaSaida>& operacoes,
                                                         const QHash<QString, TClienteNotaSaida>& clientes) {
     QHash<QString, qsizetype> posicao;   // header by number and series as stored
-    firebird::TConsultaLeitor q = consultaDaFilial(dm, QStringLiteral(
-        "SELECT C.CODEMPRESA, C.NUMNF, C.SERIE, C.MODELO AS MODELONF, C.DT_EMISSAO, C.FRETE, C.SEGURO, "
-        "C.OUTRASDESPESAS, C.TOTALICMSSUBSTRIB, C.BASEICM, C.TOTALICM, C.TOTALIPI, C.CANCELADO, C.TOTALNF, "
-        "C.DESCONTOPERC, C.ENCFORANF, C.BASEIPI, C.TIPOFRETE, C.BASESUBSTRIB, C.NOP, C.NOP2, "
-        "C.CODCLIENTE, CL.CODCLIENTE, O.CODOPER "
-        "FROM NFSAIDC C "
-        "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
-        "INNER JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
-        "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ? "
-        "ORDER BY C.NUMNF"), true);
+    firebird::TConsultaLeitor q = consultaDaFilial(
+        dm,
+        QStringLiteral(
+            "SELECT C.CODEMPRESA, C.NUMNF, C.SERIE, C.MODELO AS MODELONF, C.DT_EMISSAO, C.FRETE, C.SEGURO, "
+            "C.OUTRASDESPESAS, C.TOTALICMSSUBSTRIB, C.BASEICM, C.TOTALICM, C.TOTALIPI, C.CANCELADO, C.TOTALNF, "
+            "C.DESCONTOPERC, C.ENCFORANF, C.BASEIPI, C.TIPOFRETE, C.BASESUBSTRIB, C.NOP, C.NOP2, "
+            "C.CODCLIENTE, CL.CODCLIENTE, O.CODOPER "
+            "FROM NFSAIDC C "
+            "INNER JOIN CDOPERC O ON O.CODOPER = C.CODOPER "
+            "INNER JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
+            "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?"),
+        true);
     while (q.Proxima()) {
         TCabecalhoNotaSaida c;
         int i = 1;
@@ -261,6 +267,12 @@ QHash<QString, qsizetype> TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
         posicao.insert(chave, static_cast<qsizetype>(m_cabecalhos.size()));
         m_cabecalhos.push_back(std::move(c));
     }
+    OrdenaEstavel(m_cabecalhos, [](const TCabecalhoNotaSaida& a, const TCabecalhoNotaSaida& b) {
+        const int numero = ComparaComoBanco(a.NumNf.Texto(), b.NumNf.Texto());
+        return numero != 0 ? numero < 0 : ComparaComoBanco(a.Serie.Texto(), b.Serie.Texto()) < 0;
+    });
+    for (std::size_t i = 0; i < m_cabecalhos.size(); ++i)
+        posicao[m_cabecalhos[i].NumNf + QLatin1Char('\x1f') + m_cabecalhos[i].Serie] = static_cast<qsizetype>(i);
     return posicao;
 }
 

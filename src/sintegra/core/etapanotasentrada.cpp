@@ -17,6 +17,7 @@
 #include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/consultas.h"
 #include "sintegra/core/dmsintegra.h"
+#include "sintegra/core/ordenacao.h"
 #include "sintegra/core/rateio.h"
 #include "sintegra/core/regrasempresas.h"
 
@@ -181,8 +182,7 @@ std::vector<TCabecalhoNotaEntrada> TNotasEntrada::leCabecalhos(bool materiais) {
                "INNER JOIN FORNECE F ON F.CODFORNEC = C.CODFORNEC "
                "LEFT JOIN CIDADES CI ON CI.CODCIDADE = F.CODCIDADE "
                "WHERE C.DT_ENTRADA BETWEEN ? AND ? AND C.CODEMPRESA = ? "
-               "AND O.GERALIVROS <> '2'%2 AND C.SERIE <> 'A' "
-               "ORDER BY C.DT_ENTRADA, C.NUMERONF, C.CODFORNEC")
+               "AND O.GERALIVROS <> '2'%2 AND C.SERIE <> 'A'")
                .arg(materiais ? QStringLiteral("NFENTRCMAT") : QStringLiteral("NFENTRC"),
                     m_dm.UsarIPI ? QStringLiteral(" AND O.GERALIVROIPI <> '2'") : QString());
 
@@ -253,6 +253,14 @@ std::vector<TCabecalhoNotaEntrada> TNotasEntrada::leCabecalhos(bool materiais) {
         c.Cidade = q.Texto(k++);
         notas.push_back(std::move(c));
     }
+    // By entry date, number and supplier, as the database sorts them. The
+    // rows come unsorted: the engine would sort them with every column of
+    // the four tables, some hundreds of bytes a row.
+    OrdenaEstavel(notas, [](const TCabecalhoNotaEntrada& a, const TCabecalhoNotaEntrada& b) {
+        if (a.Dt_Entrada != b.Dt_Entrada) return a.Dt_Entrada < b.Dt_Entrada;
+        const int numero = ComparaComoBanco(a.NumeroNf.Texto(), b.NumeroNf.Texto());
+        return numero != 0 ? numero < 0 : ComparaComoBanco(a.CodFornec.Texto(), b.CodFornec.Texto()) < 0;
+    });
     return notas;
 }
 
@@ -294,9 +302,7 @@ void TNotasEntrada::leProdutosECsts() {
     // without trailing blanks (as the database compares codes).
     if (m_produtosECstsLidos) return;
     m_produtosECstsLidos = true;
-    m_dm.Cadastros().ProdutosDaBase().ParaCada([this](TCodigo chave, const TProdutoCadastro& p) {
-        m_produtosDaEntrada.insert(chave.Texto(), TProdutoEntrada{p.Substrib, p.LucroSubstrib});
-    });
+    m_produtosDaEntrada = &m_dm.Cadastros().ProdutosDaBase();
     firebird::TConsultaLeitor q = leitor(false).Prepara(QStringLiteral("SELECT CODTRIBUT, ISENTOOUTRAS FROM CST"));
     q.Executa();
     while (q.Proxima())
@@ -372,7 +378,6 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         int k = 2;
         const bool produtoNulo = q.Nulo(k);
         i.CodProd = CodigoComoEsta(q, k++);
-        const QString& codProd = i.CodProd.Texto();
         i.CodGrade = CodigoComoEsta(q, k++);
         i.Quantidade = q.Numero(k++);
         i.Total = q.Numero(k++);
@@ -389,16 +394,13 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         i.PrecoNF = q.Numero(k++);
         // The product's and the tax code's own marks (none when the code has
         // no row).
-        const TProdutoEntrada* produto = nullptr;
+        const TProdutoCadastro* produto = nullptr;
         if (materiais) {
             i.SubstribProduto = q.Texto(k++);
             i.IsentoOutras = q.Texto(k++);
         } else {
-            if (!produtoNulo) {
-                const auto p = m_produtosDaEntrada.constFind(TCadastrosSintegra::Chave(codProd));
-                if (p != m_produtosDaEntrada.constEnd()) produto = &*p;
-            }
-            if (produto) i.SubstribProduto = produto->substrib;
+            if (!produtoNulo) produto = m_produtosDaEntrada->Acha(TCadastrosSintegra::ChaveCodigo(i.CodProd));
+            if (produto) i.SubstribProduto = produto->Substrib.Texto();
             if (!cstNulo) {
                 const auto c = m_cstsDaEntrada.constFind(TCadastrosSintegra::Chave(codTribut));
                 if (c != m_cstsDaEntrada.constEnd()) i.IsentoOutras = *c;
@@ -410,8 +412,8 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
         const bool descontoPercNulo = q.Nulo(k);
         const double descontoPerc = q.Numero(k++);
         const bool stItem = q.Inteiro(k++) == 1;
-        const bool stProduto = materiais ? q.Inteiro(k++) == 1
-                                         : produto && TCadastrosSintegra::VistaChave(produto->substrib) == u"S";
+        const bool stProduto =
+            materiais ? q.Inteiro(k++) == 1 : produto && SemBrancosFinais(produto->Substrib.Bytes()) == "S";
         if (!brutoNulo) {
             lidos.T += bruto;
             if (stItem) lidos.TstItem += bruto;
@@ -432,7 +434,7 @@ void TNotasEntrada::leItensDoPeriodo(bool materiais) {
             i.LucroSubstrib = q.Numero(k++);
             i.BaseST = q.Numero(k++);
             i.ValorSubstrib = q.Numero(k++);
-            if (produto) i.LucroSubstribProduto = produto->lucroSubstrib;
+            if (produto) i.LucroSubstribProduto = produto->LucroSubstrib;
             i.Substrib = CodigoComoEsta(q, k++);
             i.NAOGERACREDITOICMS = CodigoAparado(q, k++);
             i.FRETE = q.Numero(k++);

@@ -28,6 +28,9 @@ class TDMSintegra;
 namespace firebird {
 class TLeitor;
 }
+namespace sintegra {
+class TProdutosCadastro;
+}
 
 // A header row of either pair of tables (goods NFENTRC, materials NFENTRCMAT).
 struct TCabecalhoNotaEntrada {
@@ -180,13 +183,9 @@ public:
     static double Taxa(double percentual);
 
 private:
-    struct TProdutoEntrada {
-        QString substrib;
-        double lucroSubstrib = 0;
-    };
     void leProdutosECsts();
     bool m_produtosECstsLidos = false;
-    QHash<QString, TProdutoEntrada> m_produtosDaEntrada;   // by code without trailing blanks
+    const sintegra::TProdutosCadastro* m_produtosDaEntrada = nullptr;  // by code without trailing blanks
     QHash<QString, QString> m_cstsDaEntrada;                // ISENTOOUTRAS by code
 
     struct TOperacao {

@@ -6,6 +6,7 @@
 #include "base/funcoes.h"
 #include "data/leitorfirebird.h"
 #include "sintegra/core/codigoscoluna.h"
+#include "sintegra/core/ordenacao.h"
 #include "support/bancoteste.h"
 
 #include <QSqlError>
@@ -172,4 +173,57 @@ TEST(SintegraCodigo, MemoDaColunaDaOsCodigosDaColuna) {
         EXPECT_EQ(aparado.Aparado(q, 0), sintegra::CodigoAparado(q, 0));
     }
     EXPECT_EQ(linhas, textos.size());
+}
+
+// Rows a statement gives unsorted are sorted in the program as the
+// database would have sorted them: the engine's own ORDER BY is the
+// reference, for texts whose Windows-1252 bytes order otherwise than their
+// characters, trailing blanks, and bytes below the blank.
+TEST(SintegraCodigo, OrdemDaBaseNoPrograma) {
+    BancoTeste banco;
+    banco.executa(QStringLiteral("CREATE TABLE C (ID INTEGER, V VARCHAR(10))"));
+    const QStringList textos = {QStringLiteral("9"),  QStringLiteral("10"),  QStringLiteral("5"),
+                                QStringLiteral("5 "), QStringLiteral("5\t"), QStringLiteral("5A"),
+                                QStringLiteral("Š1"), QStringLiteral("ß1"),  QStringLiteral("€"),
+                                QStringLiteral("ÿ"),  QStringLiteral(""),    QStringLiteral(" 5")};
+    int id = 0;
+    for (const QString& t : textos) {
+        QSqlQuery q(banco.db());
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO C VALUES (?, ?)")));
+        q.addBindValue(++id);
+        q.addBindValue(t);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    // Equal texts ("5" and "5 ") keep the order of their rows.
+    QStringList daBase;
+    QSqlQuery q(banco.db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT V FROM C ORDER BY V, ID")));
+    while (q.next()) daBase << q.value(0).toString();
+
+    std::vector<QString> noPrograma(textos.begin(), textos.end());
+    sintegra::OrdenaEstavel(noPrograma,
+                            [](const QString& a, const QString& b) { return sintegra::ComparaComoBanco(a, b) < 0; });
+    EXPECT_EQ(QStringList(noPrograma.begin(), noPrograma.end()), daBase);
+    EXPECT_EQ(sintegra::ComparaComoBanco(u"5", u"5   "), 0);
+    EXPECT_LT(sintegra::ComparaComoBanco(u"5", u"5\t"), 0);  // trailing blanks go, no more
+}
+
+// The stable sort moves the rows along the order's cycles: every row lands
+// once, and equal rows keep their order.
+TEST(SintegraCodigo, OrdenacaoEstavelSemCopiaDasLinhas) {
+    struct Linha {
+        int chave, ordem;
+    };
+    std::vector<Linha> linhas;
+    for (int i = 0; i < 200; ++i) linhas.push_back({(i * 37) % 11, i});
+    sintegra::OrdenaEstavel(linhas, [](const Linha& a, const Linha& b) { return a.chave < b.chave; });
+    ASSERT_EQ(linhas.size(), 200u);
+    for (std::size_t i = 1; i < linhas.size(); ++i) {
+        const Linha& a = linhas[i - 1];
+        const Linha& b = linhas[i];
+        EXPECT_TRUE(a.chave < b.chave || (a.chave == b.chave && a.ordem < b.ordem)) << i;
+    }
+    std::vector<Linha> vazio;
+    sintegra::OrdenaEstavel(vazio, [](const Linha& a, const Linha& b) { return a.chave < b.chave; });
+    EXPECT_TRUE(vazio.empty());
 }

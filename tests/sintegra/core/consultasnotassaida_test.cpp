@@ -9,6 +9,7 @@
 #include "support/modulosintegra.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -252,6 +253,34 @@ TEST(SintegraConsultasSaida, NotasDoPeriodoPelaSerieComoANotaGuarda) {
     semTabela->DataFinal = QStringLiteral("29/02/2024");
     sintegra::TNotasSaidaPeriodo nenhuma;
     EXPECT_THROW(nenhuma.Le(*semTabela.dm), std::exception);
+}
+
+// The headers come in number order, and series order within a number, as
+// the database sorts them (the engine's ORDER BY is the reference), however
+// the table gives them.
+TEST(SintegraConsultasSaida, CabecalhosNaOrdemDaBase) {
+    QString dados = QStringLiteral(
+        "INSERT INTO CDOPERC (CODOPER) VALUES (1);"
+        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');");
+    const char* notas[][2] = {{"9", "1"},  {"10", "01"}, {"5", "1"},      {"10", "1"}, {"5", "01"},
+                              {"Š1", "1"}, {"ß1", "1"},  {"000005", "2"}, {"5A", "1"}};
+    for (const auto& [numero, serie] : notas)
+        dados += QStringLiteral(
+                     "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
+                     " VALUES ('01', '%1', '%2', 'C1', 1, '2024-02-10');")
+                     .arg(QString::fromUtf8(numero), QLatin1String(serie));
+    Modulo m(dados);
+    m->DataInicial = QStringLiteral("01/02/2024");
+    m->DataFinal = QStringLiteral("29/02/2024");
+    sintegra::TNotasSaidaPeriodo periodo;
+    periodo.Le(*m.dm);
+    QStringList lidas, daBase;
+    for (const sintegra::TCabecalhoNotaSaida& c : periodo.Cabecalhos()) lidas << c.NumNf + QLatin1Char('/') + c.Serie;
+    QSqlQuery q(m->CnVeltrax());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT NUMNF, SERIE FROM NFSAIDC ORDER BY NUMNF, SERIE")));
+    while (q.next()) daBase << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    EXPECT_EQ(lidas, daBase);
+    EXPECT_EQ(lidas.size(), 9);
 }
 
 // The period's items wait in a temporary file: an invoice's items come back
