@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 using namespace sintegra;
@@ -57,11 +56,21 @@ int tipoMovimento(const QVariant& valor, const QString& item, const QVariant& gr
     return n;
 }
 
+// Which price of the last movement the stock's cost takes: PrecoMedio with
+// "Médio", PrecoCusto with "Custo" "Do Dia", none with "Custo" "Atual".
+enum class PrecoDoMovimento { Medio, Custo, Nenhum };
+
+PrecoDoMovimento precoDoMovimento(const TOpcoesGeracao& o) {
+    if (o.PrecoInventario == 0) return PrecoDoMovimento::Medio;
+    return o.TipoCusto == 1 ? PrecoDoMovimento::Custo : PrecoDoMovimento::Nenhum;
+}
+
 // The last movement of a grade up to a date, as somaGrade takes it.
 struct MovimentoGrade {
     bool existe = false;  // false: the grade has none (or its TipoMov is null)
     TCodigo tipo;         // TipoMov as stored
-    double estoqAnt = 0, quantidade = 0, precoMedio = 0, precoCusto = 0;
+    double estoqAnt = 0, quantidade = 0;
+    double preco = 0;  // the price precoDoMovimento names (0 for none)
 };
 
 // Adds one grade of a product to its stock and cost. movimento: the grade's
@@ -74,17 +83,105 @@ void somaGrade(EstoqueCusto& r, TCodigo codProd, const QString& grade, const Mov
     const double anterior = arredonda2(movimento.estoqAnt);
     const double quantidade = arredonda2(movimento.quantidade);
     double preco = 0;
-    if (o.PrecoInventario == 0) {
-        const double medio = movimento.precoMedio;
-        preco = medio > 0 ? medio : custoGrade;
-    } else {
-        preco = o.TipoCusto == 1 ? movimento.precoCusto : custoMedio;
+    switch (precoDoMovimento(o)) {
+        case PrecoDoMovimento::Medio:
+            preco = movimento.preco > 0 ? movimento.preco : custoGrade;
+            break;
+        case PrecoDoMovimento::Custo:
+            preco = movimento.preco;
+            break;
+        case PrecoDoMovimento::Nenhum:
+            preco = custoMedio;
+            break;
     }
     // Sums of values of two decimals, kept at two decimals (0.03 - 0.02 is
     // 0.01, not a hair below it).
     r.Quantidade = arredonda2(r.Quantidade + (saida ? anterior - quantidade : anterior + quantidade));
     if (preco > 0) r.Custo = preco;
 }
+
+// Each grade's last movement up to each of some dates, in one pass over
+// the movements. A grade is its two codes (their numbers, without trailing
+// blanks) and which of them are null, told apart by a precedence: the codes
+// that are not null, the product's first (3: neither is null). Grades sit in
+// one array in open addressing, each with its place in the dates' arrays.
+class UltimosMovimentos {
+public:
+    struct Ultimo {
+        MovimentoGrade movimento;
+        qint64 sequencia = 0;
+        qint64 dia = 0;             // Julian day
+        bool visto = false;         // a movement up to the date was met
+        bool temSequencia = false;  // a null sequence comes before any other
+    };
+
+    UltimosMovimentos(std::size_t datas, std::size_t previstas) : m_porData(datas) {
+        std::size_t vagas = 1024;
+        while (vagas < previstas * 2) vagas *= 2;
+        m_vagas.resize(vagas);
+        for (std::vector<Ultimo>& v : m_porData) v.reserve(previstas);
+    }
+
+    // The grade's place, made when the grade is new.
+    std::uint32_t Lugar(std::uint64_t chave, int precedencia) {
+        std::size_t i = inicio(chave, precedencia);
+        for (;; i = (i + 1) & (m_vagas.size() - 1)) {
+            Vaga& v = m_vagas[i];
+            if (v.lugar == 0) break;
+            if (v.chave == chave && v.precedencia == precedencia) return v.lugar - 1;
+        }
+        const auto lugar = static_cast<std::uint32_t>(m_porData.front().size());
+        m_vagas[i] = Vaga{chave, lugar + 1, static_cast<std::uint8_t>(precedencia)};
+        for (std::vector<Ultimo>& v : m_porData) v.emplace_back();
+        if (++m_usadas * 4 > m_vagas.size() * 3) cresce();
+        return lugar;
+    }
+    Ultimo& De(std::size_t data, std::uint32_t lugar) { return m_porData[data][lugar]; }
+
+    // The last movement up to the date of the grade of the two codes; where
+    // the codes are met with nulls and without, the grade of the greatest
+    // precedence that moved up to the date.
+    const MovimentoGrade* Movimento(std::size_t data, std::uint64_t chave) const {
+        for (int precedencia = 3; precedencia >= 0; --precedencia) {
+            std::size_t i = inicio(chave, precedencia);
+            for (;; i = (i + 1) & (m_vagas.size() - 1)) {
+                const Vaga& v = m_vagas[i];
+                if (v.lugar == 0) break;
+                if (v.chave != chave || v.precedencia != precedencia) continue;
+                const Ultimo& u = m_porData[data][v.lugar - 1];
+                if (u.visto) return &u.movimento;
+                break;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    struct Vaga {
+        std::uint64_t chave = 0;
+        std::uint32_t lugar = 0;  // place + 1; 0: free
+        std::uint8_t precedencia = 0;
+    };
+
+    std::size_t inicio(std::uint64_t chave, int precedencia) const {
+        const std::uint64_t h = (chave ^ (std::uint64_t(precedencia) << 61)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 32)) & (m_vagas.size() - 1);
+    }
+    void cresce() {
+        std::vector<Vaga> antigas(m_vagas.size() * 2);
+        antigas.swap(m_vagas);
+        for (const Vaga& v : antigas) {
+            if (v.lugar == 0) continue;
+            std::size_t i = inicio(v.chave, v.precedencia);
+            while (m_vagas[i].lugar != 0) i = (i + 1) & (m_vagas.size() - 1);
+            m_vagas[i] = v;
+        }
+    }
+
+    std::vector<Vaga> m_vagas;
+    std::size_t m_usadas = 0;
+    std::vector<std::vector<Ultimo>> m_porData;  // by date, then by place
+};
 
 // The branch's movements up to a day, as both their readings take them
 // (the stock at dates and TMovimentosPeriodo): the same statement, so that
@@ -204,27 +301,12 @@ std::vector<QHash<TCodigo, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
     // the highest sequence; a null sequence comes before any other), read
     // in one pass over the branch's movements up to the last date. Grades
     // are told apart as the database groups them: codes equal but for
-    // trailing blanks are one, a null code is not an empty one. The codes
-    // are kept as numbers of the run's table of texts, without trailing
-    // blanks.
-    struct Grade {
-        TCodigo codProd, grade;
-        bool prodNulo = false, gradeNulo = false;
-        bool operator==(const Grade&) const = default;
-    };
-    struct HashGrade {
-        std::size_t operator()(const Grade& g) const {
-            const std::uint64_t h =
-                (std::uint64_t{g.codProd.Numero()} << 32 | g.grade.Numero()) * 0x9E3779B97F4A7C15ull;
-            return static_cast<std::size_t>(h ^ (h >> 29)) ^ (g.prodNulo ? 1u : 0u) ^ (g.gradeNulo ? 2u : 0u);
-        }
-    };
-    struct Ultimo {
-        QDate dia;
-        std::optional<qint64> sequencia;   // an empty optional orders first, as a null does
-        MovimentoGrade movimento;
-    };
-    std::vector<std::unordered_map<Grade, Ultimo, HashGrade>> ultimos(datas.size());
+    // trailing blanks are one, a null code is not an empty one. A null code
+    // and an empty one meet when the stock looks them up: the database gives
+    // the grades in code order, nulls first, and the later one was kept, so
+    // the empty one wins.
+    UltimosMovimentos ultimos(datas.size(), gradesFilial.size());
+    const PrecoDoMovimento preco = precoDoMovimento(*this);
     // The same reading gathers what the run's later stages take from the
     // movements, when it reaches the period's end: the movements are read
     // once.
@@ -239,67 +321,41 @@ std::vector<QHash<TCodigo, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
         TMemoColuna tipos, grades;
         while (m.Proxima()) {
             if (coletor) coletor->Soma(m);
-            const QDate dia = m.Data(2);
-            std::optional<qint64> sequencia;
-            if (!m.Nulo(3)) sequencia = m.Inteiro(3);
-            std::optional<Grade> grade;
+            const QDate data = m.Data(2);
+            const qint64 dia = data.toJulianDay();
+            const bool temSequencia = !m.Nulo(3);
+            const qint64 sequencia = temSequencia ? m.Inteiro(3) : 0;
+            std::optional<std::uint32_t> lugar;
             for (std::size_t i = 0; i < datas.size(); ++i) {
-                if (dia > datas[i]) continue;
-                if (!grade)
-                    grade = Grade{TCodigo::DeUtf8(SemBrancosFinais(m.Bytes(0))),
-                                  grades.DeBytes(SemBrancosFinais(m.Bytes(1))), m.Nulo(0), m.Nulo(1)};
-                auto [it, novo] = ultimos[i].try_emplace(*grade);
-                Ultimo& u = it->second;
-                if (!novo && std::tie(dia, sequencia) <= std::tie(u.dia, u.sequencia)) continue;
+                if (data > datas[i]) continue;
+                if (!lugar)
+                    lugar = ultimos.Lugar(chave(TCodigo::DeUtf8(SemBrancosFinais(m.Bytes(0))),
+                                                grades.DeBytes(SemBrancosFinais(m.Bytes(1)))),
+                                          (m.Nulo(0) ? 0 : 2) + (m.Nulo(1) ? 0 : 1));
+                UltimosMovimentos::Ultimo& u = ultimos.De(i, *lugar);
+                if (u.visto && std::tie(dia, temSequencia, sequencia) <= std::tie(u.dia, u.temSequencia, u.sequencia))
+                    continue;
+                u.visto = true;
                 u.dia = dia;
+                u.temSequencia = temSequencia;
                 u.sequencia = sequencia;
                 MovimentoGrade& g = u.movimento;
                 g.existe = !m.Nulo(4);
                 g.tipo = tipos.ComoEsta(m, 4);
                 g.estoqAnt = m.Numero(5);
                 g.quantidade = m.Numero(6);
-                g.precoMedio = m.Numero(7);
-                g.precoCusto = m.Numero(8);
+                g.preco = preco == PrecoDoMovimento::Medio   ? m.Numero(7)
+                          : preco == PrecoDoMovimento::Custo ? m.Numero(8)
+                                                             : 0;
             }
         }
     }
     if (coletor) m_dados->movimentosPeriodo = coletor->Resultado();
-    // By product and grade as the stock looks them up: sorted by the two
-    // codes' numbers, each date's grades let go as they are taken. A null
-    // code and an empty one meet here: the database gives the grades in
-    // code order, nulls first, and the later one was kept, so the empty one
-    // wins.
-    struct Escolhida {
-        std::uint64_t chave;
-        int precedencia;  // the codes that are not null, the product's first
-        MovimentoGrade movimento;
-    };
-    std::vector<std::vector<Escolhida>> porChave(datas.size());
-    for (std::size_t i = 0; i < datas.size(); ++i) {
-        std::vector<Escolhida>& v = porChave[i];
-        v.reserve(ultimos[i].size());
-        for (const auto& [g, u] : ultimos[i])
-            v.push_back({chave(g.codProd, g.grade), (g.prodNulo ? 0 : 2) + (g.gradeNulo ? 0 : 1), u.movimento});
-        std::unordered_map<Grade, Ultimo, HashGrade>().swap(ultimos[i]);
-        std::sort(v.begin(), v.end(), [](const Escolhida& a, const Escolhida& b) {
-            return std::tie(a.chave, a.precedencia) < std::tie(b.chave, b.precedencia);
-        });
-        // Of a key, the last (the greatest precedence) stays.
-        const auto primeira = std::unique(v.rbegin(), v.rend(),
-                                          [](const Escolhida& a, const Escolhida& b) { return a.chave == b.chave; });
-        v.erase(v.begin(), primeira.base());
-    }
-    const auto movimentoDe = [&porChave](std::size_t i, std::uint64_t k) -> const MovimentoGrade* {
-        const std::vector<Escolhida>& v = porChave[i];
-        const auto it =
-            std::lower_bound(v.begin(), v.end(), k, [](const Escolhida& e, std::uint64_t c) { return e.chave < c; });
-        return it != v.end() && it->chave == k ? &it->movimento : nullptr;
-    };
 
     const MovimentoGrade semMovimento;
     for (const GradeFilial& g : gradesFilial) {
         for (std::size_t i = 0; i < datas.size(); ++i) {
-            const MovimentoGrade* movimento = movimentoDe(i, g.chave);
+            const MovimentoGrade* movimento = ultimos.Movimento(i, g.chave);
             somaGrade(r[i][g.codProd], g.codProd, g.grade, movimento ? *movimento : semMovimento, g.custoGrade,
                       g.custoMedio, *this);
         }

@@ -205,6 +205,24 @@ TEST(SintegraInventario, EstoqueECustoDoProdutoNaData) {
     // Only products with grades at the branch.
     EXPECT_FALSE(m->CustoEstoqueFilial(kJan31).contains(QStringLiteral("SEMCOMP")));
 
+    // A movement of a null grade and one of the empty grade meet in the
+    // grade "": up to a date where both moved, the empty grade's last
+    // movement counts, however late the null one's; before it, the null
+    // one's.
+    Modulo nulas(
+        QStringLiteral(
+            "ALTER TABLE MVGERAL ALTER CODGRADE DROP NOT NULL;"
+            "INSERT INTO PRODUTO (CODPROD, DESCRICAO, UNIDADESAIDA, ATIVO) VALUES ('NG', 'Grade nula', 'UN', 'S');"
+            "INSERT INTO COMPPROD " COLUNAS_COMPPROD " VALUES ('01', 'NG', '', 1);"
+            "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'NG', NULL, '2024-01-10', 1, '01', 0, 5, 2, 2);"
+            "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'NG', '', '2024-01-20', 1, '01', 0, 3, 4, 4);"
+            "INSERT INTO MVGERAL " COLUNAS_MVGERAL " VALUES ('01', 'NG', NULL, '2024-01-25', 1, '01', 0, 9, 8, 8)"));
+    const std::vector<QHash<TCodigo, EstoqueCusto>> ng =
+        nulas->CustoEstoqueFilial(std::vector<QDate>{QDate(2024, 1, 15), kJan31});
+    EXPECT_DOUBLE_EQ(ng[0].value(QStringLiteral("NG")).Quantidade, 5);
+    EXPECT_DOUBLE_EQ(ng[1].value(QStringLiteral("NG")).Quantidade, 3);
+    EXPECT_DOUBLE_EQ(ng[1].value(QStringLiteral("NG")).Custo, 4);
+
     // A database error stops the run: no stock of 0 is taken for it.
     Modulo semTabela(QStringLiteral("DROP TABLE MVGERAL"));
     EXPECT_THROW(semTabela->CustoEstoqueFilial(kJan31), std::exception);
