@@ -206,7 +206,7 @@ void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString&
     l.Quantidade = quantidade;
     l.ValorProduto = arredonda(preco * quantidade);
     l.CodPosse = QStringLiteral("1");
-    Tipo74.Adiciona(std::move(l));
+    Tipo74.Entrega(l);  // no stage looks a line up again
     AdicionaRegistro75(codProd, origem);
 }
 

@@ -36,10 +36,12 @@ TResultadoGeracao resultado(TResultadoGeracao::Situacao s, const QString& motivo
 
 // Empties the tables whose rows wait in a temporary file of the run, so
 // that the file goes when the run ends, whether it wrote the file, was
-// stopped or failed (the other tables stay for what reads them afterwards).
+// stopped or failed (the other tables stay for what reads them afterwards:
+// the inventory's 74 lines, from which its prices are printed and saved).
 void soltaArquivosDaExecucao(TDMSintegra& dm) {
-    dm.ParaCada([](const QString&, auto& tabela, bool) {
-        if constexpr (requires { tabela.Entregues(); }) tabela.Limpa();
+    dm.ParaCada([](const QString& nome, auto& tabela, bool) {
+        if constexpr (requires { tabela.Entregues(); })
+            if (nome != QLatin1String("Tipo74")) tabela.Limpa();
     });
 }
 

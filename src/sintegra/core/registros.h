@@ -663,10 +663,11 @@ using TTabela61 = TTabelaRegistro<TRegistro61, &TRegistro61::Ordem>;
 using TTabela61R = TTabelaRegistro<TRegistro61R, &TRegistro61R::Ordem>;
 using TTabela70 = TTabelaRegistro<TRegistro70, &TRegistro70::Ordem, &TRegistro70::Localiza>;
 using TTabela71 = TTabelaRegistro<TRegistro71, &TRegistro71::Ordem, &TRegistro71::Localiza>;
-// The 74 lines stay in memory: after the file is written, the inventory
-// prices are printed and saved from them (the tables kept in a file are
-// emptied when the run ends).
-using TTabela74 = TTabelaRegistro<TRegistro74, &TRegistro74::Ordem>;
+// The 74 lines wait in the table's file like those of the tables above,
+// but outlive the run: after the file is written, the inventory prices are
+// printed and saved from them (the other tables kept in a file are emptied
+// when the run ends; this one when the next run begins, or with the module).
+using TTabela74 = TTabelaArquivo<TRegistro74, &TRegistro74::Ordem>;
 using TTabela75 = TTabelaArquivo<TRegistro75, &TRegistro75::Ordem>;
 using TTabela88SP02 = TTabelaRegistro<TRegistro88SP02, &TRegistro88SP02::Ordem>;
 using TTabela88SP03 = TTabelaRegistro<TRegistro88SP03, &TRegistro88SP03::Ordem>;
