@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -110,14 +111,14 @@ public:
     struct Ultimo {
         MovimentoGrade movimento;
         qint64 sequencia = 0;
-        qint64 dia = 0;             // Julian day
+        std::int32_t dia = 0;       // Julian day
         bool visto = false;         // a movement up to the date was met
         bool temSequencia = false;  // a null sequence comes before any other
     };
 
     UltimosMovimentos(std::size_t datas, std::size_t previstas) : m_porData(datas) {
         std::size_t vagas = 1024;
-        while (vagas < previstas * 2) vagas *= 2;
+        while (vagas * 3 < previstas * 4) vagas *= 2;
         m_vagas.resize(vagas);
         for (std::vector<Ultimo>& v : m_porData) v.reserve(previstas);
     }
@@ -322,7 +323,10 @@ std::vector<QHash<TCodigo, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
         while (m.Proxima()) {
             if (coletor) coletor->Soma(m);
             const QDate data = m.Data(2);
-            const qint64 dia = data.toJulianDay();
+            // A date's Julian day fits in 32 bits; a null date (none before it)
+            // as the least.
+            const auto dia = data.isValid() ? static_cast<std::int32_t>(data.toJulianDay())
+                                            : std::numeric_limits<std::int32_t>::min();
             const bool temSequencia = !m.Nulo(3);
             const qint64 sequencia = temSequencia ? m.Inteiro(3) : 0;
             std::optional<std::uint32_t> lugar;

@@ -388,7 +388,10 @@ private:
         const qint64 inicio = arquivo().Registros();
         arquivo().Grava(ordenadas.data(), ordenadas.size());
         m_trechos.push_back({inicio, static_cast<qint64>(ordenadas.size())});
+        // Its room goes too: a table handed over in one stage would keep it
+        // under every later stage.
         m_lote.clear();
+        m_lote.shrink_to_fit();
     }
 
     Memoria m_memoria;
