@@ -296,6 +296,9 @@ bool TDMSintegra::GeraRegistros(const TOpcoesGeracao& opcoes, IProgressoSintegra
         // A check that fails stops the run: nothing may be written from a
         // half-gathered period.
         if (!etapa.Executa(*this)) return false;
+        ParaCada([](const QString&, auto& tabela, bool) {
+            if constexpr (requires { tabela.GravaEntregues(); }) tabela.GravaEntregues();
+        });
         devolveMemoriaLivre();
     }
     MostraStatus(1, QString());

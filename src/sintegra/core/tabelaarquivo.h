@@ -147,6 +147,10 @@ public:
     void LiberaMemoria() {
         if (static_cast<std::size_t>(m_memoria.Quantidade()) >= kLote) descarrega(true);
     }
+    // The rows handed over and not yet written go to the file now, as one
+    // run, and their room with them (at the end of a stage, so that a
+    // batch begun does not stay under the later stages).
+    void GravaEntregues() { gravaLote(); }
     // Every row in memory is finished: they go to the file, in the table's
     // order, after the rows handed over before; references to them no
     // longer hold.

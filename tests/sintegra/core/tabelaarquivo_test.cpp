@@ -111,12 +111,18 @@ TEST(SintegraTabelaArquivo, LinhasEntreguesVoltamInteirasNaOrdemDaChave) {
     EXPECT_EQ(linhas(t), ordenadas(todas));
     EXPECT_EQ(linhas(t), ordenadas(todas));   // a second walk gives the same
 
-    // Rows handed over after a walk keep their place among equal keys.
+    // Rows handed over after a walk keep their place among equal keys, as
+    // do those written early as a run of their own at a stage's end.
     const std::vector<Linha> depois = aoAcaso(500, 2000000, 9);
     for (const Linha& l : depois) t.Entrega(l);
+    t.GravaEntregues();
+    const std::vector<Linha> ultimas = aoAcaso(300, 3000000, 10);
+    for (const Linha& l : ultimas) t.Entrega(l);
     std::vector<Linha> esperadas = entregues;
     esperadas.insert(esperadas.end(), depois.begin(), depois.end());
+    esperadas.insert(esperadas.end(), ultimas.begin(), ultimas.end());
     esperadas.insert(esperadas.end(), emMemoria.begin(), emMemoria.end());
+    EXPECT_EQ(t.Quantidade(), int(esperadas.size()));
     EXPECT_EQ(linhas(t), ordenadas(esperadas));
 }
 
