@@ -145,6 +145,22 @@ TEST(SintegraCodigo, PostosOrdenamComoOsTextos) {
 
 // A column's memo gives the codes the column's bytes give, for values met
 // again, values past its size and more values than it keeps.
+namespace {
+
+// One row (ID, V) per text, ID from 1 in the list's order.
+void insereTextos(BancoTeste& banco, const QString& tabela, const QStringList& textos) {
+    int id = 0;
+    for (const QString& t : textos) {
+        QSqlQuery q(banco.db());
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(tabela)));
+        q.addBindValue(++id);
+        q.addBindValue(t);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+}
+
+}  // namespace
+
 TEST(SintegraCodigo, MemoDaColunaDaOsCodigosDaColuna) {
     BancoTeste banco;
     banco.executa(QStringLiteral("CREATE TABLE M (ID INTEGER, V VARCHAR(40))"));
@@ -152,14 +168,7 @@ TEST(SintegraCodigo, MemoDaColunaDaOsCodigosDaColuna) {
     for (int i = 0; i < 40; ++i) textos << QStringLiteral(" %1 ").arg(5100 + i % 11);
     textos << QStringLiteral("UM-VALOR-MAIS-LONGO-QUE-O-MEMO") << QStringLiteral("  ") << QString()
            << QStringLiteral("\u00A0A1") << QStringLiteral("5100");
-    int id = 0;
-    for (const QString& t : textos) {
-        QSqlQuery q(banco.db());
-        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO M VALUES (?, ?)")));
-        q.addBindValue(++id);
-        q.addBindValue(t);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-    }
+    insereTextos(banco, QStringLiteral("M"), textos);
     firebird::TLeitor leitor(banco.db());
     firebird::TConsultaLeitor q = leitor.Prepara(QStringLiteral("SELECT V FROM M ORDER BY ID"));
     q.Executa();
@@ -186,14 +195,7 @@ TEST(SintegraCodigo, OrdemDaBaseNoPrograma) {
                                 QStringLiteral("5 "), QStringLiteral("5\t"), QStringLiteral("5A"),
                                 QStringLiteral("Š1"), QStringLiteral("ß1"),  QStringLiteral("€"),
                                 QStringLiteral("ÿ"),  QStringLiteral(""),    QStringLiteral(" 5")};
-    int id = 0;
-    for (const QString& t : textos) {
-        QSqlQuery q(banco.db());
-        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO C VALUES (?, ?)")));
-        q.addBindValue(++id);
-        q.addBindValue(t);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-    }
+    insereTextos(banco, QStringLiteral("C"), textos);
     // Equal texts ("5" and "5 ") keep the order of their rows.
     QStringList daBase;
     QSqlQuery q(banco.db());
