@@ -240,7 +240,7 @@ void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
     }
 
     l.CodProd = codProd;
-    if (m_dados->listado75(l.CodProd) || m_dados->produtosAusentes.contains(codProd)) return;
+    if (m_dados->produtosAusentes.contains(codProd)) return;
     const sintegra::TProdutoCadastro* produto = Cadastros().Produto(codProd);
     if (!produto) {
         m_dados->produtosAusentes.insert(codProd);

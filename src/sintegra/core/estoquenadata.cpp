@@ -280,9 +280,10 @@ std::vector<QHash<TCodigo, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
         std::uint64_t chave;     // of the two codes without trailing blanks
         double custoGrade, custoMedio;
     };
+    const PrecoDoMovimento preco = precoDoMovimento(*this);
     std::vector<GradeFilial> gradesFilial;
     {
-        const bool custoMedio = PrecoInventario != 0 && TipoCusto != 1;
+        const bool custoMedio = preco == PrecoDoMovimento::Nenhum;
         firebird::TConsultaLeitor q = Leitor().Prepara(
             custoMedio ? QStringLiteral("SELECT C.CODPROD, C.CODGRADE, C.PRECOCUSTO AS CUSTOGRADE, "
                                         "AVG(C.PRECOCUSTO) OVER (PARTITION BY C.CODPROD) AS CUSTOMEDIO "
@@ -307,7 +308,6 @@ std::vector<QHash<TCodigo, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
     // the grades in code order, nulls first, and the later one was kept, so
     // the empty one wins.
     UltimosMovimentos ultimos(datas.size(), gradesFilial.size());
-    const PrecoDoMovimento preco = precoDoMovimento(*this);
     // The same reading gathers what the run's later stages take from the
     // movements, when it reaches the period's end: the movements are read
     // once.
