@@ -36,20 +36,26 @@ std::uint64_t hashDosBytes(const char* p, std::size_t n) {
 // Bytes kept for as long as the program runs, in pieces that never move.
 class TArena {
 public:
-    const char* Guarda(const char* bytes, std::size_t n) {
-        if (n == 0) return "";
+    // Room for n bytes (n > 0), at an address that is a multiple of
+    // alinhamento (a power of two, at most that of new char[]).
+    char* Reserva(std::size_t n, std::size_t alinhamento = 1) {
         if (n > kPedaco / 4) {
             m_grandes.emplace_back(new char[n]);
-            std::memcpy(m_grandes.back().get(), bytes, n);
             return m_grandes.back().get();
         }
-        if (m_livre < n) {
+        std::size_t inicio = kPedaco - m_livre;
+        inicio = (inicio + alinhamento - 1) & ~(alinhamento - 1);
+        if (m_pedacos.empty() || inicio + n > kPedaco) {
             m_pedacos.emplace_back(new char[kPedaco]);
-            m_livre = kPedaco;
+            inicio = 0;
         }
-        char* p = m_pedacos.back().get() + (kPedaco - m_livre);
+        m_livre = kPedaco - inicio - n;
+        return m_pedacos.back().get() + inicio;
+    }
+    const char* Guarda(const char* bytes, std::size_t n) {
+        if (n == 0) return "";
+        char* p = Reserva(n);
         std::memcpy(p, bytes, n);
-        m_livre -= n;
         return p;
     }
 
@@ -160,11 +166,21 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
         blocosTexto[numero >> kBitsBloco].store(textos, std::memory_order_release);
         blocosArquivo[numero >> kBitsBloco].store(arquivos, std::memory_order_release);
     }
-    textos[numero & (kPorBloco - 1)] = texto;
+    // The text's characters, ended by a zero, are kept with the bytes: the
+    // table's QString refers to them and allocates nothing, nor do its copies.
+    const qsizetype n = texto.size();
+    {
+        auto* caracteres = reinterpret_cast<QChar*>(
+            t.bytes.Reserva((static_cast<std::size_t>(n) + 1) * sizeof(QChar), alignof(QChar)));
+        std::memcpy(caracteres, texto.constData(), static_cast<std::size_t>(n) * sizeof(QChar));
+        caracteres[n] = QChar();
+        textos[numero & (kPorBloco - 1)] = QString::fromRawData(caracteres, n);
+    }
+    // The UTF-8 bytes the look-ups compare.
+    const char* utf8Guardado = porBytes ? t.bytes.Guarda(utf8.data(), static_cast<std::size_t>(utf8.size())) : nullptr;
 
     // What the file writes: one byte per character when all are simple.
     TCodigo::TArquivo& a = arquivos[numero & (kPorBloco - 1)];
-    const qsizetype n = texto.size();
     QByteArray win;
     win.reserve(n);
     for (qsizetype i = 0; i < n && a.simples; ++i) {
@@ -179,15 +195,18 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
         for (qsizetype i = inicio; i < fim && a.algarismos; ++i) a.algarismos = win.at(i) >= '0' && win.at(i) <= '9';
         a.inicio = static_cast<std::uint32_t>(inicio);
         a.tamanho = static_cast<std::uint32_t>(fim - inicio);
-        a.bytes = t.bytes.Guarda(win.constData() + inicio, static_cast<std::size_t>(fim - inicio));
+        // A text of plain ASCII has those bytes among its UTF-8 ones.
+        const bool ascii = utf8Guardado && utf8.size() == n &&
+                           std::memcmp(utf8Guardado, win.constData(), static_cast<std::size_t>(n)) == 0;
+        a.bytes = ascii ? utf8Guardado + inicio
+                        : t.bytes.Guarda(win.constData() + inicio, static_cast<std::size_t>(fim - inicio));
     } else {
         a.algarismos = false;
     }
 
     if (porBytes) {
-        t.utf8.emplace_back(t.bytes.Guarda(utf8.data(), static_cast<std::size_t>(utf8.size())),
-                            static_cast<std::uint32_t>(utf8.size()));
-        if (2 * (t.usados + 1) > t.casas.size()) t.cresce();
+        t.utf8.emplace_back(utf8Guardado, static_cast<std::uint32_t>(utf8.size()));
+        if (4 * (t.usados + 1) > 3 * t.casas.size()) t.cresce();
         t.poe(h, numero);
         ++t.usados;
     } else {

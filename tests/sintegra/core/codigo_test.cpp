@@ -61,6 +61,40 @@ TEST(SintegraCodigo, PelosBytesComoPeloTexto) {
     for (const QString& a : meias) EXPECT_EQ(TCodigo(a).Texto(), a);
 }
 
+// What the file writes for a code: the Windows-1252 bytes of the text
+// without its blanks at both ends, when every character is printable and
+// has such a byte. The text itself stays as it was made, whatever happens
+// later to the QString it came from.
+TEST(SintegraCodigo, OQueOArquivoGravaDoCodigo) {
+    struct Caso {
+        QString texto;
+        QByteArray bytes;
+        std::uint32_t inicio;
+        bool simples, algarismos;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("arquivo-5102"), "arquivo-5102", 0, true, false},
+        {QStringLiteral("  0099 "), "0099", 2, true, true},
+        {QStringLiteral(" Ação "), "A\xe7\xe3o", 1, true, false},
+        {QStringLiteral("€ 10"), "\x80 10", 0, true, false},
+        {QStringLiteral("   "), "", 3, true, true},
+        {QStringLiteral("a\tb"), "", 0, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(qPrintable(c.texto));
+        QString origem = c.texto;
+        const TCodigo codigo(origem);
+        origem[0] = QLatin1Char('#');
+        EXPECT_EQ(codigo.Texto(), c.texto);
+        const TCodigo::TArquivo& a = codigo.Arquivo();
+        EXPECT_EQ(a.simples, c.simples);
+        EXPECT_EQ(a.algarismos, c.algarismos);
+        if (!c.simples) continue;
+        EXPECT_EQ(QByteArray(a.bytes, a.tamanho), c.bytes);
+        EXPECT_EQ(a.inicio, c.inicio);
+    }
+}
+
 TEST(SintegraCodigo, OMesmoTextoEmVariasThreadsEUmCodigo) {
     constexpr int kThreads = 4, kTextos = 5000;
     std::vector<std::vector<TCodigo>> feitos(kThreads);
