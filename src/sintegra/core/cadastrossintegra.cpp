@@ -159,6 +159,7 @@ TProdutosCadastro TCadastrosSintegra::leProdutos(firebird::TLeitor& leitor) {
         p.LucroSubstrib = q.Numero(c++);
         produtos.Insere(chave, std::move(p));
     }
+    m_textos.EsqueceCurtos();
     return produtos;
 }
 

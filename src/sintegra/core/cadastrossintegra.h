@@ -74,8 +74,8 @@ private:
 // The texts of the registration tables, kept for the run in blocks that
 // never move, so that a text handed out stays where it is. A product table
 // of a few hundred thousand rows repeats its short texts (units, tax codes,
-// NCM, blanks) in nearly every row: a short text is kept once, found by the
-// bytes it already has in the blocks.
+// NCM, blanks) in nearly every row: while a table is read, a short text is
+// kept once, found by the bytes it already has in the blocks.
 class TTextosCadastro {
 public:
     TTextoCadastro Guarda(QByteArrayView bytes, bool nulo);
@@ -83,6 +83,10 @@ public:
     // The text without the characters of code 32 or less at its ends, as
     // Apara() cuts them: the same text when it has none there.
     TTextoCadastro Aparado(TTextoCadastro texto);
+    // Forgets which short texts it holds, keeping them: once a table is
+    // read, its unique short texts (codes, references) would stay in the
+    // set for the run, while the texts kept later are few.
+    void EsqueceCurtos() { m_curtos = {}; }
     void Limpa();
 
 private:
