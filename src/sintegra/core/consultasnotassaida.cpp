@@ -95,10 +95,12 @@ firebird::TConsultaLeitor consultaDaFilial(TDMSintegra& dm, const QString& sql, 
     return q;
 }
 
+}  // namespace
+
 // The operations, read once: a header takes its own by code (the code is
-// the table's key).
-QHash<qint64, TOperacaoNotaSaida> leOperacoes(TDMSintegra& dm) {
-    QHash<qint64, TOperacaoNotaSaida> operacoes;
+// the table's key). Gives where each code's operation is kept.
+QHash<qint64, std::uint32_t> TNotasSaidaPeriodo::leOperacoes(TDMSintegra& dm) {
+    QHash<qint64, std::uint32_t> operacoes;
     firebird::TConsultaLeitor q = dm.LeitorLocal().Prepara(QStringLiteral(
         "SELECT CODOPER, GERALIVROS, TPOPERACAO, IPISEMPREBASEICM, GERALIVROIPI, GERARCREDITODEBITODEIPI, "
         "FRETEINCIDEICMS, DEVCMP, OUTRASDESPESASTRIBUTADAS, NOTACOMPLEMENTODIFAL, IPIINCIDEFRETE, "
@@ -119,15 +121,17 @@ QHash<qint64, TOperacaoNotaSaida> leOperacoes(TDMSintegra& dm) {
         o.NotaComplementoDifal = q.Numero(i++);
         o.IpiIncideFrete = texto();
         o.IpiNfNaoDestaca = texto();
-        operacoes.insert(q.Inteiro(0), o);
+        operacoes.insert(q.Inteiro(0), static_cast<std::uint32_t>(m_operacoes.size()));
+        m_operacoes.push_back(o);
     }
     return operacoes;
 }
 
 // The customers with their cities, read once, by code as stored: a header
-// takes its own by code (the code is the table's key).
-QHash<QString, TClienteNotaSaida> leClientes(TDMSintegra& dm) {
-    QHash<QString, TClienteNotaSaida> clientes;
+// takes its own by code (the code is the table's key). Gives where each
+// code's customer is kept.
+QHash<QString, std::uint32_t> TNotasSaidaPeriodo::leClientes(TDMSintegra& dm) {
+    QHash<QString, std::uint32_t> clientes;
     // The address and telephone go only to the XML side file: read when
     // it is asked for, each column that the customer table has (older
     // databases lack them; the side file then goes without).
@@ -161,12 +165,11 @@ QHash<QString, TClienteNotaSaida> leClientes(TDMSintegra& dm) {
         c.Cep = texto();
         c.Fone = texto();
         c.Fax = texto();
-        clientes.insert(q.Texto(0), c);
+        clientes.insert(q.Texto(0), static_cast<std::uint32_t>(m_clientes.size()));
+        m_clientes.push_back(c);
     }
     return clientes;
 }
-
-}  // namespace
 
 QString TNotasSaidaPeriodo::Chave(const QString& numNf, const QString& serie) {
     return semBrancosFinais(numNf) + QLatin1Char('\x1f') + semBrancosFinais(serie);
@@ -175,15 +178,17 @@ QString TNotasSaidaPeriodo::Chave(const QString& numNf, const QString& serie) {
 // The headers first, then what completes them, their items, alternate
 // recipients and orders.
 void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
-    m_cabecalhos.clear();
+    m_notas.clear();
+    m_operacoes.clear();
+    m_clientes.clear();
     m_arquivoItens.reset();
     m_trechosItens.clear();
     m_itensLidos.clear();
     m_complementos.clear();
     m_pedidosImportacao.clear();
 
-    const QHash<qint64, TOperacaoNotaSaida> operacoes = leOperacoes(dm);
-    const QHash<QString, TClienteNotaSaida> clientes = leClientes(dm);
+    const QHash<qint64, std::uint32_t> operacoes = leOperacoes(dm);
+    const QHash<QString, std::uint32_t> clientes = leClientes(dm);
     const QHash<QString, qsizetype> posicao = leCabecalhos(dm, operacoes, clientes);
     completaCabecalhos(dm, posicao);
     leItens(dm);
@@ -192,9 +197,9 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
     // tables have no index by invoice) and those of the period's invoices
     // kept.
     QSet<QString> notas, numeros;
-    for (const TCabecalhoNotaSaida& c : m_cabecalhos) {
-        notas.insert(Chave(c.NumNf, c.Serie));
-        numeros.insert(semBrancosFinais(c.NumNf));
+    for (const TNotaGuardada& g : m_notas) {
+        notas.insert(Chave(g.dados.NumNf, g.dados.Serie));
+        numeros.insert(semBrancosFinais(g.dados.NumNf));
     }
     leComplementos(dm, notas);
     lePedidosImportacao(dm, numeros);
@@ -209,8 +214,8 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
 // hundreds of bytes a row. Gives the position of each header by number and
 // series as stored.
 QHash<QString, qsizetype> TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
-                                                        const QHash<qint64, TOperacaoNotaSaida>& operacoes,
-                                                        const QHash<QString, TClienteNotaSaida>& clientes) {
+                                                           const QHash<qint64, std::uint32_t>& operacoes,
+                                                           const QHash<QString, std::uint32_t>& clientes) {
     QHash<QString, qsizetype> posicao;   // header by number and series as stored
     firebird::TConsultaLeitor q = consultaDaFilial(
         dm,
@@ -225,7 +230,7 @@ QHash<QString, qsizetype> TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
             "WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?"),
         true);
     while (q.Proxima()) {
-        TCabecalhoNotaSaida c;
+        TDadosNotaSaida c;
         int i = 1;
         auto texto = [&] { return CodigoSemEspacos(q, i++); };
         auto bruto = [&] { return CodigoComoEsta(q, i++); };
@@ -259,21 +264,28 @@ QHash<QString, qsizetype> TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
         if (cliente == clientes.constEnd() || operacao == operacoes.constEnd())   // read in the same snapshot
             throw Erro(QStringLiteral("O cliente ou a operação da nota fiscal %1, série %2, não foi encontrado.")
                            .arg(c.NumNf.Texto(), c.Serie.Texto()));
-        static_cast<TClienteNotaSaida&>(c) = *cliente;
-        static_cast<TOperacaoNotaSaida&>(c) = *operacao;
         c.Modelo = QStringLiteral("01");
         c.Denegada = QStringLiteral("N");
         c.NfseValida = 1;
-        posicao.insert(chave, static_cast<qsizetype>(m_cabecalhos.size()));
-        m_cabecalhos.push_back(std::move(c));
+        posicao.insert(chave, static_cast<qsizetype>(m_notas.size()));
+        m_notas.push_back(TNotaGuardada{c, *operacao, *cliente});
     }
-    OrdenaEstavel(m_cabecalhos, [](const TCabecalhoNotaSaida& a, const TCabecalhoNotaSaida& b) {
-        const int numero = ComparaComoBanco(a.NumNf.Texto(), b.NumNf.Texto());
-        return numero != 0 ? numero < 0 : ComparaComoBanco(a.Serie.Texto(), b.Serie.Texto()) < 0;
+    OrdenaEstavel(m_notas, [](const TNotaGuardada& a, const TNotaGuardada& b) {
+        const int numero = ComparaComoBanco(a.dados.NumNf.Texto(), b.dados.NumNf.Texto());
+        return numero != 0 ? numero < 0 : ComparaComoBanco(a.dados.Serie.Texto(), b.dados.Serie.Texto()) < 0;
     });
-    for (std::size_t i = 0; i < m_cabecalhos.size(); ++i)
-        posicao[m_cabecalhos[i].NumNf + QLatin1Char('\x1f') + m_cabecalhos[i].Serie] = static_cast<qsizetype>(i);
+    for (std::size_t i = 0; i < m_notas.size(); ++i)
+        posicao[m_notas[i].dados.NumNf + QLatin1Char('\x1f') + m_notas[i].dados.Serie] = static_cast<qsizetype>(i);
     return posicao;
+}
+
+TCabecalhoNotaSaida TNotasSaidaPeriodo::Cabecalho(std::size_t i) const {
+    const TNotaGuardada& g = m_notas[i];
+    TCabecalhoNotaSaida c;
+    static_cast<TOperacaoNotaSaida&>(c) = m_operacoes[g.operacao];
+    static_cast<TClienteNotaSaida&>(c) = m_clientes[g.cliente];
+    static_cast<TDadosNotaSaida&>(c) = g.dados;
+    return c;
 }
 
 // What the order, the NF-e, NFC-e and NFS-e complements add to a
@@ -291,24 +303,25 @@ void TNotasSaidaPeriodo::completaCabecalhos(TDMSintegra& dm, const QHash<QString
             if (it == posicao.constEnd()) continue;
             const bool primeira = !vistas.contains(*it);
             vistas.insert(*it);
-            usa(q, m_cabecalhos[static_cast<std::size_t>(*it)], primeira);
+            usa(q, m_notas[static_cast<std::size_t>(*it)].dados, primeira);
         }
     };
-    cadaNota(QStringLiteral("SELECT C.NUMNF, C.SERIE, P.CODPEDIDO, P.TIPOPEDIDOIMPORTADO, P.CODPEDIDOIMPORTADO "
-                            "FROM NFSAIDC C INNER JOIN PEDIDOC P ON P.CODPEDIDO = C.CODPEDIDO "
-                            "AND P.CODEMPRESA = C.CODEMPRESA AND P.CODCLIENTE = C.CODCLIENTE AND P.TIPOPEDIDO = '51' ") +
-                 doPeriodo,
-             [](const firebird::TConsultaLeitor& q, TCabecalhoNotaSaida& c, bool primeira) {
-                 if (!primeira) return;
-                 c.CodPedido = q.Texto(2).trimmed();
-                 c.TipoPedidoImportado = q.Texto(3).trimmed();
-                 c.CodPedidoImportado = q.Texto(4).trimmed();
-             });
+    cadaNota(
+        QStringLiteral("SELECT C.NUMNF, C.SERIE, P.CODPEDIDO, P.TIPOPEDIDOIMPORTADO, P.CODPEDIDOIMPORTADO "
+                       "FROM NFSAIDC C INNER JOIN PEDIDOC P ON P.CODPEDIDO = C.CODPEDIDO "
+                       "AND P.CODEMPRESA = C.CODEMPRESA AND P.CODCLIENTE = C.CODCLIENTE AND P.TIPOPEDIDO = '51' ") +
+            doPeriodo,
+        [](const firebird::TConsultaLeitor& q, TDadosNotaSaida& c, bool primeira) {
+            if (!primeira) return;
+            c.CodPedido = q.Texto(2).trimmed();
+            c.TipoPedidoImportado = q.Texto(3).trimmed();
+            c.CodPedidoImportado = q.Texto(4).trimmed();
+        });
     cadaNota(QStringLiteral("SELECT C.NUMNF, C.SERIE, E.STATUSPROC, E.SERIEARQUIVOELETRONICO, E.STATUS "
                             "FROM NFSAIDC C INNER JOIN COMPLNFE E ON E.CODEMPRESA = C.CODEMPRESA AND E.NUMNF = C.NUMNF "
                             "AND E.SERIE = C.SERIE ") +
                  doPeriodo,
-             [](const firebird::TConsultaLeitor& q, TCabecalhoNotaSaida& c, bool primeira) {
+             [](const firebird::TConsultaLeitor& q, TDadosNotaSaida& c, bool primeira) {
                  // A denied NF-e: any of its complements says so.
                  static const QStringList denegada = {QStringLiteral("205"), QStringLiteral("301"),
                                                       QStringLiteral("302"), QStringLiteral("303")};
@@ -321,7 +334,7 @@ void TNotasSaidaPeriodo::completaCabecalhos(TDMSintegra& dm, const QHash<QString
     cadaNota(QStringLiteral("SELECT C.NUMNF, C.SERIE, F.STATUS FROM NFSAIDC C INNER JOIN COMPLNFCE F "
                             "ON F.CODEMPRESA = C.CODEMPRESA AND F.NUMNFCE = C.NUMNF AND F.SERIE = C.SERIE ") +
                  doPeriodo,
-             [](const firebird::TConsultaLeitor& q, TCabecalhoNotaSaida& c, bool primeira) {
+             [](const firebird::TConsultaLeitor& q, TDadosNotaSaida& c, bool primeira) {
                  if (primeira) c.StatusNfce = q.Texto(2).trimmed();
              });
     // An NFS-e sent in a batch that has not returned its number yet.
@@ -329,7 +342,7 @@ void TNotasSaidaPeriodo::completaCabecalhos(TDMSintegra& dm, const QHash<QString
                             "ON L.CODEMPRESA = C.CODEMPRESA AND L.SERIENF = C.SERIE AND L.NUMNF = C.NUMNF "
                             "AND TRIM(L.NUMNF) <> '' AND L.NUMERONFSE IS NULL ") +
                  doPeriodo,
-             [](const firebird::TConsultaLeitor&, TCabecalhoNotaSaida& c, bool) { c.NfseValida = 0; });
+             [](const firebird::TConsultaLeitor&, TDadosNotaSaida& c, bool) { c.NfseValida = 0; });
 }
 
 // The items of the period's invoice numbers, by number and, within a

@@ -519,8 +519,9 @@ void TDMSintegra::GeraNotasSaida() {
     TNotasSaidaPeriodo notas;
     notas.Le(*this);
 
-    IniciaProgresso(kTextoEtapa, static_cast<int>(notas.Cabecalhos().size()));
-    for (const TCabecalhoNotaSaida& c : notas.Cabecalhos()) {
+    IniciaProgresso(kTextoEtapa, static_cast<int>(notas.Quantidade()));
+    for (std::size_t i = 0; i < notas.Quantidade(); ++i) {
+        const TCabecalhoNotaSaida c = notas.Cabecalho(i);
         TNotaSaida n(c, parametros);
         n.NumNf = c.NumNf;
         n.Serie = c.Serie;

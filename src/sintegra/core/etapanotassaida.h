@@ -43,11 +43,11 @@ struct TClienteNotaSaida {
     TCodigo Endereco, Bairro, Cep, Fone, Fax;
 };
 
-// The invoice's row of the period's invoice statement with its
-// operation's and customer's values, read by position once for the
-// period. Texts come as stored and trimmed, except those marked "as
-// stored"; numbers with null as 0.
-struct TCabecalhoNotaSaida : TOperacaoNotaSaida, TClienteNotaSaida {
+// The invoice's own values: its row of the period's invoice statement,
+// read by position once for the period, and what its order and
+// complements add. Texts come as stored and trimmed, except those marked
+// "as stored"; numbers with null as 0.
+struct TDadosNotaSaida {
     TCodigo NumNf;              // as stored
     TCodigo Serie;              // as stored
     TCodigo ModeloNf;
@@ -67,6 +67,10 @@ struct TCabecalhoNotaSaida : TOperacaoNotaSaida, TClienteNotaSaida {
     double NfseValida = 0;
     TCodigo Status;
 };
+
+// The invoice's header as the work on it reads it: its own values with
+// its operation's and customer's.
+struct TCabecalhoNotaSaida : TOperacaoNotaSaida, TClienteNotaSaida, TDadosNotaSaida {};
 
 // An item of an outgoing invoice (NFSAIDI), with its product's standard
 // unit price (PrecoUnidPadrao), its discount (TotDesc) and its gross value
@@ -101,7 +105,9 @@ public:
     // orders, through the run's local reader.
     void Le(TDMSintegra& dm);
 
-    const std::vector<TCabecalhoNotaSaida>& Cabecalhos() const { return m_cabecalhos; }
+    // How many invoices, and the header of each in number order.
+    std::size_t Quantidade() const { return m_notas.size(); }
+    TCabecalhoNotaSaida Cabecalho(std::size_t i) const;
     // The invoice's alternate recipient; none when it has none.
     const TComplementoNotaSaida* Complemento(const QString& numNf, const QString& serie) const;
     // Whether the invoice belongs to an order of type "56": under its series
@@ -122,8 +128,10 @@ public:
 
 private:
     // The parts of Le, in its order.
-    QHash<QString, qsizetype> leCabecalhos(TDMSintegra& dm, const QHash<qint64, TOperacaoNotaSaida>& operacoes,
-                                           const QHash<QString, TClienteNotaSaida>& clientes);
+    QHash<qint64, std::uint32_t> leOperacoes(TDMSintegra& dm);
+    QHash<QString, std::uint32_t> leClientes(TDMSintegra& dm);
+    QHash<QString, qsizetype> leCabecalhos(TDMSintegra& dm, const QHash<qint64, std::uint32_t>& operacoes,
+                                           const QHash<QString, std::uint32_t>& clientes);
     void completaCabecalhos(TDMSintegra& dm, const QHash<QString, qsizetype>& posicao);
     void leItens(TDMSintegra& dm);
     void leComplementos(TDMSintegra& dm, const QSet<QString>& notas);
@@ -142,7 +150,15 @@ private:
     // The stretches of a key, in the file's order.
     std::pair<const TTrechoItens*, const TTrechoItens*> trechos(std::uint64_t chave) const;
 
-    std::vector<TCabecalhoNotaSaida> m_cabecalhos;
+    // An invoice keeps its own values; its operation and customer, shared by
+    // many, are kept once.
+    struct TNotaGuardada {
+        TDadosNotaSaida dados;
+        std::uint32_t operacao, cliente;  // in m_operacoes, m_clientes
+    };
+    std::vector<TNotaGuardada> m_notas;
+    std::vector<TOperacaoNotaSaida> m_operacoes;
+    std::vector<TClienteNotaSaida> m_clientes;
     std::unique_ptr<TArquivoLinhas> m_arquivoItens;    // none until items are read
     std::vector<TTrechoItens> m_trechosItens;          // by key; a key's stretches in the file's order
     mutable std::vector<TItemNotaSaida> m_itensLidos;  // what Itens gave last

@@ -175,7 +175,7 @@ TEST(SintegraConsultasSaida, NotasDoPeriodoPelaSerieComoANotaGuarda) {
     m->DataFinal = QStringLiteral("29/02/2024");
     sintegra::TNotasSaidaPeriodo notas;
     notas.Le(*m.dm);
-    ASSERT_EQ(notas.Cabecalhos().size(), 6u);
+    ASSERT_EQ(notas.Quantidade(), 6u);
     struct Caso {
         const char *numero, *serie;
         QStringList produtos;
@@ -257,28 +257,43 @@ TEST(SintegraConsultasSaida, NotasDoPeriodoPelaSerieComoANotaGuarda) {
 
 // The headers come in number order, and series order within a number, as
 // the database sorts them (the engine's ORDER BY is the reference), however
-// the table gives them.
+// the table gives them; each with its own customer's and operation's values.
 TEST(SintegraConsultasSaida, CabecalhosNaOrdemDaBase) {
     QString dados = QStringLiteral(
-        "INSERT INTO CDOPERC (CODOPER) VALUES (1);"
-        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');");
+        "INSERT INTO CDOPERC (CODOPER, GERALIVROS) VALUES (1, '0');"
+        "INSERT INTO CDOPERC (CODOPER, GERALIVROS) VALUES (2, '1');"
+        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C1', 'RJ');"
+        "INSERT INTO CLIENTE (CODCLIENTE, ESTADO) VALUES ('C2', 'SP');");
     const char* notas[][2] = {{"9", "1"},  {"10", "01"}, {"5", "1"},      {"10", "1"}, {"5", "01"},
                               {"Š1", "1"}, {"ß1", "1"},  {"000005", "2"}, {"5A", "1"}};
-    for (const auto& [numero, serie] : notas)
+    int n = 0;
+    for (const auto& [numero, serie] : notas) {
         dados += QStringLiteral(
                      "INSERT INTO NFSAIDC (CODEMPRESA, NUMNF, SERIE, CODCLIENTE, CODOPER, DT_EMISSAO)"
-                     " VALUES ('01', '%1', '%2', 'C1', 1, '2024-02-10');")
-                     .arg(QString::fromUtf8(numero), QLatin1String(serie));
+                     " VALUES ('01', '%1', '%2', 'C%3', %4, '2024-02-10');")
+                     .arg(QString::fromUtf8(numero), QLatin1String(serie))
+                     .arg(n % 2 + 1)
+                     .arg(n % 3 == 0 ? 2 : 1);
+        ++n;
+    }
     Modulo m(dados);
     m->DataInicial = QStringLiteral("01/02/2024");
     m->DataFinal = QStringLiteral("29/02/2024");
     sintegra::TNotasSaidaPeriodo periodo;
     periodo.Le(*m.dm);
     QStringList lidas, daBase;
-    for (const sintegra::TCabecalhoNotaSaida& c : periodo.Cabecalhos()) lidas << c.NumNf + QLatin1Char('/') + c.Serie;
+    for (std::size_t i = 0; i < periodo.Quantidade(); ++i) {
+        const sintegra::TCabecalhoNotaSaida c = periodo.Cabecalho(i);
+        lidas << c.NumNf + QLatin1Char('/') + c.Serie + QLatin1Char('/') + c.Estado + QLatin1Char('/') + c.GeraLivros;
+    }
     QSqlQuery q(m->CnVeltrax());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT NUMNF, SERIE FROM NFSAIDC ORDER BY NUMNF, SERIE")));
-    while (q.next()) daBase << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT C.NUMNF, C.SERIE, CL.ESTADO, O.GERALIVROS FROM NFSAIDC C "
+                              "JOIN CLIENTE CL ON CL.CODCLIENTE = C.CODCLIENTE "
+                              "JOIN CDOPERC O ON O.CODOPER = C.CODOPER ORDER BY C.NUMNF, C.SERIE")));
+    while (q.next())
+        daBase << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') +
+                      q.value(2).toString() + QLatin1Char('/') + q.value(3).toString().trimmed();
     EXPECT_EQ(lidas, daBase);
     EXPECT_EQ(lidas.size(), 9);
 }
