@@ -1,39 +1,88 @@
 #include "sintegra/core/cadastrossintegra.h"
 
+#include "base/erro.h"
 #include "data/leitorfirebird.h"
 #include "sintegra/core/codigoscoluna.h"
 #include "sintegra/core/dmsintegra.h"
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace sintegra {
 
 // ---- The tables' texts -------------------------------------------------------------
 
-const char* TTextosCadastro::copia(QByteArrayView bytes) {
+constinit std::atomic<const char*> TTextoCadastro::s_blocos[TTextoCadastro::kBlocos] = {};
+
+namespace {
+
+// The program's list of text blocks: the numbers free for a new block.
+struct TNumerosBlocos {
+    std::mutex trava;
+    std::vector<std::uint32_t> livres;
+    std::uint32_t proximo = 1;  // never given yet
+
+    std::uint32_t Pega() {
+        const std::lock_guard<std::mutex> t(trava);
+        std::uint32_t n = 0;
+        if (!livres.empty()) {
+            n = livres.back();
+            livres.pop_back();
+        } else if (proximo < TTextoCadastro::kBlocos) {
+            n = proximo++;
+        } else {
+            throw Erro(QStringLiteral("Os textos dos cadastros não cabem na memória do programa."));
+        }
+        return n;
+    }
+    void Devolve(std::uint32_t n) {
+        const std::lock_guard<std::mutex> t(trava);
+        livres.push_back(n);
+    }
+};
+
+// Never destroyed: a table of texts that is itself static gives its blocks
+// back when the program ends.
+TNumerosBlocos& numerosBlocos() {
+    static auto* n = new TNumerosBlocos;
+    return *n;
+}
+
+}  // namespace
+
+TTextoCadastro TTextosCadastro::copia(QByteArrayView bytes) {
     const auto tamanho = static_cast<std::uint32_t>(bytes.size());
     const qsizetype ocupa = qsizetype(sizeof tamanho) + bytes.size();
     if (ocupa > m_livre) {
         const qsizetype bloco = std::max(kBloco, ocupa);
         m_blocos.push_back(std::make_unique<char[]>(static_cast<std::size_t>(bloco)));
+        m_numeros.reserve(m_blocos.size());
+        m_numeros.push_back(numerosBlocos().Pega());
+        TTextoCadastro::s_blocos[m_numeros.back()].store(m_blocos.back().get(), std::memory_order_release);
         m_livre = bloco;
         m_usadoUltimo = 0;
     }
     char* destino = m_blocos.back().get() + m_usadoUltimo;
     std::memcpy(destino, &tamanho, sizeof tamanho);
     if (!bytes.isEmpty()) std::memcpy(destino + sizeof tamanho, bytes.data(), static_cast<std::size_t>(bytes.size()));
+    // A block's texts start before its first 64 KiB: a longer text is
+    // alone in a block of its own.
+    const auto posicao = static_cast<std::uint32_t>(m_usadoUltimo + qsizetype(sizeof tamanho));
     m_usadoUltimo += ocupa;
     m_livre -= ocupa;
-    return destino + sizeof tamanho;
+    return TTextoCadastro(m_numeros.back() << TTextoCadastro::kBitsPosicao | posicao);
 }
 
 TTextoCadastro TTextosCadastro::Guarda(QByteArrayView bytes, bool nulo) {
     if (nulo) return {};
-    if (bytes.size() > kCurto) return TTextoCadastro(copia(bytes));
+    if (bytes.size() > kCurto) return copia(bytes);
     auto it = m_curtos.constFind(bytes);
-    if (it == m_curtos.constEnd()) it = m_curtos.insert(QByteArrayView(copia(bytes), bytes.size()));
-    return TTextoCadastro(it->data());
+    if (it == m_curtos.constEnd()) {
+        const TTextoCadastro texto = copia(bytes);
+        it = m_curtos.insert(texto.Bytes(), texto);
+    }
+    return *it;
 }
 
 TTextoCadastro TTextosCadastro::Aparado(TTextoCadastro texto) {
@@ -47,6 +96,11 @@ TTextoCadastro TTextosCadastro::Aparado(TTextoCadastro texto) {
 
 void TTextosCadastro::Limpa() {
     m_curtos.clear();
+    for (const std::uint32_t n : m_numeros) {
+        TTextoCadastro::s_blocos[n].store(nullptr, std::memory_order_release);
+        numerosBlocos().Devolve(n);
+    }
+    m_numeros.clear();
     m_blocos.clear();
     m_livre = 0;
     m_usadoUltimo = 0;

@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -38,19 +39,21 @@ namespace sintegra {
 // A registration's text: its UTF-8 bytes seen where the run's table of
 // registration texts (TTextosCadastro) keeps them, made a QString when one is
 // asked for. Valid while the tables it came from are kept (until
-// TCadastrosSintegra::Limpa). A null text stays null. It is one pointer:
-// the table keeps each text's length in the four bytes before it, so that
-// a product's ten texts cost eighty bytes.
+// TCadastrosSintegra::Limpa). A null text stays null. It is four bytes:
+// the block of the tables' texts it lies in and where in it, the block
+// found in the program's list of such blocks; the table keeps each text's
+// length in the four bytes before it. A product's ten texts cost forty
+// bytes.
 class TTextoCadastro {
 public:
     TTextoCadastro() = default;
 
-    QString Texto() const { return m_dados ? QString::fromUtf8(Bytes()) : QString(); }
+    QString Texto() const { return m_posicao ? QString::fromUtf8(Bytes()) : QString(); }
     operator QString() const { return Texto(); }   // NOLINT(google-explicit-constructor)
     QString trimmed() const { return Texto().trimmed(); }
     bool isEmpty() const { return tamanho() == 0; }
-    bool isNull() const { return m_dados == nullptr; }
-    QByteArrayView Bytes() const { return {m_dados, tamanho()}; }
+    bool isNull() const { return m_posicao == 0; }
+    QByteArrayView Bytes() const { return {dados(), tamanho()}; }
 
     friend bool operator==(const TTextoCadastro& a, const QString& b) { return a.Texto() == b; }
     friend bool operator==(const TTextoCadastro& a, const char* b) { return a.Bytes() == QByteArrayView(b); }
@@ -58,17 +61,30 @@ public:
         return a.isNull() == b.isNull() && a.Bytes() == b.Bytes();
     }
 
+    // Blocks of texts: a block holds 64 KiB (a longer text has one of its
+    // own), so a text's place in it takes 16 bits; the other 16 number the
+    // block, 0 for none.
+    static constexpr unsigned kBitsPosicao = 16;
+    static constexpr std::size_t kBlocos = std::size_t{1} << (32 - kBitsPosicao);
+
 private:
     friend class TTextosCadastro;
-    explicit TTextoCadastro(const char* dados) : m_dados(dados) {}
+    explicit TTextoCadastro(std::uint32_t posicao) : m_posicao(posicao) {}
+    const char* dados() const {
+        if (!m_posicao) return nullptr;
+        return s_blocos[m_posicao >> kBitsPosicao].load(std::memory_order_acquire) +
+               (m_posicao & ((1u << kBitsPosicao) - 1));
+    }
     qsizetype tamanho() const {
-        if (!m_dados) return 0;
+        if (!m_posicao) return 0;
         std::uint32_t n;
-        std::memcpy(&n, m_dados - sizeof n, sizeof n);
+        std::memcpy(&n, dados() - sizeof n, sizeof n);
         return n;
     }
 
-    const char* m_dados = nullptr;  // null: a null text
+    static std::atomic<const char*> s_blocos[kBlocos];  // by number; [0] unused
+
+    std::uint32_t m_posicao = 0;  // block << 16 | place of the bytes; 0: a null text
 };
 
 // The texts of the registration tables, kept for the run in blocks that
@@ -78,6 +94,11 @@ private:
 // kept once, found by the bytes it already has in the blocks.
 class TTextosCadastro {
 public:
+    TTextosCadastro() = default;
+    TTextosCadastro(const TTextosCadastro&) = delete;
+    TTextosCadastro& operator=(const TTextosCadastro&) = delete;
+    ~TTextosCadastro() { Limpa(); }
+
     TTextoCadastro Guarda(QByteArrayView bytes, bool nulo);
     TTextoCadastro Guarda(const QString& texto) { return Guarda(texto.toUtf8(), texto.isNull()); }
     // The text without the characters of code 32 or less at its ends, as
@@ -87,19 +108,21 @@ public:
     // read, its unique short texts (codes, references) would stay in the
     // set for the run, while the texts kept later are few.
     void EsqueceCurtos() { m_curtos = {}; }
+    // Gives every block back (the texts handed out are no longer valid).
     void Limpa();
 
 private:
-    static constexpr qsizetype kBloco = 64 * 1024;
+    static constexpr qsizetype kBloco = qsizetype{1} << TTextoCadastro::kBitsPosicao;
     static constexpr qsizetype kCurto = 16;  // texts up to this many bytes are kept once
 
     // The bytes after their length, in the blocks.
-    const char* copia(QByteArrayView bytes);
+    TTextoCadastro copia(QByteArrayView bytes);
 
     std::vector<std::unique_ptr<char[]>> m_blocos;
+    std::vector<std::uint32_t> m_numeros;  // each block's number in the program's list
     qsizetype m_livre = 0;        // bytes free at the end of the last block
     qsizetype m_usadoUltimo = 0;  // bytes used in it
-    QSet<QByteArrayView> m_curtos;  // views of the blocks' bytes
+    QHash<QByteArrayView, TTextoCadastro> m_curtos;  // short texts by their bytes in the blocks
 };
 
 struct TProdutoCadastro {

@@ -42,7 +42,22 @@ TEST(SintegraTextosCadastro, GuardaTextosDaExecucao) {
     }
     for (const auto& [texto, guardado] : guardados) ASSERT_EQ(guardado.Texto(), texto);
     EXPECT_EQ(un1.Texto(), QStringLiteral("UN    "));
+    // A text longer than a block, and the one after it.
+    const QByteArray longo(70000, 'x');
+    const TTextoCadastro grande = textos.Guarda(longo, false);
+    const TTextoCadastro depois = textos.Guarda(QStringLiteral("DEPOIS DO TEXTO LONGO"));
+    EXPECT_EQ(grande.Bytes(), longo);
+    EXPECT_EQ(depois, "DEPOIS DO TEXTO LONGO");
 
+    // Tables at once keep their texts apart: the blocks one gives back
+    // serve another, and a third's texts stay as they were.
+    TTextosCadastro outra;
+    const TTextoCadastro daOutra = outra.Guarda(QStringLiteral("DA OUTRA TABELA, QUE CONTINUA"));
     textos.Limpa();
+    TTextosCadastro terceira;
+    std::vector<TTextoCadastro> daTerceira;
+    for (int i = 0; i < 300; ++i) daTerceira.push_back(terceira.Guarda(QByteArray(1000, char('a' + i % 26)), false));
+    EXPECT_EQ(daOutra, "DA OUTRA TABELA, QUE CONTINUA");
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(daTerceira[i].Bytes(), QByteArray(1000, char('a' + i % 26)));
     EXPECT_TRUE(textos.Guarda(QStringLiteral("UN    ")) == "UN    ");
 }
