@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -73,7 +74,9 @@ struct TTabelaCodigos {
     std::mutex trava;
     std::vector<std::uint64_t> casas = std::vector<std::uint64_t>(1024);   // hash high half << 32 | number; 0: free
     std::size_t usados = 0;
-    std::vector<std::pair<const char*, std::uint32_t>> utf8{{"", 0}};      // by number
+    // By number: the UTF-8 bytes, their length in the four bytes before
+    // them (none for a text kept by itself, in estranhos).
+    std::vector<const char*> utf8{nullptr};
     TArena bytes;
     // Texts whose UTF-8 form would not tell them apart (half of a pair of
     // surrogates, alone): kept by the text itself.
@@ -86,6 +89,12 @@ struct TTabelaCodigos {
     std::shared_ptr<const std::vector<std::uint32_t>> postos = std::make_shared<std::vector<std::uint32_t>>(1, 0);
     std::uint32_t postosAte = 1;
 
+    static QByteArrayView bytesDe(const char* p) {
+        std::uint32_t n;
+        std::memcpy(&n, p - sizeof n, sizeof n);
+        return {p, static_cast<qsizetype>(n)};
+    }
+
     std::uint32_t acha(QByteArrayView b, std::uint64_t h) const {
         const std::size_t mascara = casas.size() - 1;
         const std::uint32_t alto = static_cast<std::uint32_t>(h >> 32);
@@ -94,8 +103,9 @@ struct TTabelaCodigos {
             if (s == 0) return 0;
             if (static_cast<std::uint32_t>(s >> 32) != alto) continue;
             const auto numero = static_cast<std::uint32_t>(s);
-            const auto& [p, n] = utf8[numero];
-            if (n == static_cast<std::uint32_t>(b.size()) && std::memcmp(p, b.data(), n) == 0) return numero;
+            const QByteArrayView guardados = bytesDe(utf8[numero]);
+            if (guardados.size() == b.size() && std::memcmp(guardados.data(), b.data(), guardados.size()) == 0)
+                return numero;
         }
     }
 
@@ -112,8 +122,8 @@ struct TTabelaCodigos {
         for (const std::uint64_t s : antigos) {
             if (s == 0) continue;
             const auto numero = static_cast<std::uint32_t>(s);
-            const auto& [p, n] = utf8[numero];
-            poe(hashDosBytes(p, n), numero);
+            const QByteArrayView guardados = bytesDe(utf8[numero]);
+            poe(hashDosBytes(guardados.data(), static_cast<std::size_t>(guardados.size())), numero);
         }
     }
 };
@@ -177,7 +187,14 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
         textos[numero & (kPorBloco - 1)] = QString::fromRawData(caracteres, n);
     }
     // The UTF-8 bytes the look-ups compare.
-    const char* utf8Guardado = porBytes ? t.bytes.Guarda(utf8.data(), static_cast<std::size_t>(utf8.size())) : nullptr;
+    const char* utf8Guardado = nullptr;
+    if (porBytes) {
+        const auto tamanho = static_cast<std::uint32_t>(utf8.size());
+        char* p = t.bytes.Reserva(sizeof tamanho + tamanho);
+        std::memcpy(p, &tamanho, sizeof tamanho);
+        std::memcpy(p + sizeof tamanho, utf8.data(), tamanho);
+        utf8Guardado = p + sizeof tamanho;
+    }
 
     // What the file writes: one byte per character when all are simple.
     TCodigo::TArquivo& a = arquivos[numero & (kPorBloco - 1)];
@@ -188,12 +205,15 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
         if (b < 0) a.simples = false;
         win.append(static_cast<char>(b));
     }
+    qsizetype inicio = 0, fim = n;
     if (a.simples) {
-        qsizetype inicio = 0, fim = n;
         while (inicio < fim && win.at(inicio) == ' ') ++inicio;
         while (fim > inicio && win.at(fim - 1) == ' ') --fim;
+        a.simples = inicio <= std::numeric_limits<std::uint16_t>::max();
+    }
+    if (a.simples) {
         for (qsizetype i = inicio; i < fim && a.algarismos; ++i) a.algarismos = win.at(i) >= '0' && win.at(i) <= '9';
-        a.inicio = static_cast<std::uint32_t>(inicio);
+        a.inicio = static_cast<std::uint16_t>(inicio);
         a.tamanho = static_cast<std::uint32_t>(fim - inicio);
         // A text of plain ASCII has those bytes among its UTF-8 ones.
         const bool ascii = utf8Guardado && utf8.size() == n &&
@@ -205,12 +225,12 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
     }
 
     if (porBytes) {
-        t.utf8.emplace_back(utf8Guardado, static_cast<std::uint32_t>(utf8.size()));
+        t.utf8.push_back(utf8Guardado);
         if (4 * (t.usados + 1) > 3 * t.casas.size()) t.cresce();
         t.poe(h, numero);
         ++t.usados;
     } else {
-        t.utf8.emplace_back(nullptr, 0u);
+        t.utf8.push_back(nullptr);
         t.estranhos.insert(texto, numero);
     }
     ++t.proximo;
@@ -306,7 +326,7 @@ TCodigo TCodigo::DeUtf8(QByteArrayView bytes) {
 }
 
 const TCodigo::TArquivo& TCodigo::Arquivo() const {
-    static const TArquivo vazio{"", 0, 0, true, true};
+    static const TArquivo vazio{.bytes = ""};
     if (m_numero == 0) return vazio;
     return s_arquivos[m_numero >> kBitsBloco].load(std::memory_order_acquire)[m_numero & (kPorBloco - 1)];
 }

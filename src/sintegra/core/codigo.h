@@ -46,10 +46,11 @@ public:
     // What the file writes for the code, kept with it: when every character
     // is printable and has a Windows-1252 byte (Simples), the bytes without
     // the blanks at both ends and where they stood in the text.
+    // (A text with more leading blanks than 16 bits count is not Simples.)
     struct TArquivo {
         const char* bytes = nullptr;   // the Windows-1252 bytes of the trimmed text
-        std::uint32_t inicio = 0;      // characters before them (leading blanks)
         std::uint32_t tamanho = 0;     // how many
+        std::uint16_t inicio = 0;      // characters before them (leading blanks)
         bool simples = true;           // every character written as it is
         bool algarismos = true;        // the trimmed text is digits only
     };

@@ -63,8 +63,8 @@ TEST(SintegraCodigo, PelosBytesComoPeloTexto) {
 
 // What the file writes for a code: the Windows-1252 bytes of the text
 // without its blanks at both ends, when every character is printable and
-// has such a byte. The text itself stays as it was made, whatever happens
-// later to the QString it came from.
+// has such a byte (and the blanks before them are not tens of thousands). The text itself stays as it was made,
+// whatever happens later to the QString it came from.
 TEST(SintegraCodigo, OQueOArquivoGravaDoCodigo) {
     struct Caso {
         QString texto;
@@ -79,6 +79,9 @@ TEST(SintegraCodigo, OQueOArquivoGravaDoCodigo) {
         {QStringLiteral("€ 10"), "\x80 10", 0, true, false},
         {QStringLiteral("   "), "", 3, true, true},
         {QStringLiteral("a\tb"), "", 0, false, false},
+        // More leading blanks than the record of a code counts: the file
+        // takes the text itself.
+        {QString(70000, QLatin1Char(' ')) + QLatin1Char('X'), "", 0, false, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(qPrintable(c.texto));
