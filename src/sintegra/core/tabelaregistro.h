@@ -95,8 +95,9 @@ class TIndice {
 public:
     using Chave = decltype(FuncaoChave(std::declval<const R&>()));
 
+    // The slots are at most three quarters full.
     void Reserva(std::size_t n) {
-        if (2 * n > m_casas.size()) redimensiona(2 * n);
+        if (4 * n > 3 * m_casas.size()) redimensiona(n + n / 3 + 1);
     }
     void Limpa() {
         m_casas.clear();
@@ -121,7 +122,7 @@ public:
     bool Insere(R* linha) { return Insere(FuncaoChave(*linha), linha); }
     // The same, with the row's key already made.
     bool Insere(const Chave& chave, R* linha) {
-        if (2 * (m_quantidade + 1) > m_casas.size()) redimensiona(std::max<std::size_t>(16, 2 * m_casas.size()));
+        if (4 * (m_quantidade + 1) > 3 * m_casas.size()) redimensiona(std::max<std::size_t>(16, 2 * m_casas.size()));
         const std::size_t h = HashChave{}(chave);
         std::size_t i = inicio(h);
         for (; m_casas[i].linha; i = proxima(i))
