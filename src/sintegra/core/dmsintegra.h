@@ -282,11 +282,11 @@ public:
             QDate ultimaSaida;
         };
         QHash<TCodigo, TProduto> produtos;
-        // The period's sales to customers: day, document and product code
-        // as the movement gives them.
+        // The period's sales to customers: day, document (without trailing
+        // blanks) and product code as the movement gives them.
         struct TSaida {
             QDate dia;
-            QString documento;
+            TCodigo documento;
             TCodigo codProd;
         };
         std::vector<TSaida> saidas;

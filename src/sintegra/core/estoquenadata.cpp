@@ -138,6 +138,8 @@ public:
         return lugar;
     }
     Ultimo& De(std::size_t data, std::uint32_t lugar) { return m_porData[data][lugar]; }
+    // Gives the date's array back: its movements are no longer asked.
+    void Solta(std::size_t data) { std::vector<Ultimo>().swap(m_porData[data]); }
 
     // The last movement up to the date of the grade of the two codes; where
     // the codes are met with nulls and without, the grade of the greatest
@@ -232,7 +234,7 @@ public:
         }
         if (igual(m.Bytes(9), "C") && igual(m.Bytes(4), "51")) {
             if (!it->ultimaSaida.isValid() || dia > it->ultimaSaida) it->ultimaSaida = dia;
-            if (!m.Nulo(10)) m_r.saidas.push_back({dia, m.Texto(10), codigo});
+            if (!m.Nulo(10)) m_r.saidas.push_back({dia, TCodigo::DeUtf8(SemBrancosFinais(m.Bytes(10))), codigo});
         }
     }
 
@@ -356,13 +358,15 @@ std::vector<QHash<TCodigo, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
     }
     if (coletor) m_dados->movimentosPeriodo = coletor->Resultado();
 
+    // A date at a time, its movements let go once its stock is made.
     const MovimentoGrade semMovimento;
-    for (const GradeFilial& g : gradesFilial) {
-        for (std::size_t i = 0; i < datas.size(); ++i) {
+    for (std::size_t i = 0; i < datas.size(); ++i) {
+        for (const GradeFilial& g : gradesFilial) {
             const MovimentoGrade* movimento = ultimos.Movimento(i, g.chave);
             somaGrade(r[i][g.codProd], g.codProd, g.grade, movimento ? *movimento : semMovimento, g.custoGrade,
                       g.custoMedio, *this);
         }
+        ultimos.Solta(i);
     }
     return r;
 }
