@@ -603,18 +603,18 @@ private:
                 pdvsDaMaquina[maquina].push_back(m_pdvs.size());
                 m_pdvs.push_back({l.serieGravada, Apara(l.maquina)});
             }
-        // The products as the sales name them (in UTF-8, without trailing
-        // blanks): registered or not, their kind, and their code as the
-        // lines carry it (made once per product).
-        struct TProdutoECF {
-            TCodigo tipo;
-            TCodigo codigo;
+        // The products as the sales name them (without trailing blanks),
+        // found in the registration by code: registered or not, their kind
+        // (made a code once per kind's text) and their code as the lines
+        // carry it.
+        const TProdutosCadastro& produtos = m_dm.Cadastros().ProdutosDaBase();
+        QHash<QByteArrayView, TCodigo> tipos;  // by the kind's bytes, where the registration keeps them
+        const auto tipoDe = [&tipos](const TProdutoCadastro& p) {
+            const QByteArrayView bytes = p.TipoProd.Bytes();
+            auto it = tipos.constFind(bytes);
+            if (it == tipos.constEnd()) it = tipos.insert(bytes, TCodigo(p.TipoProd.Texto()));
+            return *it;
         };
-        TPorBytes<TProdutoECF> tiposProduto;
-        m_dm.Cadastros().ProdutosDaBase().ParaCada([&](TCodigo chave, const TProdutoCadastro& p) {
-            tiposProduto.insert_or_assign(chave.Texto().toUtf8().toStdString(),
-                                          TProdutoECF{TCodigo(p.TipoProd), TCodigo(Apara(chave.Texto()))});
-        });
 
         firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
             "SELECT V.PDV, V.CUPOM, V.ITEM, V.MAQUINA, V.CODPROD, V.QUANTIDADE, V.VLRUNIT, V.VLRDESC, V.VLRACRES, "
@@ -638,11 +638,17 @@ private:
             if (destino == destinos.end()) continue;
             TItemECF i = item(q);
             if (!dia.empty() && dia.front().dia != i.dia) entregaDia(dia);
-            const auto tipo = q.Nulo(4) ? tiposProduto.end() : tiposProduto.find(vista(SemBrancosFinais(q.Bytes(4))));
-            i.produtoCadastrado = tipo != tiposProduto.end();
+            const TCodigo vendido = q.Nulo(4) ? TCodigo() : TCodigo::DeUtf8(SemBrancosFinais(q.Bytes(4)));
+            const TProdutoCadastro* produto = q.Nulo(4) ? nullptr : produtos.Acha(vendido);
+            i.produtoCadastrado = produto != nullptr;
             if (i.produtoCadastrado) {
-                i.tipoProd = tipo->second.tipo;
-                i.codigoProduto = tipo->second.codigo;
+                i.tipoProd = tipoDe(*produto);
+                // Trimmed as Apara trims (most codes have nothing to trim).
+                const QString& texto = vendido.Texto();
+                i.codigoProduto =
+                    texto.isEmpty() || (texto.front() > QLatin1Char(' ') && texto.back() > QLatin1Char(' '))
+                        ? vendido
+                        : TCodigo(Apara(texto));
             } else {
                 i.codProd = Apara(q.Texto(4));
             }
