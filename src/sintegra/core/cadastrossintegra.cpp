@@ -163,12 +163,15 @@ void TProdutosCadastro::Insere(TCodigo chave, TProdutoCadastro produto) {
     const std::size_t n = chave.Numero();
     if (n >= m_porNumero.size()) m_porNumero.resize(std::max<std::size_t>(n + 1, m_porNumero.size() * 3 / 2));
     if (m_porNumero[n] != 0) {
-        m_produtos[m_porNumero[n] - 1] = std::move(produto);
+        linha(m_porNumero[n] - 1) = std::move(produto);
         return;
     }
-    m_produtos.push_back(std::move(produto));
+    const std::size_t i = m_chaves.size();
+    if (i == UINT32_MAX - 1) throw Erro(QStringLiteral("Produtos demais no cadastro."));
+    if (i % kPorBloco == 0) m_blocos.push_back(std::make_unique<TProdutoCadastro[]>(kPorBloco));
+    linha(i) = std::move(produto);
     m_chaves.push_back(chave);
-    m_porNumero[n] = static_cast<std::uint32_t>(m_produtos.size());
+    m_porNumero[n] = static_cast<std::uint32_t>(i + 1);
 }
 
 TProdutosCadastro TCadastrosSintegra::leProdutos(firebird::TLeitor& leitor) {
@@ -222,17 +225,15 @@ void TCadastrosSintegra::leProdutos() { m_produtos = leProdutos(m_dm.LeitorLocal
 const TProdutoCadastro* TCadastrosSintegra::Produto(const QString& codProd) { return Produto(TCodigo(codProd)); }
 
 const TProdutoCadastro* TCadastrosSintegra::Produto(TCodigo codProd) {
-    static const TProdutoCadastro nenhum;   // asked, and not registered
     const std::size_t n = codProd.Numero();
     if (n >= m_produtosPorCodigo.size())
         m_produtosPorCodigo.resize(std::max<std::size_t>(n + 1, 2 * m_produtosPorCodigo.size()));
-    const TProdutoCadastro*& p = m_produtosPorCodigo[n];
-    if (!p) {
+    std::uint32_t& p = m_produtosPorCodigo[n];
+    if (p == 0) {
         if (!m_produtos) leProdutos();
-        p = m_produtos->Acha(ChaveCodigo(codProd));
-        if (!p) p = &nenhum;
+        p = m_produtos->Posicao(ChaveCodigo(codProd)) + 1;
     }
-    return p == &nenhum ? nullptr : p;
+    return p == 1 ? nullptr : &m_produtos->Linha(p - 1);
 }
 
 const TProdutosCadastro& TCadastrosSintegra::ProdutosDaBase() {

@@ -24,7 +24,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -167,19 +166,30 @@ struct TCstCadastro {
 class TProdutosCadastro {
 public:
     const TProdutoCadastro* Acha(TCodigo chave) const {
-        const std::size_t n = chave.Numero();
-        return n < m_porNumero.size() && m_porNumero[n] != 0 ? &m_produtos[m_porNumero[n] - 1] : nullptr;
+        const std::uint32_t i = Posicao(chave);
+        return i != 0 ? &linha(i - 1) : nullptr;
     }
+    // The row of the code as its position + 1; 0: none.
+    std::uint32_t Posicao(TCodigo chave) const {
+        const std::size_t n = chave.Numero();
+        return n < m_porNumero.size() ? m_porNumero[n] : 0;
+    }
+    const TProdutoCadastro& Linha(std::uint32_t posicao) const { return linha(posicao - 1); }
     void Insere(TCodigo chave, TProdutoCadastro produto);
     // Each row with its code, in the order read.
     template <class F>
     void ParaCada(F&& f) const {
-        for (std::size_t i = 0; i < m_produtos.size(); ++i) f(m_chaves[i], m_produtos[i]);
+        for (std::size_t i = 0; i < m_chaves.size(); ++i) f(m_chaves[i], linha(i));
     }
 
 private:
-    std::deque<TProdutoCadastro> m_produtos;
-    std::vector<TCodigo> m_chaves;           // beside each row
+    // The rows in blocks that never move (a row found stays where it is).
+    static constexpr std::size_t kPorBloco = 1024;
+    TProdutoCadastro& linha(std::size_t i) { return m_blocos[i / kPorBloco][i % kPorBloco]; }
+    const TProdutoCadastro& linha(std::size_t i) const { return m_blocos[i / kPorBloco][i % kPorBloco]; }
+
+    std::vector<std::unique_ptr<TProdutoCadastro[]>> m_blocos;
+    std::vector<TCodigo> m_chaves;           // beside each row, as many as the rows
     std::vector<std::uint32_t> m_porNumero;  // by code number: row + 1; 0: none
 };
 
@@ -230,7 +240,9 @@ private:
     TDMSintegra& m_dm;
     TTextosCadastro m_textos;  // every text of the tables below
     std::optional<TProdutosCadastro> m_produtos;
-    std::vector<const TProdutoCadastro*> m_produtosPorCodigo;   // by code number; null: not asked yet
+    // By code number: 0, not asked yet; 1, no such product; else the row's
+    // position in m_produtos + 1.
+    std::vector<std::uint32_t> m_produtosPorCodigo;
     // The run's database's, when it is not the local one.
     std::optional<TProdutosCadastro> m_produtosDaBase;
     std::optional<QHash<QString, TMaterialCadastro>> m_materiais;
