@@ -54,7 +54,9 @@ TNumerosBlocos& numerosBlocos() {
 TTextoCadastro TTextosCadastro::copia(QByteArrayView bytes) {
     const auto tamanho = static_cast<std::uint32_t>(bytes.size());
     const qsizetype ocupa = qsizetype(sizeof tamanho) + bytes.size();
-    if (ocupa > m_livre) {
+    // A text's place in its block takes 16 bits: an empty text whose length
+    // would end a full block starts the next one.
+    if (ocupa > m_livre || m_usadoUltimo + qsizetype(sizeof tamanho) >= kBloco) {
         const qsizetype bloco = std::max(kBloco, ocupa);
         m_blocos.push_back(std::make_unique<char[]>(static_cast<std::size_t>(bloco)));
         m_numeros.reserve(m_blocos.size());
@@ -66,7 +68,7 @@ TTextoCadastro TTextosCadastro::copia(QByteArrayView bytes) {
     char* destino = m_blocos.back().get() + m_usadoUltimo;
     std::memcpy(destino, &tamanho, sizeof tamanho);
     if (!bytes.isEmpty()) std::memcpy(destino + sizeof tamanho, bytes.data(), static_cast<std::size_t>(bytes.size()));
-    // A block's texts start before its first 64 KiB: a longer text is
+    // A block's texts start within its first 64 KiB: a longer text is
     // alone in a block of its own.
     const auto posicao = static_cast<std::uint32_t>(m_usadoUltimo + qsizetype(sizeof tamanho));
     m_usadoUltimo += ocupa;

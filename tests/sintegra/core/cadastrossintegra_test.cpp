@@ -4,6 +4,7 @@
 
 #include "base/funcoes.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -60,4 +61,21 @@ TEST(SintegraTextosCadastro, GuardaTextosDaExecucao) {
     EXPECT_EQ(daOutra, "DA OUTRA TABELA, QUE CONTINUA");
     for (int i = 0; i < 300; ++i) ASSERT_EQ(daTerceira[i].Bytes(), QByteArray(1000, char('a' + i % 26)));
     EXPECT_TRUE(textos.Guarda(QStringLiteral("UN    ")) == "UN    ");
+
+    // Blocks filled but for the length of an empty text: the empty text
+    // goes to the next block (twice, so that blocks of either number meet it).
+    TTextosCadastro cheia;
+    for (const char c : {'y', 'z'}) {
+        const QByteArray quase(65528, c);
+        const TTextoCadastro antes = cheia.Guarda(quase, false);
+        const TTextoCadastro vazioNoFim = cheia.Guarda(QByteArrayView(""), false);
+        cheia.EsqueceCurtos();
+        EXPECT_FALSE(vazioNoFim.isNull());
+        EXPECT_TRUE(vazioNoFim.isEmpty());
+        EXPECT_EQ(antes.Bytes(), quase);
+        // Not over the text before it, nor over its length.
+        const char* onde = vazioNoFim.Bytes().data();
+        EXPECT_FALSE(onde >= antes.Bytes().data() - sizeof(std::uint32_t) &&
+                     onde <= antes.Bytes().data() + antes.Bytes().size() - 1);
+    }
 }
