@@ -30,12 +30,12 @@ double arredonda(double valor) { return ArredondaPorMascara(valor, 2); }
 // A blank state registration is "ISENTO".
 TCodigo regraIE(TCodigo ie) {
     static const TCodigo isento(QStringLiteral("ISENTO"));
-    return VistaAparada(ie.Texto()).isEmpty() ? isento : ie;
+    return ie.EmBranco() ? isento : ie;
 }
 
 // Material codes carry "M" in front, so that they stay apart from products.
 TCodigo codigoRegistro(TCodigo codigo, const QString& origem) {
-    if (origem == kProduto || VistaAparada(codigo.Texto()).isEmpty()) return codigo;
+    if (origem == kProduto || codigo.EmBranco()) return codigo;
     return QLatin1Char('M') + codigo;
 }
 
@@ -133,7 +133,7 @@ void TDMSintegra::AdicionaRegistro54(const TRegistro54& item, const QString& ori
     // (no product) fold into one per item number. A product's line never has
     // a charge line's key (its code is not blank), so only charge lines are
     // kept for the look-up.
-    const bool despesa = VistaAparada(item.CodProd.Texto()).isEmpty();
+    const bool despesa = item.CodProd.EmBranco();
     TRegistro54* linha = despesa ? m_dados->despesas54.Acha(TRegistro54::Localiza(m)) : nullptr;
     if (linha) {
         linha->Quantidade = m.Quantidade;
@@ -215,7 +215,7 @@ void TDMSintegra::AdicionaRegistro74(const QDate& dataInventario, const QString&
 void TDMSintegra::AdicionaRegistro75(TCodigo codProd, const QString& origem) {
     // The frequent case first: a product already listed (a blank code never is).
     if (origem != kMateriais && m_dados->listado75(codProd)) return;
-    if (VistaAparada(codProd.Texto()).isEmpty()) return;
+    if (codProd.EmBranco()) return;
     TRegistro75 l;
     const auto periodo = [this, &l] {
         l.DtInic = DataInicialData();

@@ -1,6 +1,7 @@
 #include "sintegra/core/codigo.h"
 
 #include "base/erro.h"
+#include "base/funcoes.h"
 #include "platform/win1252.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@ namespace {
 constexpr unsigned kBitsBloco = TCodigo::kBitsBloco;
 constexpr std::uint32_t kPorBloco = TCodigo::kPorBloco;
 constexpr std::size_t kBlocos = TCodigo::kBlocos;
+static_assert(sizeof(TCodigo::TArquivo) == 16);
 
 std::uint64_t hashDosBytes(const char* p, std::size_t n) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
@@ -215,11 +217,15 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
         for (qsizetype i = inicio; i < fim && a.algarismos; ++i) a.algarismos = win.at(i) >= '0' && win.at(i) <= '9';
         a.inicio = static_cast<std::uint16_t>(inicio);
         a.tamanho = static_cast<std::uint32_t>(fim - inicio);
-        // A text of plain ASCII has those bytes among its UTF-8 ones.
-        const bool ascii = utf8Guardado && utf8.size() == n &&
-                           std::memcmp(utf8Guardado, win.constData(), static_cast<std::size_t>(n)) == 0;
-        a.bytes = ascii ? utf8Guardado + inicio
-                        : t.bytes.Guarda(win.constData() + inicio, static_cast<std::size_t>(fim - inicio));
+        if (a.tamanho <= TCodigo::TArquivo::kNoRegistro) {
+            std::memcpy(a.dentro, win.constData() + inicio, a.tamanho);
+        } else {
+            // A text of plain ASCII has those bytes among its UTF-8 ones.
+            const bool ascii = utf8Guardado && utf8.size() == n &&
+                               std::memcmp(utf8Guardado, win.constData(), static_cast<std::size_t>(n)) == 0;
+            a.fora = ascii ? utf8Guardado + inicio
+                           : t.bytes.Guarda(win.constData() + inicio, static_cast<std::size_t>(fim - inicio));
+        }
     } else {
         a.algarismos = false;
     }
@@ -326,9 +332,17 @@ TCodigo TCodigo::DeUtf8(QByteArrayView bytes) {
 }
 
 const TCodigo::TArquivo& TCodigo::Arquivo() const {
-    static const TArquivo vazio{.bytes = ""};
+    static const TArquivo vazio;
     if (m_numero == 0) return vazio;
     return s_arquivos[m_numero >> kBitsBloco].load(std::memory_order_acquire)[m_numero & (kPorBloco - 1)];
+}
+
+bool TCodigo::EmBranco() const {
+    if (m_numero == 0) return true;
+    // A simple text's characters are all printable: blanks are all it trims.
+    const TArquivo& a = Arquivo();
+    if (a.simples) return a.tamanho == 0;
+    return VistaAparada(Texto()).isEmpty();
 }
 
 TPostosCodigos TPostosCodigos::Atuais() {

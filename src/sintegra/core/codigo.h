@@ -47,14 +47,26 @@ public:
     // is printable and has a Windows-1252 byte (Simples), the bytes without
     // the blanks at both ends and where they stood in the text.
     // (A text with more leading blanks than 16 bits count is not Simples.)
+    // Bytes that fit in the record (most codes: products, CFOPs, series)
+    // are kept in it, so that writing a code reads one place.
     struct TArquivo {
-        const char* bytes = nullptr;   // the Windows-1252 bytes of the trimmed text
+        static constexpr std::uint32_t kNoRegistro = 8;
+        // The Windows-1252 bytes of the trimmed text.
+        const char* Bytes() const { return tamanho <= kNoRegistro ? dentro : fora; }
+        union {
+            const char* fora = nullptr;  // elsewhere, when longer
+            char dentro[kNoRegistro];
+        };
         std::uint32_t tamanho = 0;     // how many
         std::uint16_t inicio = 0;      // characters before them (leading blanks)
         bool simples = true;           // every character written as it is
         bool algarismos = true;        // the trimmed text is digits only
     };
     const TArquivo& Arquivo() const;
+    // Whether nothing is left of the text once the characters of code 32 or
+    // less are off both ends (as Apara trims it), told from Arquivo() when
+    // it can be.
+    bool EmBranco() const;
 
     const QString& Texto() const { return textoDe(m_numero); }
     operator const QString&() const { return Texto(); }   // NOLINT(google-explicit-constructor)

@@ -238,7 +238,7 @@ TLinhaSintegra& TLinhaSintegra::Texto(const QString& campo, const QString& valor
 TLinhaSintegra& TLinhaSintegra::Texto(const QString& campo, TCodigo valor, int largura) {
     const TCodigo::TArquivo& a = valor.Arquivo();
     if (a.simples && a.inicio + a.tamanho <= static_cast<std::uint32_t>(largura)) {
-        acrescentaBytes(a.bytes, a.tamanho);
+        acrescentaBytes(a.Bytes(), a.tamanho);
         acrescentaRepetido(' ', largura - a.tamanho);
         return *this;
     }
@@ -294,7 +294,7 @@ TLinhaSintegra& TLinhaSintegra::Numerico(const QString& campo, TCodigo valor, in
     const TCodigo::TArquivo& a = valor.Arquivo();
     if (a.simples && a.algarismos && a.tamanho <= static_cast<std::uint32_t>(largura)) {
         acrescentaRepetido('0', largura - a.tamanho);
-        acrescentaBytes(a.bytes, a.tamanho);
+        acrescentaBytes(a.Bytes(), a.tamanho);
         return *this;
     }
     return Numerico(campo, valor.Texto(), largura);

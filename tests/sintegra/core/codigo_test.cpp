@@ -74,6 +74,8 @@ TEST(SintegraCodigo, OQueOArquivoGravaDoCodigo) {
     };
     const Caso casos[] = {
         {QStringLiteral("arquivo-5102"), "arquivo-5102", 0, true, false},
+        {QStringLiteral("12345678"), "12345678", 0, true, true},
+        {QStringLiteral(" 123456789"), "123456789", 1, true, true},
         {QStringLiteral("  0099 "), "0099", 2, true, true},
         {QStringLiteral(" Ação "), "A\xe7\xe3o", 1, true, false},
         {QStringLiteral("€ 10"), "\x80 10", 0, true, false},
@@ -93,8 +95,24 @@ TEST(SintegraCodigo, OQueOArquivoGravaDoCodigo) {
         EXPECT_EQ(a.simples, c.simples);
         EXPECT_EQ(a.algarismos, c.algarismos);
         if (!c.simples) continue;
-        EXPECT_EQ(QByteArray(a.bytes, a.tamanho), c.bytes);
+        EXPECT_EQ(QByteArray(a.Bytes(), a.tamanho), c.bytes);
         EXPECT_EQ(a.inicio, c.inicio);
+    }
+}
+
+// A code is blank when Apara leaves nothing of its text: blanks and control
+// characters go, any other character stays.
+TEST(SintegraCodigo, EmBrancoComoApara) {
+    const QString textos[] = {QString(),
+                              QStringLiteral("   "),
+                              QStringLiteral("\t \r\n"),
+                              QStringLiteral(" a "),
+                              QStringLiteral("\t7\t"),
+                              QString(QChar(0xA0)),
+                              QStringLiteral("\x7f")};
+    for (const QString& t : textos) {
+        SCOPED_TRACE(qPrintable(t));
+        EXPECT_EQ(TCodigo(t).EmBranco(), Apara(t).isEmpty());
     }
 }
 
