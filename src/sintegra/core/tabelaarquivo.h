@@ -25,7 +25,8 @@
 // keeps no more than that many also while a stage still locates and folds
 // into its rows: when a row is added to a full memory, the rows there go to
 // the file as one run that can still be located. Of each such row the table
-// keeps a hash of its locate key (four bytes, in one sorted vector); a look
+// keeps a hash of its locate key (four bytes, in one sorted vector, found
+// through a directory of their top bits); a look
 // up by a model row whose key's hash is there searches those runs by the
 // sort key (a binary search reading single records) and gives the row found
 // as a copy kept in memory by its record number, which the walk then gives
@@ -82,8 +83,7 @@ public:
         m_trechos.clear();
         m_arquivo.reset();
         m_entregues = 0;
-        m_hashes.clear();
-        m_hashes.shrink_to_fit();
+        esqueceHashes();
         m_corrigidas.clear();
         m_enderecosCorrigidas.clear();
     }
@@ -158,8 +158,7 @@ public:
     void EntregaTodas() {
         descarrega(false);
         for (Trecho& t : m_trechos) t.localizavel = false;
-        m_hashes.clear();
-        m_hashes.shrink_to_fit();
+        esqueceHashes();
     }
 
     // ---- The walk in the key's order ----
@@ -322,7 +321,32 @@ private:
             todos.reserve(m_hashes.size() + hashes.size());
             std::merge(m_hashes.begin(), m_hashes.end(), hashes.begin(), hashes.end(), std::back_inserter(todos));
             m_hashes.swap(todos);
+            indexaHashes();
         }
+    }
+    // The directory of the sorted hashes by their top bits: where each
+    // prefix's hashes begin, some 16 of them a prefix, so that a look-up
+    // reads two places of memory instead of a binary search's twenty.
+    void indexaHashes() {
+        unsigned bits = 0;
+        while (bits < 24 && (std::size_t{1} << bits) * 16 < m_hashes.size()) ++bits;
+        m_bitsDiretorio = bits;
+        m_diretorio.assign((std::size_t{1} << bits) + 1, 0);
+        for (const std::uint32_t h : m_hashes) ++m_diretorio[prefixo(h) + 1];
+        for (std::size_t i = 1; i < m_diretorio.size(); ++i) m_diretorio[i] += m_diretorio[i - 1];
+    }
+    std::size_t prefixo(std::uint32_t h) const { return m_bitsDiretorio == 0 ? 0 : h >> (32 - m_bitsDiretorio); }
+    bool temHash(std::uint32_t h) const {
+        if (m_hashes.empty()) return false;
+        const std::size_t p = prefixo(h);
+        return std::binary_search(m_hashes.begin() + m_diretorio[p], m_hashes.begin() + m_diretorio[p + 1], h);
+    }
+    void esqueceHashes() {
+        m_hashes.clear();
+        m_hashes.shrink_to_fit();
+        m_diretorio.clear();
+        m_diretorio.shrink_to_fit();
+        m_bitsDiretorio = 0;
     }
     // Before a row is added: a full memory goes to the file, where its rows
     // can still be located.
@@ -345,7 +369,7 @@ private:
     qint64 posicaoNoArquivo(const R& modelo) const {
         if (m_hashes.empty()) return -1;
         const ChaveLocaliza chave = FuncaoLocaliza(modelo);
-        if (!std::binary_search(m_hashes.begin(), m_hashes.end(), hash(chave))) return -1;
+        if (!temHash(hash(chave))) return -1;
         const ChaveOrdem ordem = FuncaoOrdem(modelo);
         R lida;
         for (const Trecho& t : m_trechos) {
@@ -406,6 +430,8 @@ private:
     // The hashes of the locate keys of the rows in the file that can still
     // be located, sorted.
     std::vector<std::uint32_t> m_hashes;
+    std::vector<std::uint32_t> m_diretorio;  // see indexaHashes
+    unsigned m_bitsDiretorio = 0;
     // Rows of the file located (and maybe changed) after they went there, by
     // record; and where they are.
     std::map<qint64, R> m_corrigidas;
