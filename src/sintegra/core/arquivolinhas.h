@@ -32,7 +32,8 @@ public:
     std::size_t TamanhoRegistro() const { return m_tamanho; }
 
 private:
-    [[noreturn]] void falha(const QString& acao) const;
+    // erro: the system's error number (0: the file's own error, or none).
+    [[noreturn]] void falha(const QString& acao, int erro) const;
 
     std::size_t m_tamanho;
     QString m_descricao;
