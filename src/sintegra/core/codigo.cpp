@@ -71,14 +71,21 @@ private:
 
 // Where new codes are made; the texts and what the file writes for them are
 // in TCodigo's blocks. The codes are found by their UTF-8 bytes, in an open
-// addressing table of casas holding part of the hash and the number.
+// addressing table of casas: each holds the address of the code's record
+// (its number, the length of its bytes and the bytes) in its low 48 bits
+// and the top 16 bits of the hash above them, so that a look-up reads the
+// casa and the record, nothing else.
 struct TTabelaCodigos {
+    static constexpr unsigned kBitsEndereco = 48;
+    static constexpr std::uint64_t kEndereco = (std::uint64_t{1} << kBitsEndereco) - 1;
+    // A record: number and length (four bytes each), then the bytes.
+    struct TCabecalho {
+        std::uint32_t numero, tamanho;
+    };
+
     std::mutex trava;
-    std::vector<std::uint64_t> casas = std::vector<std::uint64_t>(1024);   // hash high half << 32 | number; 0: free
+    std::vector<std::uint64_t> casas = std::vector<std::uint64_t>(1024);  // hash top << 48 | record; 0: free
     std::size_t usados = 0;
-    // By number: the UTF-8 bytes, their length in the four bytes before
-    // them (none for a text kept by itself, in estranhos).
-    std::vector<const char*> utf8{nullptr};
     TArena bytes;
     // Texts whose UTF-8 form would not tell them apart (half of a pair of
     // surrogates, alone): kept by the text itself.
@@ -91,31 +98,33 @@ struct TTabelaCodigos {
     std::shared_ptr<const std::vector<std::uint32_t>> postos = std::make_shared<std::vector<std::uint32_t>>(1, 0);
     std::uint32_t postosAte = 1;
 
-    static QByteArrayView bytesDe(const char* p) {
-        std::uint32_t n;
-        std::memcpy(&n, p - sizeof n, sizeof n);
-        return {p, static_cast<qsizetype>(n)};
+    static const char* registro(std::uint64_t casa) {
+        return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(casa & kEndereco));
+    }
+    static TCabecalho cabecalho(const char* r) {
+        TCabecalho c;
+        std::memcpy(&c, r, sizeof c);
+        return c;
     }
 
     std::uint32_t acha(QByteArrayView b, std::uint64_t h) const {
         const std::size_t mascara = casas.size() - 1;
-        const std::uint32_t alto = static_cast<std::uint32_t>(h >> 32);
+        const std::uint64_t marca = h >> kBitsEndereco;
         for (std::size_t i = static_cast<std::size_t>(h) & mascara;; i = (i + 1) & mascara) {
             const std::uint64_t s = casas[i];
             if (s == 0) return 0;
-            if (static_cast<std::uint32_t>(s >> 32) != alto) continue;
-            const auto numero = static_cast<std::uint32_t>(s);
-            const QByteArrayView guardados = bytesDe(utf8[numero]);
-            if (guardados.size() == b.size() && std::memcmp(guardados.data(), b.data(), guardados.size()) == 0)
-                return numero;
+            if (s >> kBitsEndereco != marca) continue;
+            const char* r = registro(s);
+            const TCabecalho c = cabecalho(r);
+            if (c.tamanho == b.size() && std::memcmp(r + sizeof c, b.data(), c.tamanho) == 0) return c.numero;
         }
     }
 
-    void poe(std::uint64_t h, std::uint32_t numero) {
+    void poe(std::uint64_t h, const char* r) {
         const std::size_t mascara = casas.size() - 1;
         std::size_t i = static_cast<std::size_t>(h) & mascara;
         while (casas[i] != 0) i = (i + 1) & mascara;
-        casas[i] = (h >> 32 << 32) | numero;
+        casas[i] = (h >> kBitsEndereco << kBitsEndereco) | reinterpret_cast<std::uintptr_t>(r);
     }
 
     void cresce() {
@@ -123,9 +132,8 @@ struct TTabelaCodigos {
         antigos.swap(casas);
         for (const std::uint64_t s : antigos) {
             if (s == 0) continue;
-            const auto numero = static_cast<std::uint32_t>(s);
-            const QByteArrayView guardados = bytesDe(utf8[numero]);
-            poe(hashDosBytes(guardados.data(), static_cast<std::size_t>(guardados.size())), numero);
+            const char* r = registro(s);
+            poe(hashDosBytes(r + sizeof(TCabecalho), cabecalho(r).tamanho), r);
         }
     }
 };
@@ -142,23 +150,6 @@ int byteSimples(char16_t c) {
     if (c >= 0xA0 && c <= 0xFF) return c;
     if (c < 0xA0 || QChar::isSurrogate(c)) return -1;
     return platform::byteWin1252(c);
-}
-
-// Each thread keeps the short codes it found last in a table of its own,
-// the bytes beside the number, so that a code made again (the same product
-// on every item) costs neither the lock nor a visit to the shared table.
-// A slot holds one code; a new one in its place replaces it.
-constexpr std::size_t kCurto = 16;   // bytes kept in a slot
-struct TRecente {
-    std::uint32_t numero = 0;        // 0: empty slot
-    std::uint32_t tamanho = 0;
-    char bytes[kCurto];
-};
-constexpr std::size_t kBitsRecentes = 14;
-
-TRecente& recente(std::uint64_t h) {
-    thread_local std::unique_ptr<TRecente[]> recentes(new TRecente[std::size_t{1} << kBitsRecentes]);
-    return recentes[(h ^ (h >> 40)) & ((std::size_t{1} << kBitsRecentes) - 1)];
 }
 
 }  // namespace
@@ -188,14 +179,18 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
         caracteres[n] = QChar();
         textos[numero & (kPorBloco - 1)] = QString::fromRawData(caracteres, n);
     }
-    // The UTF-8 bytes the look-ups compare.
+    // The record the look-ups compare: the number and the UTF-8 bytes.
+    const char* registro = nullptr;
     const char* utf8Guardado = nullptr;
     if (porBytes) {
-        const auto tamanho = static_cast<std::uint32_t>(utf8.size());
-        char* p = t.bytes.Reserva(sizeof tamanho + tamanho);
-        std::memcpy(p, &tamanho, sizeof tamanho);
-        std::memcpy(p + sizeof tamanho, utf8.data(), tamanho);
-        utf8Guardado = p + sizeof tamanho;
+        const TTabelaCodigos::TCabecalho c{numero, static_cast<std::uint32_t>(utf8.size())};
+        char* p = t.bytes.Reserva(sizeof c + c.tamanho);
+        if (reinterpret_cast<std::uintptr_t>(p) > TTabelaCodigos::kEndereco)
+            throw Erro(QStringLiteral("Endereço de memória fora do alcance da tabela de códigos do Sintegra."));
+        std::memcpy(p, &c, sizeof c);
+        std::memcpy(p + sizeof c, utf8.data(), c.tamanho);
+        registro = p;
+        utf8Guardado = p + sizeof c;
     }
 
     // What the file writes: one byte per character when all are simple.
@@ -231,12 +226,10 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
     }
 
     if (porBytes) {
-        t.utf8.push_back(utf8Guardado);
         if (4 * (t.usados + 1) > 3 * t.casas.size()) t.cresce();
-        t.poe(h, numero);
+        t.poe(h, registro);
         ++t.usados;
     } else {
-        t.utf8.push_back(nullptr);
         t.estranhos.insert(texto, numero);
     }
     ++t.proximo;
@@ -249,48 +242,35 @@ std::uint32_t TCodigo::numeroDeBytes(QByteArrayView utf8, const QString* texto) 
     const std::size_t n = static_cast<std::size_t>(utf8.size());
     if (n == 0) return 0;
     const std::uint64_t h = hashDosBytes(utf8.data(), n);
-    TRecente* r = nullptr;
-    if (n <= kCurto) {
-        r = &recente(h);
-        if (r->numero != 0 && r->tamanho == n && std::memcmp(r->bytes, utf8.data(), n) == 0) return r->numero;
-    }
-    std::uint32_t numero = 0;
-    {
-        TTabelaCodigos& t = tabela();
-        const std::lock_guard<std::mutex> trava(t.trava);
-        numero = t.acha(utf8, h);
-        if (numero == 0) {
-            if (texto) {
-                numero = novoCodigo(t, utf8, h, *texto, s_blocos, s_arquivos, true);
+    TTabelaCodigos& t = tabela();
+    const std::lock_guard<std::mutex> trava(t.trava);
+    std::uint32_t numero = t.acha(utf8, h);
+    if (numero == 0) {
+        if (texto) {
+            numero = novoCodigo(t, utf8, h, *texto, s_blocos, s_arquivos, true);
+        } else {
+            const QString feito = QString::fromUtf8(utf8);
+            // Bytes that are not valid UTF-8 read as the text they make:
+            // the code is that text's, kept by its own bytes.
+            bool proprio = true;
+            for (const char c : utf8)
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    proprio = false;
+                    break;
+                }
+            QByteArray canonico;
+            if (!proprio) {
+                canonico = feito.toUtf8();
+                proprio = canonico == utf8;
+            }
+            if (proprio) {
+                numero = novoCodigo(t, utf8, h, feito, s_blocos, s_arquivos, true);
             } else {
-                const QString feito = QString::fromUtf8(utf8);
-                // Bytes that are not valid UTF-8 read as the text they make:
-                // the code is that text's, kept by its own bytes.
-                bool proprio = true;
-                for (const char c : utf8)
-                    if (static_cast<unsigned char>(c) >= 0x80) {
-                        proprio = false;
-                        break;
-                    }
-                QByteArray canonico;
-                if (!proprio) {
-                    canonico = feito.toUtf8();
-                    proprio = canonico == utf8;
-                }
-                if (proprio) {
-                    numero = novoCodigo(t, utf8, h, feito, s_blocos, s_arquivos, true);
-                } else {
-                    const std::uint64_t hc = hashDosBytes(canonico.constData(), static_cast<std::size_t>(canonico.size()));
-                    numero = t.acha(canonico, hc);
-                    if (numero == 0) numero = novoCodigo(t, canonico, hc, feito, s_blocos, s_arquivos, true);
-                }
+                const std::uint64_t hc = hashDosBytes(canonico.constData(), static_cast<std::size_t>(canonico.size()));
+                numero = t.acha(canonico, hc);
+                if (numero == 0) numero = novoCodigo(t, canonico, hc, feito, s_blocos, s_arquivos, true);
             }
         }
-    }
-    if (r) {
-        r->numero = numero;
-        r->tamanho = static_cast<std::uint32_t>(n);
-        std::memcpy(r->bytes, utf8.data(), n);
     }
     return numero;
 }
