@@ -205,14 +205,15 @@ public:
 
     QDate Ate() const { return std::max(m_inicio, m_fim); }
 
-    void Soma(const firebird::TConsultaLeitor& m) {
+    // chave: the row's product code without trailing blanks, as the caller
+    // made it.
+    void Soma(const firebird::TConsultaLeitor& m, TCodigo chave) {
         const QDate dia = m.Data(2);
         const bool noPeriodo = dia >= m_inicio && dia <= m_fim;
         const bool ateOInicio = dia <= m_inicio;
         if (!noPeriodo && !ateOInicio) return;
-        const TCodigo codigo = CodigoComoEsta(m, 0);
-        const QByteArrayView bytesChave = SemBrancosFinais(m.Bytes(0));
-        const TCodigo chave = bytesChave.size() == m.Bytes(0).size() ? codigo : TCodigo::DeUtf8(bytesChave);
+        const QByteArrayView bytes = m.Bytes(0);
+        const TCodigo codigo = SemBrancosFinais(bytes).size() == bytes.size() ? chave : CodigoComoEsta(m, 0);
         if (ateOInicio && !m_r.ateOInicio.contains(chave)) m_r.ateOInicio.insert(chave, codigo);
         if (!noPeriodo) return;
         if (!m_r.noPeriodo.contains(chave)) m_r.noPeriodo.insert(chave, codigo);
@@ -253,7 +254,7 @@ const TDMSintegra::TMovimentosPeriodo& TDMSintegra::MovimentosPeriodo() {
         ColetorPeriodo coletor(DataInicialData(), DataFinalData());
         firebird::TConsultaLeitor m = Leitor().Prepara(kMovimentos);
         m.Liga(0, CodEmpresa()).Liga(1, coletor.Ate()).Executa();
-        while (m.Proxima()) coletor.Soma(m);
+        while (m.Proxima()) coletor.Soma(m, TCodigo::DeUtf8(SemBrancosFinais(m.Bytes(0))));
         m_dados->movimentosPeriodo = coletor.Resultado();
     }
     return *m_dados->movimentosPeriodo;
@@ -323,7 +324,9 @@ std::vector<QHash<TCodigo, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
         m.Liga(0, CodEmpresa()).Liga(1, ultima).Executa();
         TMemoColuna tipos, grades;
         while (m.Proxima()) {
-            if (coletor) coletor->Soma(m);
+            // The product's code is found once for the row.
+            const TCodigo produto = TCodigo::DeUtf8(SemBrancosFinais(m.Bytes(0)));
+            if (coletor) coletor->Soma(m, produto);
             const QDate data = m.Data(2);
             // A date's Julian day fits in 32 bits; a null date (none before it)
             // as the least.
@@ -335,8 +338,7 @@ std::vector<QHash<TCodigo, EstoqueCusto>> TDMSintegra::CustoEstoqueFilial(const 
             for (std::size_t i = 0; i < datas.size(); ++i) {
                 if (data > datas[i]) continue;
                 if (!lugar)
-                    lugar = ultimos.Lugar(chave(TCodigo::DeUtf8(SemBrancosFinais(m.Bytes(0))),
-                                                grades.DeBytes(SemBrancosFinais(m.Bytes(1)))),
+                    lugar = ultimos.Lugar(chave(produto, grades.DeBytes(SemBrancosFinais(m.Bytes(1)))),
                                           (m.Nulo(0) ? 0 : 2) + (m.Nulo(1) ? 0 : 1));
                 UltimosMovimentos::Ultimo& u = ultimos.De(i, *lugar);
                 if (u.visto && std::tie(dia, temSequencia, sequencia) <= std::tie(u.dia, u.temSequencia, u.sequencia))
