@@ -57,15 +57,22 @@ TTextoCadastro TTextosCadastro::copia(QByteArrayView bytes) {
     // A text's place in its block takes 16 bits: an empty text whose length
     // would end a full block starts the next one.
     if (ocupa > m_livre || m_usadoUltimo + qsizetype(sizeof tamanho) >= kBloco) {
+        // The block and its number together: when either cannot be had,
+        // the table stays as it was.
         const qsizetype bloco = std::max(kBloco, ocupa);
-        m_blocos.push_back(std::make_unique<char[]>(static_cast<std::size_t>(bloco)));
-        m_numeros.reserve(m_blocos.size());
-        m_numeros.push_back(numerosBlocos().Pega());
-        TTextoCadastro::s_blocos[m_numeros.back()].store(m_blocos.back().get(), std::memory_order_release);
+        auto bytesBloco = std::make_unique<char[]>(static_cast<std::size_t>(bloco));
+        const std::uint32_t numero = numerosBlocos().Pega();
+        try {
+            m_blocos.push_back({std::move(bytesBloco), numero});
+        } catch (...) {
+            numerosBlocos().Devolve(numero);
+            throw;
+        }
+        TTextoCadastro::s_blocos[numero].store(m_blocos.back().bytes.get(), std::memory_order_release);
         m_livre = bloco;
         m_usadoUltimo = 0;
     }
-    char* destino = m_blocos.back().get() + m_usadoUltimo;
+    char* destino = m_blocos.back().bytes.get() + m_usadoUltimo;
     std::memcpy(destino, &tamanho, sizeof tamanho);
     if (!bytes.isEmpty()) std::memcpy(destino + sizeof tamanho, bytes.data(), static_cast<std::size_t>(bytes.size()));
     // A block's texts start within its first 64 KiB: a longer text is
@@ -73,7 +80,7 @@ TTextoCadastro TTextosCadastro::copia(QByteArrayView bytes) {
     const auto posicao = static_cast<std::uint32_t>(m_usadoUltimo + qsizetype(sizeof tamanho));
     m_usadoUltimo += ocupa;
     m_livre -= ocupa;
-    return TTextoCadastro(m_numeros.back() << TTextoCadastro::kBitsPosicao | posicao);
+    return TTextoCadastro(m_blocos.back().numero << TTextoCadastro::kBitsPosicao | posicao);
 }
 
 TTextoCadastro TTextosCadastro::Guarda(QByteArrayView bytes, bool nulo) {
@@ -98,11 +105,10 @@ TTextoCadastro TTextosCadastro::Aparado(TTextoCadastro texto) {
 
 void TTextosCadastro::Limpa() {
     m_curtos.clear();
-    for (const std::uint32_t n : m_numeros) {
-        TTextoCadastro::s_blocos[n].store(nullptr, std::memory_order_release);
-        numerosBlocos().Devolve(n);
+    for (const TBloco& b : m_blocos) {
+        TTextoCadastro::s_blocos[b.numero].store(nullptr, std::memory_order_release);
+        numerosBlocos().Devolve(b.numero);
     }
-    m_numeros.clear();
     m_blocos.clear();
     m_livre = 0;
     m_usadoUltimo = 0;

@@ -117,8 +117,11 @@ private:
     // The bytes after their length, in the blocks.
     TTextoCadastro copia(QByteArrayView bytes);
 
-    std::vector<std::unique_ptr<char[]>> m_blocos;
-    std::vector<std::uint32_t> m_numeros;  // each block's number in the program's list
+    struct TBloco {
+        std::unique_ptr<char[]> bytes;
+        std::uint32_t numero;  // in the program's list of blocks
+    };
+    std::vector<TBloco> m_blocos;
     qsizetype m_livre = 0;        // bytes free at the end of the last block
     qsizetype m_usadoUltimo = 0;  // bytes used in it
     QHash<QByteArrayView, TTextoCadastro> m_curtos;  // short texts by their bytes in the blocks
