@@ -607,13 +607,25 @@ private:
         // found in the registration by code: registered or not, their kind
         // (made a code once per kind's text) and their code as the lines
         // carry it.
+        // The kind is kept by the product's position once seen, so that an
+        // item of a product seen before reads neither its row nor its text.
         const TProdutosCadastro& produtos = m_dm.Cadastros().ProdutosDaBase();
         QHash<QByteArrayView, TCodigo> tipos;  // by the kind's bytes, where the registration keeps them
-        const auto tipoDe = [&tipos](const TProdutoCadastro& p) {
-            const QByteArrayView bytes = p.TipoProd.Bytes();
-            auto it = tipos.constFind(bytes);
-            if (it == tipos.constEnd()) it = tipos.insert(bytes, TCodigo(p.TipoProd.Texto()));
-            return *it;
+        std::vector<TCodigo> tipoPorPosicao;
+        std::vector<bool> tipoVisto;
+        const auto tipoDe = [&](std::uint32_t posicao) {
+            if (posicao >= tipoVisto.size()) {
+                tipoVisto.resize(posicao + 1);
+                tipoPorPosicao.resize(posicao + 1);
+            }
+            if (!tipoVisto[posicao]) {
+                const TTextoCadastro& tipo = produtos.Linha(posicao).TipoProd;
+                auto it = tipos.constFind(tipo.Bytes());
+                if (it == tipos.constEnd()) it = tipos.insert(tipo.Bytes(), TCodigo(tipo.Texto()));
+                tipoPorPosicao[posicao] = *it;
+                tipoVisto[posicao] = true;
+            }
+            return tipoPorPosicao[posicao];
         };
 
         firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
@@ -639,10 +651,10 @@ private:
             TItemECF i = item(q);
             if (!dia.empty() && dia.front().dia != i.dia) entregaDia(dia);
             const TCodigo vendido = q.Nulo(4) ? TCodigo() : TCodigo::DeUtf8(SemBrancosFinais(q.Bytes(4)));
-            const TProdutoCadastro* produto = q.Nulo(4) ? nullptr : produtos.Acha(vendido);
-            i.produtoCadastrado = produto != nullptr;
+            const std::uint32_t posicao = q.Nulo(4) ? 0 : produtos.Posicao(vendido);
+            i.produtoCadastrado = posicao != 0;
             if (i.produtoCadastrado) {
-                i.tipoProd = tipoDe(*produto);
+                i.tipoProd = tipoDe(posicao);
                 // Trimmed as Apara trims (most codes have nothing to trim).
                 const QString& texto = vendido.Texto();
                 i.codigoProduto =
