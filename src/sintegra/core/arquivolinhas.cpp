@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -43,15 +44,37 @@ void TArquivoLinhas::Le(qint64 primeiro, std::size_t n, void* destino) const {
     if (n == 0) return;
     if (!m_arquivo || primeiro < 0 || primeiro + static_cast<qint64>(n) > m_registros) falha(QStringLiteral("ler"), 0);
     char* p = static_cast<char*>(destino);
-    std::size_t falta = n * m_tamanho;
-    off_t onde = static_cast<off_t>(primeiro) * static_cast<off_t>(m_tamanho);
-    while (falta > 0) {
-        const ssize_t lido = ::pread(m_arquivo->handle(), p, falta, onde);
+    const qint64 tamanho = static_cast<qint64>(m_tamanho);
+    const qint64 onde = primeiro * tamanho;
+    const std::size_t bytes = n * m_tamanho;
+    const bool emOrdem = onde == m_fimUltimaLeitura;
+    m_fimUltimaLeitura = onde + static_cast<qint64>(bytes);
+    const bool naJanela = m_janela && onde >= m_janelaInicio &&
+                          onde + static_cast<qint64>(bytes) <= m_janelaInicio + qint64(m_janelaBytes);
+    if (!naJanela && emOrdem && bytes < kJanela) {
+        // Whole records up to the window's size, as many as the file has.
+        const qint64 fim = std::min(m_registros * tamanho, onde + qint64(kJanela / m_tamanho) * tamanho);
+        if (!m_janela) m_janela = std::make_unique<char[]>(kJanela);
+        m_janelaBytes = 0;  // empty until read whole
+        leBytes(onde, static_cast<std::size_t>(fim - onde), m_janela.get());
+        m_janelaInicio = onde;
+        m_janelaBytes = static_cast<std::size_t>(fim - onde);
+    } else if (!naJanela) {
+        leBytes(onde, bytes, p);
+        return;
+    }
+    std::memcpy(p, m_janela.get() + (onde - m_janelaInicio), bytes);
+}
+
+void TArquivoLinhas::leBytes(qint64 onde, std::size_t n, char* destino) const {
+    off_t posicao = static_cast<off_t>(onde);
+    while (n > 0) {
+        const ssize_t lido = ::pread(m_arquivo->handle(), destino, n, posicao);
         if (lido < 0 && errno == EINTR) continue;
         if (lido <= 0) falha(QStringLiteral("ler"), lido < 0 ? errno : 0);
-        p += lido;
-        onde += lido;
-        falta -= static_cast<std::size_t>(lido);
+        destino += lido;
+        posicao += lido;
+        n -= static_cast<std::size_t>(lido);
     }
 }
 

@@ -25,7 +25,10 @@ public:
 
     // Appends n records from dados.
     void Grava(const void* dados, std::size_t n);
-    // Reads n records from record number primeiro on into destino.
+    // Reads n records from record number primeiro on into destino. A read
+    // that starts where the last one ended is served from a window read
+    // ahead of it, so that walking the file in order costs few reads of
+    // the system; the object is read from one thread at a time.
     void Le(qint64 primeiro, std::size_t n, void* destino) const;
     // Records in the file.
     qint64 Registros() const { return m_registros; }
@@ -34,11 +37,20 @@ public:
 private:
     // erro: the system's error number (0: the file's own error, or none).
     [[noreturn]] void falha(const QString& acao, int erro) const;
+    // Reads the file's bytes [onde, onde + n) into destino.
+    void leBytes(qint64 onde, std::size_t n, char* destino) const;
 
     std::size_t m_tamanho;
     QString m_descricao;
     std::unique_ptr<QTemporaryFile> m_arquivo;   // none until the first write
     qint64 m_registros = 0;
+    // The window read ahead: the file's bytes from m_janelaInicio, and
+    // where the last read ended.
+    static constexpr std::size_t kJanela = 128 * 1024;
+    mutable std::unique_ptr<char[]> m_janela;
+    mutable qint64 m_janelaInicio = 0;
+    mutable std::size_t m_janelaBytes = 0;
+    mutable qint64 m_fimUltimaLeitura = -1;
 };
 
 // Records appended to a file of the run as a stage reads them, gathered

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <map>
 #include <random>
@@ -290,4 +291,49 @@ TEST(SintegraTabelaArquivo, DiscoSemEspacoFalhaComMensagem) {
     std::signal(SIGXFSZ, sinal);
     EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Não foi possível gravar o arquivo temporário"))) << mensagem.toStdString();
     EXPECT_EQ(abertosEm(pasta.Caminho()), 0);
+}
+
+// Records read back in order in pieces (crossing the window read ahead),
+// out of order, and after more were appended, each as written.
+TEST(SintegraArquivoLinhas, LeituraEmOrdemEForaDelaDevolveOQueFoiGravado) {
+    PastaTemporaria pasta;
+    constexpr std::size_t kTamanho = 24;  // does not divide the window
+    const auto registro = [](qint64 i) {
+        std::array<char, kTamanho> r{};
+        for (std::size_t b = 0; b < kTamanho; ++b) r[b] = static_cast<char>((i * 31 + qint64(b)) & 0x7F);
+        return r;
+    };
+    TArquivoLinhas arquivo(kTamanho);
+    qint64 gravados = 0;
+    const auto grava = [&](qint64 ate) {
+        std::vector<std::array<char, kTamanho>> lote;
+        for (; gravados < ate; ++gravados) lote.push_back(registro(gravados));
+        arquivo.Grava(lote.data(), lote.size());
+    };
+    const auto confere = [&](qint64 primeiro, std::size_t n) {
+        std::vector<std::array<char, kTamanho>> lidos(n);
+        arquivo.Le(primeiro, n, lidos.data());
+        for (std::size_t k = 0; k < n; ++k)
+            ASSERT_EQ(lidos[k], registro(primeiro + qint64(k))) << "registro " << primeiro + qint64(k);
+    };
+    grava(20000);
+    // In order, in pieces of 1 to 40 records, to the last one.
+    qint64 i = 0;
+    for (std::size_t n = 1; i < gravados; n = n % 40 + 1) {
+        const std::size_t parte = std::min<std::size_t>(n, static_cast<std::size_t>(gravados - i));
+        confere(i, parte);
+        i += static_cast<qint64>(parte);
+    }
+    // Out of order, then in order again from a place read before.
+    for (const qint64 p : {19999, 0, 5461, 5460, 12000}) confere(p, 1);
+    confere(100, 50);
+    confere(150, 7000);
+    confere(7150, 3);
+    // Appended after the window was read: read in order past the old end.
+    grava(20500);
+    confere(19990, 10);
+    for (qint64 p = 20000; p < gravados; p += 100) confere(p, 100);
+    // Past the end is an error, as before.
+    std::array<char, kTamanho> r{};
+    EXPECT_THROW(arquivo.Le(gravados, 1, &r), Erro);
 }
