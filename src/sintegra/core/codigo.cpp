@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -19,6 +20,9 @@ constexpr unsigned kBitsBloco = TCodigo::kBitsBloco;
 constexpr std::uint32_t kPorBloco = TCodigo::kPorBloco;
 constexpr std::size_t kBlocos = TCodigo::kBlocos;
 static_assert(sizeof(TCodigo::TArquivo) == 16);
+// The table's casas hold bytes and numbers side by side as a little-endian
+// machine lays them out.
+static_assert(std::endian::native == std::endian::little);
 
 std::uint64_t hashDosBytes(const char* p, std::size_t n) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
@@ -71,20 +75,30 @@ private:
 
 // Where new codes are made; the texts and what the file writes for them are
 // in TCodigo's blocks. The codes are found by their UTF-8 bytes, in an open
-// addressing table of casas: each holds the address of the code's record
-// (its number, the length of its bytes and the bytes) in its low 48 bits
-// and the top 16 bits of the hash above them, so that a look-up reads the
-// casa and the record, nothing else.
+// addressing table of casas of 16 bytes. A code of up to 11 bytes (most:
+// products, CFOPs, series, numbers) is held whole in its casa, with its
+// length and number, so that a look-up reads the casa and nothing else; a
+// longer one holds the address of its record (the length of its bytes and
+// the bytes), 24 bits of the hash and its number.
 struct TTabelaCodigos {
-    static constexpr unsigned kBitsEndereco = 48;
-    static constexpr std::uint64_t kEndereco = (std::uint64_t{1} << kBitsEndereco) - 1;
-    // A record: number and length (four bytes each), then the bytes.
-    struct TCabecalho {
-        std::uint32_t numero, tamanho;
+    static constexpr std::size_t kNaCasa = 11;
+    // a: the bytes 0-7 (short) or the record's address (long); b: the bytes
+    // 8-10 (short) or 24 bits of the hash (long), then the length (short)
+    // or 0 (long) in the next byte, and the number in the high half (0:
+    // the casa is free).
+    struct TCasa {
+        std::uint64_t a = 0, b = 0;
+        std::uint32_t Numero() const { return static_cast<std::uint32_t>(b >> 32); }
+    };
+    // What a look-up compares: a and the low half of b.
+    struct TProcura {
+        std::uint64_t a = 0;
+        std::uint32_t b = 0;
+        bool curto = true;
     };
 
     std::mutex trava;
-    std::vector<std::uint64_t> casas = std::vector<std::uint64_t>(1024);  // hash top << 48 | record; 0: free
+    std::vector<TCasa> casas = std::vector<TCasa>(1024);
     std::size_t usados = 0;
     TArena bytes;
     // Texts whose UTF-8 form would not tell them apart (half of a pair of
@@ -98,42 +112,71 @@ struct TTabelaCodigos {
     std::shared_ptr<const std::vector<std::uint32_t>> postos = std::make_shared<std::vector<std::uint32_t>>(1, 0);
     std::uint32_t postosAte = 1;
 
-    static const char* registro(std::uint64_t casa) {
-        return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(casa & kEndereco));
+    static TProcura procura(QByteArrayView b, std::uint64_t h) {
+        TProcura p;
+        const std::size_t n = static_cast<std::size_t>(b.size());
+        if (n <= kNaCasa) {
+            unsigned char k[12] = {};
+            std::memcpy(k, b.data(), n);
+            k[11] = static_cast<unsigned char>(n);
+            std::memcpy(&p.a, k, 8);
+            std::memcpy(&p.b, k + 8, 4);
+        } else {
+            p.curto = false;
+            p.b = static_cast<std::uint32_t>(h >> 40);  // the top 24 bits; the length byte 0
+        }
+        return p;
     }
-    static TCabecalho cabecalho(const char* r) {
-        TCabecalho c;
-        std::memcpy(&c, r, sizeof c);
-        return c;
+    // The record of a long code: its length, then its bytes.
+    static const char* registro(const TCasa& c) {
+        return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(c.a));
+    }
+    static std::uint32_t tamanhoDo(const char* r) {
+        std::uint32_t n;
+        std::memcpy(&n, r, sizeof n);
+        return n;
+    }
+    // The code's bytes, wherever they are kept.
+    static QByteArrayView bytesDa(const TCasa& c) {
+        const std::size_t n = (c.b >> 24) & 0xFF;
+        if (n == 0) {
+            const char* r = registro(c);
+            return QByteArrayView(r + sizeof(std::uint32_t), tamanhoDo(r));
+        }
+        return QByteArrayView(reinterpret_cast<const char*>(&c), static_cast<qsizetype>(n));
     }
 
     std::uint32_t acha(QByteArrayView b, std::uint64_t h) const {
+        const TProcura p = procura(b, h);
         const std::size_t mascara = casas.size() - 1;
-        const std::uint64_t marca = h >> kBitsEndereco;
         for (std::size_t i = static_cast<std::size_t>(h) & mascara;; i = (i + 1) & mascara) {
-            const std::uint64_t s = casas[i];
-            if (s == 0) return 0;
-            if (s >> kBitsEndereco != marca) continue;
-            const char* r = registro(s);
-            const TCabecalho c = cabecalho(r);
-            if (c.tamanho == b.size() && std::memcmp(r + sizeof c, b.data(), c.tamanho) == 0) return c.numero;
+            const TCasa& c = casas[i];
+            if (c.Numero() == 0) return 0;
+            if (static_cast<std::uint32_t>(c.b) != p.b) continue;
+            if (p.curto) {
+                if (c.a == p.a) return c.Numero();
+                continue;
+            }
+            const char* r = registro(c);
+            const std::uint32_t n = tamanhoDo(r);
+            if (n == b.size() && std::memcmp(r + sizeof n, b.data(), n) == 0) return c.Numero();
         }
     }
 
-    void poe(std::uint64_t h, const char* r) {
+    void poe(std::uint64_t h, const TCasa& nova) {
         const std::size_t mascara = casas.size() - 1;
         std::size_t i = static_cast<std::size_t>(h) & mascara;
-        while (casas[i] != 0) i = (i + 1) & mascara;
-        casas[i] = (h >> kBitsEndereco << kBitsEndereco) | reinterpret_cast<std::uintptr_t>(r);
+        while (casas[i].Numero() != 0) i = (i + 1) & mascara;
+        casas[i] = nova;
     }
 
     void cresce() {
-        std::vector<std::uint64_t> antigos(casas.size() * 2);
-        antigos.swap(casas);
-        for (const std::uint64_t s : antigos) {
-            if (s == 0) continue;
-            const char* r = registro(s);
-            poe(hashDosBytes(r + sizeof(TCabecalho), cabecalho(r).tamanho), r);
+        std::vector<TCasa> antigas(casas.size() * 2);
+        antigas.swap(casas);
+        for (const TCasa& c : antigas) {
+            if (c.Numero() == 0) continue;
+            const QByteArrayView b = bytesDa(c);
+            poe(hashDosBytes(b.data(), static_cast<std::size_t>(b.size())), c);
         }
     }
 };
@@ -179,18 +222,22 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
         caracteres[n] = QChar();
         textos[numero & (kPorBloco - 1)] = QString::fromRawData(caracteres, n);
     }
-    // The record the look-ups compare: the number and the UTF-8 bytes.
-    const char* registro = nullptr;
+    // The casa the look-ups compare: the UTF-8 bytes in it, or in a record
+    // of their own when longer.
+    TTabelaCodigos::TCasa casa;
     const char* utf8Guardado = nullptr;
     if (porBytes) {
-        const TTabelaCodigos::TCabecalho c{numero, static_cast<std::uint32_t>(utf8.size())};
-        char* p = t.bytes.Reserva(sizeof c + c.tamanho);
-        if (reinterpret_cast<std::uintptr_t>(p) > TTabelaCodigos::kEndereco)
-            throw Erro(QStringLiteral("Endereço de memória fora do alcance da tabela de códigos do Sintegra."));
-        std::memcpy(p, &c, sizeof c);
-        std::memcpy(p + sizeof c, utf8.data(), c.tamanho);
-        registro = p;
-        utf8Guardado = p + sizeof c;
+        const TTabelaCodigos::TProcura p = TTabelaCodigos::procura(utf8, h);
+        casa.a = p.a;
+        casa.b = std::uint64_t{numero} << 32 | p.b;
+        if (!p.curto) {
+            const auto tamanho = static_cast<std::uint32_t>(utf8.size());
+            char* r = t.bytes.Reserva(sizeof tamanho + tamanho);
+            std::memcpy(r, &tamanho, sizeof tamanho);
+            std::memcpy(r + sizeof tamanho, utf8.data(), tamanho);
+            casa.a = reinterpret_cast<std::uintptr_t>(r);
+            utf8Guardado = r + sizeof tamanho;
+        }
     }
 
     // What the file writes: one byte per character when all are simple.
@@ -227,7 +274,7 @@ static std::uint32_t novoCodigo(TTabelaCodigos& t, QByteArrayView utf8, std::uin
 
     if (porBytes) {
         if (4 * (t.usados + 1) > 3 * t.casas.size()) t.cresce();
-        t.poe(h, registro);
+        t.poe(h, casa);
         ++t.usados;
     } else {
         t.estranhos.insert(texto, numero);
