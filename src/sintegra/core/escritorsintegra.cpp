@@ -117,16 +117,22 @@ void TEscritorSintegra::Grava(const TLinhaSintegra& linha, bool fimDoArquivo) {
                        .arg(onde, linha.CaractereInvalido())
                        .arg(linha.PosicaoInvalida() + 1));
     }
-    m_saida.assign(linha.Bytes(), static_cast<std::size_t>(comprimento));
+    // The records are gathered and handed to the device some at a time;
+    // the last one of the file hands on all that is left.
+    m_saida.append(linha.Bytes(), static_cast<std::size_t>(comprimento));
     if (!fimDoArquivo) m_saida += "\r\n";
-    const auto tamanho = static_cast<qint64>(m_saida.size());
-    errno = 0;
-    if (m_destino.write(m_saida.data(), tamanho) != tamanho) {
-        // The system's reason (a full disk) when it gave one: the file's own
-        // text may be no more than "Unknown error".
-        const int erro = errno;
-        throw Erro(QStringLiteral("Falha ao gravar o registro %1: %2")
-                       .arg(linha.Registro(), erro != 0 ? qt_error_string(erro) : m_destino.errorString()));
+    if (fimDoArquivo || m_saida.size() >= kLoteSaida) {
+        const auto tamanho = static_cast<qint64>(m_saida.size());
+        errno = 0;
+        if (m_destino.write(m_saida.data(), tamanho) != tamanho) {
+            // The system's reason (a full disk) when it gave one: the file's
+            // own text may be no more than "Unknown error".
+            const int erro = errno;
+            m_saida.clear();
+            throw Erro(QStringLiteral("Falha ao gravar o registro %1: %2")
+                           .arg(linha.Registro(), erro != 0 ? qt_error_string(erro) : m_destino.errorString()));
+        }
+        m_saida.clear();
     }
     ++m_linhas;
     if (!m_contador) m_contador = &m_porTipo[m_tipoAtual];
@@ -151,6 +157,7 @@ void TEscritorSintegra::GravaArquivo() {
     m_ultimoRegistro = QString();
     m_linhas = 0;
     m_terminado = false;
+    m_saida.clear();
     dataDoPeriodo(m_dados.DataIni, QStringLiteral("Data inicial"));
     m_codigoConvenio = CodigoConvenio(dataDoPeriodo(m_dados.DataFim, QStringLiteral("Data final")));
     VerificaGravadores(m_dm, *m_ordem);

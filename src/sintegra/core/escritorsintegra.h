@@ -93,7 +93,9 @@ public:
     }
     // Writes the record (CR LF after it unless it ends the file) and counts
     // it under its type: the first two characters of the register ("60M"
-    // counts as "60", "61R" as "61", "88SME" as "88").
+    // counts as "60", "61R" as "61", "88SME" as "88"). The records reach
+    // the device some at a time, and all of them with the one that ends
+    // the file.
     void Grava(const TLinhaSintegra& linha, bool fimDoArquivo = false);
     TAndamento& Andamento() { return m_andamento; }
     // Where a writer lists what it could not write.
@@ -118,7 +120,8 @@ private:
     QString m_ultimoRegistro;   // null: none yet
     QString m_tipoAtual;
     mutable QMap<QString, qint64> m_contagem;   // Contagem()'s copy
-    std::string m_saida;                        // the record being written
+    static constexpr std::size_t kLoteSaida = 64 * 1024;
+    std::string m_saida;  // records not yet handed to the device
     int m_codigoConvenio = 3;
     qint64 m_linhas = 0;
     bool m_terminado = false;

@@ -690,15 +690,15 @@ TEST(SintegraEscritor, DiscoCheioDizOMotivoDoSistema) {
 
     BancoTeste banco;
     banco.executa(kFilial);
-    // 300 GNRE payments: a file far larger than what the writer keeps in
+    // 1,500 GNRE payments: a file far larger than what the writer keeps in
     // memory before it writes.
     QSqlDatabase db = banco.db();
     ASSERT_TRUE(db.transaction());
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 300) DO BEGIN "
-        "INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, DT_VENCIMENTO, VLRGNRE, UF_SUBS, UF_FAVOR) "
-        "VALUES (:I, '2024-02-15', '2024-02-20', 1, 'SP', 'SP'); I = I + 1; END END")))
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1500) DO BEGIN "
+                       "INSERT INTO CADGNRE (NUMEROGNRE, DT_PAGAMENTO, DT_VENCIMENTO, VLRGNRE, UF_SUBS, UF_FAVOR) "
+                       "VALUES (:I, '2024-02-15', '2024-02-20', 1, 'SP', 'SP'); I = I + 1; END END")))
         << q.lastError().text().toStdString();
     q.finish();
     ASSERT_TRUE(db.commit());
