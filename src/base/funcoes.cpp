@@ -313,9 +313,16 @@ double Arredonda(double valor, int casas) {
     // Extended precision, as the rounding of stored amounts always was.
     const long double p = std::pow(10.0L, static_cast<long double>(casas));
     long double v = static_cast<long double>(valor) * p;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15Lg", v);
-    v = std::strtold(buf, nullptr);
+    // The 15 digits move v by at most half a unit of its 15th digit (and
+    // reading them back by a unit of its last bit): when no half lies that
+    // close to v, v rounds as its 15 digits do and needs not be written.
+    const long double a = std::fabs(v);
+    const long double fracao = a - std::floor(a);
+    if (!(std::isfinite(v) && std::fabs(fracao - 0.5L) > a * 1e-14L)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15Lg", v);
+        v = std::strtold(buf, nullptr);
+    }
     long double i = std::trunc(v);
     const long double f = v - i;
     if (f >= 0.5L)

@@ -209,6 +209,43 @@ TEST(Funcoes, Arredondamentos) {
     }
 }
 
+// Arredonda always gives what rounding the value's 15-digit text gives, also
+// where it skips writing the text: amounts of every size, with up to four
+// decimals, and values a hair from a half at every scale.
+TEST(Funcoes, ArredondaComoOTextoDe15Algarismos) {
+    const auto pelosAlgarismos = [](double valor, int casas) {
+        const long double p = std::pow(10.0L, static_cast<long double>(casas));
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15Lg", static_cast<long double>(valor) * p);
+        const long double v = std::strtold(buf, nullptr);
+        long double i = std::trunc(v);
+        if (v - i >= 0.5L) i += 1;
+        else if (v - i <= -0.5L) i -= 1;
+        return static_cast<double>(i / p);
+    };
+    std::mt19937_64 gerador(44);
+    std::vector<double> valores;
+    for (int k = 0; k < 5000; ++k) {
+        const double inteiro = std::floor(std::ldexp(static_cast<double>(gerador() >> 11), -53) *
+                                          std::pow(10.0, static_cast<double>(gerador() % 12)));
+        const double decimais = static_cast<double>(gerador() % 10000) / 10000.0;
+        const double v = (gerador() & 1) ? -(inteiro + decimais) : inteiro + decimais;
+        valores.push_back(v);
+        valores.push_back(std::nextafter(v, 0.0));
+        valores.push_back(std::nextafter(v, 1e300));
+    }
+    for (double meio = 0.5; meio < 1e15; meio = meio * 10 + 0.5)
+        for (double d : {0.0, 1e-16, 1e-13, 1e-12, 1e-10, -1e-16, -1e-13, -1e-12, -1e-10})
+            valores.push_back(meio + d * meio);
+    for (const double v : valores)
+        for (const int casas : {0, 1, 2, 3, 4, -2}) {
+            const double esperado = pelosAlgarismos(v, casas);
+            const double obtido = Arredonda(v, casas);
+            ASSERT_EQ(std::memcmp(&obtido, &esperado, sizeof obtido), 0)
+                << std::setprecision(17) << v << " em " << casas << ": " << obtido << " em vez de " << esperado;
+        }
+}
+
 // The rounding of amounts is worked out on the value's exact binary form;
 // it must give, bit for bit, what writing the value through the mask and
 // reading the text back gives.
