@@ -4,6 +4,7 @@
 
 namespace {
 constexpr qint64 kIntervaloMs = 100;
+constexpr int kPassos = 64;
 }  // namespace
 
 TAndamento::TAndamento(IProgressoSintegra* progresso) : m_progresso(progresso) {}
@@ -33,7 +34,10 @@ void TAndamento::Inicia(const QString& texto, int total) {
 void TAndamento::Avanca(const QString& texto, const QString& documento) {
     ++m_posicao;
     if (!m_progresso) return;
-    if (m_posicao < m_total && m_relogio.isValid() && m_relogio.elapsed() < kIntervaloMs) return;
+    // The clock is read every kPassos steps: a step is far shorter than
+    // the interval, and counts of a million steps read it for each.
+    if (m_posicao < m_total && m_relogio.isValid() && (m_posicao % kPassos != 0 || m_relogio.elapsed() < kIntervaloMs))
+        return;
     mostra(texto, documento);
     m_relogio.start();
 }
