@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSet>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace {
@@ -391,15 +392,29 @@ TLinhaSintegra& TLinhaSintegra::Data(const QString& campo, const QDate& data) {
         acrescentaRepetido('0', 8);
         return *this;
     }
-    int ano = 0, mes = 0, dia = 0;
-    data.getDate(&ano, &mes, &dia);
-    if (ano >= 1000 && ano <= 9999) {
-        escreveInteiro(static_cast<unsigned long long>(ano), 4, 4);
-        escreveInteiro(static_cast<unsigned long long>(mes), 2, 2);
-        escreveInteiro(static_cast<unsigned long long>(dia), 2, 2);
-        return *this;
+    // A file's dates are a few months' days over and over: the last day
+    // written is kept with its digits.
+    struct TUltimoDia {
+        qint64 juliano = std::numeric_limits<qint64>::min();
+        char algarismos[8] = {};
+    };
+    thread_local TUltimoDia ultimo;
+    const qint64 juliano = data.toJulianDay();
+    if (juliano != ultimo.juliano) {
+        int ano = 0, mes = 0, dia = 0;
+        data.getDate(&ano, &mes, &dia);
+        if (ano < 1000 || ano > 9999) {
+            acrescenta(data.toString(QStringLiteral("yyyyMMdd")));
+            return *this;
+        }
+        const int partes[] = {ano / 100, ano % 100, mes, dia};
+        for (int k = 0; k < 4; ++k) {
+            ultimo.algarismos[2 * k] = static_cast<char>('0' + partes[k] / 10);
+            ultimo.algarismos[2 * k + 1] = static_cast<char>('0' + partes[k] % 10);
+        }
+        ultimo.juliano = juliano;
     }
-    acrescenta(data.toString(QStringLiteral("yyyyMMdd")));
+    acrescentaBytes(ultimo.algarismos, 8);
     return *this;
 }
 

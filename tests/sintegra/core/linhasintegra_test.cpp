@@ -34,8 +34,8 @@ TEST(SintegraLinha, FormasDosCamposEDivergencias) {
         {"numerico", [](TLinhaSintegra& l) { l.Numerico("CNPJ", QStringLiteral(" 1234567000190 "), 14); },
          "01234567000190", ""},
         {"numerico vazio", [](TLinhaSintegra& l) { l.Numerico("CEP", QString(), 8); }, "00000000", ""},
-        {"numerico com pontuacao", [](TLinhaSintegra& l) { l.Numerico("CNPJ", QStringLiteral("12.345.678/0001-90"), 14); },
-         "12345678000190",
+        {"numerico com pontuacao",
+         [](TLinhaSintegra& l) { l.Numerico("CNPJ", QStringLiteral("12.345.678/0001-90"), 14); }, "12345678000190",
          "o campo CNPJ (\"12.345.678/0001-90\") deveria ter só algarismos; foram gravados os algarismos "
          "\"12345678000190\"."},
         {"numerico longo", [](TLinhaSintegra& l) { l.Numerico("Fax", QStringLiteral("011123456789"), 10); },
@@ -89,6 +89,21 @@ TEST(SintegraLinha, FormasDosCamposEDivergencias) {
         {"inteiro", [](TLinhaSintegra& l) { l.Inteiro("Base", 15.5, 13); }, "0000000000016", ""},
         // Dates.
         {"data", [](TLinhaSintegra& l) { l.Data("Emissão", QDate(2024, 2, 29)); }, "20240229", ""},
+        // Days written one after another, repeated and not, and a year past
+        // four digits between them.
+        {"datas seguidas",
+         [](TLinhaSintegra& l) {
+             for (const QDate& d : {QDate(2024, 2, 29), QDate(2024, 2, 29), QDate(2024, 3, 1), QDate(12024, 3, 1),
+                                    QDate(2024, 3, 1), QDate(1999, 12, 31)})
+                 l.Data("Emissão", d);
+         },
+         "20240229"
+         "20240229"
+         "20240301"
+         "120240301"
+         "20240301"
+         "19991231",
+         ""},
         {"sem data", [](TLinhaSintegra& l) { l.Data("Emissão", QDate()); }, "00000000",
          "o campo Emissão não tem uma data válida; foram gravados zeros."},
     };
