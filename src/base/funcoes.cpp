@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <QHash>
 #include <QStringList>
 
@@ -363,10 +365,16 @@ bool arredondaInteiro(double valor, int casas, unsigned long long* resultado) {
         *resultado = 0;
         return true;
     }
-    int expoente = 0;
-    const double fracao = std::frexp(a, &expoente);   // a = fracao x 2^expoente, fracao in [0.5, 1)
-    const auto mantissa = static_cast<unsigned long long>(std::ldexp(fracao, 53));
-    expoente -= 53;                                    // a = mantissa x 2^expoente, exactly
+    // a = mantissa x 2^expoente, exactly, from the double's own fields.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int campo = static_cast<int>(bits >> 52);  // a is positive: no sign bit
+    unsigned long long mantissa = bits & ((1ULL << 52) - 1);
+    int expoente = -1074;  // subnormal: no implicit bit
+    if (campo != 0) {
+        mantissa |= 1ULL << 52;
+        expoente = campo - 1075;
+    }
     if (expoente >= 0) return false;                   // a whole number of 2^53 or more
     const unsigned __int128 n = static_cast<unsigned __int128>(mantissa) * kPotencias[casas];
     const int deslocamento = -expoente;
