@@ -189,7 +189,7 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
 
     const QHash<qint64, std::uint32_t> operacoes = leOperacoes(dm);
     const QHash<QString, std::uint32_t> clientes = leClientes(dm);
-    const QHash<QString, qsizetype> posicao = leCabecalhos(dm, operacoes, clientes);
+    const TPosicaoNotas posicao = leCabecalhos(dm, operacoes, clientes);
     completaCabecalhos(dm, posicao);
     leItens(dm);
 
@@ -213,10 +213,10 @@ void TNotasSaidaPeriodo::Le(TDMSintegra& dm) {
 // engine would sort them with every column of the three tables, some
 // hundreds of bytes a row. Gives the position of each header by number and
 // series as stored.
-QHash<QString, qsizetype> TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
-                                                           const QHash<qint64, std::uint32_t>& operacoes,
-                                                           const QHash<QString, std::uint32_t>& clientes) {
-    QHash<QString, qsizetype> posicao;   // header by number and series as stored
+TNotasSaidaPeriodo::TPosicaoNotas TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
+                                                                   const QHash<qint64, std::uint32_t>& operacoes,
+                                                                   const QHash<QString, std::uint32_t>& clientes) {
+    TPosicaoNotas posicao;  // header by number and series as stored
     firebird::TConsultaLeitor q = consultaDaFilial(
         dm,
         QStringLiteral(
@@ -237,7 +237,7 @@ QHash<QString, qsizetype> TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
         auto valor = [&] { return q.Numero(i++); };
         c.NumNf = bruto();
         c.Serie = bruto();
-        const QString chave = c.NumNf + QLatin1Char('\x1f') + c.Serie;
+        const std::uint64_t chave = chavePosicao(c.NumNf, c.Serie);
         if (posicao.contains(chave)) continue;
         c.ModeloNf = texto();
         c.Emissao = q.Data(i++);
@@ -275,7 +275,7 @@ QHash<QString, qsizetype> TNotasSaidaPeriodo::leCabecalhos(TDMSintegra& dm,
         return numero != 0 ? numero < 0 : ComparaComoBanco(a.dados.Serie.Texto(), b.dados.Serie.Texto()) < 0;
     });
     for (std::size_t i = 0; i < m_notas.size(); ++i)
-        posicao[m_notas[i].dados.NumNf + QLatin1Char('\x1f') + m_notas[i].dados.Serie] = static_cast<qsizetype>(i);
+        posicao[chavePosicao(m_notas[i].dados.NumNf, m_notas[i].dados.Serie)] = static_cast<qsizetype>(i);
     return posicao;
 }
 
@@ -293,13 +293,13 @@ TCabecalhoNotaSaida TNotasSaidaPeriodo::Cabecalho(std::size_t i) const {
 // their header. Where an invoice has more than one row, its first row
 // gives the values (as the index gives them), and an NF-e complement
 // kept twice never repeats the invoice.
-void TNotasSaidaPeriodo::completaCabecalhos(TDMSintegra& dm, const QHash<QString, qsizetype>& posicao) {
+void TNotasSaidaPeriodo::completaCabecalhos(TDMSintegra& dm, const TPosicaoNotas& posicao) {
     const QString doPeriodo = QStringLiteral("WHERE C.CODEMPRESA = ? AND C.DT_EMISSAO BETWEEN ? AND ?");
     auto cadaNota = [&](const QString& sql, auto&& usa) {
         firebird::TConsultaLeitor q = consultaDaFilial(dm, sql, true);
         QSet<qsizetype> vistas;
         while (q.Proxima()) {
-            const auto it = posicao.constFind(q.Texto(0) + QLatin1Char('\x1f') + q.Texto(1));
+            const auto it = posicao.constFind(chavePosicao(CodigoComoEsta(q, 0), CodigoComoEsta(q, 1)));
             if (it == posicao.constEnd()) continue;
             const bool primeira = !vistas.contains(*it);
             vistas.insert(*it);

@@ -130,9 +130,15 @@ private:
     // The parts of Le, in its order.
     QHash<qint64, std::uint32_t> leOperacoes(TDMSintegra& dm);
     QHash<QString, std::uint32_t> leClientes(TDMSintegra& dm);
-    QHash<QString, qsizetype> leCabecalhos(TDMSintegra& dm, const QHash<qint64, std::uint32_t>& operacoes,
-                                           const QHash<QString, std::uint32_t>& clientes);
-    void completaCabecalhos(TDMSintegra& dm, const QHash<QString, qsizetype>& posicao);
+    // A header's position by its number and series as stored: the two
+    // codes' numbers side by side.
+    using TPosicaoNotas = QHash<std::uint64_t, qsizetype>;
+    static std::uint64_t chavePosicao(TCodigo numNf, TCodigo serie) {
+        return std::uint64_t{numNf.Numero()} << 32 | serie.Numero();
+    }
+    TPosicaoNotas leCabecalhos(TDMSintegra& dm, const QHash<qint64, std::uint32_t>& operacoes,
+                               const QHash<QString, std::uint32_t>& clientes);
+    void completaCabecalhos(TDMSintegra& dm, const TPosicaoNotas& posicao);
     void leItens(TDMSintegra& dm);
     void leComplementos(TDMSintegra& dm, const QSet<QString>& notas);
     void lePedidosImportacao(TDMSintegra& dm, const QSet<QString>& numeros);
