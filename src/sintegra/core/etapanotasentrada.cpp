@@ -528,6 +528,11 @@ void TNotasEntrada::preparaNota(TNotaEntrada& nota) {
         QStringLiteral("Nota de entrada %1 do fornecedor %2").arg(Apara(c.NumeroNf), Apara(c.CodFornec)));
     nota.Modelo = Apara(c.Modelo).isEmpty() ? QStringLiteral("01") : ZeroEsquerda(c.Modelo, 2);
     nota.Serie = c.Serie;
+    nota.CodigoCNPJ = nota.CNPJ;
+    nota.CodigoIE = nota.IE;
+    nota.CodigoUF = c.Estado;
+    nota.CodigoModelo = nota.Modelo;
+    nota.CodigoSerie = c.Serie;
     nota.Origem = c.Materiais() ? kMateriais : kProduto;
     nota.Aliquota = 0;
     nota.ContadorItens = 0;

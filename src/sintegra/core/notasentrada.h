@@ -90,6 +90,9 @@ struct TNotaEntrada {
     QString CFOP;            // the CFOP last set
     QString CFOPCabecalho;   // the header's, before its state correction
     QString Origem;          // "Produto" or "Materiais"
+    // CNPJ, IE, UF, Modelo and Serie as codes, made once for the invoice's
+    // register rows.
+    TCodigo CodigoCNPJ, CodigoIE, CodigoUF, CodigoModelo, CodigoSerie;
     double Aliquota = 0;     // the ICMS rate last set, in percent
     // Taken by its totals (the header route): the values of its register 50
     // line.
@@ -123,15 +126,16 @@ struct TNotaEntrada {
 // situation "N".
 template <class R>
 R DaNota(R linha, const TNotaEntrada& nota, const QDate& entrada) {
-    linha.CNPJ = nota.CNPJ;
-    if constexpr (requires { linha.Inscricao; }) linha.Inscricao = nota.IE;
+    static const TCodigo terceiro(QStringLiteral("T")), normal(QStringLiteral("N"));
+    linha.CNPJ = nota.CodigoCNPJ;
+    if constexpr (requires { linha.Inscricao; }) linha.Inscricao = nota.CodigoIE;
     if constexpr (requires { linha.DataEmissao; }) linha.DataEmissao = entrada;
-    if constexpr (requires { linha.UF; }) linha.UF = nota.UF;
-    if constexpr (requires { linha.Modelo; }) linha.Modelo = nota.Modelo;
-    linha.Serie = nota.Serie;
+    if constexpr (requires { linha.UF; }) linha.UF = nota.CodigoUF;
+    if constexpr (requires { linha.Modelo; }) linha.Modelo = nota.CodigoModelo;
+    linha.Serie = nota.CodigoSerie;
     linha.Numero = nota.Numero;
-    if constexpr (requires { linha.Emitente; }) linha.Emitente = QStringLiteral("T");
-    if constexpr (requires { linha.Situacao; }) linha.Situacao = QStringLiteral("N");
+    if constexpr (requires { linha.Emitente; }) linha.Emitente = terceiro;
+    if constexpr (requires { linha.Situacao; }) linha.Situacao = normal;
     linha.NumeroOriginal = nota.NumeroOriginal;
     return linha;
 }
