@@ -43,6 +43,12 @@ void TArquivoLinhas::Grava(const void* dados, std::size_t n) {
 void TArquivoLinhas::Le(qint64 primeiro, std::size_t n, void* destino) const {
     if (n == 0) return;
     if (!m_arquivo || primeiro < 0 || primeiro + static_cast<qint64>(n) > m_registros) falha(QStringLiteral("ler"), 0);
+    leBytes(primeiro * static_cast<qint64>(m_tamanho), n * m_tamanho, static_cast<char*>(destino));
+}
+
+void TArquivoLinhas::LeAdiante(qint64 primeiro, std::size_t n, void* destino) const {
+    if (n == 0) return;
+    if (!m_arquivo || primeiro < 0 || primeiro + static_cast<qint64>(n) > m_registros) falha(QStringLiteral("ler"), 0);
     char* p = static_cast<char*>(destino);
     const qint64 tamanho = static_cast<qint64>(m_tamanho);
     const qint64 onde = primeiro * tamanho;

@@ -25,11 +25,14 @@ public:
 
     // Appends n records from dados.
     void Grava(const void* dados, std::size_t n);
-    // Reads n records from record number primeiro on into destino. A read
-    // that starts where the last one ended is served from a window read
-    // ahead of it, so that walking the file in order costs few reads of
-    // the system; the object is read from one thread at a time.
+    // Reads n records from record number primeiro on into destino.
     void Le(qint64 primeiro, std::size_t n, void* destino) const;
+    // The same, for a file walked mostly in order in small reads (an
+    // invoice's items at a time): a read that starts where the last one
+    // ended is served from a window read ahead of it (128 KiB, kept while
+    // the object lives), so that the walk costs few reads of the system.
+    // The object is read from one thread at a time.
+    void LeAdiante(qint64 primeiro, std::size_t n, void* destino) const;
     // Records in the file.
     qint64 Registros() const { return m_registros; }
     std::size_t TamanhoRegistro() const { return m_tamanho; }

@@ -504,7 +504,7 @@ std::vector<const TItemNotaSaida*> TNotasSaidaPeriodo::Itens(const QString& numN
     m_itensLidos.resize(quantos);
     std::size_t lidos = 0;
     for (const TTrechoItens& t : daNota) {
-        m_arquivoItens->Le(t.primeiro, t.quantidade, m_itensLidos.data() + lidos);
+        m_arquivoItens->LeAdiante(t.primeiro, t.quantidade, m_itensLidos.data() + lidos);
         lidos += t.quantidade;
     }
     const QString serieAparada = Apara(serie);

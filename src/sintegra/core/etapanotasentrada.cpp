@@ -484,7 +484,7 @@ void TNotasEntrada::leItens(TNotaEntrada& nota) {
     guardados.resize(quantos);
     std::size_t lidosAte = 0;
     for (const TItensNotaLidos::TTrecho& t : lidos.Trechos) {
-        m_arquivoItens->Le(t.Primeiro, t.Quantidade, guardados.data() + lidosAte);
+        m_arquivoItens->LeAdiante(t.Primeiro, t.Quantidade, guardados.data() + lidosAte);
         lidosAte += t.Quantidade;
     }
     lidos.Trechos.clear();

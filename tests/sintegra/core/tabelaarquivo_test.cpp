@@ -312,7 +312,7 @@ TEST(SintegraArquivoLinhas, LeituraEmOrdemEForaDelaDevolveOQueFoiGravado) {
     };
     const auto confere = [&](qint64 primeiro, std::size_t n) {
         std::vector<std::array<char, kTamanho>> lidos(n);
-        arquivo.Le(primeiro, n, lidos.data());
+        arquivo.LeAdiante(primeiro, n, lidos.data());
         for (std::size_t k = 0; k < n; ++k)
             ASSERT_EQ(lidos[k], registro(primeiro + qint64(k))) << "registro " << primeiro + qint64(k);
     };
@@ -335,5 +335,5 @@ TEST(SintegraArquivoLinhas, LeituraEmOrdemEForaDelaDevolveOQueFoiGravado) {
     for (qint64 p = 20000; p < gravados; p += 100) confere(p, 100);
     // Past the end is an error, as before.
     std::array<char, kTamanho> r{};
-    EXPECT_THROW(arquivo.Le(gravados, 1, &r), Erro);
+    EXPECT_THROW(arquivo.LeAdiante(gravados, 1, &r), Erro);
 }
