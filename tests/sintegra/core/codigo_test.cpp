@@ -61,6 +61,29 @@ TEST(SintegraCodigo, PelosBytesComoPeloTexto) {
     for (const QString& a : meias) EXPECT_EQ(TCodigo(a).Texto(), a);
 }
 
+// Codes of every length around the 11 bytes a slot of the table holds
+// whole (with zero bytes, accents, prefixes of one another) stay apart, and
+// are found again once the table has grown past them.
+TEST(SintegraCodigo, CurtosELongosSeparadosDepoisDeCrescer) {
+    std::vector<QByteArray> bytes;
+    const QByteArray base("0123456789ABCDEFG");
+    for (int n = 1; n <= 16; ++n) {
+        bytes.push_back(base.left(n));
+        bytes.push_back(base.left(n - 1) + '\0');
+        bytes.push_back(QByteArray(n, '\0'));
+        bytes.push_back(base.left(n - 1) + "\xc3\xa7");
+    }
+    std::vector<TCodigo> antes;
+    for (const QByteArray& b : bytes) antes.push_back(TCodigo::DeUtf8(b));
+    for (int i = 0; i < 20000; ++i) TCodigo::DeUtf8(QByteArray("cresce-") + QByteArray::number(i));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        SCOPED_TRACE(bytes[i].toHex().toStdString());
+        EXPECT_EQ(TCodigo::DeUtf8(bytes[i]), antes[i]);
+        EXPECT_EQ(antes[i].Texto(), QString::fromUtf8(bytes[i]));
+        for (std::size_t j = 0; j < i; ++j) EXPECT_EQ(antes[i] == antes[j], bytes[i] == bytes[j]) << j;
+    }
+}
+
 // What the file writes for a code: the Windows-1252 bytes of the text
 // without its blanks at both ends, when every character is printable and
 // has such a byte (and the blanks before them are not tens of thousands). The text itself stays as it was made,
