@@ -605,27 +605,22 @@ private:
             }
         // The products as the sales name them (without trailing blanks),
         // found in the registration by code: registered or not, their kind
-        // (made a code once per kind's text) and their code as the lines
-        // carry it.
-        // The kind is kept by the product's position once seen, so that an
-        // item of a product seen before reads neither its row nor its text.
+        // (made a code once per kind's text, and kept by the product's
+        // position once seen, so that a later item of the product reads
+        // neither its row nor its text) and their code as the lines carry it.
         const TProdutosCadastro& produtos = m_dm.Cadastros().ProdutosDaBase();
         QHash<QByteArrayView, TCodigo> tipos;  // by the kind's bytes, where the registration keeps them
-        std::vector<TCodigo> tipoPorPosicao;
-        std::vector<bool> tipoVisto;
+        std::vector<std::optional<TCodigo>> tipoPorPosicao;
         const auto tipoDe = [&](std::uint32_t posicao) {
-            if (posicao >= tipoVisto.size()) {
-                tipoVisto.resize(posicao + 1);
-                tipoPorPosicao.resize(posicao + 1);
-            }
-            if (!tipoVisto[posicao]) {
+            if (posicao >= tipoPorPosicao.size()) tipoPorPosicao.resize(posicao + 1);
+            std::optional<TCodigo>& visto = tipoPorPosicao[posicao];
+            if (!visto) {
                 const TTextoCadastro& tipo = produtos.Linha(posicao).TipoProd;
                 auto it = tipos.constFind(tipo.Bytes());
                 if (it == tipos.constEnd()) it = tipos.insert(tipo.Bytes(), TCodigo(tipo.Texto()));
-                tipoPorPosicao[posicao] = *it;
-                tipoVisto[posicao] = true;
+                visto = *it;
             }
-            return tipoPorPosicao[posicao];
+            return *visto;
         };
 
         firebird::TConsultaLeitor q = m_dm.Leitor().Prepara(QStringLiteral(
